@@ -1,0 +1,58 @@
+# Test and benchmark helpers.
+
+# Adds every sub-folder that has a CMakeLists.txt: each area's tests and
+# benchmarks join the build by existing.
+function(mrv_add_area_subdirectories)
+    file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT areas)
+    foreach(area ${areas})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+            add_subdirectory(${area})
+        endif()
+    endforeach()
+endfunction()
+#
+# mrv_add_gtest(name SOURCES ... [LIBS ...] [LABELS ...] [TSAN] [RTSAN] [GUI])
+#   TSAN:  the test also runs in the thread-sanitizer build (scripts/test.sh builds
+#          only these tests there).
+#   RTSAN: link the real-time sanitizer runtime (not in sanitizer builds).
+#   GUI:   needs a display; test.sh runs it under xvfb-run.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(mrv_add_gtest name)
+    cmake_parse_arguments(T "TSAN;RTSAN;GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(MRV_SANITIZER STREQUAL "thread" AND NOT T_TSAN)
+        return()
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    if(T_RTSAN AND MRV_SANITIZER STREQUAL "")
+        mrv_link_rtsan(${name})
+    endif()
+    set(labels ${T_LABELS})
+    if(T_GUI)
+        list(APPEND labels gui)
+    endif()
+    if(T_TSAN)
+        list(APPEND labels tsan)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${labels}" TIMEOUT 600)
+endfunction()
+
+find_package(benchmark REQUIRED)
+
+# mrv_add_benchmark(name SOURCES ... [LIBS ...]): a Google Benchmark program,
+# built by CI and smoke-run with a minimal time, never gated on its numbers.
+function(mrv_add_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    if(MRV_BUILD_TESTS)
+        add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+        set_tests_properties(${name}.smoke PROPERTIES LABELS bench TIMEOUT 300)
+    endif()
+endfunction()

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The one list of Debian packages the project needs to build, test and run.
+# Idempotent: installs only what is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkgconf git
+  # libraries
+  juce-modules-source nlohmann-json3-dev zlib1g-dev libfftw3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # what JUCE's GUI, audio and plug-in modules link against on Linux
+  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
+  libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
+  libxrandr-dev libxrender-dev libgl-dev lv2-dev
+  # real hosts and test tools
+  xvfb xauth imagemagick jalv jackd2 lilv-utils liblilv-dev libsndfile1-dev
+  binutils qemu-user
+  # sanitizers, the real-time sanitizer runtime, fuzzing
+  clang-19 libclang-rt-19-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks about real-time priority; answer once, without a terminal.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | "${sudo_cmd[@]}" debconf-set-selections
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -19,3 +19,37 @@ function(mrv_juce_defaults target)
     target_compile_definitions(${target} PUBLIC ${MRV_JUCE_DEFINITIONS})
     target_compile_options(${target} PRIVATE -Wno-extra)
 endfunction()
+
+# JUCE for the project's own libraries and tests.
+#
+# The plug-in target compiles its own copy of JUCE (juce_add_plugin), so a
+# library that uses JUCE types links only mrv::juce_headers: JUCE's include
+# path and settings, no JUCE code. Test programs and the test host link
+# mrv::juce_runtime, which compiles JUCE once for all of them, with LV2 and
+# VST3 hosting switched on.
+add_library(mrv_juce_runtime STATIC)
+target_link_libraries(mrv_juce_runtime
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+target_compile_definitions(mrv_juce_runtime PRIVATE
+    ${MRV_JUCE_DEFINITIONS}
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_STANDALONE_APPLICATION=1)
+target_compile_options(mrv_juce_runtime PRIVATE -w)
+
+add_library(mrv_juce_headers INTERFACE)
+target_include_directories(mrv_juce_headers SYSTEM INTERFACE
+    $<TARGET_PROPERTY:mrv_juce_runtime,INCLUDE_DIRECTORIES>)
+target_compile_definitions(mrv_juce_headers INTERFACE
+    $<TARGET_PROPERTY:mrv_juce_runtime,COMPILE_DEFINITIONS>)
+
+# Test programs: the headers plus the compiled runtime and what it links.
+target_link_libraries(mrv_juce_runtime INTERFACE mrv_juce_headers)
+
+add_library(mrv::juce_headers ALIAS mrv_juce_headers)
+add_library(mrv::juce_runtime ALIAS mrv_juce_runtime)

@@ -12,7 +12,7 @@ packages=(
   # what JUCE's GUI, audio and plug-in modules link against on Linux
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
-  libxrandr-dev libxrender-dev libgl-dev lv2-dev
+  libxrandr-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev lv2-dev
   # real hosts and test tools
   xvfb xauth imagemagick jalv jackd2 lilv-utils liblilv-dev libsndfile1-dev
   binutils qemu-user

@@ -27,7 +27,7 @@ endfunction()
 # path and settings, no JUCE code. Test programs and the test host link
 # mrv::juce_runtime, which compiles JUCE once for all of them, with LV2 and
 # VST3 hosting switched on.
-add_library(mrv_juce_runtime STATIC)
+add_library(mrv_juce_runtime STATIC EXCLUDE_FROM_ALL)
 target_link_libraries(mrv_juce_runtime
     PRIVATE
         juce::juce_audio_utils

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds and runs every test: installs what is missing, builds the tests
+# (without LTO), runs the thread-sanitizer subset, then all of CTest under a
+# virtual display.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+
+jobs=$(nproc)
+build=build/test
+tsan=build/tsan
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMRV_LTO=OFF
+cmake --build "$build" -j "$jobs"
+
+# Threaded tests again under TSan; only tests flagged for it are built there.
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRV_SANITIZER=thread \
+      -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF
+cmake --build "$tsan" -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$tsan" -j "$jobs" --output-on-failure --no-tests=ignore
+
+# Everything, with a display for the GUI-labelled tests.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure

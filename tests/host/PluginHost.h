@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <ostream>
+
+// The project's headless plug-in host: loads a built LV2 or VST3 through JUCE's
+// plug-in hosting, the way a user's DAW would, and runs blocks through it.
+namespace mrvhost
+{
+enum class Format
+{
+    lv2,
+    vst3
+};
+
+const char* formatName(Format format);
+inline void PrintTo(Format format, std::ostream* os)
+{
+    *os << formatName(format);
+}
+
+// Loads the plug-in from an LV2 bundle folder or a VST3 bundle and prepares it
+// for stereo processing. Throws std::runtime_error with the host's message on failure.
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format,
+                                                      const juce::File& bundle,
+                                                      double sampleRate,
+                                                      int maximumBlockSize);
+
+// Processes `buffer` in place in blocks of at most `blockSize` samples.
+void processInBlocks(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize);
+
+// A stereo test signal: three sines (100 Hz, 1 kHz, 8 kHz), each at -12 dBFS
+// peak, the right channel phase-shifted so the channels differ.
+juce::AudioBuffer<float> makeTestSignal(double sampleRate, int numSamples);
+
+struct Levels
+{
+    float peakDb;
+    float rmsDb;
+};
+Levels channelLevels(const juce::AudioBuffer<float>& buffer, int channel);
+} // namespace mrvhost

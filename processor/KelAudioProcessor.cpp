@@ -9,7 +9,7 @@ KelAudioProcessor::KelAudioProcessor()
 
 const juce::String KelAudioProcessor::getName() const
 {
-    return JucePlugin_Name;
+    return "Mrv Plinthwave 3";
 }
 
 void KelAudioProcessor::prepareToPlay(double, int) {}

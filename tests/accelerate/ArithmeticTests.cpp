@@ -52,6 +52,11 @@ std::vector<UnaryCase<T>> unaryCases()
         {"vabs", pick<T>(vDSP_vabs, vDSP_vabsD), [](T a) { return std::fabs(a); }},
         {"vneg", pick<T>(vDSP_vneg, vDSP_vnegD), [](T a) { return -a; }},
         {"vfrac", pick<T>(vDSP_vfrac, vDSP_vfracD), [](T a) { return a - std::trunc(a); }},
+        {"vsadd",
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
+             pick<T>(vDSP_vsadd, vDSP_vsaddD)(a, ia, &offset, c, ic, n);
+         },
+         [](T a) { return a + offset; }},
         {"vsdiv",
          [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
              pick<T>(vDSP_vsdiv, vDSP_vsdivD)(a, ia, &divisor, c, ic, n);
@@ -97,7 +102,8 @@ std::vector<BinaryCase<T>> binaryCases()
     static const T scale = S::scale, weight = S::weight;
     return {
         {"vadd", pick<T>(vDSP_vadd, vDSP_vaddD), [](T a, T b) { return a + b; }},
-        // The divisor is the FIRST vector.
+        // The subtrahend and the divisor are the FIRST vector.
+        {"vsub", pick<T>(vDSP_vsub, vDSP_vsubD), [](T subtrahend, T a) { return a - subtrahend; }},
         {"vdiv", pick<T>(vDSP_vdiv, vDSP_vdivD), [](T divisor, T a) { return a / divisor; }},
         {"vmax", pick<T>(vDSP_vmax, vDSP_vmaxD), [](T a, T b) { return a > b ? a : b; }},
         {"vmin", pick<T>(vDSP_vmin, vDSP_vminD), [](T a, T b) { return a < b ? a : b; }},
@@ -215,6 +221,9 @@ TYPED_TEST(ArithmeticTest, ArgumentOrderTraps)
     EXPECT_EQ(out[0], T(4));
     EXPECT_EQ(out[1], T(2));
     EXPECT_EQ(out[2], T(-1));
+    pick<T>(vDSP_vsub, vDSP_vsubD)(divisors, 1, dividends, 1, out, 1, 3);
+    EXPECT_EQ(out[0], T(6));
+    EXPECT_EQ(out[2], T(16));
 
     // "w·a + (1 − w)·b" is vintb(b, a, w): weight 1 gives the second vector.
     const T a[] = {10, 20}, b[] = {0, -20};

@@ -38,8 +38,8 @@ struct BinaryCase
 template <typename T>
 struct Scalars
 {
-    static constexpr T divisor = T(-0.75), scale = T(2), offset = T(-1), low = T(-1), high = T(2.5), threshold = T(0.25),
-                       weight = T(0.3), constant = T(1.5);
+    static constexpr T divisor = T(-0.75), scale = T(2), offset = T(-1), low = T(-1), high = T(2.5),
+                       threshold = T(0.25), weight = T(0.3), constant = T(1.5);
 };
 
 template <typename T>
@@ -53,43 +53,36 @@ std::vector<UnaryCase<T>> unaryCases()
         {"vneg", pick<T>(vDSP_vneg, vDSP_vnegD), [](T a) { return -a; }},
         {"vfrac", pick<T>(vDSP_vfrac, vDSP_vfracD), [](T a) { return a - std::trunc(a); }},
         {"vsadd",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vsadd, vDSP_vsaddD)(a, ia, &offset, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vsadd, vDSP_vsaddD)(a, ia, &offset, c, ic, n); },
          [](T a) { return a + offset; }},
         {"vsdiv",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vsdiv, vDSP_vsdivD)(a, ia, &divisor, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vsdiv, vDSP_vsdivD)(a, ia, &divisor, c, ic, n); },
          [](T a) { return a / divisor; }},
         {"vsmsa",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vsmsa, vDSP_vsmsaD)(a, ia, &scale, &offset, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vsmsa, vDSP_vsmsaD)(a, ia, &scale, &offset, c, ic, n); },
          [](T a) { return a * scale + offset; }},
         {"vclip",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vclip, vDSP_vclipD)(a, ia, &low, &high, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vclip, vDSP_vclipD)(a, ia, &low, &high, c, ic, n); },
          [](T a) { return a < low ? low : (a > high ? high : a); }},
         {"vthres",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vthres, vDSP_vthresD)(a, ia, &threshold, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vthres, vDSP_vthresD)(a, ia, &threshold, c, ic, n); },
          [](T a) { return a >= threshold ? a : T(0); }},
         {"vthr",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vthr, vDSP_vthrD)(a, ia, &threshold, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vthr, vDSP_vthrD)(a, ia, &threshold, c, ic, n); },
          [](T a) { return a >= threshold ? a : threshold; }},
     };
     if constexpr (std::is_same_v<T, float>)
     {
         static const float constant = S::constant;
         cases.push_back({"vthrsc",
-                         [](const float* a, vDSP_Stride ia, float* c, vDSP_Stride ic, vDSP_Length n) {
-                             vDSP_vthrsc(a, ia, &threshold, &constant, c, ic, n);
-                         },
+                         [](const float* a, vDSP_Stride ia, float* c, vDSP_Stride ic, vDSP_Length n)
+                         { vDSP_vthrsc(a, ia, &threshold, &constant, c, ic, n); },
                          [](float a) { return a >= threshold ? constant : -constant; }});
     }
     return cases;
@@ -110,15 +103,13 @@ std::vector<BinaryCase<T>> binaryCases()
         {"vmaxmg", pick<T>(vDSP_vmaxmg, vDSP_vmaxmgD), [](T a, T b) { return std::max(std::fabs(a), std::fabs(b)); }},
         {"vdist", pick<T>(vDSP_vdist, vDSP_vdistD), [](T a, T b) { return std::sqrt(a * a + b * b); }},
         {"vasm",
-         [](const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vasm, vDSP_vasmD)(a, ia, b, ib, &scale, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vasm, vDSP_vasmD)(a, ia, b, ib, &scale, c, ic, n); },
          [](T a, T b) { return (a + b) * scale; }},
         // A + S·(B − A): weight 0 gives the first vector.
         {"vintb",
-         [](const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vintb, vDSP_vintbD)(a, ia, b, ib, &weight, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vintb, vDSP_vintbD)(a, ia, b, ib, &weight, c, ic, n); },
          [](T a, T b) { return a + weight * (b - a); }},
     };
 }

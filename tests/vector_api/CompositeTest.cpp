@@ -310,6 +310,10 @@ TEST(VectorApiComposite, RunningMaximaKeepTheRunningValueAgainstNaN)
     vMRV_vRunningMax(nanFirst, r, 2, false);
     EXPECT_TRUE(std::isnan(r[1]));
 
+    double untouched[1] = {7};
+    vMRV_vRunningMax(m, untouched, 0, true);
+    EXPECT_EQ(untouched[0], 7);
+
     double one[1] = {-3};
     vMRV_vRunningMaxMag(one, one, 1, true);
     EXPECT_EQ(one[0], 3);

@@ -85,6 +85,9 @@ TEST(VectorApiFFT, PlanLengthsAndBuffers)
     FFTData<Real, double> large(32768);
     EXPECT_GE(malloc_usable_size(large.mTemp.imagp), 65536 * sizeof(double));
 
+    // A set-up the platform cannot create is an allocation failure, not a plan without one.
+    EXPECT_THROW((FFTData<Complex, float>(1u << 30)), std::bad_alloc);
+
     FFTData<Complex, float> complexPlan(16);
     EXPECT_TRUE(complexPlan.mSamples.empty());
 }

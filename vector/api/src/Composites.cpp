@@ -234,6 +234,8 @@ void sincD(T* x, T* out, unsigned int n)
 template <class T, class Measure>
 void runningMax(const T* a, T* out, unsigned int n, bool reverse, Measure m)
 {
+    if (n == 0) // there is no first or last element to start from
+        return;
     if (!reverse)
     {
         out[0] = m(a[0]);

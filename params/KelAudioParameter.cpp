@@ -32,11 +32,12 @@ int numStepsOf(const ParameterSpec& spec)
 
 float clampUnit(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
-// The value rounded half away from zero, as a signed 64-bit integer; only for
-// finite values, which the caller has checked to lie within +-2^62.
+// The value rounded half away from zero (0.49999997 added with the sign, in
+// single precision, then truncated) as a signed 64-bit integer; only for finite
+// values, which the caller has checked to lie well within the int64 range.
 int64_t roundedInteger(float v)
 {
-    return int64_t(std::trunc(double(v) + std::copysign(0.49999997, double(v))));
+    return int64_t(std::trunc(v + std::copysign(0.49999997f, v)));
 }
 } // namespace
 

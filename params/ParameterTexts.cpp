@@ -57,7 +57,9 @@ std::string withDecimals(const std::string& format, int decimals)
             ++end;
         if (format[i] == '.' && end > i + 1 && end < format.size() && format[end] == 'f')
         {
-            result += "." + std::to_string(decimals) + "f";
+            result += '.';
+            result += std::to_string(decimals);
+            result += 'f';
             i = end;
         }
         else

@@ -1,6 +1,7 @@
 #include "KelAudioParameter.h"
 #include "ParameterConversions.h"
 #include "ParameterTestProcessor.h"
+#include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -280,4 +281,23 @@ TEST(KelAudioParameterLinks, DspLinkReachesTheHostWhileItLives)
     EXPECT_EQ(host->calls, 1);
     host.reset();
     leader.setValue(0.7f);
+}
+
+TEST_F(KelAudioParameterTest, AudioThreadValuePathDoesNotAllocateOrLock)
+{
+    float sum = 0;
+    {
+        mrvtest::RealtimeScope realtime;
+        for (int k = 0; k < 100; ++k)
+        {
+            lowCutFreq.setValue(float(k) / 99.0f);        // MIDI-driven change
+            lowCutFreq.mHostNotifyPending.exchange(true);
+            const float plain = lowCutFreq.mPlainValue.load();
+            sum += lowCutFreq.mPlainForProcessor.exchange(plain);
+            sum += lowCutFreq.convertValue(0, plain);    // the per-block snapped value
+            sum += lowCutFreq.getValue();
+            sum += float(lowCutFreq.isValueAllowed(plain));
+        }
+    }
+    EXPECT_GT(sum, 0.0f);
 }

@@ -42,10 +42,14 @@ int64_t roundedInteger(float v)
 } // namespace
 
 KelAudioParameter::KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain)
+    : KelAudioParameter(parameterID, name, defaultPlain, parseIndex(parameterID))
+{
+}
+
+KelAudioParameter::KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain, int index)
     : AudioProcessorParameterWithID(parameterID, name),
-      KelMetaParameter(parseIndex(parameterID), parameterTable[size_t(parseIndex(parameterID))].linkInverted == 1,
-                       convertToNormalised(parseIndex(parameterID), defaultPlain)),
-      mIndex(KelMetaParameter::mIndex),
+      KelMetaParameter(index, parameterTable[size_t(index)].linkInverted == 1, convertToNormalised(index, defaultPlain)),
+      mIndex(index),
       mNumSteps(numStepsOf(parameterTable[size_t(mIndex)])),
       mDisallowedInts(parameterTable[size_t(mIndex)].disallowedValues),
       mHasDisallowedInts(!mDisallowedInts.empty()),

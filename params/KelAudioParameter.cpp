@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 
 namespace juce
@@ -15,11 +14,10 @@ namespace
 {
 int parseIndex(const ParameterID& id)
 {
+    // Only the canonical decimal text of an index names a parameter.
     const String text = id.getParamID();
-    if (text.isEmpty() || text.length() > 2 || !text.containsOnly("0123456789"))
-        throw std::out_of_range("array::at");
     const int index = text.getIntValue();
-    if (!isParameterIndex(index))
+    if (!isParameterIndex(index) || String(index) != text)
         throw std::out_of_range("array::at");
     return index;
 }

@@ -9,7 +9,9 @@
 //
 // Per block: parameter and transport values arrive, then beginBlock, process,
 // postProcess and endBlock run on the audio thread. Nothing after
-// construction allocates or locks.
+// construction allocates or locks. A node overriding the float process hides
+// the double one; callers go through the base (or the node says
+// `using MRVAbstractDSP::process;`).
 
 #include "DspParameterInfo.h"
 #include "MRVAudioBase.h"

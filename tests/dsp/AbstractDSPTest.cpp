@@ -28,8 +28,17 @@ MRVAbstractDSP::HostConfig stereoConfig(int blockSize = 512, double sampleRate =
 
 // A small parameter table: three parameters with their defaults; the snap
 // hook rounds to halves.
-const DspParameterInfo testTable[] = {
-    {0, 0.0f, 1.0f, 1.0f}, {1, -12.0f, 12.0f, -3.0f}, {2, 20.0f, 20000.0f, 1000.0f}};
+DspParameterInfo testParameter(int index, float minValue, float maxValue, float defaultValue)
+{
+    DspParameterInfo info;
+    info.index = index;
+    info.minValue = minValue;
+    info.maxValue = maxValue;
+    info.defaultValue = defaultValue;
+    return info;
+}
+const DspParameterInfo testTable[] = {testParameter(0, 0, 1, 1), testParameter(1, -12, 12, -3),
+                                      testParameter(2, 20, 20000, 1000)};
 constexpr unsigned numTestParameters = 3;
 
 float snapToHalves(unsigned, float plain) { return std::round(plain * 2.0f) / 2.0f; }

@@ -9,7 +9,7 @@
 #include "PresetPaths.h"
 #include "PresetRecords.h"
 
-#include <KelSignalsInclude.h>
+#include <KelSignals.h>
 #include <MRVChecked.h>
 
 #include <string>

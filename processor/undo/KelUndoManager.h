@@ -2,7 +2,7 @@
 // The plug-in's undo history: a list of steps, each one or more actions.
 // Message thread only; no locks.
 
-#include "KelSignalsInclude.h"
+#include <KelSignals.h>
 #include "KelUndoableAction.h"
 
 #include <cstdint>

@@ -145,7 +145,7 @@ void KelPresetController::applyValues(const PresetRecord& preset)
 
 bool KelPresetController::loadPresetById(const std::string& identifier)
 {
-    const unsigned index = findPresetIndex(juce::String::fromUTF8(identifier.c_str())).get();
+    const unsigned index = findPresetIndex(juce::String::fromUTF8(identifier.data(), int(identifier.size()))).get();
     return loadPreset(index, true, true);
 }
 

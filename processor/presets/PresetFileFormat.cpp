@@ -26,6 +26,12 @@ bool isAbsentFavourite(const json& favourite)
     return favourite.is_null() || ((favourite.is_array() || favourite.is_object()) && favourite.empty());
 }
 
+juce::String toText(const json& value)
+{
+    const std::string& text = value.get_ref<const std::string&>(); // throws unless a string
+    return juce::String::fromUTF8(text.data(), int(text.size()));
+}
+
 // An optional string member: missing gives the empty text; null gives it too
 // when allowed; any other non-string type ends the reading of the file.
 juce::String readText(const json& object, const char* key, bool nullAllowed)
@@ -33,7 +39,7 @@ juce::String readText(const json& object, const char* key, bool nullAllowed)
     const auto it = object.find(key);
     if (it == object.end() || (nullAllowed && it->is_null()))
         return {};
-    return juce::String::fromUTF8(it->get_ref<const std::string&>().c_str());
+    return toText(*it);
 }
 
 // One channel count of a "channels" pair: booleans as 0 and 1, numbers
@@ -45,10 +51,7 @@ int readChannelCount(const json& value)
     if (!value.is_number())
         return value.get<int>(); // throws the library's type error
 
-    const double number = value.get<double>();
-    if (std::isnan(number))
-        return 0;
-    const double limited = std::clamp(std::trunc(number), double(std::numeric_limits<int>::min()),
+    const double limited = std::clamp(std::trunc(value.get<double>()), double(std::numeric_limits<int>::min()),
                                       double(std::numeric_limits<int>::max()));
     return int(limited);
 }
@@ -76,20 +79,19 @@ bool passesChannelFilter(const json& preset, BusChannels buses)
     return !anyPair || matched;
 }
 
-// A stored plain value as a normalised value. Non-finite numbers count as
-// absent; a value whose normalised image is not finite (a frequency of 0 Hz
-// or below) is first limited to the parameter's range. Values are otherwise
-// not clamped here: applying the preset clamps them.
+// A stored plain value as a normalised value; only JSON numbers count (the
+// parser rejects numbers that overflow a double). A value beyond single
+// precision, or whose normalised image is not finite (a frequency of 0 Hz or
+// below), is limited to the parameter's range first; a value that still has
+// no finite image counts as absent. Values are otherwise not clamped here:
+// applying the preset clamps them.
 std::optional<float> normalisedValue(int index, const json& value)
 {
     if (!value.is_number())
         return std::nullopt;
-    const double plain = value.get<double>();
-    if (!std::isfinite(plain))
-        return std::nullopt;
 
     constexpr double floatMax = std::numeric_limits<float>::max();
-    const float x = float(std::clamp(plain, -floatMax, floatMax));
+    const float x = float(std::clamp(value.get<double>(), -floatMax, floatMax));
     const float normalised = convertToNormalised(index, x);
     if (std::isfinite(normalised))
         return normalised;
@@ -99,7 +101,8 @@ std::optional<float> normalisedValue(int index, const json& value)
     return std::isfinite(limited) ? std::optional<float>(limited) : std::nullopt;
 }
 
-PresetRecord readPreset(const json& element, int sectionIndex, int kind)
+// One preset; nothing when the channel filter leaves it out.
+std::optional<PresetRecord> readPreset(const json& element, int sectionIndex, int kind, BusChannels buses)
 {
     if (!element.is_object())
         throw std::invalid_argument("preset: not an object");
@@ -107,11 +110,13 @@ PresetRecord readPreset(const json& element, int sectionIndex, int kind)
     PresetRecord record;
     record.sectionIndex = sectionIndex;
     record.kind = kind;
-    record.name = juce::String::fromUTF8(element.at("name").get_ref<const std::string&>().c_str());
+    record.name = toText(element.at("name"));
     record.note = readText(element, "note", true);
     record.uuid = readText(element, "uuid", false);
-    record.values.resize(kPresetParameterCount);
+    if (!passesChannelFilter(element, buses))
+        return std::nullopt;
 
+    record.values.resize(kPresetParameterCount);
     const auto values = element.find("values");
     if (values != element.end() && values->is_object())
     {
@@ -151,8 +156,8 @@ void readSections(const json& sections, int kind, BusChannels buses, PresetLists
         try
         {
             for (const json& element : *presets)
-                if (passesChannelFilter(element, buses))
-                    lists.presets.push_back(readPreset(element, sectionIndex, kind));
+                if (auto record = readPreset(element, sectionIndex, kind, buses))
+                    lists.presets.push_back(std::move(*record));
         }
         catch (...)
         {
@@ -164,7 +169,7 @@ void readSections(const json& sections, int kind, BusChannels buses, PresetLists
         {
             PresetSection record;
             if (title != section.end() && title->is_string())
-                record.title = juce::String::fromUTF8(title->get_ref<const std::string&>().c_str());
+                record.title = toText(*title);
             record.firstPreset = int(start);
             record.presetCount = int(lists.presets.size() - start);
             record.endPreset = record.firstPreset + record.presetCount;
@@ -220,7 +225,7 @@ void readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetL
 
         const auto favourite = product.find("favorite");
         if (favourite != product.end() && !isAbsentFavourite(*favourite))
-            lists.favourites.push_back(juce::String::fromUTF8(favourite->get_ref<const std::string&>().c_str()));
+            lists.favourites.push_back(toText(*favourite));
 
         if (const auto sections = product.find("sections"); sections != product.end())
             readSections(*sections, kind, buses, lists);

@@ -89,6 +89,11 @@ const std::vector<ReaderCase> readerCases = {
           section("B", preset("b") + R"(, {"note": "x"})") + ", " + section("C", preset("c")) + "]}"),
      "A:[a]", ""},
     {"name not text", file(R"({"sections": [)"s + section("A", R"({"name": 1})") + "]}"), "", ""},
+    {"name is read before the channel filter",
+     file(R"({"sections": [)"s + section("A", preset("a")) + "," + section("B", R"({"channels": [[1,1]]})") + "]}"),
+     "A:[a]", ""},
+    {"presets not an array ends the file",
+     file(R"({"sections": [)"s + section("A", preset("a")) + R"(, {"presets": {"p": {"name": "b"}}}]})"), "A:[a]", ""},
     {"preset not an object", file(R"({"sections": [)"s + section("A", preset("a") + ", 4") + "]}"), "", ""},
     {"note null", file(R"({"sections": [)"s + section("A", preset("a", R"("note": null)")) + "]}"), "A:[a]", ""},
     {"note a number ends the file", file(R"({"sections": [)"s + section("A", preset("a", R"("note": 5)")) + "]}"), "", ""},
@@ -176,7 +181,7 @@ TEST(PresetReaderValues, NumbersAreStoredNormalisedOthersAreAbsent)
 {
     const PresetLists lists = readText(file(R"({"sections": [)"s + section("A", preset("a", R"("values": {
         "5": 3, "7": 5000, "19": true, "4": "200", "6": null, "8": [1], "9": {}, "x": 1, "07": 2,
-        "2": 5, "11": 0, "3": -1e39, "13": 250})")) + "]}"));
+        "2": 5, "11": 0, "3": -1e39, "13": 250, "15": 1e39})")) + "]}"));
     ASSERT_EQ(lists.presets.size(), 1u);
     const auto& v = lists.presets[0].values;
     ASSERT_EQ(v.size(), 24u);
@@ -188,8 +193,9 @@ TEST(PresetReaderValues, NumbersAreStoredNormalisedOthersAreAbsent)
     EXPECT_FLOAT_EQ(v[13].get(), 1.75f) << "above the range, kept";
     EXPECT_FLOAT_EQ(v[11].get(), 0.0f) << "0 Hz has no finite image: limited to the minimum";
     EXPECT_TRUE(std::isfinite(v[3].get())) << "beyond single precision: limited, never infinite";
+    EXPECT_FLOAT_EQ(v[15].get(), convertToNormalised(15, 12.0f)) << "no finite image: limited to the maximum";
 
-    for (int i : {0, 1, 4, 6, 8, 9, 10, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})
+    for (int i : {0, 1, 4, 6, 8, 9, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 23})
         EXPECT_FALSE(v[size_t(i)].valid) << "parameter " << i;
 }
 

@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMRV_LTO=ON \
-      -DMRV_BUILD_TESTS=OFF -DMRV_BUILD_BENCH=OFF
+      -DMRV_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target Plinthwave_LV2 Plinthwave_VST3 Plinthwave_Standalone mrv-render
 
 ./scripts/install-user.sh "$build"

@@ -49,6 +49,7 @@ endfunction()
 # (tests/support/RealtimeSanitizer.h); any allocation, lock or system call
 # inside aborts with a stack trace.
 set(MRV_RTSAN_RUNTIME /usr/lib/llvm-19/lib/clang/19/lib/linux/libclang_rt.rtsan-x86_64.a)
+find_program(MRV_LLVM_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer PATHS /usr/lib/llvm-19/bin)
 function(mrv_link_rtsan target)
     if(NOT EXISTS ${MRV_RTSAN_RUNTIME})
         message(FATAL_ERROR "Real-time sanitizer runtime missing: ${MRV_RTSAN_RUNTIME} (run scripts/deps.sh)")

@@ -35,18 +35,18 @@ target_link_libraries(mrv_juce_runtime
     PUBLIC
         juce::juce_recommended_config_flags
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-target_compile_definitions(mrv_juce_runtime PRIVATE
-    ${MRV_JUCE_DEFINITIONS}
-    JUCE_PLUGINHOST_LV2=1
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_STANDALONE_APPLICATION=1)
+target_compile_definitions(mrv_juce_runtime PRIVATE ${MRV_JUCE_DEFINITIONS})
+# Hosting is for the test programs only; it must never reach the plug-in
+# through mrv::juce_headers.
+set(MRV_JUCE_HOSTING_DEFINITIONS JUCE_PLUGINHOST_LV2=1 JUCE_PLUGINHOST_VST3=1)
+target_compile_definitions(mrv_juce_runtime PUBLIC ${MRV_JUCE_HOSTING_DEFINITIONS})
 target_compile_options(mrv_juce_runtime PRIVATE -w)
 
 add_library(mrv_juce_headers INTERFACE)
 target_include_directories(mrv_juce_headers SYSTEM INTERFACE
     $<TARGET_PROPERTY:mrv_juce_runtime,INCLUDE_DIRECTORIES>)
 target_compile_definitions(mrv_juce_headers INTERFACE
-    $<TARGET_PROPERTY:mrv_juce_runtime,COMPILE_DEFINITIONS>)
+    $<FILTER:$<TARGET_PROPERTY:mrv_juce_runtime,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_PLUGINHOST_>)
 
 # Test programs: the headers plus the compiled runtime and what it links.
 target_link_libraries(mrv_juce_runtime INTERFACE mrv_juce_headers)

@@ -1,0 +1,48 @@
+// vDSP_conv: the direct FIR hot loop of the convolvers, dispatched once, when
+// the library is loaded, to the widest kernel the processor supports.
+
+#include "ConvolutionKernels.h"
+#include "VectorDsp.h"
+
+namespace mrv::accelerate
+{
+namespace
+{
+bool always() { return true; }
+bool hasAvx() { return __builtin_cpu_supports("avx"); }
+
+constexpr ConvolutionIsa kIsas[] = {
+    {"SSE2", always, convolveSse2, convolveSse2},
+    {"AVX", hasAvx, convolveAvx, convolveAvx},
+};
+
+const ConvolutionIsa* best()
+{
+    __builtin_cpu_init();
+    const ConvolutionIsa* chosen = &kIsas[0];
+    for (const ConvolutionIsa& isa : kIsas)
+        if (isa.supported())
+            chosen = &isa;
+    return chosen;
+}
+
+// The baseline until the loader's initialisers have run, then the best kernel
+// (same bits either way).
+const ConvolutionIsa* active = &kIsas[0];
+const bool activeChosen = (active = best(), true);
+} // namespace
+
+std::span<const ConvolutionIsa> convolutionIsas() { return kIsas; }
+} // namespace mrv::accelerate
+
+void vDSP_conv(const float* A, vDSP_Stride IA, const float* F, vDSP_Stride IF, float* C, vDSP_Stride IC,
+               vDSP_Length N, vDSP_Length P)
+{
+    mrv::accelerate::active->single(A, IA, F, IF, C, IC, N, P);
+}
+
+void vDSP_convD(const double* A, vDSP_Stride IA, const double* F, vDSP_Stride IF, double* C, vDSP_Stride IC,
+                vDSP_Length N, vDSP_Length P)
+{
+    mrv::accelerate::active->twice(A, IA, F, IF, C, IC, N, P);
+}

@@ -21,5 +21,7 @@ install_bundle "$artefacts/VST3/$name.vst3" "$HOME/.vst3"
 
 mkdir -p "$share/$name" "$HOME/.local/bin"
 cp "$artefacts/Standalone/$name" "$share/$name/"
+rm -rf "$share/$name/Contents"
+cp -R "$artefacts/Standalone/Contents" "$share/$name/"
 ln -sf "$share/$name/$name" "$HOME/.local/bin/mrv-plinthwave-3"
 echo "installed $share/$name/$name (launcher: ~/.local/bin/mrv-plinthwave-3)"

@@ -1,0 +1,86 @@
+#pragma once
+// Radix-2 FFT set-ups and split-complex transforms, backed by FFTW3.
+//
+// A set-up made for log2n serves every transform of log2 length 0 … log2n.
+// All FFTW plans and the set-up's work array are made when the set-up is
+// created (plan creation and destruction run under one process-wide lock, as
+// FFTW's planner is not thread-safe) and released with it. Executing a
+// transform allocates nothing, takes no lock and makes no system call.
+// A set-up runs one transform at a time (it transforms in its own work
+// array); distinct set-ups may run on several threads at once. Arrays need no
+// alignment, strides are any non-zero element counts, and the temporary-buffer
+// argument of the "t" forms is accepted and ignored. A null set-up or a log2
+// length above the set-up's makes a call do nothing.
+//
+// Scaling and layouts, for N = 2^log2n, H = N/2 and
+// X[k] = Σ_n x[n]·e^(−2πikn/N):
+// - Complex transforms (zop, zip): N split values in, N out, unnormalised both
+//   ways; direction +1 computes X, −1 the sum with e^(+2πikn/N).
+// - Real forward (zrip/zrop with +1): input packed as pairs, re[k] = x[2k],
+//   im[k] = x[2k + 1] (k < H, as vDSP_ctoz leaves a real array); output TWICE
+//   the DFT in packed form: re[0] = 2·X[0], im[0] = 2·X[N/2],
+//   re[k] + i·im[k] = 2·X[k] for 1 ≤ k < H.
+// - Real inverse (zrip/zrop with −1): input packed Y (re[0] = DC, im[0] =
+//   Nyquist, bins 1 … H − 1); output s[n] = Σ over all N bins of the Hermitian
+//   extension of Y·e^(+2πikn/N), in pairs re[k] = s[2k], im[k] = s[2k + 1]. So
+//   Y = X gives N·x, and a forward-inverse round trip gives 2N·x.
+// - log2n = 0: the complex transforms copy their one value; the real
+//   transforms (which need N ≥ 2) do nothing.
+// The input is read completely before the output is written, so the output
+// may overlap it in any way; out-of-place forms leave the input untouched.
+
+#include "AccelerateTypes.h"
+
+struct OpaqueFFTSetup;
+struct OpaqueFFTSetupD;
+using FFTSetup = OpaqueFFTSetup*;
+using FFTSetupD = OpaqueFFTSetupD*;
+
+// Largest log2 length a set-up accepts.
+inline constexpr vDSP_Length kFFTMaxLog2n = 24;
+
+// Null when the radix is not kFFTRadix2, log2n exceeds kFFTMaxLog2n or FFTW fails.
+FFTSetup vDSP_create_fftsetup(vDSP_Length log2n, FFTRadix radix);
+FFTSetupD vDSP_create_fftsetupD(vDSP_Length log2n, FFTRadix radix);
+// Null-safe.
+void vDSP_destroy_fftsetup(FFTSetup setup);
+void vDSP_destroy_fftsetupD(FFTSetupD setup);
+
+// Complex, out of place.
+void vDSP_fft_zop(FFTSetup setup, const DSPSplitComplex* A, vDSP_Stride IA, const DSPSplitComplex* C,
+                  vDSP_Stride IC, vDSP_Length log2n, FFTDirection direction);
+void vDSP_fft_zopD(FFTSetupD setup, const DSPDoubleSplitComplex* A, vDSP_Stride IA, const DSPDoubleSplitComplex* C,
+                   vDSP_Stride IC, vDSP_Length log2n, FFTDirection direction);
+void vDSP_fft_zopt(FFTSetup setup, const DSPSplitComplex* A, vDSP_Stride IA, const DSPSplitComplex* C,
+                   vDSP_Stride IC, const DSPSplitComplex* temp, vDSP_Length log2n, FFTDirection direction);
+void vDSP_fft_zoptD(FFTSetupD setup, const DSPDoubleSplitComplex* A, vDSP_Stride IA,
+                    const DSPDoubleSplitComplex* C, vDSP_Stride IC, const DSPDoubleSplitComplex* temp,
+                    vDSP_Length log2n, FFTDirection direction);
+// Complex, in place.
+void vDSP_fft_zip(FFTSetup setup, const DSPSplitComplex* C, vDSP_Stride IC, vDSP_Length log2n,
+                  FFTDirection direction);
+void vDSP_fft_zipD(FFTSetupD setup, const DSPDoubleSplitComplex* C, vDSP_Stride IC, vDSP_Length log2n,
+                   FFTDirection direction);
+void vDSP_fft_zipt(FFTSetup setup, const DSPSplitComplex* C, vDSP_Stride IC, const DSPSplitComplex* temp,
+                   vDSP_Length log2n, FFTDirection direction);
+void vDSP_fft_ziptD(FFTSetupD setup, const DSPDoubleSplitComplex* C, vDSP_Stride IC,
+                    const DSPDoubleSplitComplex* temp, vDSP_Length log2n, FFTDirection direction);
+// Real, packed, out of place.
+void vDSP_fft_zrop(FFTSetup setup, const DSPSplitComplex* A, vDSP_Stride IA, const DSPSplitComplex* C,
+                   vDSP_Stride IC, vDSP_Length log2n, FFTDirection direction);
+void vDSP_fft_zropD(FFTSetupD setup, const DSPDoubleSplitComplex* A, vDSP_Stride IA,
+                    const DSPDoubleSplitComplex* C, vDSP_Stride IC, vDSP_Length log2n, FFTDirection direction);
+void vDSP_fft_zropt(FFTSetup setup, const DSPSplitComplex* A, vDSP_Stride IA, const DSPSplitComplex* C,
+                    vDSP_Stride IC, const DSPSplitComplex* temp, vDSP_Length log2n, FFTDirection direction);
+void vDSP_fft_zroptD(FFTSetupD setup, const DSPDoubleSplitComplex* A, vDSP_Stride IA,
+                     const DSPDoubleSplitComplex* C, vDSP_Stride IC, const DSPDoubleSplitComplex* temp,
+                     vDSP_Length log2n, FFTDirection direction);
+// Real, packed, in place.
+void vDSP_fft_zrip(FFTSetup setup, const DSPSplitComplex* C, vDSP_Stride IC, vDSP_Length log2n,
+                   FFTDirection direction);
+void vDSP_fft_zripD(FFTSetupD setup, const DSPDoubleSplitComplex* C, vDSP_Stride IC, vDSP_Length log2n,
+                    FFTDirection direction);
+void vDSP_fft_zript(FFTSetup setup, const DSPSplitComplex* C, vDSP_Stride IC, const DSPSplitComplex* temp,
+                    vDSP_Length log2n, FFTDirection direction);
+void vDSP_fft_zriptD(FFTSetupD setup, const DSPDoubleSplitComplex* C, vDSP_Stride IC,
+                     const DSPDoubleSplitComplex* temp, vDSP_Length log2n, FFTDirection direction);

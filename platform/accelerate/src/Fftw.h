@@ -1,0 +1,67 @@
+#pragma once
+// The one place that talks to FFTW: in-place interleaved plans in single and
+// double precision behind one interface, and the lock that serialises FFTW's
+// planner.
+
+#include <fftw3.h>
+
+#include <cstddef>
+#include <mutex>
+
+namespace mrv::accelerate
+{
+// FFTW's planner (plan creation and destruction) is not thread-safe; executing
+// plans is.
+std::mutex& fftwPlannerMutex();
+
+template <typename T>
+struct Fftw;
+
+template <>
+struct Fftw<double>
+{
+    using Plan = fftw_plan;
+    // Forward complex transform of n interleaved values in place.
+    static Plan complex(int n, double* data, unsigned flags)
+    {
+        auto* c = reinterpret_cast<fftw_complex*>(data);
+        return fftw_plan_dft_1d(n, c, c, FFTW_FORWARD, flags);
+    }
+    // n reals → n/2 + 1 interleaved bins, in place (data holds n + 2 values).
+    static Plan realToComplex(int n, double* data, unsigned flags)
+    {
+        return fftw_plan_dft_r2c_1d(n, data, reinterpret_cast<fftw_complex*>(data), flags);
+    }
+    static Plan complexToReal(int n, double* data, unsigned flags)
+    {
+        return fftw_plan_dft_c2r_1d(n, reinterpret_cast<fftw_complex*>(data), data, flags);
+    }
+    static void execute(Plan p) { fftw_execute(p); }
+    static void destroy(Plan p) { fftw_destroy_plan(p); }
+    static double* allocate(std::size_t n) { return fftw_alloc_real(n); }
+    static void release(double* p) { fftw_free(p); }
+};
+
+template <>
+struct Fftw<float>
+{
+    using Plan = fftwf_plan;
+    static Plan complex(int n, float* data, unsigned flags)
+    {
+        auto* c = reinterpret_cast<fftwf_complex*>(data);
+        return fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, flags);
+    }
+    static Plan realToComplex(int n, float* data, unsigned flags)
+    {
+        return fftwf_plan_dft_r2c_1d(n, data, reinterpret_cast<fftwf_complex*>(data), flags);
+    }
+    static Plan complexToReal(int n, float* data, unsigned flags)
+    {
+        return fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(data), data, flags);
+    }
+    static void execute(Plan p) { fftwf_execute(p); }
+    static void destroy(Plan p) { fftwf_destroy_plan(p); }
+    static float* allocate(std::size_t n) { return fftwf_alloc_real(n); }
+    static void release(float* p) { fftwf_free(p); }
+};
+} // namespace mrv::accelerate

@@ -1,0 +1,138 @@
+#include "SplitFft.h"
+
+namespace mrv::accelerate
+{
+std::mutex& fftwPlannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+template <typename T>
+std::unique_ptr<SplitFft<T>> SplitFft<T>::create(unsigned log2n)
+{
+    std::unique_ptr<SplitFft> fft(new SplitFft(log2n));
+    if (!fft->makePlans())
+        return nullptr;
+    return fft;
+}
+
+// FFTW_ESTIMATE plans quickly and deterministically and never touches the
+// array while planning.
+template <typename T>
+bool SplitFft<T>::makePlans()
+{
+    using F = Fftw<T>;
+    work = F::allocate((std::size_t(2) << maxLog2n) + 2);
+    if (work == nullptr)
+        return false;
+    std::lock_guard lock(fftwPlannerMutex());
+    plans.resize(maxLog2n + 1);
+    for (unsigned l = 1; l <= maxLog2n; ++l)
+    {
+        const int n = 1 << l;
+        Plans& p = plans[l];
+        p.complex = F::complex(n, work, FFTW_ESTIMATE);
+        p.realToComplex = F::realToComplex(n, work, FFTW_ESTIMATE);
+        p.complexToReal = F::complexToReal(n, work, FFTW_ESTIMATE);
+        if (!p.complex || !p.realToComplex || !p.complexToReal)
+            return false;
+    }
+    return true;
+}
+
+template <typename T>
+SplitFft<T>::~SplitFft()
+{
+    {
+        std::lock_guard lock(fftwPlannerMutex());
+        for (const Plans& p : plans)
+            for (Plan plan : {p.complex, p.realToComplex, p.complexToReal})
+                if (plan != nullptr)
+                    Fftw<T>::destroy(plan);
+    }
+    if (work != nullptr)
+        Fftw<T>::release(work);
+}
+
+// The inverse runs the forward plan with real and imaginary parts swapped on
+// the way in and out: swap(F(swap(z))) is the unnormalised inverse of z.
+template <typename T>
+void SplitFft<T>::complex(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os, unsigned log2n,
+                          bool forward)
+{
+    if (log2n == 0)
+    {
+        const T re = ri[0], im = ii[0];
+        ro[0] = re;
+        io[0] = im;
+        return;
+    }
+    const vDSP_Length n = vDSP_Length(1) << log2n;
+    const T* first = forward ? ri : ii;
+    const T* second = forward ? ii : ri;
+    for (vDSP_Length k = 0; k < n; ++k)
+    {
+        work[2 * k] = first[vDSP_Stride(k) * is];
+        work[2 * k + 1] = second[vDSP_Stride(k) * is];
+    }
+    Fftw<T>::execute(plans[log2n].complex);
+    T* outFirst = forward ? ro : io;
+    T* outSecond = forward ? io : ro;
+    for (vDSP_Length k = 0; k < n; ++k)
+    {
+        outFirst[vDSP_Stride(k) * os] = work[2 * k];
+        outSecond[vDSP_Stride(k) * os] = work[2 * k + 1];
+    }
+}
+
+// The pairs (re[k], im[k]) = (x[2k], x[2k+1]) interleave back into the real
+// signal; FFTW's bins 0 … H come out doubled and packed, Nyquist in im[0].
+template <typename T>
+void SplitFft<T>::realForward(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os,
+                              unsigned log2n)
+{
+    const vDSP_Length h = vDSP_Length(1) << (log2n - 1);
+    for (vDSP_Length k = 0; k < h; ++k)
+    {
+        work[2 * k] = ri[vDSP_Stride(k) * is];
+        work[2 * k + 1] = ii[vDSP_Stride(k) * is];
+    }
+    Fftw<T>::execute(plans[log2n].realToComplex);
+    ro[0] = T(2) * work[0];
+    io[0] = T(2) * work[2 * h];
+    for (vDSP_Length k = 1; k < h; ++k)
+    {
+        ro[vDSP_Stride(k) * os] = T(2) * work[2 * k];
+        io[vDSP_Stride(k) * os] = T(2) * work[2 * k + 1];
+    }
+}
+
+// The packed spectrum unpacks into bins 0 … H (DC and Nyquist real); FFTW's
+// unnormalised complex-to-real sum over the Hermitian extension gives the
+// signal, read out in even/odd pairs.
+template <typename T>
+void SplitFft<T>::realInverse(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os,
+                              unsigned log2n)
+{
+    const vDSP_Length h = vDSP_Length(1) << (log2n - 1);
+    work[0] = ri[0];
+    work[1] = T(0);
+    work[2 * h] = ii[0];
+    work[2 * h + 1] = T(0);
+    for (vDSP_Length k = 1; k < h; ++k)
+    {
+        work[2 * k] = ri[vDSP_Stride(k) * is];
+        work[2 * k + 1] = ii[vDSP_Stride(k) * is];
+    }
+    Fftw<T>::execute(plans[log2n].complexToReal);
+    for (vDSP_Length k = 0; k < h; ++k)
+    {
+        ro[vDSP_Stride(k) * os] = work[2 * k];
+        io[vDSP_Stride(k) * os] = work[2 * k + 1];
+    }
+}
+
+template class SplitFft<float>;
+template class SplitFft<double>;
+} // namespace mrv::accelerate

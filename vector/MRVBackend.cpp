@@ -1,0 +1,108 @@
+#include "MRVBackend.h"
+
+#include <stdexcept>
+
+#include "MRVCPUDetect.h"
+#include "simd/MRVAVX.h"
+#include "simd/MRVAVX2FMA.h"
+#include "simd/MRVAVX512F.h"
+#include "simd/MRVAVXFMA.h"
+#include "simd/MRVSSE41.h"
+
+std::unique_ptr<MRVSIMD> vMRV_simd;
+
+namespace
+{
+const char* startupError = "";
+
+bool processorFMA() { return MRVCPUDetect::instrset_detect() >= 7 && MRVCPUDetect::hasFMA3(); }
+
+MRVBackendKind choiceForThisProcessor(int level, bool fma)
+{
+    return MRVChooseBackendFor(level, fma, MRVCPUDetect::hasUsableAVX512F());
+}
+
+// Runs before any other static initialiser of the binary. An exception must not
+// leave it: escaping static initialisation terminates the host process.
+struct BackendInstaller
+{
+    BackendInstaller()
+    {
+        try
+        {
+            makeDefaultSIMD(vMRV_simd);
+        }
+        catch (const std::exception& e)
+        {
+            startupError = e.what();
+        }
+    }
+};
+__attribute__((init_priority(101))) BackendInstaller installer;
+} // namespace
+
+MRVBackendKind MRVChooseBackend(int level, bool fma)
+{
+    if (level >= 9) return fma ? MRVBackendKind::AVX512F : MRVBackendKind::AVX;
+    if (level == 8) return fma ? MRVBackendKind::AVX2FMA : MRVBackendKind::AVX;
+    if (level == 7) return fma ? MRVBackendKind::AVXFMA : MRVBackendKind::AVX;
+    if (level >= 5) return MRVBackendKind::SSE41;
+    return MRVBackendKind::None;
+}
+
+MRVBackendKind MRVChooseBackendFor(int level, bool fma, bool avx512Usable)
+{
+    if (level >= 9 && !avx512Usable)
+        level = 8;
+    return MRVChooseBackend(level, fma);
+}
+
+MRVSIMD* MRVMakeBackend(MRVBackendKind kind)
+{
+    switch (kind)
+    {
+        case MRVBackendKind::SSE41: return new MRVSSE41;
+        case MRVBackendKind::AVX: return new MRVAVX;
+        case MRVBackendKind::AVXFMA: return new MRVAVXFMA;
+        case MRVBackendKind::AVX2FMA: return new MRVAVX2FMA;
+        case MRVBackendKind::AVX512F: return new MRVAVX512F;
+        case MRVBackendKind::None: break;
+    }
+    return nullptr;
+}
+
+void makeDefaultSIMD(std::unique_ptr<MRVSIMD>& p)
+{
+    const int level = MRVCPUDetect::instrset_detect();
+    if (level < 5)
+    {
+        p.reset();
+        // The wording is the library's own; SSE4.1 is what is really required.
+        throw std::runtime_error("vMRV: CPU does not support SSE3");
+    }
+    p.reset(MRVMakeBackend(choiceForThisProcessor(level, processorFMA())));
+}
+
+MRVSIMD* GetSIMDFor(int level, bool fma) { return MRVMakeBackend(MRVChooseBackend(level, fma)); }
+
+bool vMRV_vSSETestInit(int level, bool fma)
+{
+    // Below level 5 there is no back-end to install: refuse rather than leave the pointer empty.
+    if (level < 5 || MRVCPUDetect::instrset_detect() < level || (fma && !processorFMA()))
+        return false;
+    vMRV_simd.reset();
+    vMRV_simd.reset(MRVMakeBackend(choiceForThisProcessor(level, fma)));
+    return true;
+}
+
+bool vMRV_wrapperReset() { return vMRV_vSSETestInit(MRVCPUDetect::instrset_detect(), processorFMA()); }
+
+void vMRV_vInit() {}
+
+unsigned int vMRV_alignment() { return vMRV_simd->getAlignment(); }
+
+void vMRV_setDAZFTZ(bool on) { vMRV_simd->setDAZFTZ(on); }
+
+bool vMRV_hasBackend() { return vMRV_simd != nullptr; }
+
+const char* vMRV_startupError() { return startupError; }

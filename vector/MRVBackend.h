@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "MRVExport.h"
+#include "MRVSIMD.h"
+
+// The active back-end: set before main by the library's static initialisation,
+// read by every vector call. Empty only when the processor lacks SSE4.1 (or
+// while a test has removed it).
+extern MRV_EXPORT std::unique_ptr<MRVSIMD> vMRV_simd;
+
+// The back-ends, by what the choice table picks.
+enum class MRVBackendKind
+{
+    None,
+    SSE41,
+    AVX,
+    AVXFMA,
+    AVX2FMA,
+    AVX512F
+};
+
+// The choice table: level and FMA flag to back-end, without looking at the processor.
+MRV_EXPORT MRVBackendKind MRVChooseBackend(int level, bool fma);
+// The choice for the running processor: AVX-512 only where it really executes
+// (otherwise the level-8 choice).
+MRV_EXPORT MRVBackendKind MRVChooseBackendFor(int level, bool fma, bool avx512Usable);
+MRV_EXPORT MRVSIMD* MRVMakeBackend(MRVBackendKind kind);
+
+// Builds the back-end for the running processor into p; throws std::runtime_error
+// (leaving p empty) below SSE4.1.
+MRV_EXPORT void makeDefaultSIMD(std::unique_ptr<MRVSIMD>& p);
+// A new back-end for (level, fma) by the choice table; the caller owns it; null below level 5.
+MRV_EXPORT MRVSIMD* GetSIMDFor(int level, bool fma);
+// Replaces the active back-end by the one for (level, fma) if this processor runs it.
+MRV_EXPORT bool vMRV_vSSETestInit(int level, bool fma);
+// vMRV_vSSETestInit with this processor's own level and FMA support.
+MRV_EXPORT bool vMRV_wrapperReset();
+MRV_EXPORT void vMRV_vInit();
+MRV_EXPORT unsigned int vMRV_alignment();
+MRV_EXPORT void vMRV_setDAZFTZ(bool on);
+// Whether a back-end is installed; the plug-in refuses to create an instance without one.
+MRV_EXPORT bool vMRV_hasBackend();
+// The error static initialisation swallowed when no back-end could be built (empty otherwise).
+MRV_EXPORT const char* vMRV_startupError();

@@ -1,0 +1,91 @@
+#include "MRVCPUDetect.h"
+
+#include <cpuid.h>
+
+MRVCpuidRegs MRVHostCpuid::cpuid(uint32_t leaf, uint32_t subleaf) const
+{
+    MRVCpuidRegs r;
+    __cpuid_count(leaf, subleaf, r.eax, r.ebx, r.ecx, r.edx);
+    return r;
+}
+
+uint64_t MRVHostCpuid::xgetbv(uint32_t index) const
+{
+    // Encoded by hand: this file is compiled for the baseline x86-64 target.
+    uint32_t lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(index));
+    return (uint64_t(hi) << 32) | lo;
+}
+
+namespace
+{
+constexpr bool has(uint32_t reg, uint32_t bits) { return (reg & bits) == bits; }
+
+uint32_t maxBasicLeaf(const MRVCpuidSource& cpu) { return cpu.cpuid(0, 0).eax; }
+uint32_t maxExtendedLeaf(const MRVCpuidSource& cpu) { return cpu.cpuid(0x80000000u, 0).eax; }
+
+int cachedLevel = -1;
+} // namespace
+
+namespace MRVCPUDetect
+{
+int detectLevel(const MRVCpuidSource& cpu)
+{
+    const uint32_t maxLeaf = maxBasicLeaf(cpu);
+    if (maxLeaf == 0)
+        return 0;
+    const MRVCpuidRegs l1 = cpu.cpuid(1, 0);
+    if (!has(l1.edx, 0x3808001u)) // FPU, CMOV, MMX, FXSR, SSE
+        return 0;
+    if (!has(l1.edx, 1u << 26)) return 1;              // SSE2
+    if (!has(l1.ecx, 1u << 0)) return 2;               // SSE3
+    if (!has(l1.ecx, 1u << 9)) return 3;               // SSSE3
+    if (!has(l1.ecx, 1u << 19)) return 4;              // SSE4.1
+    if (!has(l1.ecx, 0x900000u)) return 5;             // SSE4.2, POPCNT
+    if (!has(l1.ecx, 1u << 27)) return 6;              // OSXSAVE
+    if (!has(uint32_t(cpu.xgetbv(0)), 6u)) return 6;   // XMM and YMM state enabled
+    if (!has(l1.ecx, 1u << 28)) return 6;              // AVX
+    if (maxLeaf < 7 || !has(cpu.cpuid(7, 0).ebx, 1u << 5))
+        return 7;                                      // AVX2
+    if (maxLeaf < 0xD || !has(cpu.cpuid(0xD, 0).eax, 0x60u))
+        return 8;                                      // opmask and upper-ZMM state
+    return 9;
+}
+
+bool detectFMA3(const MRVCpuidSource& cpu)
+{
+    return detectLevel(cpu) >= 7 && has(cpu.cpuid(1, 0).ecx, 1u << 12);
+}
+
+bool detectFMA4(const MRVCpuidSource& cpu)
+{
+    return detectLevel(cpu) >= 7 && maxExtendedLeaf(cpu) >= 0x80000001u
+        && has(cpu.cpuid(0x80000001u, 0).ecx, 1u << 16);
+}
+
+bool detectXOP(const MRVCpuidSource& cpu)
+{
+    return detectLevel(cpu) >= 7 && maxExtendedLeaf(cpu) >= 0x80000001u
+        && has(cpu.cpuid(0x80000001u, 0).ecx, 1u << 11);
+}
+
+bool detectUsableAVX512F(const MRVCpuidSource& cpu)
+{
+    if (detectLevel(cpu) < 7 || maxBasicLeaf(cpu) < 7)
+        return false;
+    // XMM, YMM, opmask, ZMM_Hi256 and Hi16_ZMM state: compiled code may use zmm16-31.
+    return has(cpu.cpuid(7, 0).ebx, 1u << 16) && has(uint32_t(cpu.xgetbv(0)), 0xE6u) && detectFMA3(cpu);
+}
+
+int instrset_detect()
+{
+    if (cachedLevel < 0)
+        cachedLevel = detectLevel(MRVHostCpuid{});
+    return cachedLevel;
+}
+
+bool hasFMA3() { return instrset_detect() >= 7 && detectFMA3(MRVHostCpuid{}); }
+bool hasFMA4() { return instrset_detect() >= 7 && detectFMA4(MRVHostCpuid{}); }
+bool hasXOP() { return instrset_detect() >= 7 && detectXOP(MRVHostCpuid{}); }
+bool hasUsableAVX512F() { return instrset_detect() >= 7 && detectUsableAVX512F(MRVHostCpuid{}); }
+} // namespace MRVCPUDetect

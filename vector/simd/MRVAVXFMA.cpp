@@ -1,0 +1,36 @@
+// Compiled with this back-end's own instruction-set flags (see CMakeLists.txt).
+#include "MRVAVXFMA.h"
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "common/MRVSortIndex.h"
+
+#define MRV_ISA_NS avxfma
+#define MRV_BACKEND MRVAVXFMA
+
+namespace mrv::simd::MRV_ISA_NS
+{
+namespace
+{
+#include "kern/config.inl"
+#include "kern/vec.inl"
+
+struct Cfg
+{
+    template <class T> using Main = std::conditional_t<std::is_same_v<T, float>, F256, D256>;
+    template <class T> using Wide = Main<T>;
+    using Int = I128; // no 256-bit integer arithmetic before AVX2
+    static constexpr bool fused = true;
+    static constexpr bool has512 = false;
+    static constexpr unsigned alignment = 32;
+    static constexpr ClearBy clear = ClearBy::memoryInTwoRuns;
+};
+
+#include "kern/impl.inl"
+} // namespace
+} // namespace mrv::simd::MRV_ISA_NS
+
+#include "kern/methods.inl"

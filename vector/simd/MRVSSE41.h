@@ -1,0 +1,14 @@
+#pragma once
+
+#include "../MRVSIMD.h"
+
+// Vector back-end for SSE4.1: 128-bit vectors, no fused multiply-add.
+class MRV_EXPORT MRVSSE41 : public MRVSIMD
+{
+public:
+#define MRV_OP(slot, ret, name, params, args) ret name params const override;
+#include "MRVSIMDOps.def"
+#undef MRV_OP
+
+    MRV_HIDDEN ~MRVSSE41() override;
+};

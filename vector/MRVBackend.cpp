@@ -71,16 +71,20 @@ MRVSIMD* MRVMakeBackend(MRVBackendKind kind)
     return nullptr;
 }
 
-void makeDefaultSIMD(std::unique_ptr<MRVSIMD>& p)
+void MRVInstallDefaultSIMD(std::unique_ptr<MRVSIMD>& p, int level, bool fma, bool avx512Usable)
 {
-    const int level = MRVCPUDetect::instrset_detect();
     if (level < 5)
     {
         p.reset();
         // The wording is the library's own; SSE4.1 is what is really required.
         throw std::runtime_error("vMRV: CPU does not support SSE3");
     }
-    p.reset(MRVMakeBackend(choiceForThisProcessor(level, processorFMA())));
+    p.reset(MRVMakeBackend(MRVChooseBackendFor(level, fma, avx512Usable)));
+}
+
+void makeDefaultSIMD(std::unique_ptr<MRVSIMD>& p)
+{
+    MRVInstallDefaultSIMD(p, MRVCPUDetect::instrset_detect(), processorFMA(), MRVCPUDetect::hasUsableAVX512F());
 }
 
 MRVSIMD* GetSIMDFor(int level, bool fma) { return MRVMakeBackend(MRVChooseBackend(level, fma)); }

@@ -31,6 +31,9 @@ MRV_EXPORT MRVSIMD* MRVMakeBackend(MRVBackendKind kind);
 // Builds the back-end for the running processor into p; throws std::runtime_error
 // (leaving p empty) below SSE4.1.
 MRV_EXPORT void makeDefaultSIMD(std::unique_ptr<MRVSIMD>& p);
+// makeDefaultSIMD for a given processor description (what makeDefaultSIMD
+// detects): lets tests exercise the start-up path for any processor.
+MRV_EXPORT void MRVInstallDefaultSIMD(std::unique_ptr<MRVSIMD>& p, int level, bool fma, bool avx512Usable);
 // A new back-end for (level, fma) by the choice table; the caller owns it; null below level 5.
 MRV_EXPORT MRVSIMD* GetSIMDFor(int level, bool fma);
 // Replaces the active back-end by the one for (level, fma) if this processor runs it.

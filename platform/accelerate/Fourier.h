@@ -36,8 +36,9 @@ struct OpaqueFFTSetupD;
 using FFTSetup = OpaqueFFTSetup*;
 using FFTSetupD = OpaqueFFTSetupD*;
 
-// Largest log2 length a set-up accepts.
-inline constexpr vDSP_Length kFFTMaxLog2n = 24;
+// Largest log2 length a set-up accepts: up to here every FFTW plan runs
+// without allocating (larger complex plans buffer through the heap).
+inline constexpr vDSP_Length kFFTMaxLog2n = 18;
 
 // Null when the radix is not kFFTRadix2, log2n exceeds kFFTMaxLog2n or FFTW fails.
 FFTSetup vDSP_create_fftsetup(vDSP_Length log2n, FFTRadix radix);

@@ -1,6 +1,6 @@
 #pragma once
-// The one place that talks to FFTW: in-place interleaved plans in single and
-// double precision behind one interface, and the lock that serialises FFTW's
+// The one place that talks to FFTW: out-of-place interleaved plans in single
+// and double precision behind one interface, and the lock that serialises FFTW's
 // planner.
 
 #include <fftw3.h>
@@ -21,20 +21,20 @@ template <>
 struct Fftw<double>
 {
     using Plan = fftw_plan;
-    // Forward complex transform of n interleaved values in place.
-    static Plan complex(int n, double* data, unsigned flags)
+    // Forward complex transform of n interleaved values.
+    static Plan complex(int n, double* in, double* out, unsigned flags)
     {
-        auto* c = reinterpret_cast<fftw_complex*>(data);
-        return fftw_plan_dft_1d(n, c, c, FFTW_FORWARD, flags);
+        return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out), FFTW_FORWARD,
+                                flags);
     }
-    // n reals → n/2 + 1 interleaved bins, in place (data holds n + 2 values).
-    static Plan realToComplex(int n, double* data, unsigned flags)
+    // n reals ↔ n/2 + 1 interleaved bins (the complex-to-real plan may overwrite its input).
+    static Plan realToComplex(int n, double* in, double* out, unsigned flags)
     {
-        return fftw_plan_dft_r2c_1d(n, data, reinterpret_cast<fftw_complex*>(data), flags);
+        return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<fftw_complex*>(out), flags);
     }
-    static Plan complexToReal(int n, double* data, unsigned flags)
+    static Plan complexToReal(int n, double* in, double* out, unsigned flags)
     {
-        return fftw_plan_dft_c2r_1d(n, reinterpret_cast<fftw_complex*>(data), data, flags);
+        return fftw_plan_dft_c2r_1d(n, reinterpret_cast<fftw_complex*>(in), out, flags);
     }
     static void execute(Plan p) { fftw_execute(p); }
     static void destroy(Plan p) { fftw_destroy_plan(p); }
@@ -46,18 +46,18 @@ template <>
 struct Fftw<float>
 {
     using Plan = fftwf_plan;
-    static Plan complex(int n, float* data, unsigned flags)
+    static Plan complex(int n, float* in, float* out, unsigned flags)
     {
-        auto* c = reinterpret_cast<fftwf_complex*>(data);
-        return fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, flags);
+        return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out), FFTW_FORWARD,
+                                flags);
     }
-    static Plan realToComplex(int n, float* data, unsigned flags)
+    static Plan realToComplex(int n, float* in, float* out, unsigned flags)
     {
-        return fftwf_plan_dft_r2c_1d(n, data, reinterpret_cast<fftwf_complex*>(data), flags);
+        return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<fftwf_complex*>(out), flags);
     }
-    static Plan complexToReal(int n, float* data, unsigned flags)
+    static Plan complexToReal(int n, float* in, float* out, unsigned flags)
     {
-        return fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(data), data, flags);
+        return fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(in), out, flags);
     }
     static void execute(Plan p) { fftwf_execute(p); }
     static void destroy(Plan p) { fftwf_destroy_plan(p); }

@@ -23,18 +23,21 @@ template <typename T>
 bool SplitFft<T>::makePlans()
 {
     using F = Fftw<T>;
-    work = F::allocate((std::size_t(2) << maxLog2n) + 2);
-    if (work == nullptr)
+    // Both arrays in one block, the second starting on a 64-byte boundary.
+    const std::size_t spacing = ((std::size_t(2) << maxLog2n) + 2 + 15) / 16 * 16;
+    workIn = F::allocate(2 * spacing);
+    if (workIn == nullptr)
         return false;
+    workOut = workIn + spacing;
     std::lock_guard lock(fftwPlannerMutex());
     plans.resize(maxLog2n + 1);
     for (unsigned l = 1; l <= maxLog2n; ++l)
     {
         const int n = 1 << l;
         Plans& p = plans[l];
-        p.complex = F::complex(n, work, FFTW_ESTIMATE);
-        p.realToComplex = F::realToComplex(n, work, FFTW_ESTIMATE);
-        p.complexToReal = F::complexToReal(n, work, FFTW_ESTIMATE);
+        p.complex = F::complex(n, workIn, workOut, FFTW_ESTIMATE);
+        p.realToComplex = F::realToComplex(n, workIn, workOut, FFTW_ESTIMATE);
+        p.complexToReal = F::complexToReal(n, workIn, workOut, FFTW_ESTIMATE);
         if (!p.complex || !p.realToComplex || !p.complexToReal)
             return false;
     }
@@ -51,8 +54,8 @@ SplitFft<T>::~SplitFft()
                 if (plan != nullptr)
                     Fftw<T>::destroy(plan);
     }
-    if (work != nullptr)
-        Fftw<T>::release(work);
+    if (workIn != nullptr)
+        Fftw<T>::release(workIn);
 }
 
 // The inverse runs the forward plan with real and imaginary parts swapped on
@@ -73,16 +76,16 @@ void SplitFft<T>::complex(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io
     const T* second = forward ? ii : ri;
     for (vDSP_Length k = 0; k < n; ++k)
     {
-        work[2 * k] = first[vDSP_Stride(k) * is];
-        work[2 * k + 1] = second[vDSP_Stride(k) * is];
+        workIn[2 * k] = first[vDSP_Stride(k) * is];
+        workIn[2 * k + 1] = second[vDSP_Stride(k) * is];
     }
     Fftw<T>::execute(plans[log2n].complex);
     T* outFirst = forward ? ro : io;
     T* outSecond = forward ? io : ro;
     for (vDSP_Length k = 0; k < n; ++k)
     {
-        outFirst[vDSP_Stride(k) * os] = work[2 * k];
-        outSecond[vDSP_Stride(k) * os] = work[2 * k + 1];
+        outFirst[vDSP_Stride(k) * os] = workOut[2 * k];
+        outSecond[vDSP_Stride(k) * os] = workOut[2 * k + 1];
     }
 }
 
@@ -95,16 +98,16 @@ void SplitFft<T>::realForward(const T* ri, const T* ii, vDSP_Stride is, T* ro, T
     const vDSP_Length h = vDSP_Length(1) << (log2n - 1);
     for (vDSP_Length k = 0; k < h; ++k)
     {
-        work[2 * k] = ri[vDSP_Stride(k) * is];
-        work[2 * k + 1] = ii[vDSP_Stride(k) * is];
+        workIn[2 * k] = ri[vDSP_Stride(k) * is];
+        workIn[2 * k + 1] = ii[vDSP_Stride(k) * is];
     }
     Fftw<T>::execute(plans[log2n].realToComplex);
-    ro[0] = T(2) * work[0];
-    io[0] = T(2) * work[2 * h];
+    ro[0] = T(2) * workOut[0];
+    io[0] = T(2) * workOut[2 * h];
     for (vDSP_Length k = 1; k < h; ++k)
     {
-        ro[vDSP_Stride(k) * os] = T(2) * work[2 * k];
-        io[vDSP_Stride(k) * os] = T(2) * work[2 * k + 1];
+        ro[vDSP_Stride(k) * os] = T(2) * workOut[2 * k];
+        io[vDSP_Stride(k) * os] = T(2) * workOut[2 * k + 1];
     }
 }
 
@@ -116,20 +119,20 @@ void SplitFft<T>::realInverse(const T* ri, const T* ii, vDSP_Stride is, T* ro, T
                               unsigned log2n)
 {
     const vDSP_Length h = vDSP_Length(1) << (log2n - 1);
-    work[0] = ri[0];
-    work[1] = T(0);
-    work[2 * h] = ii[0];
-    work[2 * h + 1] = T(0);
+    workIn[0] = ri[0];
+    workIn[1] = T(0);
+    workIn[2 * h] = ii[0];
+    workIn[2 * h + 1] = T(0);
     for (vDSP_Length k = 1; k < h; ++k)
     {
-        work[2 * k] = ri[vDSP_Stride(k) * is];
-        work[2 * k + 1] = ii[vDSP_Stride(k) * is];
+        workIn[2 * k] = ri[vDSP_Stride(k) * is];
+        workIn[2 * k + 1] = ii[vDSP_Stride(k) * is];
     }
     Fftw<T>::execute(plans[log2n].complexToReal);
     for (vDSP_Length k = 0; k < h; ++k)
     {
-        ro[vDSP_Stride(k) * os] = work[2 * k];
-        io[vDSP_Stride(k) * os] = work[2 * k + 1];
+        ro[vDSP_Stride(k) * os] = workOut[2 * k];
+        io[vDSP_Stride(k) * os] = workOut[2 * k + 1];
     }
 }
 

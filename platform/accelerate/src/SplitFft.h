@@ -3,8 +3,8 @@
 // the engine behind the FFT set-ups of Fourier.h (which states layouts and
 // scaling).
 //
-// FFTW runs in place on the set-up's own interleaved work array, for which
-// every plan was made: its new-array execution cannot take the callers'
+// FFTW runs from the set-up's own interleaved input work array to its output
+// work array, for which every plan was made: its new-array execution cannot take the callers'
 // split arrays, because a split plan only fits arrays whose real and
 // imaginary parts lie as far apart as when it was planned. Reading the
 // caller's input into the work array and writing the result back are the
@@ -53,7 +53,10 @@ private:
     };
 
     unsigned maxLog2n;
-    T* work = nullptr;        // 2·2^maxLog2n + 2 values, FFTW-aligned
+    // FFTW-aligned work arrays of 2·2^maxLog2n + 2 values each. Out-of-place
+    // plans, because FFTW's in-place ones allocate buffers while they run.
+    T* workIn = nullptr;
+    T* workOut = nullptr;
     std::vector<Plans> plans; // by log2 length; entry 0 unused (one point is a copy)
 };
 } // namespace mrv::accelerate

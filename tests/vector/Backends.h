@@ -34,6 +34,8 @@ inline const Backend kBackends[] = {
     {"AVX512F", 9, true, MRVBackendKind::AVX512F, 64, 16, 8, true, 16, 8},
 };
 
+inline void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
 inline bool runsHere(const Backend& b)
 {
     if (MRVCPUDetect::instrset_detect() < b.level || (b.fma && !MRVCPUDetect::hasFMA3()))

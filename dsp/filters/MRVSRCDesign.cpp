@@ -1,5 +1,7 @@
 #include "MRVSRCDesign.h"
 
+#include "MRVFIRDesigner.h"
+#include "MRVFFTSetupOwner.h"
 #include "MRVKaiserWindow.h"
 
 #include <algorithm>
@@ -110,6 +112,29 @@ std::vector<double> srcPrototypeFilter(const MRVSRCFilterSpec& spec)
     for (unsigned i = 0; i < n; ++i)
         h[i] *= window[i];
     return h;
+}
+
+std::vector<double> srcMinimumPhase(const std::vector<double>& h)
+{
+    const auto n = static_cast<unsigned>(h.size());
+    const unsigned log2F = log2Ceil(n) + 3;
+    const unsigned f = 1u << log2F;
+
+    MRVArray<double> re(f, true);
+    MRVArray<double> im(f, true);
+    std::copy(h.begin(), h.end(), re.data());
+    {
+        const MRVFFTSetupOwner<double> setup = makeFFTSetup<double>(log2F);
+        const DSPDoubleSplitComplex data{re.data(), im.data()};
+        vDSP_fft_zipD(setup.get(), &data, 1, log2F, kFFTDirection_Forward);
+    }
+
+    MRVFIRDesigner designer(nullptr, f, false);
+    double* magnitudes = designer.getMagnitudes();
+    for (unsigned k = 0; k < f / 2; ++k)
+        magnitudes[k] = std::clamp(std::hypot(re[k], im[k]), 1e-15, 1e15);
+    designer.design(im.data(), false);
+    return std::vector<double>(im.data(), im.data() + n);
 }
 
 uint16_t planSrcSizes(const MRVSRCRatePlan& plan, unsigned filterLength, const unsigned* maxSourceLength,

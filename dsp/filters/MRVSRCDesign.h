@@ -48,6 +48,10 @@ MRVSRCFilterSpec srcFilterSpec(const MRVSRCRatePlan& plan, unsigned quality, boo
 // The linear-phase prototype: Kaiser-windowed ideal low-pass of spec.length taps.
 std::vector<double> srcPrototypeFilter(const MRVSRCFilterSpec& spec);
 
+// The minimum-phase filter with the magnitude response of h (same length):
+// designed from h's spectrum on an 8x oversampled grid, magnitudes limited to +-300 dB.
+std::vector<double> srcMinimumPhase(const std::vector<double>& h);
+
 // The gain the stored taps are normalised with: unity DC gain of the prototype,
 // times the zero-stuffing loss (L, or the ratio for integer up-sampling).
 // The float converter passes the multiplier through single precision.

@@ -201,3 +201,26 @@ TEST(SRCDesign, Latency)
     EXPECT_EQ(srcLatency(planSampleRates(96000, 48000), 101, false), 25.0);
     EXPECT_DOUBLE_EQ(srcLatency(planSampleRates(44100, 48000), 41455, false), 20727.0 / 147.0);
 }
+
+TEST(SRCDesign, MinimumPhaseFilterKeepsResponseAndMovesEnergyForward)
+{
+    const MRVSRCRatePlan plan = planSampleRates(48000, 96000);
+    const MRVSRCFilterSpec spec = srcFilterSpec(plan, 0, true);
+    const std::vector<double> linear = srcPrototypeFilter(spec);
+    const std::vector<double> minimum = srcMinimumPhase(linear);
+    ASSERT_EQ(minimum.size(), linear.size());
+
+    const std::vector<double> linearTaps = srcStoredTaps<double>(linear, 1.0);
+    const std::vector<double> minimumTaps = srcStoredTaps<double>(minimum, 1.0);
+    for (double f : {0.0, 1000.0, 10000.0, 19000.0})
+        EXPECT_NEAR(responseDb(minimumTaps, f / 96000), responseDb(linearTaps, f / 96000), 0.01) << f;
+    for (double f = 24480; f < 48000; f += 1013)
+        EXPECT_LT(responseDb(minimumTaps, f / 96000), -spec.attenuation + 6.0) << f;
+
+    // Stored reversed: the minimum-phase peak sits near the end, the linear one in the middle.
+    size_t peak = 0;
+    for (size_t i = 0; i < minimumTaps.size(); ++i)
+        if (std::abs(minimumTaps[i]) > std::abs(minimumTaps[peak]))
+            peak = i;
+    EXPECT_GT(peak, minimumTaps.size() * 9 / 10);
+}

@@ -1,0 +1,225 @@
+#include "PreferenceStore.h"
+#include "Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Every test of this program sees its own configuration folder: the shared
+// store resolves $XDG_CONFIG_HOME once, before the first test runs.
+class ConfigFolder : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("mrv_prefs_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    static inline fs::path root;
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ConfigFolder);
+
+fs::path folder() { return ConfigFolder::root / "Mervane"; }
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+} // namespace
+
+TEST(Preferences, DomainIds)
+{
+    EXPECT_EQ(makePreferencesAppID(""), "com.mervane");
+    EXPECT_EQ(makePreferencesAppID("0417"), "com.mervane.0417");
+    EXPECT_EQ(PreferenceStore::shared().folder(), folder());
+}
+
+TEST(Preferences, MissingKeysReadAsNotFound)
+{
+    PreferenceValue value(makePreferencesAppID("missing"), "never");
+    EXPECT_EQ(value.readInt(), 0);
+    EXPECT_FALSE(value.ok);
+    EXPECT_EQ(value.readString(), "");
+    EXPECT_FALSE(value.ok);
+}
+
+TEST(Preferences, ValuesSurviveAFreshStoreAfterSynchronising)
+{
+    const std::string domain = makePreferencesAppID("0417");
+    EXPECT_TRUE(PreferenceValue(domain, "scale").writeInt(5).ok);
+    PreferenceValue(domain, "language").writeString("fr");
+
+    // Buffered: readable here at once, but not on disk yet.
+    PreferenceValue scale(domain, "scale");
+    EXPECT_EQ(scale.readInt(), 5);
+    EXPECT_TRUE(scale.ok);
+    EXPECT_FALSE(fs::exists(folder() / (domain + ".json")));
+    PreferenceStore before(PreferenceStore::defaultFolder());
+    EXPECT_FALSE(before.read(domain, "scale").has_value());
+
+    synchronizePreferences(domain);
+    PreferenceStore fresh(PreferenceStore::defaultFolder());
+    const auto stored = fresh.read(domain, "scale");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, PreferenceStore::Type::integer);
+    EXPECT_EQ(stored->data, 5);
+    const auto language = fresh.read(domain, "language");
+    ASSERT_TRUE(language.has_value());
+    EXPECT_EQ(language->type, PreferenceStore::Type::string);
+    EXPECT_EQ(language->data, "fr");
+
+    // Written atomically: only the domain file remains in the folder.
+    for (const auto& entry : fs::directory_iterator(folder()))
+        EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
+}
+
+TEST(Preferences, AValueOfAnotherTypeReadsAsNotFound)
+{
+    const std::string domain = makePreferencesAppID("types");
+    PreferenceValue(domain, "text").writeString("12");
+    PreferenceValue(domain, "number").writeInt(12);
+    PreferenceValue asInt(domain, "text");
+    EXPECT_EQ(asInt.readInt(), 0);
+    EXPECT_FALSE(asInt.ok);
+    PreferenceValue asString(domain, "number");
+    EXPECT_EQ(asString.readString(), "");
+    EXPECT_FALSE(asString.ok);
+    PreferenceValue text(domain, "text");
+    EXPECT_EQ(text.readString(), "12"); // still stored
+    EXPECT_TRUE(text.ok);
+}
+
+TEST(Preferences, StringsUpTo8191BytesReadBackWhole)
+{
+    const std::string domain = makePreferencesAppID("long");
+    const std::string fits(8191, 'x'), tooLong(8192, 'y');
+    PreferenceValue(domain, "fits").writeString(fits);
+    PreferenceValue(domain, "tooLong").writeString(tooLong);
+    synchronizePreferences(domain);
+
+    PreferenceValue a(domain, "fits");
+    EXPECT_EQ(a.readString(), fits);
+    EXPECT_TRUE(a.ok);
+    PreferenceValue b(domain, "tooLong");
+    EXPECT_EQ(b.readString(), "");
+    EXPECT_FALSE(b.ok);
+}
+
+TEST(Preferences, IntegersThatDoNotFitReadWithOkFalse)
+{
+    PreferenceStore store(ConfigFolder::root / "ints");
+    fs::create_directories(store.folder());
+    std::ofstream(store.folder() / "com.mervane.json")
+        << R"({"fraction": {"type": "int", "value": 2.75}, "big": {"type": "int", "value": 10000000000},
+              "low": {"type": "int", "value": -10000000000}, "neg": {"type": "int", "value": -5},
+              "max": {"type": "int", "value": 2147483647}, "odd": {"type": "bool", "value": true},
+              "bare": 3})";
+    auto readInt = [&](const char* key, bool& ok) {
+        const auto v = store.read("com.mervane", key);
+        PreferenceStore::shared().write("com.mervane.ints", key, v ? *v : PreferenceStore::Value{PreferenceStore::Type::string, ""});
+        PreferenceValue value("com.mervane.ints", key);
+        const int n = value.readInt();
+        ok = value.ok;
+        return n;
+    };
+    bool ok = true;
+    EXPECT_EQ(readInt("fraction", ok), 2);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readInt("big", ok), INT_MAX);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readInt("low", ok), INT_MIN);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readInt("neg", ok), -5);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readInt("max", ok), INT_MAX);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(store.read("com.mervane", "odd").has_value());
+    EXPECT_FALSE(store.read("com.mervane", "bare").has_value());
+}
+
+TEST(PreferenceStore, FolderIsCreatedOnDemand)
+{
+    const fs::path root = ConfigFolder::root / "nested" / "deeper" / "Mervane";
+    PreferenceStore store(root);
+    store.write("com.mervane", "k", {PreferenceStore::Type::integer, 1});
+    EXPECT_FALSE(fs::exists(root));
+    ASSERT_TRUE(store.synchronize("com.mervane"));
+    EXPECT_TRUE(fs::is_regular_file(root / "com.mervane.json"));
+    const auto json = nlohmann::json::parse(readFile(root / "com.mervane.json"));
+    EXPECT_EQ(json["k"]["type"], "int");
+    EXPECT_EQ(json["k"]["value"], 1);
+}
+
+TEST(PreferenceStore, SynchronisingMergesWithOtherWriters)
+{
+    const fs::path root = ConfigFolder::root / "merge";
+    PreferenceStore first(root), second(root);
+    first.write("com.mervane", "a", {PreferenceStore::Type::string, "one"});
+    second.write("com.mervane", "b", {PreferenceStore::Type::string, "two"});
+    ASSERT_TRUE(first.synchronize("com.mervane"));
+    ASSERT_TRUE(second.synchronize("com.mervane"));
+    ASSERT_TRUE(first.synchronize("com.mervane")); // re-reads what the other wrote
+    EXPECT_EQ(first.read("com.mervane", "b")->data, "two");
+    PreferenceStore fresh(root);
+    EXPECT_EQ(fresh.read("com.mervane", "a")->data, "one");
+    EXPECT_EQ(fresh.read("com.mervane", "b")->data, "two");
+}
+
+TEST(PreferenceStore, DomainNamesMustBePlainFileNames)
+{
+    const fs::path root = ConfigFolder::root / "names";
+    PreferenceStore store(root);
+    for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../escape", "a/b", "/abs", std::string("nul\0x", 5), "tab\tname"})
+    {
+        store.write(bad, "k", {PreferenceStore::Type::integer, 1});
+        EXPECT_FALSE(store.read(bad, "k").has_value()) << bad;
+        EXPECT_FALSE(store.synchronize(bad)) << bad;
+    }
+    EXPECT_FALSE(fs::exists(root));
+    EXPECT_FALSE(fs::exists(ConfigFolder::root / "escape.json"));
+    PreferenceValue value("../escape", "k");
+    value.writeInt(3);
+    EXPECT_EQ(value.readInt(), 0);
+    EXPECT_FALSE(value.ok);
+}
+
+TEST(PreferenceStore, DamagedFileIsKeptAsideWhenReplaced)
+{
+    const fs::path root = ConfigFolder::root / "damaged";
+    fs::create_directories(root);
+    std::ofstream(root / "com.mervane.json") << "{ not json";
+    PreferenceStore store(root);
+    EXPECT_FALSE(store.read("com.mervane", "k").has_value());
+    store.write("com.mervane", "k", {PreferenceStore::Type::integer, 7});
+    ASSERT_TRUE(store.synchronize("com.mervane"));
+    EXPECT_EQ(readFile(root / "com.mervane.json.bad"), "{ not json");
+    EXPECT_EQ(PreferenceStore(root).read("com.mervane", "k")->data, 7);
+}
+
+TEST(PreferenceStore, FailedWritesStayPending)
+{
+    // A file where the folder should be makes every write fail.
+    const fs::path root = ConfigFolder::root / "blocked";
+    std::ofstream(root) << "in the way";
+    PreferenceStore store(root);
+    store.write("com.mervane", "k", {PreferenceStore::Type::integer, 9});
+    EXPECT_FALSE(store.synchronize("com.mervane"));
+    EXPECT_EQ(store.read("com.mervane", "k")->data, 9);
+    fs::remove(root);
+    EXPECT_TRUE(store.synchronize("com.mervane"));
+    EXPECT_EQ(PreferenceStore(root).read("com.mervane", "k")->data, 9);
+}

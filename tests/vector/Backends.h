@@ -24,14 +24,16 @@ struct Backend
     bool fused;
     // Crossfade step W (float / double): blocks and tail group differently.
     unsigned crossfadeFloat, crossfadeDouble;
+    // Lanes of the reductions' vectors (float / double): mean and sumSq, dot products.
+    unsigned sumLanesFloat, sumLanesDouble, dotLanesFloat, dotLanesDouble;
 };
 
 inline const Backend kBackends[] = {
-    {"SSE41", 5, false, MRVBackendKind::SSE41, 16, 4, 2, false, 8, 4},
-    {"AVX", 7, false, MRVBackendKind::AVX, 32, 8, 4, false, 16, 8},
-    {"AVXFMA", 7, true, MRVBackendKind::AVXFMA, 32, 8, 4, true, 16, 8},
-    {"AVX2FMA", 8, true, MRVBackendKind::AVX2FMA, 32, 8, 4, true, 16, 8},
-    {"AVX512F", 9, true, MRVBackendKind::AVX512F, 64, 16, 8, true, 16, 8},
+    {"SSE41", 5, false, MRVBackendKind::SSE41, 16, 4, 2, false, 8, 4, 4, 2, 4, 2},
+    {"AVX", 7, false, MRVBackendKind::AVX, 32, 8, 4, false, 16, 8, 8, 4, 8, 4},
+    {"AVXFMA", 7, true, MRVBackendKind::AVXFMA, 32, 8, 4, true, 16, 8, 8, 4, 8, 4},
+    {"AVX2FMA", 8, true, MRVBackendKind::AVX2FMA, 32, 8, 4, true, 16, 8, 8, 4, 8, 4},
+    {"AVX512F", 9, true, MRVBackendKind::AVX512F, 64, 16, 8, true, 16, 8, 8, 4, 16, 8},
 };
 
 inline void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }

@@ -6,8 +6,9 @@
 #include "arith.inl"
 #include "driver.inl"
 #include "elementwise.inl"
+#include "reductions.inl"
 #include "placeholders.inl"
 
-struct Impl : Frame, Elementwise, Placeholders
+struct Impl : Frame, Elementwise, Reductions, Placeholders
 {
 };

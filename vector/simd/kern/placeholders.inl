@@ -1,5 +1,5 @@
 // Plain scalar bodies for the operation families whose vector kernels are not
-// written yet: complex, reductions, selection/threshold/sign, filters,
+// written yet: complex, selection/threshold/sign, filters,
 // convolution, tables, polynomials, sort and triangle waves. They compute the
 // interface's formulas element by element with separately rounded operations,
 // and already follow the library's decided edge rules (NaN-safe sort, empty
@@ -61,42 +61,6 @@ struct Placeholders
             state[0] = z1;
             state[1] = z2;
         }
-    }
-
-    template <class T> static void mean(const T* a, T* out, unsigned n)
-    {
-        T s = 0;
-        for (unsigned i = 0; i < n; ++i)
-            s = s + a[i];
-        *out = s / T(n);
-    }
-
-    template <class T> static void sumSq(const T* a, T* out, unsigned n)
-    {
-        T s = 0;
-        for (unsigned i = 0; i < n; ++i)
-            s = s + a[i] * a[i];
-        *out = s;
-    }
-
-    template <class T> static void dotProduct(const T* a, const T* b, T* out, unsigned n)
-    {
-        T s = 0;
-        for (unsigned i = 0; i < n; ++i)
-            s = s + a[i] * b[i];
-        *out = s;
-    }
-
-    template <class T> static void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned n)
-    {
-        T s1 = 0, s2 = 0;
-        for (unsigned i = 0; i < n; ++i)
-        {
-            s1 = s1 + a[i] * c[i];
-            s2 = s2 + b[i] * c[i];
-        }
-        *out1 = s1;
-        *out2 = s2;
     }
 
     template <class T> static void vComplexToReal(const T* z, T* re, T* im, unsigned n)

@@ -1,7 +1,9 @@
 #include "MRVFFTConvolver.h"
 
+#include "Accelerate.h"
 #include "MRVBackend.h"
 #include "MRVFFTConvolverThreshold.h"
+#include "MRVPowerOfTwo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +53,8 @@ MRVFFTConvolver<T>::MRVFFTConvolver(unsigned maxKernelLength)
     : mN(1u << log2Ceil(2 * std::max(maxKernelLength, 1u))),
       mB(mN / 2),
       mLog2N(log2Ceil(mN)),
-      mSetup(makeFFTSetup<T>(mLog2N)),
+      mForward(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, T>>(mN)),
+      mInverse(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, T>>(mN)),
       mDirectKernel(mB, true),
       mFrame(mN, true),
       mKernelReal(mN, true),
@@ -80,7 +83,7 @@ void MRVFFTConvolver<T>::setKernel(const T* kernel, unsigned length, bool asCorr
 
     // True DFT: the platform's forward real transform returns twice it.
     toSplit(fftKernel, mKernelReal.data(), mKernelImag.data(), mB);
-    realTransform(mSetup.get(), mKernelReal.data(), mKernelImag.data(), mLog2N, kFFTDirection_Forward);
+    realTransform(mForward->mSetup, mKernelReal.data(), mKernelImag.data(), mLog2N, kFFTDirection_Forward);
     for (unsigned k = 0; k < mB; ++k)
     {
         mKernelReal[k] *= T(0.5);
@@ -122,7 +125,7 @@ void MRVFFTConvolver<T>::transformFrame()
     T* re = mFrameReal.data();
     T* im = mFrameImag.data();
     toSplit(mFrame.data(), re, im, mB);
-    realTransform(mSetup.get(), re, im, mLog2N, kFFTDirection_Forward);
+    realTransform(mForward->mSetup, re, im, mLog2N, kFFTDirection_Forward);
     for (unsigned k = 0; k < mB; ++k)
     {
         re[k] *= T(0.5);
@@ -133,7 +136,7 @@ void MRVFFTConvolver<T>::transformFrame()
     MRVSplitComplex<T> frame{re, im};
     const MRVSplitComplex<T> kernel{mKernelReal.data(), mKernelImag.data()};
     vMRV_simd->zvMul(&frame, &kernel, mB);
-    realTransform(mSetup.get(), re, im, mLog2N, kFFTDirection_Inverse);
+    realTransform(mInverse->mSetup, re, im, mLog2N, kFFTDirection_Inverse);
 
     T* result = mRing.data() + mRingWrite;
     fromSplit(re, im, result, mB);

@@ -4,9 +4,10 @@
 // ones; the switch point is fixed when the kernel is loaded.
 
 #include "MRVArray.h"
-#include "MRVFFTSetupOwner.h"
+#include "MRVFFT.h"
 
 #include <cstdint>
+#include <memory>
 
 template <typename T>
 class MRVFFTConvolver
@@ -37,7 +38,8 @@ private:
     unsigned mB;
     unsigned mLog2N;
     unsigned mK = 0;
-    MRVFFTSetupOwner<T> mSetup;
+    std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, T>> mForward;
+    std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, T>> mInverse;
     MRVArray<T> mDirectKernel;
     MRVArray<T> mFrame;
     MRVArray<T> mKernelReal, mKernelImag;

@@ -1,5 +1,8 @@
 #include "MRVFIRDesigner.h"
 
+#include "Accelerate.h"
+#include "MRVPowerOfTwo.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,7 +18,9 @@ MRVFIRDesigner::MRVFIRDesigner(const double* sampleRate, unsigned requestedSize,
       mLog2N(log2Ceil(mN)),
       mReal(mN, true),
       mImag(mN, true),
-      mSetup(makeFFTSetup<double>(mLog2N))
+      mForward(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Complex, double>>(mN)),
+      mInverse(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Complex, double>>(mN)),
+      mRealInverse(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(mN))
 {
     if (sampleRate)
     {
@@ -27,12 +32,6 @@ MRVFIRDesigner::MRVFIRDesigner(const double* sampleRate, unsigned requestedSize,
         mCepstrumReal = MRVArray<double>(mN, true);
         mCepstrumImag = MRVArray<double>(mN, true);
     }
-}
-
-void MRVFIRDesigner::complexTransform(double* re, double* im, FFTDirection direction)
-{
-    const DSPDoubleSplitComplex data{re, im};
-    vDSP_fft_zipD(mSetup.get(), &data, 1, mLog2N, direction);
 }
 
 void MRVFIRDesigner::design(double* out, bool magnitudesInDb)
@@ -55,7 +54,8 @@ void MRVFIRDesigner::design(double* out, bool magnitudesInDb)
         m[mN - k] = m[k];
     std::fill(im, im + mN, 0.0);
 
-    complexTransform(m, im, kFFTDirection_Inverse);
+    const DSPDoubleSplitComplex spectrum{m, im};
+    vDSP_fft_zipD(mInverse->mSetup, &spectrum, 1, mLog2N, kFFTDirection_Inverse);
     const double scale = 1.0 / mN;
     for (unsigned k = 0; k < mN; ++k)
         m[k] *= scale;
@@ -86,7 +86,8 @@ void MRVFIRDesigner::designMinimumPhase(double* out)
         cr[k] = 2.0 * cepstrum[k];
     std::fill(cr + mH, cr + mN, 0.0);
     std::fill(ci, ci + mN, 0.0);
-    complexTransform(cr, ci, kFFTDirection_Forward);
+    const DSPDoubleSplitComplex folded{cr, ci};
+    vDSP_fft_zipD(mForward->mSetup, &folded, 1, mLog2N, kFFTDirection_Forward);
 
     // exp of the complex log spectrum, bins 0 .. H, packed for the real inverse:
     // DC real part in re[0], Nyquist real part in im[0].
@@ -101,7 +102,7 @@ void MRVFIRDesigner::designMinimumPhase(double* out)
     im[0] = std::exp(cr[mH]) * std::cos(ci[mH]);
 
     const DSPDoubleSplitComplex packed{re, im};
-    vDSP_fft_zripD(mSetup.get(), &packed, 1, mLog2N, kFFTDirection_Inverse);
+    vDSP_fft_zripD(mRealInverse->mSetup, &packed, 1, mLog2N, kFFTDirection_Inverse);
     vDSP_ztocD(&packed, 1, reinterpret_cast<DSPDoubleComplex*>(out), 2, mH);
     const double scale = 1.0 / mN;
     for (unsigned k = 0; k < mN; ++k)

@@ -4,7 +4,9 @@
 // phase), or minimum phase by the folded real cepstrum.
 
 #include "MRVArray.h"
-#include "MRVFFTSetupOwner.h"
+#include "MRVFFT.h"
+
+#include <memory>
 
 class MRVFIRDesigner
 {
@@ -26,7 +28,6 @@ public:
 
 private:
     void designMinimumPhase(double* out);
-    void complexTransform(double* re, double* im, FFTDirection direction);
 
     unsigned mLinearPhase;
     unsigned mN;
@@ -38,5 +39,7 @@ private:
     MRVArray<double> mImag;
     MRVArray<double> mCepstrumReal;  // minimum phase only
     MRVArray<double> mCepstrumImag;
-    MRVFFTSetupOwner<double> mSetup;
+    std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Complex, double>> mForward;
+    std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Complex, double>> mInverse;
+    std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mRealInverse;
 };

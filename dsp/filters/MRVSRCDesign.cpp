@@ -1,7 +1,9 @@
 #include "MRVSRCDesign.h"
 
 #include "MRVFIRDesigner.h"
-#include "MRVFFTSetupOwner.h"
+#include "Accelerate.h"
+#include "MRVFFT.h"
+#include "MRVPowerOfTwo.h"
 #include "MRVKaiserWindow.h"
 
 #include <algorithm>
@@ -124,9 +126,9 @@ std::vector<double> srcMinimumPhase(const std::vector<double>& h)
     MRVArray<double> im(f, true);
     std::copy(h.begin(), h.end(), re.data());
     {
-        const MRVFFTSetupOwner<double> setup = makeFFTSetup<double>(log2F);
+        vMRV_FFT::FFTData<vMRV_FFT::Complex, double> forward(f);
         const DSPDoubleSplitComplex data{re.data(), im.data()};
-        vDSP_fft_zipD(setup.get(), &data, 1, log2F, kFFTDirection_Forward);
+        vDSP_fft_zipD(forward.mSetup, &data, 1, log2F, kFFTDirection_Forward);
     }
 
     MRVFIRDesigner designer(nullptr, f, false);

@@ -1,5 +1,6 @@
 // Kernel record: unit impulse at construction and the tail-trimming rule.
 
+#include "MRVDirectFIR.h"
 #include "MRVFIRKernel.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +46,15 @@ TEST(FIRKernel, TrimmingRule)
         EXPECT_EQ(k.mActiveLength, c.active) << c.h.size() << " " << c.threshold;
         EXPECT_EQ(k.mTail, c.h.size() - c.active);
     }
+}
+
+TEST(FIRKernel, DirectFIRRecordSizes)
+{
+    MRVDirectFIR fir(2, 64, 256);
+    EXPECT_EQ(fir.mKernel->mLength, 256u);
+    EXPECT_EQ(fir.mKernel->mIsIdentity, 1u);
+    EXPECT_EQ(fir.mHistory->getNumChannels(), 2u);
+    EXPECT_EQ(fir.mHistory->getNumSamples(), 320u);
+    EXPECT_EQ(fir.mScratch.size(), 320u);
+    EXPECT_EQ(fir.mBlockSize, 64);
 }

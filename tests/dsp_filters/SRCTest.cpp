@@ -3,6 +3,7 @@
 // attenuation) and the reported latency, in both precisions.
 
 #include "MRVSRC.h"
+#include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -276,5 +277,28 @@ TYPED_TEST(SRCTest, PassBandIsFlatAndStopBandAttenuated)
             y.erase(y.begin(), y.begin() + skip);
             EXPECT_LT(toDb(fitTone(y, c.stopAlias, c.dest).amplitude), -src.mFilter.attenuation + TestFixture::kStopBandMargin);
         }
+    }
+}
+
+TYPED_TEST(SRCTest, ProcessingDoesNotAllocate)
+{
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
+    const unsigned block = 128;
+    for (const auto& [source, dest] : {std::pair{48000.0, 48000.0}, std::pair{48000.0, 96000.0},
+                                       std::pair{96000.0, 48000.0}, std::pair{44100.0, 48000.0}})
+    {
+        MRVSRC<TypeParam> src;
+        ASSERT_EQ(src.setup(&block, nullptr, 3, 7, 0, source, dest), 0);
+        MRVChannelBuffer<float> in(3, block), out(3, src.mDestCapacity);
+        in.clear(block);
+        unsigned produced = 0;
+        for (int i = 0; i < 20; ++i)
+        {
+            mrvtest::RealtimeScope scope;
+            src.processSrc(in, block, out, &produced);
+        }
+        mrvtest::RealtimeScope scope;
+        src.clearState();
     }
 }

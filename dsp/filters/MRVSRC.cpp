@@ -96,6 +96,30 @@ void MRVSRC<T>::clearState()
     mSourceCirc->reset();
     mSourceCirc->writeValue(mPerPhaseLength, T(0));
     mConsumed = mProduced = 0;
+    mSilent = false;
+    mSilentSamples = 0;
+}
+
+template <typename T>
+void MRVSRC<T>::checkSilence(unsigned sourceLength)
+{
+    mSilent = false;
+    if (!mSilenceDetection)
+        return;
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        const T* x = mSourceBuffer.getChannel(c);
+        // A NaN is not silence either.
+        if (!std::all_of(x, x + sourceLength, [](T v) { return v == T(0); }))
+        {
+            mSilentSamples = 0;
+            return;
+        }
+    }
+    mSilentSamples += sourceLength;
+    mSilent = mSilentSamples >= mSourceCirc->mFill;
+    if (mSilent)
+        mSilentSamples = std::min(mSilentSamples, mSourceCirc->mCapacity);
 }
 
 template <typename T>
@@ -133,6 +157,7 @@ int MRVSRC<T>::processSrc(const MRVChannelBuffer<float>& source, unsigned source
     else if (mPlan.mode == MRVSRCRatePlan::kUp)
     {
         mSourceCirc->write(mSourceBuffer.getChannels(), 0, sourceLength);
+        checkSilence(sourceLength);
         processIntegerUp(produced);
         const unsigned count = std::min(mNumChannels, dest.getNumChannels());
         for (unsigned c = 0; c < count; ++c)
@@ -228,6 +253,11 @@ void MRVSRC<T>::processIntegerUp(unsigned* produced)
     const unsigned numInputs = (n + taps - 1) / R;
     for (unsigned ch = 0; ch < mNumChannels; ++ch)
     {
+        if (mSilent)
+        {
+            std::fill_n(mOutputBuffer.getChannel(ch), n, T(0));
+            continue;
+        }
         const T* src = mSourceCirc->channelData(ch) + mSourceCirc->mReadPosition;
         for (unsigned k = 0; k < numInputs; ++k)
             stuffed[k * R] = src[k];
@@ -243,6 +273,7 @@ void MRVSRC<T>::processIntegerDown(unsigned sourceLength, unsigned* produced)
     if (circ.mCapacity - circ.mFill < sourceLength)
         throw std::runtime_error("MRVSRC: processSrc(), mSourceCirc not enough free space");
     circ.write(mSourceBuffer.getChannels(), 0, sourceLength);
+    checkSilence(sourceLength);
 
     const auto R = static_cast<int>(mPlan.ratio);
     const unsigned taps = mFilter.length;
@@ -257,6 +288,12 @@ void MRVSRC<T>::processIntegerDown(unsigned sourceLength, unsigned* produced)
 
     // Output j filters the taps samples starting R j after the read position, so
     // every window lies inside the stored samples.
+    if (mSilent)
+    {
+        mOutputBuffer.clear(n);
+        circ.consume(R * n);
+        return;
+    }
     const T* h = mCoefficients.data();
     unsigned ch = 0;
     for (; ch + 1 < mNumChannels; ch += 2)

@@ -40,6 +40,10 @@ public:
     // Empties the source history and primes it with zeros again (owner's reset).
     void clearState();
 
+    // Integer up- and down-sampling skip filtering (and output zeros) once a run
+    // of exact zeros covers the whole source history. Off unless enabled.
+    void setSilenceDetection(bool enabled) { mSilenceDetection = enabled; }
+
     // Delay in destination-rate samples: 0 when not set up, in pass-through or minimum phase.
     double getLatency() const;
 
@@ -59,6 +63,7 @@ private:
     void processIntegerUp(unsigned* produced);
     void processIntegerDown(unsigned sourceLength, unsigned* produced);
     void writeOutput(MRVChannelBuffer<float>& dest, unsigned count) const;
+    void checkSilence(unsigned sourceLength);
 
     MRVChannelBuffer<T> mSourceBuffer;
     std::unique_ptr<MRVCircularBuffer<T>> mSourceCirc; // writes refused when full
@@ -68,6 +73,9 @@ private:
     uint64_t mProduced = 0;
     std::unique_ptr<MRVFFTConvolver<T>> mUpConvolver;
     MRVArray<T> mZeroStuffed;
+    bool mSilenceDetection = false;
+    bool mSilent = false;
+    unsigned mSilentSamples = 0;
 };
 
 extern template class MRVSRC<float>;

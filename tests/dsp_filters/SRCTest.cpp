@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -300,5 +301,35 @@ TYPED_TEST(SRCTest, ProcessingDoesNotAllocate)
         }
         mrvtest::RealtimeScope scope;
         src.clearState();
+    }
+}
+
+TYPED_TEST(SRCTest, SilenceDetectionOutputsZerosOnceHistoryIsSilent)
+{
+    const unsigned block = 64;
+    for (const auto& [source, dest] : {std::pair{48000.0, 96000.0}, std::pair{96000.0, 48000.0}})
+    {
+        MRVSRC<TypeParam> src;
+        ASSERT_EQ(src.setup(&block, nullptr, 1, 7, 0, source, dest), 0);
+        src.setSilenceDetection(true);
+        MRVChannelBuffer<float> in(1, block), out(1, src.mDestCapacity);
+        unsigned produced = 0;
+        in.clear(block);
+        in.getChannel(0)[block - 1] = 1.0f;
+        src.processSrc(in, block, out, &produced);
+
+        // Zeros follow; once they cover the history the output is exactly zero.
+        in.clear(block);
+        bool sawNonZero = false;
+        for (unsigned b = 0; b < 60; ++b)
+        {
+            out.getChannel(0)[0] = 5.0f;
+            src.processSrc(in, block, out, &produced);
+            const bool zero = std::all_of(out.getChannel(0), out.getChannel(0) + produced, [](float v) { return v == 0.0f; });
+            sawNonZero = sawNonZero || !zero;
+            if (b >= 40)
+                EXPECT_TRUE(zero) << b;
+        }
+        EXPECT_TRUE(sawNonZero) << "the impulse response must get through first";
     }
 }

@@ -77,6 +77,9 @@ MRVChannelBuffer<T>& MRVChannelBuffer<T>::operator=(const MRVChannelBuffer& othe
 {
     if (this == &other)
         return *this;
+    // Copying the storage may release ours and then fail to allocate.
+    std::fill(mChannels.begin(), mChannels.end(), nullptr);
+    mNumSamples = mStride = 0;
     mStorage = other.mStorage;
     mNumSamples = other.mNumSamples;
     mStride = other.mStride;

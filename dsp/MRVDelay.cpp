@@ -4,12 +4,18 @@
 #include "MRVPlatformOps.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <new>
 
 template <class T>
 void MRVDelay<T>::setup(unsigned numChannels, unsigned blockSize, unsigned latency)
 {
+    const uint64_t capacity = uint64_t(latency) + blockSize;
+    if (capacity > std::numeric_limits<unsigned>::max())
+        throw std::bad_alloc();
     mScratch = MRVArray<T>(blockSize, true);
-    mRing = std::make_unique<MRVCircularBuffer<T>>(numChannels, latency + blockSize, true);
+    mRing = std::make_unique<MRVCircularBuffer<T>>(numChannels, unsigned(capacity), true);
     mReady = true;
 }
 

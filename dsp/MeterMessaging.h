@@ -50,7 +50,15 @@ public:
     // closed, nobody subscribed the key, the ring holds another payload type or
     // is full (then the overflow flag is raised).
     template <class T>
-    bool publish(unsigned kind, unsigned index, const T& value);
+    bool publish(unsigned kind, unsigned index, const T& value)
+    {
+        return publishWith<T>(kind, index, [&value](T& item) { item.copyFrom(value); });
+    }
+
+    // The same, letting fill write the ring's item of payload type T in place
+    // (for example an audio block copied straight from the output buffer).
+    template <class T, class Fill>
+    bool publishWith(unsigned kind, unsigned index, Fill&& fill);
 
     // Audio thread: whether a display listens.
     bool isEnabled() const { return mEnabled.load(std::memory_order_acquire); }
@@ -101,8 +109,8 @@ private:
     std::mutex mMutex;
 };
 
-template <class T>
-bool MeterMessaging::publish(unsigned kind, unsigned index, const T& value)
+template <class T, class Fill>
+bool MeterMessaging::publishWith(unsigned kind, unsigned index, Fill&& fill)
 {
     if (mClosed.load(std::memory_order_acquire) || !isValidKey(kind, index))
         return false;
@@ -119,7 +127,7 @@ bool MeterMessaging::publish(unsigned kind, unsigned index, const T& value)
         DataStore* ring = entry->second.ring.load(std::memory_order_seq_cst);
         if (ring != nullptr && ring->payloadType() == &meterPayloadTag<T>)
         {
-            stored = static_cast<AtomicFIFODataStore<T>*>(ring)->push(value);
+            stored = static_cast<AtomicFIFODataStore<T>*>(ring)->pushWith(fill);
             if (!stored)
                 mOverflow.exchange(true);
         }

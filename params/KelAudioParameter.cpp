@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 
 namespace juce
@@ -15,11 +14,10 @@ namespace
 {
 int parseIndex(const ParameterID& id)
 {
+    // Only the canonical decimal text of an index names a parameter.
     const String text = id.getParamID();
-    if (text.isEmpty() || text.length() > 2 || !text.containsOnly("0123456789"))
-        throw std::out_of_range("array::at");
     const int index = text.getIntValue();
-    if (!isParameterIndex(index))
+    if (!isParameterIndex(index) || String(index) != text)
         throw std::out_of_range("array::at");
     return index;
 }
@@ -42,10 +40,14 @@ int64_t roundedInteger(float v)
 } // namespace
 
 KelAudioParameter::KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain)
+    : KelAudioParameter(parameterID, name, defaultPlain, parseIndex(parameterID))
+{
+}
+
+KelAudioParameter::KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain, int index)
     : AudioProcessorParameterWithID(parameterID, name),
-      KelMetaParameter(parseIndex(parameterID), parameterTable[size_t(parseIndex(parameterID))].linkInverted == 1,
-                       convertToNormalised(parseIndex(parameterID), defaultPlain)),
-      mIndex(KelMetaParameter::mIndex),
+      KelMetaParameter(index, parameterTable[size_t(index)].linkInverted == 1, convertToNormalised(index, defaultPlain)),
+      mIndex(index),
       mNumSteps(numStepsOf(parameterTable[size_t(mIndex)])),
       mDisallowedInts(parameterTable[size_t(mIndex)].disallowedValues),
       mHasDisallowedInts(!mDisallowedInts.empty()),

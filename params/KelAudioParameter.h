@@ -86,6 +86,8 @@ public:
     mutable AtomicFloatPair mNormalisedCache;
 
 private:
+    KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain, int index);
+
     // Snaps and stores the value without notification or follower propagation.
     // Returns the plain value it replaced.
     float storeValue(float normalised);

@@ -151,6 +151,28 @@ private:
     Link* mLink;
 };
 
+// The class and the number of parameters of a member function.
+template <typename Method>
+struct MethodTraits;
+template <typename R, typename C, typename... A>
+struct MethodTraits<R (C::*)(A...)>
+{
+    using Class = C;
+    static constexpr size_t arity = sizeof...(A);
+};
+template <typename R, typename C, typename... A>
+struct MethodTraits<R (C::*)(A...) const> : MethodTraits<R (C::*)(A...)>
+{
+};
+template <typename R, typename C, typename... A>
+struct MethodTraits<R (C::*)(A...) noexcept> : MethodTraits<R (C::*)(A...)>
+{
+};
+template <typename R, typename C, typename... A>
+struct MethodTraits<R (C::*)(A...) const noexcept> : MethodTraits<R (C::*)(A...)>
+{
+};
+
 template <typename Signature, typename Collector = CollectorDefault<void>>
 class ProtoSignal;
 
@@ -243,30 +265,19 @@ private:
         }
     };
 
-    template <typename Receiver, typename Class, typename... MethodArgs, size_t... I>
-    static auto bindWith(void (Class::*method)(MethodArgs...), Receiver* receiver, std::index_sequence<I...>)
+    template <typename Method, typename Receiver, size_t... I>
+    static auto bindWith(Method method, Receiver* receiver, std::index_sequence<I...>)
     {
+        using Class = typename MethodTraits<Method>::Class;
         return std::bind(method, static_cast<Class*>(receiver), ArgPlaceholder<int(I) + 1>{}...);
     }
 
-    template <typename Receiver, typename Class, typename... MethodArgs, size_t... I>
-    static auto bindWith(void (Class::*method)(MethodArgs...) const, Receiver* receiver, std::index_sequence<I...>)
+    template <typename Method, typename Receiver>
+    static auto bindLeadingArguments(Method method, Receiver* receiver)
     {
-        return std::bind(method, static_cast<const Class*>(receiver), ArgPlaceholder<int(I) + 1>{}...);
-    }
-
-    template <typename Receiver, typename Class, typename... MethodArgs>
-    static auto bindLeadingArguments(void (Class::*method)(MethodArgs...), Receiver* receiver)
-    {
-        static_assert(sizeof...(MethodArgs) <= sizeof...(Args), "the handler takes more arguments than the signal has");
-        return bindWith(method, receiver, std::index_sequence_for<MethodArgs...>{});
-    }
-
-    template <typename Receiver, typename Class, typename... MethodArgs>
-    static auto bindLeadingArguments(void (Class::*method)(MethodArgs...) const, Receiver* receiver)
-    {
-        static_assert(sizeof...(MethodArgs) <= sizeof...(Args), "the handler takes more arguments than the signal has");
-        return bindWith(method, receiver, std::index_sequence_for<MethodArgs...>{});
+        constexpr size_t arity = MethodTraits<Method>::arity;
+        static_assert(arity <= sizeof...(Args), "the handler takes more arguments than the signal has");
+        return bindWith(method, receiver, std::make_index_sequence<arity>{});
     }
 
     template <typename Callable>

@@ -24,7 +24,23 @@ constexpr bool has(uint32_t reg, uint32_t bits) { return (reg & bits) == bits; }
 uint32_t maxBasicLeaf(const MRVCpuidSource& cpu) { return cpu.cpuid(0, 0).eax; }
 uint32_t maxExtendedLeaf(const MRVCpuidSource& cpu) { return cpu.cpuid(0x80000000u, 0).eax; }
 
+// The running processor, read once: CPUID and XGETBV run on the first query only.
 int cachedLevel = -1;
+
+struct HostFeatures
+{
+    bool fma3, fma4, xop, avx512;
+};
+
+const HostFeatures& hostFeatures()
+{
+    static const HostFeatures features = [] {
+        const MRVHostCpuid cpu;
+        return HostFeatures{MRVCPUDetect::detectFMA3(cpu), MRVCPUDetect::detectFMA4(cpu), MRVCPUDetect::detectXOP(cpu),
+                            MRVCPUDetect::detectUsableAVX512F(cpu)};
+    }();
+    return features;
+}
 } // namespace
 
 namespace MRVCPUDetect
@@ -84,8 +100,8 @@ int instrset_detect()
     return cachedLevel;
 }
 
-bool hasFMA3() { return instrset_detect() >= 7 && detectFMA3(MRVHostCpuid{}); }
-bool hasFMA4() { return instrset_detect() >= 7 && detectFMA4(MRVHostCpuid{}); }
-bool hasXOP() { return instrset_detect() >= 7 && detectXOP(MRVHostCpuid{}); }
-bool hasUsableAVX512F() { return instrset_detect() >= 7 && detectUsableAVX512F(MRVHostCpuid{}); }
+bool hasFMA3() { return instrset_detect() >= 7 && hostFeatures().fma3; }
+bool hasFMA4() { return instrset_detect() >= 7 && hostFeatures().fma4; }
+bool hasXOP() { return instrset_detect() >= 7 && hostFeatures().xop; }
+bool hasUsableAVX512F() { return instrset_detect() >= 7 && hostFeatures().avx512; }
 } // namespace MRVCPUDetect

@@ -12,5 +12,6 @@ public:
 #include "simd/MRVSIMDOps.def"
 #undef MRV_OP
 
-    virtual ~MRVSIMD();
+    // Not exported: the interface itself publishes only its type information.
+    MRV_HIDDEN virtual ~MRVSIMD();
 };

@@ -51,6 +51,14 @@ void vDSP_vaddD(const double* A, vDSP_Stride IA, const double* B, vDSP_Stride IB
                 vDSP_Length N);
 void vDSP_vaddi(const int* A, vDSP_Stride IA, const int* B, vDSP_Stride IB, int* C, vDSP_Stride IC,
                 vDSP_Length N);
+// C = A − B. Note the order: the SUBTRAHEND B comes first.
+void vDSP_vsub(const float* B, vDSP_Stride IB, const float* A, vDSP_Stride IA, float* C, vDSP_Stride IC,
+               vDSP_Length N);
+void vDSP_vsubD(const double* B, vDSP_Stride IB, const double* A, vDSP_Stride IA, double* C, vDSP_Stride IC,
+                vDSP_Length N);
+// C = A + *B
+void vDSP_vsadd(const float* A, vDSP_Stride IA, const float* B, float* C, vDSP_Stride IC, vDSP_Length N);
+void vDSP_vsaddD(const double* A, vDSP_Stride IA, const double* B, double* C, vDSP_Stride IC, vDSP_Length N);
 // C = A / B. Note the order: the DIVISOR B comes first.
 void vDSP_vdiv(const float* B, vDSP_Stride IB, const float* A, vDSP_Stride IA, float* C, vDSP_Stride IC,
                vDSP_Length N);

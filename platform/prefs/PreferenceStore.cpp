@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
+#include <pwd.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -56,7 +56,12 @@ fs::path PreferenceStore::defaultFolder()
     if (config != nullptr && config[0] == '/')
         return fs::path(config) / "Mervane";
     const char* home = std::getenv("HOME");
-    return fs::path(home != nullptr ? home : "") / ".config" / "Mervane";
+    if (home == nullptr || home[0] != '/')
+    {
+        const passwd* user = ::getpwuid(::getuid()); // no HOME: the account's home folder
+        home = user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/";
+    }
+    return fs::path(home) / ".config" / "Mervane";
 }
 
 bool PreferenceStore::isValidDomain(const std::string& domain)

@@ -38,8 +38,8 @@ struct BinaryCase
 template <typename T>
 struct Scalars
 {
-    static constexpr T divisor = T(-0.75), scale = T(2), offset = T(-1), low = T(-1), high = T(2.5), threshold = T(0.25),
-                       weight = T(0.3), constant = T(1.5);
+    static constexpr T divisor = T(-0.75), scale = T(2), offset = T(-1), low = T(-1), high = T(2.5),
+                       threshold = T(0.25), weight = T(0.3), constant = T(1.5);
 };
 
 template <typename T>
@@ -52,39 +52,37 @@ std::vector<UnaryCase<T>> unaryCases()
         {"vabs", pick<T>(vDSP_vabs, vDSP_vabsD), [](T a) { return std::fabs(a); }},
         {"vneg", pick<T>(vDSP_vneg, vDSP_vnegD), [](T a) { return -a; }},
         {"vfrac", pick<T>(vDSP_vfrac, vDSP_vfracD), [](T a) { return a - std::trunc(a); }},
+        {"vsadd",
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vsadd, vDSP_vsaddD)(a, ia, &offset, c, ic, n); },
+         [](T a) { return a + offset; }},
         {"vsdiv",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vsdiv, vDSP_vsdivD)(a, ia, &divisor, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vsdiv, vDSP_vsdivD)(a, ia, &divisor, c, ic, n); },
          [](T a) { return a / divisor; }},
         {"vsmsa",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vsmsa, vDSP_vsmsaD)(a, ia, &scale, &offset, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vsmsa, vDSP_vsmsaD)(a, ia, &scale, &offset, c, ic, n); },
          [](T a) { return a * scale + offset; }},
         {"vclip",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vclip, vDSP_vclipD)(a, ia, &low, &high, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vclip, vDSP_vclipD)(a, ia, &low, &high, c, ic, n); },
          [](T a) { return a < low ? low : (a > high ? high : a); }},
         {"vthres",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vthres, vDSP_vthresD)(a, ia, &threshold, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vthres, vDSP_vthresD)(a, ia, &threshold, c, ic, n); },
          [](T a) { return a >= threshold ? a : T(0); }},
         {"vthr",
-         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vthr, vDSP_vthrD)(a, ia, &threshold, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vthr, vDSP_vthrD)(a, ia, &threshold, c, ic, n); },
          [](T a) { return a >= threshold ? a : threshold; }},
     };
     if constexpr (std::is_same_v<T, float>)
     {
         static const float constant = S::constant;
         cases.push_back({"vthrsc",
-                         [](const float* a, vDSP_Stride ia, float* c, vDSP_Stride ic, vDSP_Length n) {
-                             vDSP_vthrsc(a, ia, &threshold, &constant, c, ic, n);
-                         },
+                         [](const float* a, vDSP_Stride ia, float* c, vDSP_Stride ic, vDSP_Length n)
+                         { vDSP_vthrsc(a, ia, &threshold, &constant, c, ic, n); },
                          [](float a) { return a >= threshold ? constant : -constant; }});
     }
     return cases;
@@ -97,22 +95,21 @@ std::vector<BinaryCase<T>> binaryCases()
     static const T scale = S::scale, weight = S::weight;
     return {
         {"vadd", pick<T>(vDSP_vadd, vDSP_vaddD), [](T a, T b) { return a + b; }},
-        // The divisor is the FIRST vector.
+        // The subtrahend and the divisor are the FIRST vector.
+        {"vsub", pick<T>(vDSP_vsub, vDSP_vsubD), [](T subtrahend, T a) { return a - subtrahend; }},
         {"vdiv", pick<T>(vDSP_vdiv, vDSP_vdivD), [](T divisor, T a) { return a / divisor; }},
         {"vmax", pick<T>(vDSP_vmax, vDSP_vmaxD), [](T a, T b) { return a > b ? a : b; }},
         {"vmin", pick<T>(vDSP_vmin, vDSP_vminD), [](T a, T b) { return a < b ? a : b; }},
         {"vmaxmg", pick<T>(vDSP_vmaxmg, vDSP_vmaxmgD), [](T a, T b) { return std::max(std::fabs(a), std::fabs(b)); }},
         {"vdist", pick<T>(vDSP_vdist, vDSP_vdistD), [](T a, T b) { return std::sqrt(a * a + b * b); }},
         {"vasm",
-         [](const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vasm, vDSP_vasmD)(a, ia, b, ib, &scale, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vasm, vDSP_vasmD)(a, ia, b, ib, &scale, c, ic, n); },
          [](T a, T b) { return (a + b) * scale; }},
         // A + S·(B − A): weight 0 gives the first vector.
         {"vintb",
-         [](const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n) {
-             pick<T>(vDSP_vintb, vDSP_vintbD)(a, ia, b, ib, &weight, c, ic, n);
-         },
+         [](const T* a, vDSP_Stride ia, const T* b, vDSP_Stride ib, T* c, vDSP_Stride ic, vDSP_Length n)
+         { pick<T>(vDSP_vintb, vDSP_vintbD)(a, ia, b, ib, &weight, c, ic, n); },
          [](T a, T b) { return a + weight * (b - a); }},
     };
 }
@@ -215,6 +212,9 @@ TYPED_TEST(ArithmeticTest, ArgumentOrderTraps)
     EXPECT_EQ(out[0], T(4));
     EXPECT_EQ(out[1], T(2));
     EXPECT_EQ(out[2], T(-1));
+    pick<T>(vDSP_vsub, vDSP_vsubD)(divisors, 1, dividends, 1, out, 1, 3);
+    EXPECT_EQ(out[0], T(6));
+    EXPECT_EQ(out[2], T(16));
 
     // "w·a + (1 − w)·b" is vintb(b, a, w): weight 1 gives the second vector.
     const T a[] = {10, 20}, b[] = {0, -20};

@@ -31,12 +31,14 @@ TEST(FourierRealtime, ExecutionAllocatesNothing)
 {
     if (!mrvtest::RealtimeScope::active())
         GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
-    for (vDSP_Length log2n : {vDSP_Length(1), vDSP_Length(2), vDSP_Length(7), vDSP_Length(12), vDSP_Length(16), kFFTMaxLog2n})
+    for (vDSP_Length log2n :
+         {vDSP_Length(1), vDSP_Length(2), vDSP_Length(7), vDSP_Length(12), vDSP_Length(16), kFFTMaxLog2n})
     {
         SCOPED_TRACE(testing::Message() << "log2n " << log2n);
         runEveryForm<FFTSetup, DSPSplitComplex>(
             log2n, vDSP_create_fftsetup,
-            [](FFTSetup s, DSPSplitComplex* in, DSPSplitComplex* out, vDSP_Length l) {
+            [](FFTSetup s, DSPSplitComplex* in, DSPSplitComplex* out, vDSP_Length l)
+            {
                 vDSP_fft_zropt(s, in, 1, out, 1, out, l, kFFTDirection_Forward);
                 vDSP_fft_zropt(s, out, 1, in, 1, out, l, kFFTDirection_Inverse);
                 vDSP_fft_zript(s, in, 1, out, l, kFFTDirection_Forward);
@@ -49,7 +51,8 @@ TEST(FourierRealtime, ExecutionAllocatesNothing)
             vDSP_destroy_fftsetup);
         runEveryForm<FFTSetupD, DSPDoubleSplitComplex>(
             log2n, vDSP_create_fftsetupD,
-            [](FFTSetupD s, DSPDoubleSplitComplex* in, DSPDoubleSplitComplex* out, vDSP_Length l) {
+            [](FFTSetupD s, DSPDoubleSplitComplex* in, DSPDoubleSplitComplex* out, vDSP_Length l)
+            {
                 vDSP_fft_zroptD(s, in, 1, out, 1, out, l, kFFTDirection_Forward);
                 vDSP_fft_zroptD(s, out, 1, in, 1, out, l, kFFTDirection_Inverse);
                 vDSP_fft_zriptD(s, in, 1, out, l, kFFTDirection_Forward);

@@ -24,8 +24,14 @@ struct Api<float>
     static Setup create(vDSP_Length log2n) { return vDSP_create_fftsetup(log2n, kFFTRadix2); }
     static void destroy(Setup s) { vDSP_destroy_fftsetup(s); }
     static void zript(Setup s, Split* c, vDSP_Length l, FFTDirection d) { vDSP_fft_zript(s, c, 1, c, l, d); }
-    static void zropt(Setup s, Split* a, Split* c, vDSP_Length l, FFTDirection d) { vDSP_fft_zropt(s, a, 1, c, 1, c, l, d); }
-    static void zopt(Setup s, Split* a, Split* c, vDSP_Length l, FFTDirection d) { vDSP_fft_zopt(s, a, 1, c, 1, c, l, d); }
+    static void zropt(Setup s, Split* a, Split* c, vDSP_Length l, FFTDirection d)
+    {
+        vDSP_fft_zropt(s, a, 1, c, 1, c, l, d);
+    }
+    static void zopt(Setup s, Split* a, Split* c, vDSP_Length l, FFTDirection d)
+    {
+        vDSP_fft_zopt(s, a, 1, c, 1, c, l, d);
+    }
     static void zip(Setup s, Split* c, vDSP_Length l, FFTDirection d) { vDSP_fft_zip(s, c, 1, l, d); }
 };
 
@@ -38,8 +44,14 @@ struct Api<double>
     static Setup create(vDSP_Length log2n) { return vDSP_create_fftsetupD(log2n, kFFTRadix2); }
     static void destroy(Setup s) { vDSP_destroy_fftsetupD(s); }
     static void zript(Setup s, Split* c, vDSP_Length l, FFTDirection d) { vDSP_fft_zriptD(s, c, 1, c, l, d); }
-    static void zropt(Setup s, Split* a, Split* c, vDSP_Length l, FFTDirection d) { vDSP_fft_zroptD(s, a, 1, c, 1, c, l, d); }
-    static void zopt(Setup s, Split* a, Split* c, vDSP_Length l, FFTDirection d) { vDSP_fft_zoptD(s, a, 1, c, 1, c, l, d); }
+    static void zropt(Setup s, Split* a, Split* c, vDSP_Length l, FFTDirection d)
+    {
+        vDSP_fft_zroptD(s, a, 1, c, 1, c, l, d);
+    }
+    static void zopt(Setup s, Split* a, Split* c, vDSP_Length l, FFTDirection d)
+    {
+        vDSP_fft_zoptD(s, a, 1, c, 1, c, l, d);
+    }
     static void zip(Setup s, Split* c, vDSP_Length l, FFTDirection d) { vDSP_fft_zipD(s, c, 1, l, d); }
 };
 
@@ -173,8 +185,8 @@ TYPED_TEST(FourierTest, ComplexTransformsAreUnnormalisedDfts)
         for (FFTDirection direction : {kFFTDirection_Forward, kFFTDirection_Inverse})
             for (std::size_t offset : {0, 1})
             {
-                SCOPED_TRACE(testing::Message() << "log2n " << log2n << " direction " << direction << " offset "
-                                                << offset);
+                SCOPED_TRACE(testing::Message()
+                             << "log2n " << log2n << " direction " << direction << " offset " << offset);
                 const std::size_t n = std::size_t(1) << log2n;
                 const std::vector<T> re = mrvtest::randomSignal<T>(n, unsigned(300 + log2n));
                 const std::vector<T> im = mrvtest::randomSignal<T>(n, unsigned(400 + log2n));

@@ -30,7 +30,8 @@ double roundTrips(vDSP_Length log2n, unsigned seed)
         vDSP_fft_zripD(setup, &z, 1, log2n, kFFTDirection_Forward);
         vDSP_fft_zripD(setup, &z, 1, log2n, kFFTDirection_Inverse);
         for (std::size_t k = 0; k < h; ++k)
-            worst = std::max({worst, std::fabs(re[k] / (2.0 * n) - x[2 * k]), std::fabs(im[k] / (2.0 * n) - x[2 * k + 1])});
+            worst =
+                std::max({worst, std::fabs(re[k] / (2.0 * n) - x[2 * k]), std::fabs(im[k] / (2.0 * n) - x[2 * k + 1])});
         vDSP_destroy_fftsetupD(setup);
     }
     {
@@ -53,11 +54,14 @@ TEST(FourierThreads, FourThreadsCreateAndRunSetupsAtOnce)
     std::vector<double> worst(threads, 0.0);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back([t, &worst] {
-            for (int round = 0; round < 8; ++round)
-                for (vDSP_Length log2n : {vDSP_Length(3), vDSP_Length(9), vDSP_Length(12)})
-                    worst[t] = std::max(worst[t], roundTrips(log2n + vDSP_Length(t % 2), unsigned(t * 100 + round)));
-        });
+        pool.emplace_back(
+            [t, &worst]
+            {
+                for (int round = 0; round < 8; ++round)
+                    for (vDSP_Length log2n : {vDSP_Length(3), vDSP_Length(9), vDSP_Length(12)})
+                        worst[t] =
+                            std::max(worst[t], roundTrips(log2n + vDSP_Length(t % 2), unsigned(t * 100 + round)));
+            });
     for (std::thread& t : pool)
         t.join();
     for (int t = 0; t < threads; ++t)

@@ -21,7 +21,8 @@ class StridedArray
 public:
     static constexpr T guard = T(-12345.5);
 
-    StridedArray(std::size_t n, vDSP_Stride stride) : n(n), stride(stride), storage(n * std::size_t(std::abs(stride)) + 2, guard)
+    StridedArray(std::size_t n, vDSP_Stride stride)
+        : n(n), stride(stride), storage(n * std::size_t(std::abs(stride)) + 2, guard)
     {
         // A negative stride starts at the far end and walks back.
         offset = 1 + (stride < 0 ? (n - 1) * std::size_t(-stride) : 0);
@@ -73,8 +74,8 @@ bool same(T a, T b)
 template <typename T>
 std::vector<T> testValues()
 {
-    std::vector<T> v = {T(-3.75), T(-2.5), T(-1), T(-0.5), T(-0.0), T(0), T(0.25), T(0.5), T(1.5), T(2.5),
-                        T(7),     T(1e-3), T(-1e5), T(123.456)};
+    std::vector<T> v = {T(-3.75), T(-2.5), T(-1),  T(-0.5), T(-0.0), T(0),    T(0.25),
+                        T(0.5),   T(1.5),  T(2.5), T(7),    T(1e-3), T(-1e5), T(123.456)};
     for (int k = 0; k < 27; ++k) // enough more to fill vectorised blocks
         v.push_back(T(std::sin(1.7 * k) * 4.0));
     return v;

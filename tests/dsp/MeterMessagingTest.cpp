@@ -1,3 +1,4 @@
+#include "MRVAudioBufferMeter.h"
 #include "MeterMessaging.h"
 #include "RealtimeSanitizer.h"
 #include "SharedMeterTypes.h"
@@ -129,11 +130,32 @@ TEST_F(HubFixture, ResubscriptionGivesAFreshRing)
     EXPECT_EQ(received, std::vector<int>{2});
 }
 
+TEST_F(HubFixture, AudioBlocksArePublishedStraightFromABuffer)
+{
+    using SharedMeterTypes::MRVAudioBufferMeter;
+    std::vector<float> peaks;
+    hub.subscribe(3, 0, [&](const MeterData& d) {
+        const auto& block = static_cast<const MRVAudioBufferMeter<float>&>(d);
+        peaks.push_back(block.buffer.getChannel(1)[block.numSamples - 1]);
+    }, MRVAudioBufferMeter<float>(2, 512));
+    hub.open();
+    MRVChannelBuffer<float> output(2, 512);
+    output.getChannel(1)[127] = 0.5f;
+    EXPECT_TRUE(hub.publishWith<MRVAudioBufferMeter<float>>(3, 0, [&](MRVAudioBufferMeter<float>& item) {
+        item.copyFrom(output, 128);
+    }));
+    hub.deliverPending();
+    EXPECT_EQ(peaks, std::vector<float>{0.5f});
+}
+
 TEST(MeterMessagingRealtime, PublishNeitherAllocatesNorLocks)
 {
+    using SharedMeterTypes::MRVAudioBufferMeter;
     MeterMessaging hub(6);
     DataArray<double> taps(64);
     taps.size = 64;
+    MRVChannelBuffer<float> output(2, 512);
+    hub.subscribe(3, 0, [](const MeterData&) {}, MRVAudioBufferMeter<float>(2, 512));
     hub.subscribe(5, 0, [](const MeterData&) {}, taps);
     hub.subscribe(5, 2, [](const MeterData&) {}, DataPoint<bool>());
     hub.open();
@@ -146,6 +168,9 @@ TEST(MeterMessagingRealtime, PublishNeitherAllocatesNorLocks)
             hub.publish(5, 0, taps);
             hub.publish(5, 2, DataPoint<bool>(true));
             hub.publish(5, 1, taps); // not subscribed
+            hub.publishWith<MRVAudioBufferMeter<float>>(3, 0, [&](MRVAudioBufferMeter<float>& item) {
+                item.copyFrom(output, 512);
+            });
         }
     }
     EXPECT_TRUE(stored);

@@ -1,4 +1,5 @@
 #include "AtomicFIFODataStore.h"
+#include "MRVAudioBufferMeter.h"
 #include "SharedMeterTypes.h"
 
 #include <gtest/gtest.h>
@@ -86,4 +87,24 @@ TEST(MeterStore, ArrayCopyNeverWritesPastTheItemsCapacity)
     longer.size = 64;
     ASSERT_TRUE(store.push(longer));
     EXPECT_EQ(store.frontItem().size, 8u);
+}
+
+TEST(MeterStore, AudioBlocksAreCopiedWithChannelAdaption)
+{
+    using SharedMeterTypes::MRVAudioBufferMeter;
+    AtomicFIFODataStore<MRVAudioBufferMeter<float>> store(4, 2u, 256u);
+    const float* firstLeft = store.frontItem().buffer.getChannel(0);
+
+    MRVChannelBuffer<float> mono(1, 512);
+    for (unsigned i = 0; i < 512; ++i)
+        mono.getChannel(0)[i] = float(i);
+    ASSERT_TRUE(store.pushWith([&](MRVAudioBufferMeter<float>& item) { item.copyFrom(mono, 100); }));
+    ASSERT_TRUE(store.pushWith([&](MRVAudioBufferMeter<float>& item) { item.copyFrom(mono, 512); }));
+
+    const auto& first = store.frontItem();
+    EXPECT_EQ(first.buffer.getChannel(0), firstLeft) << "items are filled in place";
+    EXPECT_EQ(first.numSamples, 100u);
+    EXPECT_EQ(first.buffer.getChannel(1)[99], 99.0f) << "a mono block feeds both channels";
+    store.pop();
+    EXPECT_EQ(store.frontItem().numSamples, 256u) << "a longer block is cut to the item's length";
 }

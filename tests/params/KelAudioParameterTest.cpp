@@ -49,7 +49,7 @@ TEST_F(KelAudioParameterTest, IdentityFollowsTheTable)
 
 TEST(KelAudioParameterConstruction, RejectsIdsOutsideTheTable)
 {
-    for (const char* id : {"24", "-1", "x", "", "1.5", "007"})
+    for (const char* id : {"24", "-1", "x", "", "1.5", "007", "05", " 5"})
     {
         try
         {

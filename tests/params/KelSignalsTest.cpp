@@ -22,6 +22,7 @@ struct Receiver : KelSignals::Trackable
     void onTagged(int tag, unsigned a) { log.push_back(name + ":" + std::to_string(tag) + "/" + std::to_string(a)); }
     void onFlag(bool flag) { log.push_back(name + (flag ? ":true" : ":false")); }
     void onConst() const { log.push_back(name + ":const"); }
+    bool onNoexcept(unsigned a) noexcept { log.push_back(name + ":noexcept" + std::to_string(a)); return true; }
 
     Log& log;
     std::string name;
@@ -71,8 +72,9 @@ TEST(KelSignals, HandlersReceiveTheLeadingArgumentsOrBoundValues)
     signal.connect(&Receiver::onInt, &r); // unsigned converted to int
     signal.connect(&Receiver::onTagged, &r, 42, KelSignals::Lib::ArgPlaceholder<2>{});
     signal.connect(&Receiver::onFlag, &r, true);
+    signal.connect(&Receiver::onNoexcept, &r);
     signal.emit(3, 1);
-    EXPECT_EQ(log, (Log{"r:3,1", "r:3", "r", "r:3", "r:42/1", "r:true"}));
+    EXPECT_EQ(log, (Log{"r:3,1", "r:3", "r", "r:3", "r:42/1", "r:true", "r:noexcept3"}));
 }
 
 TEST(KelSignals, ByValueArgumentsAreCopiedForEachSlot)

@@ -295,3 +295,23 @@ TEST(ParameterTable, OutsideIndicesThrow)
         EXPECT_THROW(dspParameterInfo(bad), std::out_of_range);
     }
 }
+
+TEST(MRVChecked, ReadingUnsetThrows)
+{
+    MRVChecked<float> value;
+    EXPECT_FALSE(value.isValid());
+    try
+    {
+        value.get();
+        FAIL();
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "MRVChecked: value not valid");
+    }
+    value = 2.5f;
+    EXPECT_TRUE(value.isValid());
+    EXPECT_EQ(value.get(), 2.5f);
+    value.reset();
+    EXPECT_THROW(value.get(), std::runtime_error);
+}

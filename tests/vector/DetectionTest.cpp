@@ -117,7 +117,7 @@ struct ChoiceCase
 {
     int level;
     bool fma, avx512Usable;
-    MRVBackendKind spec, installed;
+    MRVBackendKind table, installed; // the plain choice table; what start-up installs
 };
 
 TEST(Detection, ChoiceTable)
@@ -134,7 +134,7 @@ TEST(Detection, ChoiceTable)
     };
     for (const ChoiceCase& c : cases)
     {
-        EXPECT_EQ(MRVChooseBackend(c.level, c.fma), c.spec) << c.level << " " << c.fma;
+        EXPECT_EQ(MRVChooseBackend(c.level, c.fma), c.table) << c.level << " " << c.fma;
         EXPECT_EQ(MRVChooseBackendFor(c.level, c.fma, c.avx512Usable), c.installed) << c.level << " " << c.fma;
     }
 }

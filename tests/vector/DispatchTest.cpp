@@ -63,6 +63,17 @@ TEST(StartUp, BestBackendIsInstalledBeforeMain)
         std::cout << "[ NOTE     ] no usable AVX-512F here; installed: " << best.name << "\n";
 }
 
+TEST(StartUp, ListsTheBackendsThisProcessorRuns)
+{
+    std::cout << "[ NOTE     ] back-ends exercised here:";
+    int count = 0;
+    for (const Backend& b : kBackends)
+        if (runsHere(b))
+            std::cout << ' ' << b.name, ++count;
+    std::cout << "\n";
+    EXPECT_GE(count, 1) << "the library needs at least SSE4.1";
+}
+
 TEST(StartUp, GetSIMDForFollowsTheTableWithoutLookingAtTheProcessor)
 {
     EXPECT_EQ(GetSIMDFor(4, true), nullptr);

@@ -341,11 +341,12 @@ TEST_P(ElementwiseSuite, IntegerOperationsMatchModel)
     const int specials[] = {0, 1, -1, 7, -7, 65536, INT32_MAX, INT32_MIN, 16777217, 1 << 30, 123456789};
     for (unsigned n : kSizes)
         for (Placement where : {Placement::AtPageEnd, Placement::AtPageStart})
-            for (size_t off : {size_t(0), sizeof(int), size_t(32)})
+            for (int shift : {0, 1, 32}) // 64-byte aligned, one element off, 32 bytes off
             {
-                GuardedArray<int> a(n, where, off), o(n, where, off);
-                GuardedArray<float> bf(n, where, off);
-                GuardedArray<double> bd(n, where, off);
+                auto offset = [shift](size_t element) { return shift == 1 ? element : size_t(shift); };
+                GuardedArray<int> a(n, where, offset(sizeof(int))), o(n, where, offset(sizeof(int)));
+                GuardedArray<float> bf(n, where, offset(sizeof(float)));
+                GuardedArray<double> bd(n, where, offset(sizeof(double)));
                 std::mt19937 rng(n);
                 for (unsigned i = 0; i < n; ++i)
                 {

@@ -10,5 +10,5 @@ public:
 #include "MRVSIMDOps.def"
 #undef MRV_OP
 
-    MRV_HIDDEN ~MRVAVX512F() override;
+    MRV_HIDDEN ~MRVAVX512F() override; // not exported
 };

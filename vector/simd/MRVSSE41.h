@@ -10,5 +10,5 @@ public:
 #include "MRVSIMDOps.def"
 #undef MRV_OP
 
-    MRV_HIDDEN ~MRVSSE41() override;
+    ~MRVSSE41() override;
 };

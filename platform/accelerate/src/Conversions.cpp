@@ -54,10 +54,28 @@ void vDSP_vdpsp(const double* A, vDSP_Stride IA, float* C, vDSP_Stride IC, vDSP_
 void vDSP_vspdp(const float* A, vDSP_Stride IA, double* C, vDSP_Stride IC, vDSP_Length N) { convert(A, IA, C, IC, N); }
 
 void vDSP_vfix32(const float* A, vDSP_Stride IA, int* C, vDSP_Stride IC, vDSP_Length N) { truncating(A, IA, C, IC, N); }
-void vDSP_vfix32D(const double* A, vDSP_Stride IA, int* C, vDSP_Stride IC, vDSP_Length N) { truncating(A, IA, C, IC, N); }
-void vDSP_vfix16(const float* A, vDSP_Stride IA, short* C, vDSP_Stride IC, vDSP_Length N) { truncating(A, IA, C, IC, N); }
-void vDSP_vfix16D(const double* A, vDSP_Stride IA, short* C, vDSP_Stride IC, vDSP_Length N) { truncating(A, IA, C, IC, N); }
+void vDSP_vfix32D(const double* A, vDSP_Stride IA, int* C, vDSP_Stride IC, vDSP_Length N)
+{
+    truncating(A, IA, C, IC, N);
+}
+void vDSP_vfix16(const float* A, vDSP_Stride IA, short* C, vDSP_Stride IC, vDSP_Length N)
+{
+    truncating(A, IA, C, IC, N);
+}
+void vDSP_vfix16D(const double* A, vDSP_Stride IA, short* C, vDSP_Stride IC, vDSP_Length N)
+{
+    truncating(A, IA, C, IC, N);
+}
 void vDSP_vfixr32(const float* A, vDSP_Stride IA, int* C, vDSP_Stride IC, vDSP_Length N) { rounding(A, IA, C, IC, N); }
-void vDSP_vfixr32D(const double* A, vDSP_Stride IA, int* C, vDSP_Stride IC, vDSP_Length N) { rounding(A, IA, C, IC, N); }
-void vDSP_vfixr16(const float* A, vDSP_Stride IA, short* C, vDSP_Stride IC, vDSP_Length N) { rounding(A, IA, C, IC, N); }
-void vDSP_vfixr16D(const double* A, vDSP_Stride IA, short* C, vDSP_Stride IC, vDSP_Length N) { rounding(A, IA, C, IC, N); }
+void vDSP_vfixr32D(const double* A, vDSP_Stride IA, int* C, vDSP_Stride IC, vDSP_Length N)
+{
+    rounding(A, IA, C, IC, N);
+}
+void vDSP_vfixr16(const float* A, vDSP_Stride IA, short* C, vDSP_Stride IC, vDSP_Length N)
+{
+    rounding(A, IA, C, IC, N);
+}
+void vDSP_vfixr16D(const double* A, vDSP_Stride IA, short* C, vDSP_Stride IC, vDSP_Length N)
+{
+    rounding(A, IA, C, IC, N);
+}

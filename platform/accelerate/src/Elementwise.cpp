@@ -48,6 +48,19 @@ void divide(const T* b, vDSP_Stride ib, const T* a, vDSP_Stride ia, T* c, vDSP_S
 }
 
 template <typename T>
+void subtract(const T* b, vDSP_Stride ib, const T* a, vDSP_Stride ia, T* c, vDSP_Stride ic, vDSP_Length n)
+{
+    map2(a, ia, b, ib, c, ic, n, [](T x, T subtrahend) { return x - subtrahend; });
+}
+
+template <typename T>
+void scalarAdd(const T* a, vDSP_Stride ia, const T* s, T* c, vDSP_Stride ic, vDSP_Length n)
+{
+    const T addend = *s;
+    map1(a, ia, c, ic, n, [addend](T x) { return x + addend; });
+}
+
+template <typename T>
 void scalarDivide(const T* a, vDSP_Stride ia, const T* s, T* c, vDSP_Stride ic, vDSP_Length n)
 {
     const T divisor = *s;
@@ -106,6 +119,24 @@ void thresholdOrLimit(const T* a, vDSP_Stride ia, const T* t, T* c, vDSP_Stride 
 }
 } // namespace
 
+void vDSP_vsub(const float* B, vDSP_Stride IB, const float* A, vDSP_Stride IA, float* C, vDSP_Stride IC,
+               vDSP_Length N)
+{
+    subtract(B, IB, A, IA, C, IC, N);
+}
+void vDSP_vsubD(const double* B, vDSP_Stride IB, const double* A, vDSP_Stride IA, double* C, vDSP_Stride IC,
+                vDSP_Length N)
+{
+    subtract(B, IB, A, IA, C, IC, N);
+}
+void vDSP_vsadd(const float* A, vDSP_Stride IA, const float* B, float* C, vDSP_Stride IC, vDSP_Length N)
+{
+    scalarAdd(A, IA, B, C, IC, N);
+}
+void vDSP_vsaddD(const double* A, vDSP_Stride IA, const double* B, double* C, vDSP_Stride IC, vDSP_Length N)
+{
+    scalarAdd(A, IA, B, C, IC, N);
+}
 void vDSP_vdiv(const float* B, vDSP_Stride IB, const float* A, vDSP_Stride IA, float* C, vDSP_Stride IC,
                vDSP_Length N)
 {

@@ -24,8 +24,8 @@ struct Fftw<double>
     // Forward complex transform of n interleaved values.
     static Plan complex(int n, double* in, double* out, unsigned flags)
     {
-        return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out), FFTW_FORWARD,
-                                flags);
+        return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out),
+                                FFTW_FORWARD, flags);
     }
     // n reals ↔ n/2 + 1 interleaved bins (the complex-to-real plan may overwrite its input).
     static Plan realToComplex(int n, double* in, double* out, unsigned flags)
@@ -48,8 +48,8 @@ struct Fftw<float>
     using Plan = fftwf_plan;
     static Plan complex(int n, float* in, float* out, unsigned flags)
     {
-        return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out), FFTW_FORWARD,
-                                flags);
+        return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out),
+                                 FFTW_FORWARD, flags);
     }
     static Plan realToComplex(int n, float* in, float* out, unsigned flags)
     {

@@ -4,6 +4,8 @@
 
 #include "SplitFft.h"
 
+#include <new>
+
 using mrv::accelerate::SplitFft;
 
 namespace
@@ -17,7 +19,14 @@ SplitFft<T>* create(vDSP_Length log2n, FFTRadix radix)
 {
     if (radix != kFFTRadix2 || log2n > kFFTMaxLog2n)
         return nullptr;
-    return SplitFft<T>::create(unsigned(log2n)).release();
+    try
+    {
+        return SplitFft<T>::create(unsigned(log2n)).release();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr; // a C-style handle reports failure as null
+    }
 }
 
 // A null set-up or a length beyond the set-up's makes the call do nothing.

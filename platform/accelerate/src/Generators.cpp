@@ -3,6 +3,8 @@
 #include "VectorDsp.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -30,12 +32,13 @@ void fill(T value, T* c, vDSP_Stride ic, vDSP_Length n)
 }
 
 // start + k·step for every k, so the last value carries one rounding only.
+// A 32-bit index converts to T in vector registers.
 template <typename T>
 void ramp(const T* a, const T* b, T* c, vDSP_Stride ic, vDSP_Length n)
 {
     const T start = *a, step = *b;
-    if (ic == 1)
-        for (vDSP_Length k = 0; k < n; ++k)
+    if (ic == 1 && n <= vDSP_Length(std::numeric_limits<std::int32_t>::max()))
+        for (std::int32_t k = 0, count = std::int32_t(n); k < count; ++k)
             c[k] = start + T(k) * step;
     else
         for (vDSP_Length k = 0; k < n; ++k)

@@ -8,13 +8,13 @@
 
 namespace
 {
-template <typename T, typename Better>
-void extreme(const T* a, vDSP_Stride ia, T* c, vDSP_Length n, T none, Better better)
+template <typename T, typename Value, typename Better>
+void extreme(const T* a, vDSP_Stride ia, T* c, vDSP_Length n, T none, Value value, Better better)
 {
     T best = none;
     for (vDSP_Length k = 0; k < n; ++k)
     {
-        const T v = a[vDSP_Stride(k) * ia];
+        const T v = value(a[vDSP_Stride(k) * ia]);
         if (better(v, best))
             best = v;
     }
@@ -64,20 +64,30 @@ constexpr auto magnitude = [](auto x) { return std::fabs(x); };
 constexpr auto square = [](auto x) { return x * x; };
 } // namespace
 
-void vDSP_maxv(const float* A, vDSP_Stride IA, float* C, vDSP_Length N) { extreme(A, IA, C, N, -inf<float>, greater); }
-void vDSP_maxvD(const double* A, vDSP_Stride IA, double* C, vDSP_Length N) { extreme(A, IA, C, N, -inf<double>, greater); }
-void vDSP_minv(const float* A, vDSP_Stride IA, float* C, vDSP_Length N) { extreme(A, IA, C, N, inf<float>, less); }
-void vDSP_minvD(const double* A, vDSP_Stride IA, double* C, vDSP_Length N) { extreme(A, IA, C, N, inf<double>, less); }
+void vDSP_maxv(const float* A, vDSP_Stride IA, float* C, vDSP_Length N)
+{
+    extreme(A, IA, C, N, -inf<float>, identity, greater);
+}
+void vDSP_maxvD(const double* A, vDSP_Stride IA, double* C, vDSP_Length N)
+{
+    extreme(A, IA, C, N, -inf<double>, identity, greater);
+}
+void vDSP_minv(const float* A, vDSP_Stride IA, float* C, vDSP_Length N)
+{
+    extreme(A, IA, C, N, inf<float>, identity, less);
+}
+void vDSP_minvD(const double* A, vDSP_Stride IA, double* C, vDSP_Length N)
+{
+    extreme(A, IA, C, N, inf<double>, identity, less);
+}
 
 void vDSP_maxmgv(const float* A, vDSP_Stride IA, float* C, vDSP_Length N)
 {
-    vDSP_Stride unused;
-    extremeIndex(A, IA, C, &unused, N, 0.0f, magnitude, greater);
+    extreme(A, IA, C, N, 0.0f, magnitude, greater);
 }
 void vDSP_maxmgvD(const double* A, vDSP_Stride IA, double* C, vDSP_Length N)
 {
-    vDSP_Stride unused;
-    extremeIndex(A, IA, C, &unused, N, 0.0, magnitude, greater);
+    extreme(A, IA, C, N, 0.0, magnitude, greater);
 }
 
 void vDSP_meanv(const float* A, vDSP_Stride IA, float* C, vDSP_Length N)

@@ -63,10 +63,12 @@ static inline void map(unsigned n, F f, T* o, const In*... in)
         mapSplit<V, U, Lane<T>>(n, f, f, o, in...);
 }
 
-template <class R>
+// Two results of one vector type V (templated on V, not on the register type,
+// whose alignment attributes a template argument would drop).
+template <class V>
 struct Two
 {
-    R first, second;
+    typename V::R first, second;
 };
 
 template <class V, unsigned U, bool A, class F, class T, class... In>
@@ -75,7 +77,7 @@ static inline void map2Blocks(int m, F f, T* o1, T* o2, const In*... in)
     constexpr int L = int(V::lanes);
     for (int i = 0; i < m; i += L * int(U))
     {
-        Two<typename V::R> r[U];
+        Two<V> r[U];
         for (unsigned u = 0; u < U; ++u)
             r[u] = f(V{}, V::template load<A>(in + i + int(u) * L)...);
         for (unsigned u = 0; u < U; ++u)
@@ -86,7 +88,7 @@ static inline void map2Blocks(int m, F f, T* o1, T* o2, const In*... in)
     }
 }
 
-// Two outputs per element: f returns Two<R>; each output may be any input.
+// Two outputs per element: f returns Two<V>; each output may be any input.
 template <class V, unsigned U, class F, class T, class... In>
 static inline void map2(unsigned n, F f, T* o1, T* o2, const In*... in)
 {
@@ -101,7 +103,7 @@ static inline void map2(unsigned n, F f, T* o1, T* o2, const In*... in)
     }
     for (int i = m; i < int(n); ++i)
     {
-        const Two<typename L::R> r = f(L{}, L::load(in + i)...);
+        const auto r = f(L{}, L::load(in + i)...);
         L::store(o1 + i, r.first);
         L::store(o2 + i, r.second);
     }

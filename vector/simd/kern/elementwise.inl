@@ -145,6 +145,8 @@ struct Elementwise
 
     template <class T> static void vClr(T* o, unsigned n)
     {
+        if (n == 0)
+            return; // o may be null
         if constexpr (Cfg::clear == ClearBy::memory)
             __builtin_memset(o, 0, size_t(n) * sizeof(T));
         else if constexpr (Cfg::clear == ClearBy::memoryInTwoRuns)
@@ -260,12 +262,12 @@ struct Elementwise
                 n,
                 [](auto v, auto x, auto y) {
                     MRV_V;
-                    return Two<typename V::R>{V::mul(V::add(x, y), V::set1(T(0.5))), V::mul(V::sub(x, y), V::set1(T(0.5)))};
+                    return Two<V>{V::mul(V::add(x, y), V::set1(T(0.5))), V::mul(V::sub(x, y), V::set1(T(0.5)))};
                 },
                 o1, o2, a, b);
         else
             map2<Wide<T>, 2>(
-                n, [](auto v, auto x, auto y) { MRV_V; return Two<typename V::R>{V::add(x, y), V::sub(x, y)}; }, o1, o2, a,
+                n, [](auto v, auto x, auto y) { MRV_V; return Two<V>{V::add(x, y), V::sub(x, y)}; }, o1, o2, a,
                 b);
     }
 };

@@ -1,0 +1,34 @@
+#pragma once
+// The direct convolution kernel of each instruction set; vDSP_conv runs the
+// best one the processor supports. All give bit-identical results.
+
+#include "AccelerateTypes.h"
+
+#include <span>
+
+namespace mrv::accelerate
+{
+template <typename T>
+using ConvolutionKernel = void (*)(const T* a, vDSP_Stride ia, const T* f, vDSP_Stride ifs, T* c, vDSP_Stride ic,
+                                   vDSP_Length n, vDSP_Length taps);
+
+struct ConvolutionIsa
+{
+    const char* name;
+    bool (*supported)();
+    ConvolutionKernel<float> single;
+    ConvolutionKernel<double> twice;
+};
+
+// Baseline first, widest last.
+std::span<const ConvolutionIsa> convolutionIsas();
+
+void convolveSse2(const float*, vDSP_Stride, const float*, vDSP_Stride, float*, vDSP_Stride, vDSP_Length,
+                  vDSP_Length);
+void convolveSse2(const double*, vDSP_Stride, const double*, vDSP_Stride, double*, vDSP_Stride, vDSP_Length,
+                  vDSP_Length);
+void convolveAvx(const float*, vDSP_Stride, const float*, vDSP_Stride, float*, vDSP_Stride, vDSP_Length,
+                 vDSP_Length);
+void convolveAvx(const double*, vDSP_Stride, const double*, vDSP_Stride, double*, vDSP_Stride, vDSP_Length,
+                 vDSP_Length);
+} // namespace mrv::accelerate

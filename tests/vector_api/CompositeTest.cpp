@@ -200,6 +200,10 @@ protected:
         EXPECT_EQ(vec(pulse, 3), (std::vector<T>{0, 1, 1}));
         vMRV_vSquareNormBiased(b, pulse, two, 3);
         EXPECT_EQ(vec(pulse, 3), (std::vector<T>{0, 0, 1}));
+        vMRV_vSquareNormBiased(b, two, two, 3); // the output is the exponent array
+        EXPECT_EQ(vec(two, 3), (std::vector<T>{0, 0, 1}));
+        vMRV_vSquareNormBiased(b, b, one, 3); // the output is the input
+        EXPECT_EQ(vec(b, 3), (std::vector<T>{0, 1, 1}));
 
         T sx[3] = {0, T(0.5), 1};
         T sinc[3];
@@ -309,6 +313,10 @@ TEST(VectorApiComposite, RunningMaximaKeepTheRunningValueAgainstNaN)
     const double nanFirst[2] = {nan, 7};
     vMRV_vRunningMax(nanFirst, r, 2, false);
     EXPECT_TRUE(std::isnan(r[1]));
+
+    double untouched[1] = {7};
+    vMRV_vRunningMax(m, untouched, 0, true);
+    EXPECT_EQ(untouched[0], 7);
 
     double one[1] = {-3};
     vMRV_vRunningMaxMag(one, one, 1, true);

@@ -85,6 +85,9 @@ TEST(VectorApiFFT, PlanLengthsAndBuffers)
     FFTData<Real, double> large(32768);
     EXPECT_GE(malloc_usable_size(large.mTemp.imagp), 65536 * sizeof(double));
 
+    // A set-up the platform cannot create is an allocation failure, not a plan without one.
+    EXPECT_THROW((FFTData<Complex, float>(1u << 30)), std::bad_alloc);
+
     FFTData<Complex, float> complexPlan(16);
     EXPECT_TRUE(complexPlan.mSamples.empty());
 }
@@ -223,11 +226,12 @@ TEST_P(VectorApiFFTOnBackends, SpectraMatchADirectDft)
     checkAgainstDft<double>();
 }
 
-TEST_P(VectorApiFFTOnBackends, PackedFormInThePlanIsTwiceTheSpectrum)
+template <class T>
+void checkPackedFormInPlan()
 {
-    const auto x = signal<float>(32, 9);
-    Fwd_RtoC<float> fft(32);
-    std::vector<float> re(16), im(16);
+    const auto x = signal<T>(32, 9);
+    Fwd_RtoC<T> fft(32);
+    std::vector<T> re(16), im(16);
     fft.execute(x.data(), re.data(), im.data());
     fft.mData->mSplit.realp[0] = -1;
     fft.execute(x.data());
@@ -238,10 +242,16 @@ TEST_P(VectorApiFFTOnBackends, PackedFormInThePlanIsTwiceTheSpectrum)
     }
 
     // Outputs may lie within the input.
-    std::vector<float> y = x;
+    std::vector<T> y = x;
     fft.execute(y.data(), y.data(), y.data() + 16);
     EXPECT_EQ(vec(y.data(), 16), re);
     EXPECT_EQ(vec(y.data() + 16, 16), im);
+}
+
+TEST_P(VectorApiFFTOnBackends, PackedFormInThePlanIsTwiceTheSpectrum)
+{
+    checkPackedFormInPlan<float>();
+    checkPackedFormInPlan<double>();
 }
 
 template <class T>

@@ -54,6 +54,8 @@ TEST(VectorApiPlatform, IndexSearchesReportFirstOrLastOccurrence)
 
     vMRV_maxIndex(a, &max, &index, vMRV_Index_Last, 1);
     EXPECT_EQ(index, 0);
+    vMRV_maxIndex(a, &max, &index, vMRV_Index_Last, 0);
+    EXPECT_EQ(index, 0);
 }
 
 TEST(VectorApiPlatform, QueriesTreatSignedZeroAsZeroAndNaNAsUnequal)
@@ -168,6 +170,11 @@ TEST(VectorApiPlatform, RunningAndSlidingSums)
     vMRV_vrsumMod(inclusive, 3);
     EXPECT_EQ(vec(inclusive, 3), (std::vector<double>{5, 6, 8}));
 
+    // Below two elements there is nothing to accumulate, and a[1] is never touched.
+    double shortRun[2] = {4, 99};
+    vMRV_vrsumMod(shortRun, 1);
+    EXPECT_EQ(vec(shortRun, 2), (std::vector<double>{4, 99}));
+
     const double w[4] = {1, 2, 3, 4};
     double sums[2];
     vMRV_vSlideWinSum(w, sums, 2, 3);
@@ -179,6 +186,9 @@ TEST(VectorApiPlatform, RampsAndLinearSpacing)
     double out[5];
     vMRV_vLinSpace(out, MRVRange<double>{0, 1}, 5);
     EXPECT_EQ(vec(out, 5), (std::vector<double>{0, 0.25, 0.5, 0.75, 1}));
+    double single[1] = {-1};
+    vMRV_vLinSpace(single, MRVRange<double>{2, 3}, 1);
+    EXPECT_EQ(single[0], 2);
     float ramp[3];
     vMRV_vRamp(1.0f, -0.5f, ramp, 3);
     EXPECT_EQ(vec(ramp, 3), (std::vector<float>{1, 0.5, 0}));

@@ -16,12 +16,12 @@ template <class T>
 class MRV_EXPORT Biquad
 {
 public:
-    Biquad() = default;
+    Biquad();
     // Every slot holds the identity section, all delays 0, none active.
     explicit Biquad(unsigned int maxSections);
     Biquad(Biquad const& other);
     Biquad& operator=(Biquad const& other);
-    virtual ~Biquad() = default;
+    virtual ~Biquad();
 
     // Zeroes every delay, active or not.
     virtual void clear();
@@ -35,8 +35,8 @@ public:
     virtual void setCoefficients(unsigned int numSections, double* coefficients);
     virtual void processSample(T* x);
 
-    unsigned int getDelayLength() const { return 2 * mNumSections; }
-    unsigned int getMaxDelayLength() const { return 2 * mMaxSections; }
+    unsigned int getDelayLength() const;
+    unsigned int getMaxDelayLength() const;
 
     unsigned int mMaxSections = 0;
     unsigned int mNumSections = 0;
@@ -49,14 +49,22 @@ template <class T>
 class MRV_EXPORT Scalar : public Biquad<T>
 {
 public:
-    using Biquad<T>::Biquad;
+    Scalar();
+    explicit Scalar(unsigned int maxSections);
+    Scalar(Scalar const& other);
+    Scalar& operator=(Scalar const& other);
+    ~Scalar() override;
 };
 
 template <class T>
 class MRV_EXPORT Vectorized : public Biquad<T>
 {
 public:
-    using Biquad<T>::Biquad;
+    Vectorized();
+    explicit Vectorized(unsigned int maxSections);
+    Vectorized(Vectorized const& other);
+    Vectorized& operator=(Vectorized const& other);
+    ~Vectorized() override;
 };
 
 extern template class Biquad<float>;

@@ -45,7 +45,7 @@ template <class T>
 class MRV_EXPORT FFTDataBase
 {
 public:
-    virtual ~FFTDataBase() = default;
+    virtual ~FFTDataBase();
 };
 
 // The platform's split-complex record and set-up handle for each precision.
@@ -87,6 +87,9 @@ class MRV_EXPORT Fwd_RtoC
 {
 public:
     explicit Fwd_RtoC(unsigned int n);
+    ~Fwd_RtoC();
+    Fwd_RtoC(Fwd_RtoC const&) = delete;
+    Fwd_RtoC& operator=(Fwd_RtoC const&) = delete;
     void execute(T const* in, T* outReal, T* outImag);
     void executeRaw(T const* in, T* outReal, T* outImag);
     void executeTrue(T const* in, T* outReal, T* outImag);
@@ -102,6 +105,9 @@ class MRV_EXPORT Fwd_CtoC
 {
 public:
     explicit Fwd_CtoC(unsigned int n);
+    ~Fwd_CtoC();
+    Fwd_CtoC(Fwd_CtoC const&) = delete;
+    Fwd_CtoC& operator=(Fwd_CtoC const&) = delete;
     void execute(T const* inReal, T const* inImag, T* outReal, T* outImag);
     void executeRaw(T const* inReal, T const* inImag, T* outReal, T* outImag);
     void executeTrue(T const* inReal, T const* inImag, T* outReal, T* outImag);
@@ -115,6 +121,9 @@ class MRV_EXPORT Inv_CtoC
 {
 public:
     explicit Inv_CtoC(unsigned int n);
+    ~Inv_CtoC();
+    Inv_CtoC(Inv_CtoC const&) = delete;
+    Inv_CtoC& operator=(Inv_CtoC const&) = delete;
     void execute(T const* inReal, T const* inImag, T* outReal, T* outImag);
     void executeRaw(T const* inReal, T const* inImag, T* outReal, T* outImag);
     void executeTrue(T const* inReal, T const* inImag, T* outReal, T* outImag);
@@ -128,6 +137,9 @@ class MRV_EXPORT Inv_CtoR
 {
 public:
     explicit Inv_CtoR(unsigned int n);
+    ~Inv_CtoR();
+    Inv_CtoR(Inv_CtoR const&) = delete;
+    Inv_CtoR& operator=(Inv_CtoR const&) = delete;
     void execute(T const* inReal, T const* inImag, T* out);
     void executeRaw(T const* inReal, T const* inImag, T* out);
     void executeTrue(T const* inReal, T const* inImag, T* out);
@@ -145,6 +157,8 @@ MRV_EXPORT void Fwd_RtoC_execute(FFTData<Real, double>* plan, double const* in, 
 MRV_EXPORT void Inv_CtoR_execute(FFTData<Real, float>* plan, float const* inReal, float const* inImag, float* out);
 MRV_EXPORT void Inv_CtoR_execute(FFTData<Real, double>* plan, double const* inReal, double const* inImag, double* out);
 
+extern template class FFTDataBase<float>;
+extern template class FFTDataBase<double>;
 extern template class FFTData<Real, float>;
 extern template class FFTData<Real, double>;
 extern template class FFTData<Complex, float>;

@@ -187,3 +187,5 @@ inline bool vMRV_vsMulsMulAdd()
 }
 extern template MRV_EXPORT bool vMRV_vsMulsMulAdd<float>();
 extern template MRV_EXPORT bool vMRV_vsMulsMulAdd<double>();
+
+#undef MRV_API_INLINE

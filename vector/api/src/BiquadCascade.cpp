@@ -11,6 +11,12 @@ constexpr unsigned int delaysPerSection = 2;
 } // namespace
 
 template <class T>
+Biquad<T>::Biquad() = default;
+
+template <class T>
+Biquad<T>::~Biquad() = default;
+
+template <class T>
 Biquad<T>::Biquad(unsigned int maxSections)
     : mMaxSections(maxSections),
       mCoefficients(coefficientsPerSection * maxSections, true),
@@ -45,6 +51,18 @@ Biquad<T>& Biquad<T>::operator=(Biquad const& other)
     mCoefficients = other.mCoefficients;
     other.getDelays(mDelays.data());
     return *this;
+}
+
+template <class T>
+unsigned int Biquad<T>::getDelayLength() const
+{
+    return delaysPerSection * mNumSections;
+}
+
+template <class T>
+unsigned int Biquad<T>::getMaxDelayLength() const
+{
+    return delaysPerSection * mMaxSections;
 }
 
 template <class T>
@@ -113,6 +131,33 @@ void Biquad<T>::processSample(T* x)
     }
     *x = u;
 }
+
+// The two flavours share every behaviour of the base.
+template <class T>
+Scalar<T>::Scalar() = default;
+template <class T>
+Scalar<T>::Scalar(unsigned int maxSections) : Biquad<T>(maxSections)
+{
+}
+template <class T>
+Scalar<T>::Scalar(Scalar const& other) = default;
+template <class T>
+Scalar<T>& Scalar<T>::operator=(Scalar const& other) = default;
+template <class T>
+Scalar<T>::~Scalar() = default;
+
+template <class T>
+Vectorized<T>::Vectorized() = default;
+template <class T>
+Vectorized<T>::Vectorized(unsigned int maxSections) : Biquad<T>(maxSections)
+{
+}
+template <class T>
+Vectorized<T>::Vectorized(Vectorized const& other) = default;
+template <class T>
+Vectorized<T>& Vectorized<T>::operator=(Vectorized const& other) = default;
+template <class T>
+Vectorized<T>::~Vectorized() = default;
 
 template class Biquad<float>;
 template class Biquad<double>;

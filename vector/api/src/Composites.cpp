@@ -214,6 +214,12 @@ void squareNorm(const T* a, T* out, unsigned int n)
 template <class T>
 void squareNormBiased(const T* a, T* out, const T* exponent, unsigned int n)
 {
+    if (out == exponent) // the chain would overwrite the exponents before using them
+    {
+        for (unsigned int i = 0; i < n; ++i)
+            out[i] = nearestEven(std::pow(T(2) * std::fabs(a[i] - nearestEven(a[i])), out[i]));
+        return;
+    }
     vMRV_vTriNorm(a, out, n);
     vMRV_vPow(out, exponent, out, n);
     vMRV_vRound(out, out, n);
@@ -234,6 +240,8 @@ void sincD(T* x, T* out, unsigned int n)
 template <class T, class Measure>
 void runningMax(const T* a, T* out, unsigned int n, bool reverse, Measure m)
 {
+    if (n == 0) // there is no first or last element to start from
+        return;
     if (!reverse)
     {
         out[0] = m(a[0]);

@@ -33,6 +33,9 @@ T* allocateChecked(unsigned int elements)
 }
 } // namespace
 
+template <class T>
+FFTDataBase<T>::~FFTDataBase() = default;
+
 template <DataType D, class T>
 FFTData<D, T>::FFTData(unsigned int n)
     : mLog2N(log2Of(checkedLength(n))), mN(n), mSamples(D == Real ? n : 0, true)
@@ -80,6 +83,8 @@ void FFTData<D, T>::release()
     mSetup = nullptr;
 }
 
+template class FFTDataBase<float>;
+template class FFTDataBase<double>;
 template class FFTData<Real, float>;
 template class FFTData<Real, double>;
 template class FFTData<Complex, float>;

@@ -80,6 +80,8 @@ Fwd_RtoC<T>::Fwd_RtoC(unsigned int n) : mData(new FFTData<Real, T>(n))
 {
 }
 template <class T>
+Fwd_RtoC<T>::~Fwd_RtoC() = default;
+template <class T>
 void Fwd_RtoC<T>::execute(T const* in, T* outReal, T* outImag)
 {
     forwardReal(*mData, in, outReal, outImag);
@@ -112,6 +114,8 @@ Fwd_CtoC<T>::Fwd_CtoC(unsigned int n) : mData(new FFTData<Complex, T>(n))
 {
 }
 template <class T>
+Fwd_CtoC<T>::~Fwd_CtoC() = default;
+template <class T>
 void Fwd_CtoC<T>::execute(T const* inReal, T const* inImag, T* outReal, T* outImag)
 {
     transformComplex(*mData, inReal, inImag, outReal, outImag, kFFTDirection_Forward);
@@ -138,6 +142,8 @@ template <class T>
 Inv_CtoC<T>::Inv_CtoC(unsigned int n) : mData(new FFTData<Complex, T>(n))
 {
 }
+template <class T>
+Inv_CtoC<T>::~Inv_CtoC() = default;
 template <class T>
 void Inv_CtoC<T>::execute(T const* inReal, T const* inImag, T* outReal, T* outImag)
 {
@@ -166,6 +172,8 @@ template <class T>
 Inv_CtoR<T>::Inv_CtoR(unsigned int n) : mData(new FFTData<Real, T>(n))
 {
 }
+template <class T>
+Inv_CtoR<T>::~Inv_CtoR() = default;
 template <class T>
 void Inv_CtoR<T>::execute(T const* inReal, T const* inImag, T* out)
 {

@@ -14,7 +14,7 @@ template <class T, class Search>
 void searchIndex(Search search, const T* a, T* extreme, int* index, vMRV_Index_Location where, unsigned int n)
 {
     vDSP_Stride offset = 0;
-    if (where == vMRV_Index_First)
+    if (where == vMRV_Index_First || n == 0) // an empty array has no last element to start from
     {
         search(a, 1, extreme, &offset, n);
         *index = static_cast<int>(offset);

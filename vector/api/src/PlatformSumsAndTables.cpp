@@ -32,6 +32,8 @@ void vMRV_vRunningSum(const double* a, double s, double* out, unsigned int n) { 
 // fold a[0] into a[1] first, then put a[0] back.
 void vMRV_vrsumMod(float* a, unsigned int n)
 {
+    if (n < 2) // one element is its own running sum; a[1] does not exist
+        return;
     const float first = a[0], one = 1.0f;
     a[1] = a[1] + a[0];
     vDSP_vrsum(a, 1, &one, a, 1, n);
@@ -39,6 +41,8 @@ void vMRV_vrsumMod(float* a, unsigned int n)
 }
 void vMRV_vrsumMod(double* a, unsigned int n)
 {
+    if (n < 2)
+        return;
     const double first = a[0], one = 1.0;
     a[1] = a[1] + a[0];
     vDSP_vrsumD(a, 1, &one, a, 1, n);
@@ -49,13 +53,14 @@ void vMRV_vSlideWinSum(const double* a, double* out, unsigned int n, unsigned in
 
 void vMRV_vRamp(float start, float step, float* out, unsigned int n) { vDSP_vramp(&start, &step, out, 1, n); }
 void vMRV_vRamp(double start, double step, double* out, unsigned int n) { vDSP_vrampD(&start, &step, out, 1, n); }
+// A single point is the range start (the step would divide by zero).
 void vMRV_vLinSpace(float* out, MRVRange<float> range, unsigned int n)
 {
-    vMRV_vRamp(range.start, (range.end - range.start) / static_cast<float>(n - 1), out, n);
+    vMRV_vRamp(range.start, n > 1 ? (range.end - range.start) / static_cast<float>(n - 1) : 0.0f, out, n);
 }
 void vMRV_vLinSpace(double* out, MRVRange<double> range, unsigned int n)
 {
-    vMRV_vRamp(range.start, (range.end - range.start) / static_cast<double>(n - 1), out, n);
+    vMRV_vRamp(range.start, n > 1 ? (range.end - range.start) / static_cast<double>(n - 1) : 0.0, out, n);
 }
 void vMRV_vScale(const float* a, MRVRange<float> from, float* out, MRVRange<float> to, unsigned int n)
 {

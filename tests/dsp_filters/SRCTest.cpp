@@ -328,7 +328,9 @@ TYPED_TEST(SRCTest, SilenceDetectionOutputsZerosOnceHistoryIsSilent)
             const bool zero = std::all_of(out.getChannel(0), out.getChannel(0) + produced, [](float v) { return v == 0.0f; });
             sawNonZero = sawNonZero || !zero;
             if (b >= 40)
+            {
                 EXPECT_TRUE(zero) << b;
+            }
         }
         EXPECT_TRUE(sawNonZero) << "the impulse response must get through first";
     }

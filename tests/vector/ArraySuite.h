@@ -47,6 +47,12 @@ struct Steps
 };
 
 template <class T>
+using In = std::vector<std::vector<T>>;
+template <class T>
+using Out = std::vector<std::vector<T>>;
+using Aliases = std::vector<std::vector<std::pair<int, int>>>;
+
+template <class T>
 struct ArrayCall
 {
     std::vector<T*> in, out; // the kernel's arrays (an output may be an input)

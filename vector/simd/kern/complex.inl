@@ -72,19 +72,30 @@ struct Outs
     typename V::R r[K];
 };
 
+// Stores written out one by one: a loop over the output pointers would make the
+// compiler keep the results in memory.
+template <class V, bool A, class T, unsigned K, size_t... k>
+MRV_AI void storeOuts(T* const (&o)[K], int at, const Outs<V, K>& r, std::index_sequence<k...>)
+{
+    (V::template store<A>(o[k] + at, r.r[k]), ...);
+}
+
+// One step: all U vectors of every input loaded and computed, then stored.
+// Written as expansions, not loops, so that the results stay in registers.
+template <class V, unsigned K, bool A, class F, class T, size_t... u, class... In>
+MRV_AI void mapOutsStep(F f, T* const (&o)[K], int i, std::index_sequence<u...>, const In*... in)
+{
+    constexpr int L = int(V::lanes);
+    auto compute = [&](auto step) { return f(V{}, V::template load<A>(in + i + int(step.value) * L)...); };
+    const Outs<V, K> r[] = {compute(std::integral_constant<size_t, u>{})...};
+    (storeOuts<V, A>(o, i + int(u) * L, r[u], std::make_index_sequence<K>{}), ...);
+}
+
 template <class V, unsigned U, unsigned K, bool A, class F, class T, class... In>
 static inline void mapOutsBlocks(int m, F f, T* const (&o)[K], const In*... in)
 {
-    constexpr int L = int(V::lanes);
-    for (int i = 0; i < m; i += L * int(U))
-    {
-        Outs<V, K> r[U];
-        for (unsigned u = 0; u < U; ++u)
-            r[u] = f(V{}, V::template load<A>(in + i + int(u) * L)...);
-        for (unsigned u = 0; u < U; ++u)
-            for (unsigned k = 0; k < K; ++k)
-                V::template store<A>(o[k] + i + int(u) * L, r[u].r[k]);
-    }
+    for (int i = 0; i < m; i += int(V::lanes * U))
+        mapOutsStep<V, K, A>(f, o, i, std::make_index_sequence<U>{}, in...);
 }
 
 // K outputs from split arrays, blocks and tail with their own formulas; every
@@ -107,9 +118,7 @@ static inline void mapOuts(unsigned n, FB block, FT tail, T* const (&o)[K], cons
     }
     for (int i = m; i < int(n); ++i)
     {
-        const Outs<L, K> r = tail(L{}, L::load(in + i)...);
-        for (unsigned k = 0; k < K; ++k)
-            L::store(o[k] + i, r.r[k]);
+        storeOuts<L, false>(o, i, tail(L{}, L::load(in + i)...), std::make_index_sequence<K>{});
     }
 }
 

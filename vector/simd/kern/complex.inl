@@ -117,9 +117,7 @@ static inline void mapOuts(unsigned n, FB block, FT tail, T* const (&o)[K], cons
             mapOutsBlocks<V, U, K, false>(m, block, o, in...);
     }
     for (int i = m; i < int(n); ++i)
-    {
         storeOuts<L, false>(o, i, tail(L{}, L::load(in + i)...), std::make_index_sequence<K>{});
-    }
 }
 
 // One interleaved output from interleaved inputs. Blocks work on whole vectors
@@ -131,12 +129,17 @@ static inline void mapInterleaved(unsigned n, FB block, FT tail, T* o, const In*
     using L = Lane<T>;
     constexpr int W = int(V::lanes / 2 * U); // complex values per step
     const int values = int(n) / W * W;
-    if (values > 0)
+    const bool aligned = allAligned<V>(o, in...);
+    // 2n values of T may exceed the block loop's int count: run it in chunks
+    // of 2^30 values (a whole number of steps, so alignment is kept).
+    constexpr long chunk = 1L << 30;
+    for (long done = 0; done < 2L * values; done += chunk)
     {
-        if (allAligned<V>(o, in...))
-            mapBlocks<V, U, true>(2 * values, block, o, in...);
+        const int m = int(2L * values - done < chunk ? 2L * values - done : chunk);
+        if (aligned)
+            mapBlocks<V, U, true>(m, block, o + done, (in + done)...);
         else
-            mapBlocks<V, U, false>(2 * values, block, o, in...);
+            mapBlocks<V, U, false>(m, block, o + done, (in + done)...);
     }
     for (long i = values; i < long(n); ++i)
     {

@@ -30,6 +30,12 @@ bad=$(printf '%s\n' "$listing" | grep -P "$forbidden" || true)
 if [ "$backend" = AVX ] || [ "$backend" = AVXFMA ]; then
     bad=$(printf '%s\n%s\n' "$bad" "$(printf '%s\n' "$listing" | grep -P "$int256" | grep -Pv "$int256Allowed" || true)" | grep . || true)
 fi
+if [ "$backend" = AVX512F ]; then
+    # Moves between a general register and xmm16-31 (the compiler's spill slots
+    # under register pressure) are AVX-512F instructions, not AVX-512VL.
+    gprMoves='\tvmov[dq]\s+(%[re][a-z0-9]+,%xmm(1[6-9]|2[0-9]|3[01])|%xmm(1[6-9]|2[0-9]|3[01]),%[re][a-z0-9]+)$'
+    bad=$(printf '%s\n' "$bad" | grep -Pv "$gprMoves" | grep . || true)
+fi
 if [ -n "$bad" ]; then
     echo "$backend: instructions outside its instruction sets in $object:"
     printf '%s\n' "$bad" | head -20

@@ -7,8 +7,10 @@
 #include "driver.inl"
 #include "elementwise.inl"
 #include "reductions.inl"
+#include "complex.inl"
+#include "selection.inl"
 #include "placeholders.inl"
 
-struct Impl : Frame, Elementwise, Reductions, Placeholders
+struct Impl : Frame, Elementwise, Reductions, Complex, Selection, Placeholders
 {
 };

@@ -21,8 +21,9 @@ case $backend in
     AVX) forbidden="$avx512|$fma|$avx2" ;;
     AVXFMA) forbidden="$avx512|$avx2" ;;
     AVX2FMA) forbidden="$avx512" ;;
-    # AVX-512F only: no VL (EVEX on xmm/ymm), DQ, BW or CD instructions.
-    AVX512F) forbidden='%[xy]mm(1[6-9]|2[0-9]|3[01])\b|%[xy]mm.*(\{%k|\{1to)|\tv(and|andn|or|xor)p[sd]\s.*%zmm|\tv(cvtt?p[sd]2u?qq|cvtu?qq2p|fpclass|range|reduce|pmullq|pmov[dq]2m|pmovm2)|\tv(extract|insert|broadcast)[fi](32x8|64x2|32x2)|\tvp[a-z]+[bw]\s.*%zmm|\tk[a-z]+[bdq]\s|\tvp(conflict|lzcnt|broadcastm)' ;;
+    # AVX-512F only: no VL (packed EVEX on xmm/ymm), DQ, BW or CD instructions.
+    # Scalar instructions may use xmm16-31: their EVEX forms are AVX-512F.
+    AVX512F) forbidden='%ymm(1[6-9]|2[0-9]|3[01])\b|^(?!.*\tv(?!broadcast)[a-z0-9]*(ss|sd)\s|.*\tv(mov[dq]|insertps|extractps|pinsr[dq]|pextr[dq])\s).*%xmm(1[6-9]|2[0-9]|3[01])\b|%[xy]mm.*(\{%k|\{1to)|\tv(and|andn|or|xor)p[sd]\s.*%zmm|\tv(cvtt?p[sd]2u?qq|cvtu?qq2p|fpclass|range|reduce|pmullq|pmov[dq]2m|pmovm2)|\tv(extract|insert|broadcast)[fi](32x8|64x2|32x2)|\tvp[a-z]+[bw]\s.*%zmm|\tk[a-z]+[bdq]\s|\tvp(conflict|lzcnt|broadcastm)' ;;
     *) echo "unknown back-end $backend"; exit 2 ;;
 esac
 

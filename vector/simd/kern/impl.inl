@@ -7,8 +7,10 @@
 #include "driver.inl"
 #include "elementwise.inl"
 #include "reductions.inl"
+#include "filters.inl"
+#include "tables.inl"
 #include "placeholders.inl"
 
-struct Impl : Frame, Elementwise, Reductions, Placeholders
+struct Impl : Frame, Elementwise, Reductions, Filters, Tables, Placeholders
 {
 };

@@ -1,0 +1,281 @@
+// Tables and polynomials: linear lookup (clamped or extrapolated), quadratic
+// interpolation, and the polynomial by a rising sum of powers.
+//
+// The table kernels compute positions, limits and weights as vectors, fetch
+// the table entries lane by lane into scratch blocks (never from a NaN or
+// out-of-table index), then finish with vectors. Blocks and tail use the two
+// formulas of the interface; the SSE4.1 back-end, which has one formula,
+// evaluates the tail's for every element. Entries past the last
+// are never read: where a position sits on the last entry its upper neighbour
+// is not fetched.
+
+// max/min with the second operand on NaN, ordered compare and select, on the
+// 128- and 256-bit vector types.
+template <class V> MRV_AI typename V::R vmax(typename V::R a, typename V::R b)
+{
+    if constexpr (V::bytes == 16 && V::lanes == 4) return _mm_max_ps(a, b);
+    else if constexpr (V::bytes == 16) return _mm_max_pd(a, b);
+    else if constexpr (V::lanes == 8) return _mm256_max_ps(a, b);
+    else return _mm256_max_pd(a, b);
+}
+
+template <class V> MRV_AI typename V::R vmin(typename V::R a, typename V::R b)
+{
+    if constexpr (V::bytes == 16 && V::lanes == 4) return _mm_min_ps(a, b);
+    else if constexpr (V::bytes == 16) return _mm_min_pd(a, b);
+    else if constexpr (V::lanes == 8) return _mm256_min_ps(a, b);
+    else return _mm256_min_pd(a, b);
+}
+
+// where a < b (ordered): ifLess, else otherwise
+template <class V>
+MRV_AI typename V::R selectLess(typename V::R a, typename V::R b, typename V::R ifLess, typename V::R otherwise)
+{
+    if constexpr (V::bytes == 16 && V::lanes == 4) return _mm_blendv_ps(otherwise, ifLess, _mm_cmplt_ps(a, b));
+    else if constexpr (V::bytes == 16) return _mm_blendv_pd(otherwise, ifLess, _mm_cmplt_pd(a, b));
+    else if constexpr (V::lanes == 8) return _mm256_blendv_ps(otherwise, ifLess, _mm256_cmp_ps(a, b, _CMP_LT_OQ));
+    else return _mm256_blendv_pd(otherwise, ifLess, _mm256_cmp_pd(a, b, _CMP_LT_OQ));
+}
+
+// Blocks use their own formulas in the 256-bit back-ends.
+constexpr bool kTableBlockForm = Cfg::alignment > 16;
+
+// Truncation toward zero to int32; NaN and out-of-range give INT_MIN.
+template <class T> MRV_AI int toIndex(T x)
+{
+    if constexpr (sizeof(T) == 4)
+        return _mm_cvttss_si32(_mm_set_ss(x));
+    else
+        return _mm_cvttsd_si32(_mm_set_sd(x));
+}
+
+// The per-call constants of a lookup.
+template <class T>
+struct TableCall
+{
+    const T* table;
+    unsigned count; // M >= 1
+    T scale, offset, upper; // upper = M - 1
+    T lowSlope, highSlope;  // vTabiExtrp only
+};
+
+struct Tables
+{
+    template <class T> static void vTabi(const T* x, T scale, T offset, const T* table, unsigned M, T* o, unsigned n)
+    {
+        lookup<false>(x, scale, offset, table, M, o, n);
+    }
+
+    template <class T>
+    static void vTabiExtrp(const T* x, T scale, T offset, const T* table, unsigned M, T* o, unsigned n)
+    {
+        lookup<true>(x, scale, offset, table, M, o, n);
+    }
+
+    // The parabola through T[b-1], T[b], T[b+1] at offset x - b from b.
+    template <class T> static void vInterpQuad(const T* table, const T* x, T* o, unsigned n)
+    {
+        using V = typename Cfg::template Main<T>;
+        using L = Lane<T>;
+        constexpr unsigned W = 4 * V::lanes;
+        int i = 0; // where the tail starts
+        if constexpr (kTableBlockForm)
+        {
+            const int m = blockEnd<V, 4>(n);
+            if (m > 0)
+            {
+                if (allAligned<V>(table, x, o))
+                    interpQuadBlocks<V, W, true>(table, x, o, m);
+                else
+                    interpQuadBlocks<V, W, false>(table, x, o, m);
+            }
+            i = m;
+        }
+        for (; i < int(n); ++i)
+        {
+            int b = toIndex(x[i]);
+            if (b < 2)
+                b = 1;
+            const typename L::R a = L::sub(L::load(x + i), L::set1(T(b)));
+            const typename L::R a2 = L::mul(a, a);
+            const typename L::R s = quadSum<L>(a, a2, L::set1(table[b - 1]), L::set1(table[b + 1]));
+            const typename L::R t = L::mul(L::sub(L::set1(T(1)), a2), L::set1(table[b]));
+            L::store(o + i, madd<L>(s, L::set1(T(0.5)), t));
+        }
+    }
+
+    // Rising powers: r = c[K-1]; w = x; r = r + w*c[k] for k = K-2 down to 0,
+    // w = w*x after each. The empty polynomial (K = 0) is +0.
+    template <class T> static void vPoly(const T* x, const T* c, unsigned K, T* o, unsigned n)
+    {
+        using V = typename Cfg::template Wide<T>;
+        if (K <= 1)
+        {
+            const T value = K == 0 ? T(0) : c[0];
+            map<V, 1>(n, [value](auto v) { return decltype(v)::set1(value); }, o);
+            return;
+        }
+        // Four vectors per step only for independent dependency chains: every
+        // element runs the same chain, so the split does not change a result.
+        map<V, 4>(
+            n,
+            [c, K](auto v, auto xv) {
+                using U = decltype(v);
+                auto r = U::set1(c[K - 1]);
+                auto w = xv;
+                for (unsigned k = K - 1; k-- > 0;)
+                {
+                    r = madd<U>(U::set1(c[k]), w, r);
+                    if (k > 0)
+                        w = U::mul(w, xv);
+                }
+                return r;
+            },
+            o, x);
+    }
+
+private:
+    // (a^2 - a)*T[b-1] + (a + a^2)*T[b+1], the second product rounded first.
+    template <class V>
+    MRV_AI typename V::R quadSum(typename V::R a, typename V::R a2, typename V::R below, typename V::R above)
+    {
+        return madd<V>(V::sub(a2, a), below, V::mul(V::add(a, a2), above));
+    }
+
+    template <class V, unsigned W, bool A, class T>
+    static void interpQuadBlocks(const T* table, const T* x, T* o, int m)
+    {
+        constexpr unsigned Lanes = V::lanes, U = W / Lanes;
+        alignas(64) T centre[W], below[W], mid[W], above[W];
+        for (int i = 0; i < m; i += int(W))
+        {
+            typename V::R xv[U], c[U];
+            for (unsigned u = 0; u < U; ++u)
+            {
+                xv[u] = V::template load<A>(x + i + int(u * Lanes));
+                c[u] = vmax<V>(V::trunc(xv[u]), V::set1(T(1)));
+                V::template store<true>(centre + u * Lanes, c[u]);
+            }
+            for (unsigned l = 0; l < W; ++l)
+            {
+                int b = toIndex(centre[l]);
+                if (b < 1) // beyond int32: outside the table anyway, but never a wild index
+                    b = 1;
+                below[l] = table[b - 1];
+                mid[l] = table[b];
+                above[l] = table[b + 1];
+            }
+            for (unsigned u = 0; u < U; ++u)
+            {
+                const typename V::R a = V::sub(xv[u], c[u]);
+                const typename V::R a2 = V::mul(a, a);
+                const typename V::R tb = V::template load<true>(mid + u * Lanes);
+                const typename V::R s = quadSum<V>(a, a2, V::template load<true>(below + u * Lanes),
+                                                   V::template load<true>(above + u * Lanes));
+                const typename V::R g = nmadd<V>(a2, tb, tb);
+                V::template store<A>(o + i + int(u * Lanes), madd<V>(V::set1(T(0.5)), s, g));
+            }
+        }
+    }
+
+    template <bool Extrapolate, class T>
+    static void lookup(const T* x, T scale, T offset, const T* table, unsigned M, T* o, unsigned n)
+    {
+        using V = typename Cfg::template Main<T>;
+        using L = Lane<T>;
+        if (M == 0) // no table: the empty lookup is +0, and nothing is read
+        {
+            map<V, 1>(n, [](auto v) { return decltype(v)::set1(T(0)); }, o);
+            return;
+        }
+        TableCall<T> k{table, M, scale, offset, T(M - 1u), T(0), T(0)};
+        if (Extrapolate && M >= 2) // one entry: both ends extend it flat
+        {
+            k.lowSlope = lowLane<T>(L::sub(L::set1(table[1]), L::set1(table[0])));
+            k.highSlope = lowLane<T>(L::sub(L::set1(table[M - 1]), L::set1(table[M - 2])));
+        }
+        int i = 0;
+        if constexpr (kTableBlockForm)
+        {
+            // 32 positions per block in both types where AVX-512 is present.
+            constexpr unsigned W = Cfg::has512 ? 32 : 4 * V::lanes;
+            const int m = int(n) / int(W) * int(W);
+            if (m > 0)
+            {
+                if (allAligned<V>(x, o))
+                    for (; i < m; i += int(W))
+                        lookupBlock<Extrapolate, V, W, true>(k, x + i, o + i);
+                else
+                    for (; i < m; i += int(W))
+                        lookupBlock<Extrapolate, V, W, false>(k, x + i, o + i);
+            }
+        }
+        for (; i < int(n); ++i)
+            L::store(o + i, lookupTail<Extrapolate>(k, L::load(x + i)));
+    }
+
+    // One block of W elements by the block formulas: the position clamped to
+    // [0, M-1] (NaN to 0), its entry and the next, the weight f = c - trunc(c).
+    template <bool Extrapolate, class V, unsigned W, bool A, class T>
+    static void lookupBlock(const TableCall<T>& k, const T* x, T* o)
+    {
+        constexpr unsigned Lanes = V::lanes, U = W / Lanes;
+        alignas(64) T entry[W], next[W];
+        typename V::R p[U], c[U], t[U];
+        const typename V::R zero = V::set1(T(0)), upper = V::set1(k.upper);
+        for (unsigned u = 0; u < U; ++u)
+        {
+            p[u] = madd<V>(V::template load<A>(x + u * Lanes), V::set1(k.scale), V::set1(k.offset));
+            c[u] = vmin<V>(vmax<V>(p[u], zero), upper);
+            t[u] = V::trunc(c[u]);
+            V::template store<true>(entry + u * Lanes, t[u]);
+        }
+        const int last = int(k.count - 1u);
+        for (unsigned l = 0; l < W; ++l)
+        {
+            const int i = toIndex(entry[l]);
+            entry[l] = k.table[i];
+            next[l] = i < last ? k.table[i + 1] : entry[l];
+        }
+        for (unsigned u = 0; u < U; ++u)
+        {
+            const typename V::R a = V::template load<true>(entry + u * Lanes);
+            const typename V::R d = V::sub(V::template load<true>(next + u * Lanes), a);
+            const typename V::R f = V::sub(c[u], t[u]);
+            typename V::R r;
+            if constexpr (Extrapolate)
+            {
+                const typename V::R below = V::sub(p[u], vmax<V>(p[u], zero));
+                const typename V::R above = V::sub(p[u], vmin<V>(p[u], upper));
+                const typename V::R e = madd<V>(V::set1(k.highSlope), above, V::mul(V::set1(k.lowSlope), below));
+                const typename V::R base = V::add(a, e);
+                r = selectLess<V>(c[u], upper, madd<V>(f, d, base), base);
+            }
+            else
+                r = selectLess<V>(c[u], upper, madd<V>(d, f, a), a);
+            V::template store<A>(o + u * Lanes, r);
+        }
+    }
+
+    // One element by the tail formulas: p < 0 gives the first entry (or its
+    // extension), p inside interpolates, p at or beyond M-1 or NaN the last entry
+    // (or its extension, NaN for NaN).
+    template <bool Extrapolate, class T>
+    static typename Lane<T>::R lookupTail(const TableCall<T>& k, typename Lane<T>::R xv)
+    {
+        using L = Lane<T>;
+        const typename L::R p = madd<L>(xv, L::set1(k.scale), L::set1(k.offset));
+        const T pv = lowLane<T>(p);
+        if (pv < T(0))
+            return Extrapolate ? madd<L>(p, L::set1(k.lowSlope), L::set1(k.table[0])) : L::set1(k.table[0]);
+        if (pv < k.upper)
+        {
+            const typename L::R t = L::trunc(p);
+            const int i = toIndex(pv);
+            const typename L::R f = L::sub(p, t);
+            return madd<L>(L::sub(L::set1(T(1)), f), L::set1(k.table[i]), L::mul(f, L::set1(k.table[i + 1])));
+        }
+        const typename L::R last = L::set1(k.table[k.count - 1]);
+        return Extrapolate ? madd<L>(L::sub(p, L::set1(k.upper)), L::set1(k.highSlope), last) : last;
+    }
+};

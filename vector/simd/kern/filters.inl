@@ -9,6 +9,10 @@
 // are fewer than B, are one sequential chain from +0. Block and tail therefore
 // round differently when there are B taps or more; with fewer, they agree.
 
+// Loops over the registers of a block are unrolled completely, so that the
+// registers stay registers (-O2 does not unroll them by itself).
+#define MRV_UNROLL _Pragma("GCC unroll 16")
+
 // n with its low bits cleared, or 0 when that is negative as an int.
 template <unsigned B>
 MRV_AI unsigned wholeBlocks(unsigned n)
@@ -21,6 +25,52 @@ template <class T>
 MRV_AI typename Lane<T>::R laneOf(T v)
 {
     return Lane<T>::set1(v);
+}
+
+// sums[r] = the lane tree of acc[r] for the B = V::lanes accumulators of a
+// block, with horizontal adds: each adds neighbouring lanes, so every sum is
+// added in exactly the tree's order; 512-bit accumulators fold to 256 bits
+// (lane l plus lane l + B/2) first.
+template <class V>
+MRV_AI void laneSums(const typename V::R* acc, typename V::T* sums)
+{
+    if constexpr (V::bytes == 16 && V::lanes == 4)
+        _mm_storeu_ps(sums, _mm_hadd_ps(_mm_hadd_ps(acc[0], acc[1]), _mm_hadd_ps(acc[2], acc[3])));
+    else if constexpr (V::bytes == 16)
+        _mm_storeu_pd(sums, _mm_hadd_pd(acc[0], acc[1]));
+#ifdef __AVX__
+    else if constexpr (V::bytes == 32 && V::lanes == 8)
+    {
+        const __m256 q0 = _mm256_hadd_ps(_mm256_hadd_ps(acc[0], acc[1]), _mm256_hadd_ps(acc[2], acc[3]));
+        const __m256 q1 = _mm256_hadd_ps(_mm256_hadd_ps(acc[4], acc[5]), _mm256_hadd_ps(acc[6], acc[7]));
+        _mm256_storeu_ps(sums, _mm256_add_ps(_mm256_permute2f128_ps(q0, q1, 0x20), _mm256_permute2f128_ps(q0, q1, 0x31)));
+    }
+    else if constexpr (V::bytes == 32)
+    {
+        const __m256d h0 = _mm256_hadd_pd(acc[0], acc[1]), h1 = _mm256_hadd_pd(acc[2], acc[3]);
+        _mm256_storeu_pd(sums, _mm256_add_pd(_mm256_permute2f128_pd(h0, h1, 0x20), _mm256_permute2f128_pd(h0, h1, 0x31)));
+    }
+#endif
+#ifdef __AVX512F__
+    else if constexpr (V::lanes == 16)
+    {
+        __m256 folded[16];
+        for (unsigned r = 0; r < 16; ++r)
+            folded[r] = _mm256_add_ps(_mm512_castps512_ps256(acc[r]),
+                                      _mm512_castps512_ps256(_mm512_shuffle_f32x4(acc[r], acc[r], 0xEE)));
+        laneSums<F256>(folded, sums);
+        laneSums<F256>(folded + 8, sums + 8);
+    }
+    else
+    {
+        __m256d folded[8];
+        for (unsigned r = 0; r < 8; ++r)
+            folded[r] = _mm256_add_pd(_mm512_castpd512_pd256(acc[r]),
+                                      _mm512_castpd512_pd256(_mm512_shuffle_f64x2(acc[r], acc[r], 0xEE)));
+        laneSums<D256>(folded, sums);
+        laneSums<D256>(folded + 4, sums + 4);
+    }
+#endif
 }
 
 struct Filters
@@ -56,17 +106,27 @@ struct Filters
         for (unsigned i0 = 0; i0 < nb; i0 += B)
         {
             typename V::R acc[B];
+            MRV_UNROLL
             for (unsigned r = 0; r < B; ++r)
                 acc[r] = V::set1(T(0));
             for (unsigned t = 0; t < pb; t += B)
             {
                 const typename V::R h = tapVector<V>(f, t, strideF);
+                MRV_UNROLL
                 for (unsigned r = 0; r < B; ++r)
                     acc[r] = madd<V>(V::template load<false>(a + i0 + r + t), h, acc[r]);
             }
+            if (pb == taps)
+            {
+                laneSums<V>(acc, o + i0);
+                continue;
+            }
+            alignas(64) T sums[B];
+            laneSums<V>(acc, sums);
+            MRV_UNROLL
             for (unsigned r = 0; r < B; ++r)
             {
-                typename L::R s = L::set1(horizontalSum<V>(acc[r]));
+                typename L::R s = L::set1(sums[r]);
                 for (unsigned p = pb; p < taps; ++p)
                     s = madd<L>(L::load(a + i0 + r + p), laneOf(tap(p)), s);
                 L::store(o + i0 + r, s);
@@ -104,6 +164,7 @@ private:
         using L = Lane<T>;
         using R = typename L::R;
         R b0[G], b1[G], b2[G], a1[G], a2[G], z1[G], z2[G];
+        MRV_UNROLL
         for (unsigned k = 0; k < G; ++k)
         {
             b0[k] = L::set1(c[6 * k]);
@@ -117,6 +178,7 @@ private:
         for (unsigned i = 0; i < n; ++i)
         {
             R v = L::load(x + i);
+            MRV_UNROLL
             for (unsigned k = 0; k < G; ++k)
             {
                 const R y = madd<L>(b0[k], v, z1[k]);
@@ -126,6 +188,7 @@ private:
             }
             L::store(x + i, v);
         }
+        MRV_UNROLL
         for (unsigned k = 0; k < G; ++k)
         {
             L::store(state + 2 * k, z1[k]);
@@ -155,25 +218,41 @@ private:
         for (unsigned i0 = 0; i0 < nb; i0 += B)
         {
             typename V::R acc[C][B];
+            MRV_UNROLL
             for (unsigned ch = 0; ch < C; ++ch)
+                MRV_UNROLL
                 for (unsigned k = 0; k < B; ++k)
                     acc[ch][k] = V::set1(T(0));
             for (unsigned t = 0; t < pb; t += B)
             {
                 const typename V::R tap = V::template load<false>(h + t);
+                MRV_UNROLL
                 for (unsigned ch = 0; ch < C; ++ch)
+                    MRV_UNROLL
                     for (unsigned k = 0; k < B; ++k)
                         acc[ch][k] = madd<V>(V::template load<false>(x[ch] + window(i0 + k) + t), tap, acc[ch][k]);
             }
+            MRV_UNROLL
             for (unsigned ch = 0; ch < C; ++ch)
+            {
+                if (pb == taps)
+                {
+                    laneSums<V>(acc[ch], o[ch] + i0);
+                    continue;
+                }
+                alignas(64) T sums[B];
+                laneSums<V>(acc[ch], sums);
+                MRV_UNROLL
                 for (unsigned k = 0; k < B; ++k)
                 {
-                    typename L::R s = L::set1(horizontalSum<V>(acc[ch][k]));
+                    typename L::R s = L::set1(sums[k]);
                     for (unsigned j = pb; j < taps; ++j)
                         s = madd<L>(L::load(x[ch] + window(i0 + k) + j), L::load(h + j), s);
                     L::store(o[ch] + i0 + k, s);
                 }
+            }
         }
+        MRV_UNROLL
         for (unsigned ch = 0; ch < C; ++ch)
             for (unsigned i = nb; i < n; ++i)
             {

@@ -49,6 +49,12 @@ template <class T> MRV_AI int toIndex(T x)
         return _mm_cvttsd_si32(_mm_set_sd(x));
 }
 
+// A pack of the indices 0..U-1 (Indices<__integer_pack(U)...>).
+template <unsigned... I>
+struct Indices
+{
+};
+
 // The per-call constants of a lookup.
 template <class T>
 struct TableCall
@@ -115,26 +121,61 @@ struct Tables
             map<V, 1>(n, [value](auto v) { return decltype(v)::set1(value); }, o);
             return;
         }
-        // Four vectors per step only for independent dependency chains: every
-        // element runs the same chain, so the split does not change a result.
-        map<V, 4>(
-            n,
-            [c, K](auto v, auto xv) {
-                using U = decltype(v);
-                auto r = U::set1(c[K - 1]);
-                auto w = xv;
-                for (unsigned k = K - 1; k-- > 0;)
-                {
-                    r = madd<U>(U::set1(c[k]), w, r);
-                    if (k > 0)
-                        w = U::mul(w, xv);
-                }
-                return r;
-            },
-            o, x);
+        // Four vectors per step, interleaved for independent dependency chains:
+        // every element runs the same chain, so the grouping changes no result.
+        constexpr unsigned U = 4;
+        const int m = blockEnd<V, U>(n);
+        if (m > 0)
+        {
+            if (allAligned<V>(x, o))
+                polyBlocks<V, U, true>(x, c, K, o, m);
+            else
+                polyBlocks<V, U, false>(x, c, K, o, m);
+        }
+        using L = Lane<T>;
+        for (int i = m; i < int(n); ++i)
+        {
+            const typename L::R xv = L::load(x + i);
+            typename L::R r = L::set1(c[K - 1]), w = xv;
+            for (unsigned k = K - 1; k-- > 0;)
+            {
+                r = madd<L>(L::set1(c[k]), w, r);
+                w = L::mul(w, xv);
+            }
+            L::store(o + i, r);
+        }
     }
 
 private:
+    // The chain of U vectors side by side, stepping through the coefficients together.
+    template <class V, unsigned U, bool A, class T>
+    static void polyBlocks(const T* x, const T* c, unsigned K, T* o, int m)
+    {
+        constexpr int step = int(U * V::lanes);
+        for (int i = 0; i < m; i += step)
+        {
+            typename V::R r[U], w[U], xv[U];
+            MRV_UNROLL
+            for (unsigned u = 0; u < U; ++u)
+            {
+                xv[u] = V::template load<A>(x + i + int(u * V::lanes));
+                w[u] = xv[u];
+                r[u] = V::set1(c[K - 1]);
+            }
+            for (unsigned k = K - 1; k-- > 0;)
+            {
+                const typename V::R ck = V::set1(c[k]);
+                // Spelled out per vector: g++ keeps a loop here despite the unroll pragma.
+                [&]<unsigned... u>(Indices<u...>) {
+                    ((r[u] = madd<V>(ck, w[u], r[u]), w[u] = V::mul(w[u], xv[u])), ...);
+                }(Indices<__integer_pack(U)...>{});
+            }
+            MRV_UNROLL
+            for (unsigned u = 0; u < U; ++u)
+                V::template store<A>(o + i + int(u * V::lanes), r[u]);
+        }
+    }
+
     // (a^2 - a)*T[b-1] + (a + a^2)*T[b+1], the second product rounded first.
     template <class V>
     MRV_AI typename V::R quadSum(typename V::R a, typename V::R a2, typename V::R below, typename V::R above)
@@ -150,6 +191,7 @@ private:
         for (int i = 0; i < m; i += int(W))
         {
             typename V::R xv[U], c[U];
+            MRV_UNROLL
             for (unsigned u = 0; u < U; ++u)
             {
                 xv[u] = V::template load<A>(x + i + int(u * Lanes));
@@ -165,6 +207,7 @@ private:
                 mid[l] = table[b];
                 above[l] = table[b + 1];
             }
+            MRV_UNROLL
             for (unsigned u = 0; u < U; ++u)
             {
                 const typename V::R a = V::sub(xv[u], c[u]);
@@ -223,6 +266,7 @@ private:
         alignas(64) T entry[W], next[W];
         typename V::R p[U], c[U], t[U];
         const typename V::R zero = V::set1(T(0)), upper = V::set1(k.upper);
+        MRV_UNROLL
         for (unsigned u = 0; u < U; ++u)
         {
             p[u] = madd<V>(V::template load<A>(x + u * Lanes), V::set1(k.scale), V::set1(k.offset));
@@ -234,9 +278,11 @@ private:
         for (unsigned l = 0; l < W; ++l)
         {
             const int i = toIndex(entry[l]);
+            const int j = i < last ? i + 1 : last; // never past the last entry
             entry[l] = k.table[i];
-            next[l] = i < last ? k.table[i + 1] : entry[l];
+            next[l] = k.table[j];
         }
+        MRV_UNROLL
         for (unsigned u = 0; u < U; ++u)
         {
             const typename V::R a = V::template load<true>(entry + u * Lanes);
@@ -261,7 +307,7 @@ private:
     // extension), p inside interpolates, p at or beyond M-1 or NaN the last entry
     // (or its extension, NaN for NaN).
     template <bool Extrapolate, class T>
-    static typename Lane<T>::R lookupTail(const TableCall<T>& k, typename Lane<T>::R xv)
+    MRV_AI typename Lane<T>::R lookupTail(const TableCall<T>& k, typename Lane<T>::R xv)
     {
         using L = Lane<T>;
         const typename L::R p = madd<L>(xv, L::set1(k.scale), L::set1(k.offset));

@@ -30,7 +30,8 @@ MRV_AI typename Lane<T>::R laneOf(T v)
 // sums[r] = the lane tree of acc[r] for the B = V::lanes accumulators of a
 // block, with horizontal adds: each adds neighbouring lanes, so every sum is
 // added in exactly the tree's order; 512-bit accumulators fold to 256 bits
-// (lane l plus lane l + B/2) first.
+// (lane l plus lane l + B/2) first; the halves are taken with vector-extension
+// shuffles, since g++ 12's 512-to-256 casts warn of an undefined upper part.
 template <class V>
 MRV_AI void laneSums(const typename V::R* acc, typename V::T* sums)
 {
@@ -56,8 +57,8 @@ MRV_AI void laneSums(const typename V::R* acc, typename V::T* sums)
     {
         __m256 folded[16];
         for (unsigned r = 0; r < 16; ++r)
-            folded[r] = _mm256_add_ps(_mm512_castps512_ps256(acc[r]),
-                                      _mm512_castps512_ps256(_mm512_shuffle_f32x4(acc[r], acc[r], 0xEE)));
+            folded[r] = _mm256_add_ps(__builtin_shufflevector(acc[r], acc[r], 0, 1, 2, 3, 4, 5, 6, 7),
+                                      __builtin_shufflevector(acc[r], acc[r], 8, 9, 10, 11, 12, 13, 14, 15));
         laneSums<F256>(folded, sums);
         laneSums<F256>(folded + 8, sums + 8);
     }
@@ -65,8 +66,8 @@ MRV_AI void laneSums(const typename V::R* acc, typename V::T* sums)
     {
         __m256d folded[8];
         for (unsigned r = 0; r < 8; ++r)
-            folded[r] = _mm256_add_pd(_mm512_castpd512_pd256(acc[r]),
-                                      _mm512_castpd512_pd256(_mm512_shuffle_f64x2(acc[r], acc[r], 0xEE)));
+            folded[r] = _mm256_add_pd(__builtin_shufflevector(acc[r], acc[r], 0, 1, 2, 3),
+                                      __builtin_shufflevector(acc[r], acc[r], 4, 5, 6, 7));
         laneSums<D256>(folded, sums);
         laneSums<D256>(folded + 4, sums + 4);
     }

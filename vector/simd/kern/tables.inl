@@ -40,6 +40,24 @@ MRV_AI typename V::R selectLess(typename V::R a, typename V::R b, typename V::R 
 // Blocks use their own formulas in the 256-bit back-ends.
 constexpr bool kTableBlockForm = Cfg::alignment > 16;
 
+// The vector of t[i[l] + d] for its lanes l, built in registers: scalar stores
+// read back as one vector load would stall store forwarding.
+template <class V, class T>
+MRV_AI typename V::R lanesAt(const T* t, const int* i, int d)
+{
+    if constexpr (V::bytes == 16 && V::lanes == 4)
+        return _mm_setr_ps(t[i[0] + d], t[i[1] + d], t[i[2] + d], t[i[3] + d]);
+    else if constexpr (V::bytes == 16)
+        return _mm_setr_pd(t[i[0] + d], t[i[1] + d]);
+#ifdef __AVX__
+    else if constexpr (V::lanes == 8)
+        return _mm256_setr_ps(t[i[0] + d], t[i[1] + d], t[i[2] + d], t[i[3] + d], t[i[4] + d], t[i[5] + d],
+                              t[i[6] + d], t[i[7] + d]);
+    else
+        return _mm256_setr_pd(t[i[0] + d], t[i[1] + d], t[i[2] + d], t[i[3] + d]);
+#endif
+}
+
 // Truncation toward zero to int32; NaN and out-of-range give INT_MIN.
 template <class T> MRV_AI int toIndex(T x)
 {
@@ -187,7 +205,8 @@ private:
     static void interpQuadBlocks(const T* table, const T* x, T* o, int m)
     {
         constexpr unsigned Lanes = V::lanes, U = W / Lanes;
-        alignas(64) T centre[W], below[W], mid[W], above[W];
+        alignas(64) T centre[W];
+        alignas(64) int index[W];
         for (int i = 0; i < m; i += int(W))
         {
             typename V::R xv[U], c[U];
@@ -200,21 +219,17 @@ private:
             }
             for (unsigned l = 0; l < W; ++l)
             {
-                int b = toIndex(centre[l]);
-                if (b < 1) // beyond int32: outside the table anyway, but never a wild index
-                    b = 1;
-                below[l] = table[b - 1];
-                mid[l] = table[b];
-                above[l] = table[b + 1];
+                const int b = toIndex(centre[l]);
+                index[l] = b < 1 ? 1 : b; // beyond int32: outside the table anyway, but never a wild index
             }
             MRV_UNROLL
             for (unsigned u = 0; u < U; ++u)
             {
                 const typename V::R a = V::sub(xv[u], c[u]);
                 const typename V::R a2 = V::mul(a, a);
-                const typename V::R tb = V::template load<true>(mid + u * Lanes);
-                const typename V::R s = quadSum<V>(a, a2, V::template load<true>(below + u * Lanes),
-                                                   V::template load<true>(above + u * Lanes));
+                const int* b = index + u * Lanes;
+                const typename V::R tb = lanesAt<V>(table, b, 0);
+                const typename V::R s = quadSum<V>(a, a2, lanesAt<V>(table, b, -1), lanesAt<V>(table, b, 1));
                 const typename V::R g = nmadd<V>(a2, tb, tb);
                 V::template store<A>(o + i + int(u * Lanes), madd<V>(V::set1(T(0.5)), s, g));
             }
@@ -263,42 +278,41 @@ private:
     static void lookupBlock(const TableCall<T>& k, const T* x, T* o)
     {
         constexpr unsigned Lanes = V::lanes, U = W / Lanes;
-        alignas(64) T entry[W], next[W];
+        alignas(64) T entry[W]; // the truncated positions
         typename V::R p[U], c[U], t[U];
-        const typename V::R zero = V::set1(T(0)), upper = V::set1(k.upper);
+        const typename V::R zero = V::set1(T(0)), top = V::set1(k.upper);
         MRV_UNROLL
         for (unsigned u = 0; u < U; ++u)
         {
             p[u] = madd<V>(V::template load<A>(x + u * Lanes), V::set1(k.scale), V::set1(k.offset));
-            c[u] = vmin<V>(vmax<V>(p[u], zero), upper);
+            c[u] = vmin<V>(vmax<V>(p[u], zero), top);
             t[u] = V::trunc(c[u]);
             V::template store<true>(entry + u * Lanes, t[u]);
         }
         const int last = int(k.count - 1u);
+        alignas(64) int index[W], upper[W];
         for (unsigned l = 0; l < W; ++l)
         {
-            const int i = toIndex(entry[l]);
-            const int j = i < last ? i + 1 : last; // never past the last entry
-            entry[l] = k.table[i];
-            next[l] = k.table[j];
+            index[l] = toIndex(entry[l]);
+            upper[l] = index[l] < last ? index[l] + 1 : last; // never past the last entry
         }
         MRV_UNROLL
         for (unsigned u = 0; u < U; ++u)
         {
-            const typename V::R a = V::template load<true>(entry + u * Lanes);
-            const typename V::R d = V::sub(V::template load<true>(next + u * Lanes), a);
+            const typename V::R a = lanesAt<V>(k.table, index + u * Lanes, 0);
+            const typename V::R d = V::sub(lanesAt<V>(k.table, upper + u * Lanes, 0), a);
             const typename V::R f = V::sub(c[u], t[u]);
             typename V::R r;
             if constexpr (Extrapolate)
             {
                 const typename V::R below = V::sub(p[u], vmax<V>(p[u], zero));
-                const typename V::R above = V::sub(p[u], vmin<V>(p[u], upper));
+                const typename V::R above = V::sub(p[u], vmin<V>(p[u], top));
                 const typename V::R e = madd<V>(V::set1(k.highSlope), above, V::mul(V::set1(k.lowSlope), below));
                 const typename V::R base = V::add(a, e);
-                r = selectLess<V>(c[u], upper, madd<V>(f, d, base), base);
+                r = selectLess<V>(c[u], top, madd<V>(f, d, base), base);
             }
             else
-                r = selectLess<V>(c[u], upper, madd<V>(d, f, a), a);
+                r = selectLess<V>(c[u], top, madd<V>(d, f, a), a);
             V::template store<A>(o + u * Lanes, r);
         }
     }

@@ -4,8 +4,8 @@
 // The table kernels compute positions, limits and weights as vectors, fetch
 // the table entries lane by lane into scratch blocks (never from a NaN or
 // out-of-table index), then finish with vectors. Blocks and tail use the two
-// formulas of the interface; the SSE4.1 back-end, which has one formula,
-// evaluates the tail's for every element. Entries past the last
+// formulas of the interface; the SSE4.1 back-end, which has one formula, runs
+// the tail's formula in its blocks too. Entries past the last
 // are never read: where a position sits on the last entry its upper neighbour
 // is not fetched.
 
@@ -58,6 +58,22 @@ MRV_AI typename V::R lanesAt(const T* t, const int* i, int d)
 #endif
 }
 
+// The int32 values i[l] as a vector of T.
+template <class V>
+MRV_AI typename V::R indexValues(const int* i)
+{
+    if constexpr (V::bytes == 16 && V::lanes == 4)
+        return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(i)));
+    else if constexpr (V::bytes == 16)
+        return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(i)));
+#ifdef __AVX__
+    else if constexpr (V::lanes == 8)
+        return _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(i)));
+    else
+        return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(i)));
+#endif
+}
+
 // Truncation toward zero to int32; NaN and out-of-range give INT_MIN.
 template <class T> MRV_AI int toIndex(T x)
 {
@@ -103,7 +119,6 @@ struct Tables
         using L = Lane<T>;
         constexpr unsigned W = 4 * V::lanes;
         int i = 0; // where the tail starts
-        if constexpr (kTableBlockForm)
         {
             const int m = blockEnd<V, 4>(n);
             if (m > 0)
@@ -201,9 +216,49 @@ private:
         return madd<V>(V::sub(a2, a), below, V::mul(V::add(a, a2), above));
     }
 
+    // The tail's formula on whole blocks (the one formula of the SSE4.1
+    // back-end): centre b = trunc(x) as an int, 1 below 2 (and for NaN).
+    template <class V, unsigned W, bool A, class T>
+    static void interpQuadBlocksTailForm(const T* table, const T* x, T* o, int m)
+    {
+        constexpr unsigned Lanes = V::lanes, U = W / Lanes;
+        alignas(64) T position[W];
+        alignas(64) int index[W];
+        for (int i = 0; i < m; i += int(W))
+        {
+            typename V::R xv[U];
+            MRV_UNROLL
+            for (unsigned u = 0; u < U; ++u)
+            {
+                xv[u] = V::template load<A>(x + i + int(u * Lanes));
+                V::template store<true>(position + u * Lanes, xv[u]);
+            }
+            for (unsigned l = 0; l < W; ++l)
+            {
+                const int b = toIndex(position[l]);
+                index[l] = b < 2 ? 1 : b;
+            }
+            MRV_UNROLL
+            for (unsigned u = 0; u < U; ++u)
+            {
+                const int* b = index + u * Lanes;
+                const typename V::R a = V::sub(xv[u], indexValues<V>(b));
+                const typename V::R a2 = V::mul(a, a);
+                const typename V::R s = quadSum<V>(a, a2, lanesAt<V>(table, b, -1), lanesAt<V>(table, b, 1));
+                const typename V::R t = V::mul(V::sub(V::set1(T(1)), a2), lanesAt<V>(table, b, 0));
+                V::template store<A>(o + i + int(u * Lanes), madd<V>(s, V::set1(T(0.5)), t));
+            }
+        }
+    }
+
     template <class V, unsigned W, bool A, class T>
     static void interpQuadBlocks(const T* table, const T* x, T* o, int m)
     {
+        if constexpr (!kTableBlockForm)
+        {
+            interpQuadBlocksTailForm<V, W, A>(table, x, o, m);
+            return;
+        }
         constexpr unsigned Lanes = V::lanes, U = W / Lanes;
         alignas(64) T centre[W];
         alignas(64) int index[W];
@@ -253,7 +308,6 @@ private:
             k.highSlope = lowLane<T>(L::sub(L::set1(table[M - 1]), L::set1(table[M - 2])));
         }
         int i = 0;
-        if constexpr (kTableBlockForm)
         {
             // 32 positions per block in both types where AVX-512 is present.
             constexpr unsigned W = Cfg::has512 ? 32 : 4 * V::lanes;
@@ -272,11 +326,56 @@ private:
             L::store(o + i, lookupTail<Extrapolate>(k, L::load(x + i)));
     }
 
+    // One block of W elements by the tail's formulas (the one formula of the
+    // SSE4.1 back-end): only positions inside [0, M-1) index the table.
+    template <bool Extrapolate, class V, unsigned W, bool A, class T>
+    static void lookupBlockTailForm(const TableCall<T>& k, const T* x, T* o)
+    {
+        constexpr unsigned Lanes = V::lanes, U = W / Lanes;
+        alignas(64) T position[W];
+        alignas(64) int index[W], next[W];
+        typename V::R p[U];
+        MRV_UNROLL
+        for (unsigned u = 0; u < U; ++u)
+        {
+            p[u] = madd<V>(V::template load<A>(x + u * Lanes), V::set1(k.scale), V::set1(k.offset));
+            V::template store<true>(position + u * Lanes, p[u]);
+        }
+        for (unsigned l = 0; l < W; ++l)
+        {
+            const T q = position[l];
+            const bool inside = !(q < T(0)) && q < k.upper;
+            index[l] = inside ? toIndex(q) : 0;
+            next[l] = inside ? index[l] + 1 : 0;
+        }
+        const typename V::R zero = V::set1(T(0)), top = V::set1(k.upper);
+        const typename V::R first = V::set1(k.table[0]), last = V::set1(k.table[k.count - 1]);
+        MRV_UNROLL
+        for (unsigned u = 0; u < U; ++u)
+        {
+            const typename V::R f = V::sub(p[u], V::trunc(p[u]));
+            const typename V::R inner = madd<V>(V::sub(V::set1(T(1)), f), lanesAt<V>(k.table, index + u * Lanes, 0),
+                                                V::mul(f, lanesAt<V>(k.table, next + u * Lanes, 0)));
+            typename V::R low = first, high = last;
+            if constexpr (Extrapolate)
+            {
+                low = madd<V>(p[u], V::set1(k.lowSlope), first);
+                high = madd<V>(V::sub(p[u], top), V::set1(k.highSlope), last);
+            }
+            V::template store<A>(o + u * Lanes, selectLess<V>(p[u], zero, low, selectLess<V>(p[u], top, inner, high)));
+        }
+    }
+
     // One block of W elements by the block formulas: the position clamped to
     // [0, M-1] (NaN to 0), its entry and the next, the weight f = c - trunc(c).
     template <bool Extrapolate, class V, unsigned W, bool A, class T>
     static void lookupBlock(const TableCall<T>& k, const T* x, T* o)
     {
+        if constexpr (!kTableBlockForm)
+        {
+            lookupBlockTailForm<Extrapolate, V, W, A>(k, x, o);
+            return;
+        }
         constexpr unsigned Lanes = V::lanes, U = W / Lanes;
         alignas(64) T entry[W]; // the truncated positions
         typename V::R p[U], c[U], t[U];

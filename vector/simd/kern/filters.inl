@@ -21,12 +21,6 @@ MRV_AI unsigned wholeBlocks(unsigned n)
     return m > 0 ? unsigned(m) : 0u;
 }
 
-template <class T>
-MRV_AI typename Lane<T>::R laneOf(T v)
-{
-    return Lane<T>::set1(v);
-}
-
 // sums[r] = the lane tree of acc[r] for the B = V::lanes accumulators of a
 // block, with horizontal adds: each adds neighbouring lanes, so every sum is
 // added in exactly the tree's order; 512-bit accumulators fold to 256 bits
@@ -129,7 +123,7 @@ struct Filters
             {
                 typename L::R s = L::set1(sums[r]);
                 for (unsigned p = pb; p < taps; ++p)
-                    s = madd<L>(L::load(a + i0 + r + p), laneOf(tap(p)), s);
+                    s = madd<L>(L::load(a + i0 + r + p), L::set1(tap(p)), s);
                 L::store(o + i0 + r, s);
             }
         }
@@ -137,7 +131,7 @@ struct Filters
         {
             typename L::R s = L::set1(T(0));
             for (unsigned p = 0; p < taps; ++p)
-                s = madd<L>(L::load(a + i + p), laneOf(tap(p)), s);
+                s = madd<L>(L::load(a + i + p), L::set1(tap(p)), s);
             L::store(o + i, s);
         }
     }

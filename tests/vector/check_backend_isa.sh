@@ -21,20 +21,15 @@ case $backend in
     AVX) forbidden="$avx512|$fma|$avx2" ;;
     AVXFMA) forbidden="$avx512|$avx2" ;;
     AVX2FMA) forbidden="$avx512" ;;
-    # AVX-512F only: no VL (EVEX on xmm/ymm), DQ, BW or CD instructions.
-    AVX512F) forbidden='%[xy]mm(1[6-9]|2[0-9]|3[01])\b|%[xy]mm.*(\{%k|\{1to)|\tv(and|andn|or|xor)p[sd]\s.*%zmm|\tv(cvtt?p[sd]2u?qq|cvtu?qq2p|fpclass|range|reduce|pmullq|pmov[dq]2m|pmovm2)|\tv(extract|insert|broadcast)[fi](32x8|64x2|32x2)|\tvp[a-z]+[bw]\s.*%zmm|\tk[a-z]+[bdq]\s|\tvp(conflict|lzcnt|broadcastm)' ;;
+    # AVX-512F only: no VL (packed EVEX on xmm/ymm), DQ, BW or CD instructions.
+    # Scalar instructions may use xmm16-31: their EVEX forms are AVX-512F.
+    AVX512F) forbidden='%ymm(1[6-9]|2[0-9]|3[01])\b|^(?!.*\tv(?!broadcast)[a-z0-9]*(ss|sd)\s|.*\tv(mov[dq]|insertps|extractps|pinsr[dq]|pextr[dq])\s).*%xmm(1[6-9]|2[0-9]|3[01])\b|%[xy]mm.*(\{%k|\{1to)|\tv(and|andn|or|xor)p[sd]\s.*%zmm|\tv(cvtt?p[sd]2u?qq|cvtu?qq2p|fpclass|range|reduce|pmullq|pmov[dq]2m|pmovm2)|\tv(extract|insert|broadcast)[fi](32x8|64x2|32x2)|\tvp[a-z]+[bw]\s.*%zmm|\tk[a-z]+[bdq]\s|\tvp(conflict|lzcnt|broadcastm)' ;;
     *) echo "unknown back-end $backend"; exit 2 ;;
 esac
 
 bad=$(printf '%s\n' "$listing" | grep -P "$forbidden" || true)
 if [ "$backend" = AVX ] || [ "$backend" = AVXFMA ]; then
     bad=$(printf '%s\n%s\n' "$bad" "$(printf '%s\n' "$listing" | grep -P "$int256" | grep -Pv "$int256Allowed" || true)" | grep . || true)
-fi
-if [ "$backend" = AVX512F ]; then
-    # Moves between a general register and xmm16-31 (the compiler's spill slots
-    # under register pressure) are AVX-512F instructions, not AVX-512VL.
-    gprMoves='\tvmov[dq]\s+(%[re][a-z0-9]+,%xmm(1[6-9]|2[0-9]|3[01])|%xmm(1[6-9]|2[0-9]|3[01]),%[re][a-z0-9]+)$'
-    bad=$(printf '%s\n' "$bad" | grep -Pv "$gprMoves" | grep . || true)
 fi
 if [ -n "$bad" ]; then
     echo "$backend: instructions outside its instruction sets in $object:"

@@ -1,6 +1,5 @@
-// All 145 operations of this back-end: the frame, the families with vector
-// kernels, and the scalar placeholders for the rest. Included after the
-// back-end's Cfg, inside its private namespace.
+// All 145 operations of this back-end: the frame and every family's kernels.
+// Included after the back-end's Cfg, inside its private namespace.
 
 #include "frame.inl"
 #include "arith.inl"
@@ -9,8 +8,10 @@
 #include "reductions.inl"
 #include "complex.inl"
 #include "selection.inl"
-#include "placeholders.inl"
+#include "filters.inl"
+#include "tables.inl"
+#include "sort.inl"
 
-struct Impl : Frame, Elementwise, Reductions, Complex, Selection, Placeholders
+struct Impl : Frame, Elementwise, Reductions, Complex, Selection, Filters, Tables, Sort
 {
 };

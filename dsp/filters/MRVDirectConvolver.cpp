@@ -1,0 +1,73 @@
+#include "MRVDirectConvolver.h"
+
+#include "Accelerate.h"
+
+#include <algorithm>
+
+MRVDirectConvolver::MRVDirectConvolver(unsigned numChannels, unsigned maxSamplesPerCall, unsigned kernelLength)
+    : mKernel(kernelLength), mHistory(numChannels, kernelLength + maxSamplesPerCall), mMaxSamplesPerCall(maxSamplesPerCall)
+{
+}
+
+void MRVDirectConvolver::append(const double* const* in, unsigned numInChannels, unsigned offset, unsigned n)
+{
+    const unsigned length = mKernel.mLength;
+    const unsigned numHistory = mHistory.getNumChannels();
+    for (unsigned c = 0; c < numHistory; ++c)
+    {
+        const unsigned source = numInChannels == 1 ? 0 : c;
+        if (source >= numInChannels)
+            break;
+        std::copy_n(in[source] + offset, n, mHistory.getChannel(c) + length);
+    }
+}
+
+void MRVDirectConvolver::retainLast(unsigned n)
+{
+    const unsigned length = mKernel.mLength;
+    for (unsigned c = 0; c < mHistory.getNumChannels(); ++c)
+    {
+        double* h = mHistory.getChannel(c);
+        std::copy(h + n, h + n + length, h);
+    }
+}
+
+void MRVDirectConvolver::appendHistory(const double* const* in, unsigned numChannels, unsigned offset, unsigned n)
+{
+    n = std::min(n, mMaxSamplesPerCall);
+    append(in, numChannels, offset, n);
+    retainLast(n);
+}
+
+void MRVDirectConvolver::convolve(double* const* out, unsigned numOutChannels, unsigned offset, unsigned n)
+{
+    // Correlation with the kernel read backwards is the convolution; output m
+    // uses the L history samples ending at the new sample m.
+    const unsigned length = mKernel.mLength;
+    const double* lastTap = mKernel.mCoefficients.data() + (length - 1);
+    const unsigned numOut = std::min(numOutChannels, mHistory.getNumChannels());
+    for (unsigned c = 0; c < numOut; ++c)
+        vDSP_convD(mHistory.getChannel(c) + 1, 1, lastTap, -1, out[c] + offset, 1, n, length);
+}
+
+void MRVDirectConvolver::process(const double* const* in, double* const* out, unsigned numChannels, unsigned offset,
+                                 unsigned n)
+{
+    n = std::min(n, mMaxSamplesPerCall);
+    append(in, numChannels, offset, n);
+    convolve(out, numChannels, offset, n);
+    retainLast(n);
+}
+
+void MRVDirectConvolver::process(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned n)
+{
+    n = std::min(n, mMaxSamplesPerCall);
+    append(in.getChannels(), in.getNumChannels(), 0, n);
+    convolve(out.getChannels(), std::min(in.getNumChannels(), out.getNumChannels()), 0, n);
+    retainLast(n);
+}
+
+void MRVDirectConvolver::reset()
+{
+    mHistory.clear(mHistory.getNumSamples());
+}

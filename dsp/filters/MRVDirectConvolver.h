@@ -1,0 +1,39 @@
+#pragma once
+// Plain time-domain multichannel convolution with a kernel record: keeps the
+// last L input samples of every channel so that blocks join seamlessly.
+
+#include "MRVChannelBuffer.h"
+#include "MRVFIRKernel.h"
+
+class MRVDirectConvolver
+{
+public:
+    // Up to maxSamplesPerCall samples per call; a unit-impulse kernel of kernelLength taps.
+    MRVDirectConvolver(unsigned numChannels, unsigned maxSamplesPerCall, unsigned kernelLength);
+
+    // out[c][m] = sum over k < L of h[k] x[m - k], x running over the history and
+    // the n new samples. Channel adaption on the input: equal counts channel by
+    // channel, a mono input into every history channel, otherwise the first
+    // min(counts). in and out may be the same buffer. Allocates nothing.
+    void process(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned n);
+
+    // The same on samples [offset, offset + n) of numChannels channels of each
+    // side (the partitioned convolver's head).
+    void process(const double* const* in, double* const* out, unsigned numChannels, unsigned offset, unsigned n);
+
+    // Appends samples [offset, offset + n) to the history without producing output.
+    void appendHistory(const double* const* in, unsigned numChannels, unsigned offset, unsigned n);
+
+    // Zeroes the history.
+    void reset();
+
+    MRVFIRKernel mKernel;
+    MRVChannelBuffer<double> mHistory; // per channel: L retained samples, then room for a call
+
+private:
+    void append(const double* const* in, unsigned numInChannels, unsigned offset, unsigned n);
+    void convolve(double* const* out, unsigned numOutChannels, unsigned offset, unsigned n);
+    void retainLast(unsigned n);
+
+    unsigned mMaxSamplesPerCall;
+};

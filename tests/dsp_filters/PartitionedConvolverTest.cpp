@@ -1,0 +1,227 @@
+// The zero-latency partitioned convolver against a plain time-domain
+// convolution, for many call patterns, channel counts and kernel lengths.
+
+#include "MRVPartitionedConvolver.h"
+#include "RealtimeSanitizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace
+{
+using Signal = std::vector<std::vector<double>>; // [channel][sample]
+
+Signal randomSignal(unsigned channels, unsigned length, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    Signal s(channels, std::vector<double>(length));
+    for (auto& channel : s)
+        for (double& x : channel)
+            x = dist(rng);
+    return s;
+}
+
+// A decaying random kernel whose last taps are still far above the skip threshold.
+std::vector<double> decayingKernel(unsigned length)
+{
+    std::mt19937 rng(length);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<double> h(length);
+    for (unsigned k = 0; k < length; ++k)
+        h[k] = dist(rng) * std::exp(-6.0 * k / length);
+    h[0] = 1.5; // the peak
+    return h;
+}
+
+std::vector<double> naiveConvolution(const std::vector<double>& x, const std::vector<double>& h)
+{
+    std::vector<double> y(x.size(), 0.0);
+    for (size_t m = 0; m < x.size(); ++m)
+    {
+        double sum = 0.0;
+        const size_t taps = std::min(h.size(), m + 1);
+        for (size_t k = 0; k < taps; ++k)
+            sum += h[k] * x[m - k];
+        y[m] = sum;
+    }
+    return y;
+}
+
+// Call sizes: a fixed size, or (0) a mixed pattern that never crosses more than one block boundary.
+std::vector<unsigned> callSizes(unsigned pattern, unsigned total)
+{
+    std::vector<unsigned> sizes;
+    std::mt19937 rng(pattern + total);
+    const unsigned mixed[] = {1, 128, 128, 5, 64, 128, 127, 1, 128, 100, 37, 2, 128, 128, 90};
+    unsigned done = 0;
+    for (unsigned i = 0; done < total; ++i)
+    {
+        unsigned n = pattern ? pattern : mixed[i % std::size(mixed)];
+        if (!pattern && i % 7 == 6)
+            n = 1 + rng() % 128;
+        n = std::min(n, total - done);
+        sizes.push_back(n);
+        done += n;
+    }
+    return sizes;
+}
+
+// Runs the signal through the convolver in place, call by call, at a moving offset inside the buffer.
+Signal run(MRVPartitionedConvolver& conv, const Signal& x, const std::vector<unsigned>& sizes, bool realtime = false)
+{
+    const unsigned channels = static_cast<unsigned>(x.size());
+    MRVChannelBuffer<double> buffer(channels, 256);
+    Signal y(channels, std::vector<double>(x[0].size()));
+    unsigned position = 0;
+    unsigned call = 0;
+    for (unsigned n : sizes)
+    {
+        const unsigned offset = (call++ * 53) % (256 - n + 1);
+        for (unsigned c = 0; c < channels; ++c)
+            std::copy_n(x[c].data() + position, n, buffer.getChannel(c) + offset);
+        {
+            const std::optional<mrvtest::RealtimeScope> scope =
+                realtime ? std::optional<mrvtest::RealtimeScope>(std::in_place) : std::nullopt;
+            conv.process(buffer, buffer, n, offset);
+        }
+        for (unsigned c = 0; c < channels; ++c)
+            std::copy_n(buffer.getChannel(c) + offset, n, y[c].data() + position);
+        position += n;
+    }
+    return y;
+}
+
+double absoluteSum(const std::vector<double>& h)
+{
+    double s = 0;
+    for (double v : h)
+        s += std::abs(v);
+    return s;
+}
+
+constexpr double kThresholdDb = -144.49439791871106;
+} // namespace
+
+TEST(PartitionedConvolver, MatchesNaiveConvolution)
+{
+    struct Case
+    {
+        unsigned kernelLength, channels;
+        std::vector<unsigned> patterns;
+    };
+    const Case cases[] = {
+        {2048, 1, {1, 37, 100, 128, 0}},
+        {2048, 2, {37, 128, 0}},
+        {2048, 3, {1, 100, 128, 0}},
+        {8192, 2, {37, 128, 0}},
+        {32768, 1, {100, 128, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<double> h = decayingKernel(c.kernelLength);
+        const unsigned total = c.kernelLength + 2000;
+        const Signal x = randomSignal(c.channels, total, c.kernelLength + c.channels);
+        Signal expected;
+        for (const auto& channel : x)
+            expected.push_back(naiveConvolution(channel, h));
+        const double tolerance = 1e-11 * absoluteSum(h);
+
+        for (unsigned pattern : c.patterns)
+        {
+            SCOPED_TRACE(testing::Message() << "kernel " << c.kernelLength << " channels " << c.channels
+                                            << " calls of " << (pattern ? std::to_string(pattern) : "mixed"));
+            MRVPartitionedConvolver conv(c.channels, c.kernelLength);
+            EXPECT_TRUE(conv.isBypassed());
+            conv.setKernel(h.data(), c.kernelLength, kThresholdDb);
+            EXPECT_FALSE(conv.isBypassed());
+            const Signal y = run(conv, x, callSizes(pattern, total));
+            for (unsigned ch = 0; ch < c.channels; ++ch)
+                for (unsigned m = 0; m < total; ++m)
+                    ASSERT_NEAR(y[ch][m], expected[ch][m], tolerance) << "channel " << ch << " sample " << m;
+        }
+    }
+}
+
+TEST(PartitionedConvolver, ImpulseReproducesKernelFromFirstSample)
+{
+    const std::vector<double> h = decayingKernel(4096);
+    for (unsigned pattern : {1u, 37u, 128u, 100u})
+    {
+        MRVPartitionedConvolver conv(1, 4096);
+        conv.setKernel(h.data(), 4096, kThresholdDb);
+        Signal x(1, std::vector<double>(4500, 0.0));
+        x[0][0] = 1.0;
+        const Signal y = run(conv, x, callSizes(pattern, 4500));
+        for (unsigned m = 0; m < 4096; ++m)
+            ASSERT_NEAR(y[0][m], h[m], 1e-13) << pattern << " " << m;
+        for (unsigned m = 4096; m < 4500; ++m)
+            ASSERT_NEAR(y[0][m], 0.0, 1e-13) << pattern << " " << m;
+    }
+}
+
+TEST(PartitionedConvolver, NegligiblePartitionsAreSkipped)
+{
+    // Threshold 0 dB: a partition is used only when its absolute sum exceeds the peak tap (1.0).
+    std::vector<double> h(128 * 6, 0.0);
+    h[0] = 1.0;
+    h[1] = 0.5;
+    h[2 * 128 + 5] = -1.0;                    // sum exactly the threshold: skipped
+    h[3 * 128 + 7] = -1.0 - std::ldexp(1, -40); // just above: used
+    // partitions 4 and 5 all zero
+    MRVPartitionedConvolver conv(1, static_cast<unsigned>(h.size()));
+    conv.setKernel(h.data(), static_cast<unsigned>(h.size()), 0.0);
+    EXPECT_TRUE(conv.isPartitionUsed(0));
+    EXPECT_FALSE(conv.isPartitionUsed(1));
+    EXPECT_FALSE(conv.isPartitionUsed(2));
+    EXPECT_TRUE(conv.isPartitionUsed(3));
+    EXPECT_FALSE(conv.isPartitionUsed(4));
+    EXPECT_FALSE(conv.isPartitionUsed(5));
+
+    // The output follows the kernel without the skipped partition.
+    std::vector<double> used = h;
+    used[2 * 128 + 5] = 0.0;
+    const Signal x = randomSignal(1, 2000, 9);
+    const std::vector<double> expected = naiveConvolution(x[0], used);
+    const Signal y = run(conv, x, callSizes(0, 2000));
+    for (unsigned m = 0; m < 2000; ++m)
+        ASSERT_NEAR(y[0][m], expected[m], 1e-12) << m;
+}
+
+TEST(PartitionedConvolver, ResetEqualsFreshConvolver)
+{
+    const std::vector<double> h = decayingKernel(2048);
+    MRVPartitionedConvolver used(2, 2048);
+    used.setKernel(h.data(), 2048, kThresholdDb);
+    run(used, randomSignal(2, 3001, 1), callSizes(37, 3001));
+    used.reset();
+
+    MRVPartitionedConvolver fresh(2, 2048);
+    fresh.setKernel(h.data(), 2048, kThresholdDb);
+    const Signal x = randomSignal(2, 4000, 2);
+    const std::vector<unsigned> sizes = callSizes(0, 4000);
+    const Signal a = run(used, x, sizes);
+    const Signal b = run(fresh, x, sizes);
+    for (unsigned c = 0; c < 2; ++c)
+        for (unsigned m = 0; m < 4000; ++m)
+            ASSERT_NEAR(a[c][m], b[c][m], 1e-13) << c << " " << m;
+}
+
+TEST(PartitionedConvolver, ProcessingDoesNotAllocate)
+{
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
+    const std::vector<double> h = decayingKernel(4096);
+    MRVPartitionedConvolver conv(2, 4096);
+    conv.setKernel(h.data(), 4096, kThresholdDb);
+    run(conv, randomSignal(2, 6000, 3), callSizes(0, 6000), true);
+    {
+        mrvtest::RealtimeScope scope;
+        conv.reset();
+    }
+    run(conv, randomSignal(2, 1000, 4), callSizes(128, 1000), true);
+}

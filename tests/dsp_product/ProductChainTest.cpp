@@ -3,6 +3,8 @@
 // closed-form tone curves, processing modes, and real-time safety.
 #include "MRV0417DSP.h"
 #include "MRVAirTable.h"
+#include "MRVAudioBufferMeter.h"
+#include "SharedMeterTypes.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +268,42 @@ TEST(ProductChain, BlocksAfterConstructionAllocateNothing)
         }
         chain.reset();
     }
+}
+
+TEST(ProductChain, PublishesDisplayDataToSubscribedKeys)
+{
+    MRV0417DSP chain(config(48000), 1);
+    chain.reset();
+    MeterMessaging& hub = *chain.getMeterHub();
+    bool hqFlag = false;
+    unsigned minimumSize = 0, linearSize = 0, audioSamples = 0;
+    double linearPeak = 0;
+    hub.subscribe(5, 2, [&](const MeterData& d) { hqFlag = static_cast<const SharedMeterTypes::DataPoint<bool>&>(d).value; },
+                  SharedMeterTypes::DataPoint<bool>());
+    hub.subscribe(5, 0, [&](const MeterData& d) { minimumSize = static_cast<const SharedMeterTypes::DataArray<double>&>(d).size; },
+                  SharedMeterTypes::DataArray<double>(64));
+    hub.subscribe(5, 1, [&](const MeterData& d) {
+        const auto& a = static_cast<const SharedMeterTypes::DataArray<double>&>(d);
+        linearSize = a.size;
+        linearPeak = a.data[32]; // the linear-phase kernel's peak sits at the centre
+    }, SharedMeterTypes::DataArray<double>(64));
+    hub.subscribe(3, 0, [&](const MeterData& d) {
+        audioSamples = static_cast<const SharedMeterTypes::MRVAudioBufferMeter<float>&>(d).numSamples;
+    }, SharedMeterTypes::MRVAudioBufferMeter<float>(2, kBlock));
+    hub.open();
+
+    std::vector<float> left = noise(3 * kBlock - 100, 1), right = noise(3 * kBlock - 100, 2);
+    run(chain, left, right);
+    hub.deliverPending();
+    EXPECT_TRUE(hqFlag);
+    EXPECT_EQ(minimumSize, 64u);
+    EXPECT_EQ(linearSize, 64u);
+    EXPECT_EQ(linearPeak, 1.0); // identity kernel at default settings
+    EXPECT_EQ(audioSamples, kBlock - 100);
+    EXPECT_FALSE(hub.hasOverflowed());
+
+    // A full ring drops the item, raises the overflow flag, and processing goes on.
+    for (unsigned i = 0; i < MeterMessaging::queueLength + 2; ++i)
+        run(chain, left, right);
+    EXPECT_TRUE(hub.hasOverflowed());
 }

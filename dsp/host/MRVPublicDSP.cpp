@@ -31,9 +31,8 @@ std::unique_ptr<MRVEasingFloat<float>> makeGain(unsigned block, double rate)
     auto gain = std::make_unique<MRVEasingFloat<float>>(MRVAudioContext{block, rate, nullptr, 1});
     gain->mRange = 12.0f;
     gain->mMaxStep = float(240.0 / rate); // 12 dB in 50 ms
-    gain->setNow(0.0f);
     gain->addTransform(MRVEasingFloat<float>::decibelsToGain);
-    gain->setNow(0.0f);
+    gain->setNow(0.0f); // 0 dB: unity gain
     return gain;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "MRVDirectConvolver.h"
 
 #include "Accelerate.h"
+#include "MRVZeroChannels.h"
 
 #include <algorithm>
 
@@ -69,5 +70,5 @@ void MRVDirectConvolver::process(const MRVChannelBuffer<double>& in, MRVChannelB
 
 void MRVDirectConvolver::reset()
 {
-    mHistory.clear(mHistory.getNumSamples());
+    zeroChannels(mHistory, mHistory.getNumSamples());
 }

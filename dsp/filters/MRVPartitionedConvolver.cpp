@@ -2,6 +2,7 @@
 
 #include "Accelerate.h"
 #include "MRVBackend.h"
+#include "MRVZeroChannels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,8 @@ void MRVPartitionedConvolver::reset()
     mInputQueue.reset();
     mOutputQueue.reset();
     mOutputQueue.writeValue(N, 0.0);
-    mTailOverlap.clear(B);
-    mHeadOverlap.clear(B);
+    zeroChannels(mTailOverlap, B);
+    zeroChannels(mHeadOverlap, B);
     clearAccumulators();
     mTailPending = false;
     mTailProgress = 0;
@@ -78,8 +79,8 @@ void MRVPartitionedConvolver::inverseTransform(unsigned channel)
 
 void MRVPartitionedConvolver::clearAccumulators()
 {
-    mAccRe.clear(B);
-    mAccIm.clear(B);
+    zeroChannels(mAccRe, B);
+    zeroChannels(mAccIm, B);
 }
 
 void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, double thresholdDb)

@@ -1,6 +1,7 @@
 #include "MRVSRC.h"
 
 #include "MRVBackend.h"
+#include "MRVZeroChannels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,7 +291,7 @@ void MRVSRC<T>::processIntegerDown(unsigned sourceLength, unsigned* produced)
     // every window lies inside the stored samples.
     if (mSilent)
     {
-        mOutputBuffer.clear(n);
+        zeroChannels(mOutputBuffer, n);
         circ.consume(R * n);
         return;
     }

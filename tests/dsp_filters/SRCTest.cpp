@@ -3,6 +3,7 @@
 // attenuation) and the reported latency, in both precisions.
 
 #include "MRVSRC.h"
+#include "MRVZeroChannels.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TYPED_TEST(SRCTest, EqualRatesPassThroughWithChannelAdaption)
             EXPECT_EQ(stereo.getChannel(c)[i], mono.getChannel(0)[i]);
 
     MRVChannelBuffer<float> three(3, 64);
-    three.clear(64);
+    zeroChannels(three, 64);
     three.getChannel(1)[0] = 7.0f;
     src.processSrc(three, 64, stereo, &produced);
     EXPECT_EQ(produced, 64u);
@@ -195,7 +196,7 @@ TYPED_TEST(SRCTest, UpByTwoCountsAndLatency)
     std::vector<double> response;
     for (unsigned block = 0; block < 10; ++block)
     {
-        in.clear(100);
+        zeroChannels(in, 100);
         if (block == 0)
             in.getChannel(0)[0] = in.getChannel(1)[0] = 1.0f;
         unsigned produced = 0;
@@ -209,7 +210,7 @@ TYPED_TEST(SRCTest, UpByTwoCountsAndLatency)
 
     // Clearing the state restarts from silence.
     src.clearState();
-    in.clear(100);
+    zeroChannels(in, 100);
     unsigned produced = 0;
     src.processSrc(in, 100, out, &produced);
     EXPECT_EQ(produced, 200u);
@@ -224,7 +225,7 @@ TYPED_TEST(SRCTest, FractionalStartsSilentUntilTheFilterIsCovered)
     ASSERT_EQ(src.setup(&length, nullptr, 1, 7, 0, 44100, 48000), 0);
     MRVChannelBuffer<float> in(1, 64);
     MRVChannelBuffer<float> out(1, src.mDestCapacity);
-    in.clear(64);
+    zeroChannels(in, 64);
     unsigned total = 0, calls = 0, produced = 0;
     // The ring starts with N / L zeros: outputs begin once L x fill exceeds N.
     do
@@ -292,7 +293,7 @@ TYPED_TEST(SRCTest, ProcessingDoesNotAllocate)
         MRVSRC<TypeParam> src;
         ASSERT_EQ(src.setup(&block, nullptr, 3, 7, 0, source, dest), 0);
         MRVChannelBuffer<float> in(3, block), out(3, src.mDestCapacity);
-        in.clear(block);
+        zeroChannels(in, block);
         unsigned produced = 0;
         for (int i = 0; i < 20; ++i)
         {
@@ -314,12 +315,12 @@ TYPED_TEST(SRCTest, SilenceDetectionOutputsZerosOnceHistoryIsSilent)
         src.setSilenceDetection(true);
         MRVChannelBuffer<float> in(1, block), out(1, src.mDestCapacity);
         unsigned produced = 0;
-        in.clear(block);
+        zeroChannels(in, block);
         in.getChannel(0)[block - 1] = 1.0f;
         src.processSrc(in, block, out, &produced);
 
         // Zeros follow; once they cover the history the output is exactly zero.
-        in.clear(block);
+        zeroChannels(in, block);
         bool sawNonZero = false;
         for (unsigned b = 0; b < 60; ++b)
         {
@@ -328,7 +329,9 @@ TYPED_TEST(SRCTest, SilenceDetectionOutputsZerosOnceHistoryIsSilent)
             const bool zero = std::all_of(out.getChannel(0), out.getChannel(0) + produced, [](float v) { return v == 0.0f; });
             sawNonZero = sawNonZero || !zero;
             if (b >= 40)
+            {
                 EXPECT_TRUE(zero) << b;
+            }
         }
         EXPECT_TRUE(sawNonZero) << "the impulse response must get through first";
     }

@@ -307,3 +307,56 @@ TEST(ProductChain, PublishesDisplayDataToSubscribedKeys)
         run(chain, left, right);
     EXPECT_TRUE(hub.hasOverflowed());
 }
+
+TEST(ProductChain, CutsMatchButterworthMagnitudes)
+{
+    struct Case
+    {
+        bool high, low;
+        float highFreq, highSlope, lowFreq, lowSlope;
+    };
+    constexpr double rate = 48000;
+    const auto butterworthDb = [](bool highPass, double order, double fc, double f) {
+        const double r = std::tan(std::numbers::pi * f / rate) / std::tan(std::numbers::pi * fc / rate);
+        return -10.0 * std::log10(1.0 + std::pow(highPass ? 1.0 / r : r, 2.0 * order));
+    };
+    for (const Case c : {Case{true, false, 1000, 24, 0, 0}, Case{false, true, 0, 0, 200, 12},
+                         Case{true, true, 8000, 48, 100, 36}})
+    {
+        MRV0417DSP chain(config(rate, 1), 0);
+        chain.reset();
+        chain.setParameter(MRV0417DSP::highCutOn, c.high ? 1.0f : 0.0f, false);
+        chain.setParameter(MRV0417DSP::lowCutOn, c.low ? 1.0f : 0.0f, false);
+        if (c.high)
+        {
+            chain.setParameter(MRV0417DSP::highCutFreq, c.highFreq, false);
+            chain.setParameter(MRV0417DSP::highCutSlope, c.highSlope, false);
+        }
+        if (c.low)
+        {
+            chain.setParameter(MRV0417DSP::lowCutFreq, c.lowFreq, false);
+            chain.setParameter(MRV0417DSP::lowCutSlope, c.lowSlope, false);
+        }
+        std::vector<float> h(32 * kBlock, 0.0f), out(h.size());
+        h[0] = 1.0f;
+        for (size_t s = 0; s < h.size(); s += kBlock)
+        {
+            float* in[] = {h.data() + s};
+            float* o[] = {out.data() + s};
+            chain.beginBlock();
+            chain.process(in, o, nullptr, kBlock, false);
+            chain.endBlock();
+        }
+        for (const double f : {50.0, 100.0, 200.0, 400.0, 1000.0, 2000.0, 4000.0, 8000.0, 12000.0})
+        {
+            double expected = 0;
+            if (c.high)
+                expected += butterworthDb(false, c.highSlope / 6.0, c.highFreq, f);
+            if (c.low)
+                expected += butterworthDb(true, c.lowSlope / 6.0, c.lowFreq, f);
+            if (expected < -100)
+                continue;
+            EXPECT_NEAR(magnitudeDb(out, f, rate), expected, 0.02 + 1e-3 * std::abs(expected)) << "f = " << f;
+        }
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The DSP host: owns the live product chain and the sample-rate converters
+// that put an HQ chain on its own rate, applies the pre- and post-gain and the
+// bypass ("Master On/Off") around it, and swaps in a rebuilt chain when "HQ
+// Mode" changes: it fades to silence, has the other variant built on its
+// worker, swaps at a block start, publishes the new latency, fades back in and
+// frees the old chain on the worker. The audio thread never builds or frees a
+// chain and allocates nothing.
+
+#include "KelMetaParameter.h"
+#include "KelSignals.h"
+#include "MRVAbstractDSP.h"
+#include "MRVBypassMixer.h"
+#include "MRVChannelBuffer.h"
+#include "MRVEasingFloat.h"
+#include "MRVSRC.h"
+#include "MRVSingleFunctionWorkThread.h"
+
+#include <atomic>
+#include <memory>
+
+class MRVPublicDSP : public KelDspLinkTarget
+{
+public:
+    static constexpr unsigned kMasterOnOff = 0, kProcessingMode = 16, kHQMode = 19, kPreGain = 22, kPostGain = 23;
+
+    // Builds the standard chain and a pre-built HQ chain; with hqRequested the
+    // HQ chain is active on return and the standard one already freed. Throws
+    // std::bad_alloc and the converters' std::runtime_error.
+    MRVPublicDSP(const MRVAbstractDSP::HostConfig& config, bool hqRequested);
+    ~MRVPublicDSP() override;
+
+    MRVPublicDSP(const MRVPublicDSP&) = delete;
+    MRVPublicDSP& operator=(const MRVPublicDSP&) = delete;
+
+    // Audio thread. The host's channels in and out; a block longer than the
+    // prepared maximum is processed in chunks of at most that size.
+    void processBlock(const MRVChannelBuffer<float>& input, MRVChannelBuffer<float>& output, unsigned numSamples);
+    // Audio thread: a plain value for the active chain's slot (and the HQ decision for "HQ Mode").
+    void setParameter(unsigned index, float value, bool snap);
+    void setPlaying(bool playing);
+    // Message thread, never during processBlock.
+    void reset();
+
+    // Forwards a kind-3 link to the active chain.
+    void handleParameterLink(KelMetaParameter& follower, KelMetaParameter& leader) override;
+
+    // The latency to report: the upcoming chain's while a built swap waits, else the active one's.
+    unsigned getReportedLatency() const;
+    const std::shared_ptr<MRVAbstractDSP>& getActiveChain() const { return mActive; }
+    bool isHQActive() const { return mHQActive.load(); }
+    bool isSwapPending() const { return mSwapPending.load(); }
+
+    KelSignals::Signal<void()> latencyChanged;
+    KelSignals::Signal<void()> configChanged;
+
+    const MRVAbstractDSP::HostConfig mConfig;
+    const unsigned mOversamplingFactor = 1;
+    std::atomic<unsigned> mUpcomingLatency{0};
+    std::atomic<unsigned> mActiveLatency{0};
+    std::atomic<bool> mSwapPending{false};
+    std::atomic<bool> mUpcomingReady{false};
+    std::atomic<bool> mHQActive{false};
+    std::atomic<bool> mHQRequested{false};
+
+private:
+    void process(unsigned n);
+    void processHostRate(unsigned n);
+    void processConverted(unsigned n);
+    void updateGainsAndBypass();
+    void decideHQ();
+    void swapInUpcomingDSP(bool requireSilence, bool cleanUpOnWorker);
+    void initUpcomingDSP();
+    void cleanupInactiveDSP();
+    void followAfterSwap();
+    unsigned latencyOf(const MRVAbstractDSP& chain) const;
+    std::shared_ptr<MRVAbstractDSP> buildChain(bool hq) const;
+    void resetConverters(bool hqOnly);
+
+    bool mAudioStarted = false;
+    double mConverterLatency = 0.0;
+    std::shared_ptr<MRVAbstractDSP> mUpcoming;
+    std::shared_ptr<MRVAbstractDSP> mActive;
+    std::shared_ptr<MRVAbstractDSP> mInactive;
+    std::unique_ptr<MRVEasingFloat<float>> mSwapFade;
+    MRVSRC<double> mInputConverter;
+    MRVSRC<double> mOutputConverter;
+    MRVSRC<float> mAuxConverter;
+    MRVChannelBuffer<float> mInnerInput;
+    MRVChannelBuffer<float> mInnerOutput;
+    MRVChannelBuffer<float> mInput;
+    MRVChannelBuffer<float> mMainInput;
+    MRVChannelBuffer<float> mAuxInput;
+    MRVChannelBuffer<float> mOutput;
+    std::unique_ptr<MRVBypassMixer> mBypass;
+    std::unique_ptr<MRVEasingFloat<float>> mPreGain;
+    std::unique_ptr<MRVEasingFloat<float>> mPostGain;
+    MRVChannelBuffer<float> mInnerMainInput;
+    MRVChannelBuffer<float> mInnerAuxInput;
+    std::atomic<bool> mBuildFailed{false}; // the worker's build threw: fade back in, stay on the active chain
+    bool mHQChangeWaiting = false;        // an "HQ Mode" value arrived while a swap was pending
+    MRVSingleFunctionWorkThread mWorker;  // last: stopped and joined before anything else is freed
+};

@@ -1,0 +1,102 @@
+#pragma once
+// The product's signal chain: gain and processing mode, mid/side matrix,
+// per-channel dry/processed switches, high and low cut, and the FIR equaliser
+// that carries bass shelf, treble shelf and air as one magnitude curve.
+//
+// Two variants, fixed at construction: standard (option 0: one minimum-phase
+// equaliser, no latency) and HQ (option ≥ 1: a larger FFT and a second,
+// linear-phase equaliser in series, latency half its FFT size). Built and
+// destroyed off the audio thread; nothing allocates after construction.
+
+#include "MRVAbstractDSP.h"
+#include "MRVArray.h"
+#include "MRVBypassMixer.h"
+#include "MRVChannelBuffer.h"
+#include "MRVEasingFloat.h"
+#include "MRVFAMEQ.h"
+#include "MRVMidSideStage.h"
+#include "MRVVSButterworth.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class MRV0417DSP : public MRVAbstractDSP
+{
+public:
+    static constexpr unsigned kNumMeterKinds = 6;
+
+    // Parameter indices the chain reads.
+    enum Parameter : unsigned
+    {
+        lowCutOn = 1, lowCutFreq = 2, lowCutSlope = 3,
+        bassFreq = 4, bassGain = 5, bassSlope = 6,
+        trebleFreq = 7, trebleGain = 8, trebleSlope = 9,
+        highCutOn = 10, highCutFreq = 11, highCutSlope = 12,
+        masterAir = 13, masterMix = 14, masterGain = 15,
+        processingMode = 16, processingModeListen = 17, linearPhase = 18,
+        bassOn = 20, trebleOn = 21
+    };
+
+    // Throws std::bad_alloc.
+    MRV0417DSP(const HostConfig& config, unsigned option);
+    ~MRV0417DSP() override;
+
+    using MRVAbstractDSP::process;
+    // inputs: at least the configuration's input channels, processed in place;
+    // outputs: the configuration's output channels. numSamples ≤ run block size.
+    void process(float* const* inputs, float* const* outputs, float* const* auxInputs, unsigned numSamples,
+                 bool flag) override;
+    void reset() override;
+
+    // The FFT size of a variant at a run rate.
+    static unsigned fftSizeFor(double sampleRate, bool hq);
+    // The plain-to-normalised map handed to the base (kept for its contract).
+    static float normalise(unsigned index, float plain);
+
+    bool isHQ() const { return mHQ; }
+    unsigned getFFTSize() const { return mFFTSize; }
+    unsigned getNumBins() const { return mNumBins; }
+    const MRVFAMEQ<double, double>& getMinimumPhaseEQ() const { return *mMinimumPhaseEQ; }
+    const MRVFAMEQ<double, double>* getLinearPhaseEQ() const { return mLinearPhaseEQ.get(); }
+    const double* getTotalCurve() const { return mTotalCurve.data(); }
+    const double* getBinFrequencies() const { return mBinFrequencies.data(); }
+    const MRVMidSideStage* getMidSideStage() const { return mMidSide.get(); }
+
+private:
+    void updateGainsAndMode();
+    void runCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, unsigned onIndex, unsigned freqIndex,
+                unsigned slopeIndex, unsigned n);
+    void updateCurves();
+    void publishDisplayData();
+    void runEqualisers(unsigned n);
+    MRVChannelBuffer<float>& channelView(unsigned channel, unsigned n);
+    bool changed(unsigned index) const { return mParameters[index].changed; }
+    float value(unsigned index) const { return mParameters[index].value; }
+
+    int mNumChannels;
+    int mLatency = 0;
+    bool mHQ;
+    std::vector<std::unique_ptr<MRVEasingFloat<float>>> mGains;
+    std::unique_ptr<MRVMidSideStage> mMidSide;
+    MRVChannelBuffer<float> mChannelView;
+    MRVChannelBuffer<float> mBlock;  // view on the host's input channels
+    MRVChannelBuffer<float> mOutput; // view on the host's output channels
+    std::vector<std::unique_ptr<MRVBypassMixer>> mSwitches;
+    MRVChannelBuffer<float> mCutWork;
+    std::unique_ptr<MRVVSButterworth> mHighCut;
+    std::unique_ptr<MRVEasingFloat<float>> mHighCutOn;
+    std::unique_ptr<MRVVSButterworth> mLowCut;
+    std::unique_ptr<MRVEasingFloat<float>> mLowCutOn;
+    unsigned mFFTSize = 0;
+    unsigned mNumBins = 0;
+    MRVChannelBuffer<double> mFIRWork;
+    std::unique_ptr<MRVFAMEQ<double, double>> mMinimumPhaseEQ;
+    std::unique_ptr<MRVFAMEQ<double, double>> mLinearPhaseEQ;
+    MRVArray<double> mAirCurve;
+    MRVArray<double> mTrebleCurve;
+    MRVArray<double> mBassCurve;
+    MRVArray<double> mBinFrequencies;
+    MRVArray<double> mTotalCurve;
+    MRVArray<double> mMinimumPhaseShare;
+};

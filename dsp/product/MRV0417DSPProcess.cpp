@@ -1,0 +1,223 @@
+// One block of the product chain, in signal order.
+#include "MRV0417DSP.h"
+
+#include "Accelerate.h"
+#include "MRV0417Curves.h"
+#include "MRVAudioBufferMeter.h"
+#include "MRVBackend.h"
+#include "SharedMeterTypes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Multiplies samples by a smoother: per sample while it ramps, else by its
+// value unless that is exactly 1.
+void applyGain(const MRVEasingFloat<float>& gain, float* samples, unsigned n)
+{
+    if (gain.isRamping())
+        vMRV_simd->vMul(gain.mBuffer.data(), samples, n);
+    else if (gain.mCurrent != 1.0f)
+        vMRV_simd->vsMul(samples, gain.mCurrent, samples, n);
+}
+
+// Channel adaption between channel arrays.
+template <class From, class To, class Copy>
+void adapt(const From* const* from, unsigned fromCount, To* const* to, unsigned toCount, unsigned n, Copy copy)
+{
+    if (fromCount == 1)
+    {
+        for (unsigned c = 0; c < toCount; ++c)
+            copy(from[0], to[c], n);
+        return;
+    }
+    for (unsigned c = 0; c < std::min(fromCount, toCount); ++c)
+        copy(from[c], to[c], n);
+}
+
+constexpr unsigned kKernelDisplayLength = 64;
+} // namespace
+
+MRVChannelBuffer<float>& MRV0417DSP::channelView(unsigned channel, unsigned n)
+{
+    mChannelView.mChannels[0] = mBlock.getChannel(channel);
+    mChannelView.mNumSamples = mChannelView.mStride = n;
+    return mChannelView;
+}
+
+void MRV0417DSP::updateGainsAndMode()
+{
+    if (!changed(masterGain) && !changed(processingMode) && !changed(processingModeListen))
+        return;
+    const float g = std::exp(value(masterGain) * 0.115129254758358f);
+    const float dryGain = value(processingModeListen) == 1.0f ? 0.0f : 1.0f;
+    const float mode = value(processingMode);
+    int processed = -1; // every channel
+    if (mode == 1.0f || mode == 3.0f)
+        processed = 0;
+    else if (mode == 2.0f || mode == 4.0f)
+        processed = 1;
+
+    for (unsigned c = 0; c < mSwitches.size(); ++c)
+    {
+        const bool isProcessed = processed < 0 || int(c) == processed;
+        mSwitches[c]->requestState(isProcessed);
+        mGains[c]->setTarget(isProcessed ? g : dryGain, 0.25f);
+    }
+    if (mMidSide)
+        mMidSide->setOn(mode == 3.0f || mode == 4.0f);
+}
+
+void MRV0417DSP::runCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, unsigned onIndex, unsigned freqIndex,
+                        unsigned slopeIndex, unsigned n)
+{
+    if (changed(freqIndex) || changed(slopeIndex))
+        cut.design(value(freqIndex), value(slopeIndex) / 6.0);
+    if (changed(onIndex))
+    {
+        const float target = value(onIndex);
+        const bool wasOff = onOff.mCurrent == 0.0f;
+        onOff.setTarget(target, 0.25f);
+        if (wasOff && target == 1.0f)
+            cut.reset(); // fades in from silence, not from stale state
+    }
+    if (onOff.mCurrent == 0.0f && !onOff.isRamping())
+        return;
+
+    const unsigned channels = mBlock.getNumChannels();
+    for (unsigned c = 0; c < channels; ++c)
+    {
+        std::copy_n(mBlock.getChannel(c), n, mCutWork.getChannel(c));
+        cut.process(mCutWork.getChannel(c), c, n);
+    }
+    onOff.advance(n);
+    for (unsigned c = 0; c < channels; ++c)
+    {
+        float* block = mBlock.getChannel(c);
+        const float* work = mCutWork.getChannel(c);
+        if (onOff.isRamping())
+        {
+            vMRV_simd->vCrossfade(work, block, onOff.mBuffer.data(), block, n);
+            continue;
+        }
+        const float w = onOff.mCurrent;
+        if (w == 1.0f)
+            std::copy_n(work, n, block);
+        else if (w != 0.0f)
+            vDSP_vintb(block, 1, work, 1, &w, block, 1, n);
+    }
+}
+
+void MRV0417DSP::updateCurves()
+{
+    bool recomputed = false;
+    const double* f = mBinFrequencies.data();
+    if (changed(trebleGain) || changed(trebleFreq) || changed(trebleSlope) || changed(trebleOn))
+    {
+        makeShelfCurve(f, mTrebleCurve.data(), mNumBins, true, value(trebleOn) == 1.0f, value(trebleFreq),
+                       value(trebleGain), value(trebleSlope));
+        recomputed = true;
+    }
+    if (changed(bassGain) || changed(bassFreq) || changed(bassSlope) || changed(bassOn))
+    {
+        makeShelfCurve(f, mBassCurve.data(), mNumBins, false, value(bassOn) == 1.0f, value(bassFreq),
+                       value(bassGain), value(bassSlope));
+        recomputed = true;
+    }
+    if (changed(masterAir) || changed(masterMix))
+    {
+        makeAirCurve(f, mAirCurve.data(), mNumBins, value(masterAir), value(masterMix));
+        recomputed = true;
+    }
+    if (!recomputed && !changed(masterMix) && !(mHQ && changed(linearPhase)))
+        return;
+
+    makeTotalCurve(mBassCurve.data(), mTrebleCurve.data(), mAirCurve.data(), mTotalCurve.data(), mNumBins,
+                   value(masterMix));
+    if (!mLinearPhaseEQ)
+    {
+        mMinimumPhaseEQ->setMagnitudeDb(mTotalCurve.data());
+        return;
+    }
+    const double share = double(value(linearPhase)) * 0.01;
+    vMRV_simd->vsMul(mTotalCurve.data(), 1.0 - share, mMinimumPhaseShare.data(), mNumBins);
+    mMinimumPhaseEQ->setMagnitudeDb(mMinimumPhaseShare.data());
+    // The linear-phase share goes through the same scratch after the first design has read it.
+    vMRV_simd->vsMul(mTotalCurve.data(), share, mMinimumPhaseShare.data(), mNumBins);
+    mLinearPhaseEQ->setMagnitudeDb(mMinimumPhaseShare.data());
+}
+
+void MRV0417DSP::publishDisplayData()
+{
+    MeterMessaging& hub = *mMeterHub;
+    if (!hub.isEnabled())
+        return;
+    hub.publish(5, 2, SharedMeterTypes::DataPoint<bool>(mHQ));
+    const double* minimum = mMinimumPhaseEQ->getKernel();
+    hub.publishWith<SharedMeterTypes::DataArray<double>>(
+        5, 0, [minimum](SharedMeterTypes::DataArray<double>& item) { item.assign(minimum, kKernelDisplayLength); });
+    if (mLinearPhaseEQ)
+    {
+        const double* centre = mLinearPhaseEQ->getKernel() + mFFTSize / 2 - kKernelDisplayLength / 2;
+        hub.publishWith<SharedMeterTypes::DataArray<double>>(
+            5, 1, [centre](SharedMeterTypes::DataArray<double>& item) { item.assign(centre, kKernelDisplayLength); });
+    }
+}
+
+void MRV0417DSP::runEqualisers(unsigned n)
+{
+    const unsigned channels = mBlock.getNumChannels();
+    adapt(mBlock.getChannels(), channels, mFIRWork.getChannels(), mFIRWork.getNumChannels(), n,
+          [](const float* a, double* b, unsigned k) { vDSP_vspdp(a, 1, b, 1, k); });
+    bool touched = mMinimumPhaseEQ->processDouble(mFIRWork, n);
+    if (mLinearPhaseEQ)
+        touched = mLinearPhaseEQ->processDouble(mFIRWork, n) || touched;
+    if (!touched)
+        return; // identity minimum phase: the block is already the output
+    adapt(mFIRWork.getChannels(), mFIRWork.getNumChannels(), mBlock.getChannels(), channels, n,
+          [](const double* a, float* b, unsigned k) { vDSP_vdpsp(a, 1, b, 1, k); });
+}
+
+void MRV0417DSP::process(float* const* inputs, float* const* outputs, float* const*, unsigned numSamples, bool)
+{
+    const unsigned n = std::min(numSamples, unsigned(mInnerBlockSize));
+    if (n == 0)
+        return;
+    const unsigned channels = mBlock.getNumChannels();
+    for (unsigned c = 0; c < channels; ++c)
+        mBlock.mChannels[c] = inputs[c];
+    mBlock.mNumSamples = mBlock.mStride = n;
+
+    updateGainsAndMode();
+    if (mMidSide)
+        mMidSide->encode(mBlock.getChannels(), channels, n);
+    for (unsigned c = 0; c < channels; ++c)
+        mSwitches[c]->processInput(channelView(c, n), n);
+
+    runCut(*mHighCut, *mHighCutOn, highCutOn, highCutFreq, highCutSlope, n);
+    runCut(*mLowCut, *mLowCutOn, lowCutOn, lowCutFreq, lowCutSlope, n);
+    updateCurves();
+    publishDisplayData();
+    runEqualisers(n);
+
+    for (unsigned c = 0; c < channels; ++c)
+    {
+        mSwitches[c]->processOutput(channelView(c, n), n, unsigned(mLatency));
+        mGains[c]->advance(n);
+        applyGain(*mGains[c], mBlock.getChannel(c), n);
+    }
+    if (mMidSide)
+        mMidSide->decode(mBlock.getChannels(), channels, n);
+
+    MeterMessaging& hub = *mMeterHub;
+    if (hub.isEnabled())
+        hub.publishWith<SharedMeterTypes::MRVAudioBufferMeter<float>>(
+            3, 0, [this, n](SharedMeterTypes::MRVAudioBufferMeter<float>& item) { item.copyFrom(mBlock, n); });
+
+    const unsigned outChannels = mOutput.getNumChannels();
+    adapt(mBlock.getChannels(), channels, outputs, outChannels, n, [](const float* a, float* b, unsigned k) {
+        if (a != b)
+            std::copy_n(a, k, b);
+    });
+}

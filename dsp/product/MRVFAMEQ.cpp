@@ -1,0 +1,356 @@
+#include "MRVFAMEQ.h"
+
+#include "Accelerate.h"
+#include "MRVBackend.h"
+#include "MRVKaiserWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+void makeIdentity(MRVFIRKernel& kernel, bool linearPhase)
+{
+    kernel.mCoefficients.clear();
+    kernel.mCoefficients[linearPhase ? kernel.mLength / 2 : 0] = 1.0;
+    kernel.mIsIdentity = 1;
+}
+
+// Channel adaption between two buffers of possibly different channel counts.
+template <class From, class To, class Convert>
+void adaptChannels(const MRVChannelBuffer<From>& from, MRVChannelBuffer<To>& to, unsigned n, Convert convert)
+{
+    const unsigned src = from.getNumChannels(), dst = to.getNumChannels();
+    if (src == 1)
+    {
+        for (unsigned c = 0; c < dst; ++c)
+            convert(from.getChannel(0), to.getChannel(c), n);
+        return;
+    }
+    for (unsigned c = 0; c < std::min(src, dst); ++c)
+        convert(from.getChannel(c), to.getChannel(c), n);
+}
+} // namespace
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::init(const MRVAudioContext& context, unsigned fftSize, bool linearPhase, double windowScale)
+{
+    const unsigned block = std::max(context.blockSize, 1u);
+    mFFTSize = fftSize;
+    mNumBins = fftSize / 2;
+    mLinearPhase = linearPhase;
+    mNumChannels = context.numChannels;
+    mSampleRate = context.sampleRate;
+    mNewGain = MRVArray<double>(block, true);
+    mOldGain = MRVArray<double>(block, true);
+    mDesigned = MRVArray<double>(fftSize, true);
+    mWindow = MRVArray<double>(fftSize, true);
+    mCurveDb = MRVArray<double>(mNumBins, true);
+    mConversion = MRVChannelBuffer<double>(mNumChannels, block);
+    mOldPath = std::make_unique<MRVChannelBuffer<double>>(mNumChannels, block);
+
+    // Not registered with the chain's registry: the owner resets it through reset().
+    mRamp = std::make_unique<MRVEasingFloat<double>>(MRVAudioContext{block, mSampleRate, nullptr, 1});
+    mRamp->mRange = 1.0;
+    mRamp->mMaxStep = 13.333333333333334 / mSampleRate; // 75 ms
+    mRamp->mLowerLimit = 0.0;
+    mRamp->mHasLowerLimit = true;
+    mRamp->mUpperLimit = 1.0;
+    mRamp->mHasUpperLimit = true;
+
+    mDirectMode = fftSize <= kDirectModeMaxSize;
+    for (Slot* slot : {&mSlotA, &mSlotB})
+    {
+        slot->partitioned.reset();
+        slot->direct.reset();
+        slot->phase = 0;
+        if (mDirectMode)
+            slot->direct = std::make_unique<MRVDirectConvolver>(mNumChannels, block, fftSize);
+        else
+            slot->partitioned = std::make_unique<MRVPartitionedConvolver>(mNumChannels, fftSize);
+    }
+
+    mKernel = std::make_unique<MRVFIRKernel>(fftSize);
+    makeIdentity(*mKernel, linearPhase);
+
+    const double beta = windowScale * 61440.0 / double(fftSize);
+    if (linearPhase)
+        kaiserWindow(mWindow.data(), fftSize, false, beta * 0.5);
+    else
+        kaiserWindow(mWindow.data(), fftSize, true, beta);
+
+    mDesigner = std::make_unique<MRVFIRDesigner>(&mSampleRate, fftSize, linearPhase);
+
+    mRampDelay.reset();
+    if (linearPhase)
+    {
+        mRampDelay = std::make_unique<MRVCircularBuffer<double>>(1, block + fftSize, false);
+        mRampDelay->writeValue(mNumBins, 0.0);
+    }
+
+    mKernelPending = false;
+    mKernelReady = true;
+    mCrossfading = false;
+    mActiveIsA = true;
+    mFirstBlock = true;
+    mKernelIsIdentity = true;
+    mSettleCount = 0;
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::setCrossfadeTime(double milliseconds)
+{
+    mRamp->mRange = 1.0;
+    mRamp->mMaxStep = milliseconds == 0.0 ? std::numeric_limits<double>::infinity()
+                                          : 1000.0 / milliseconds / mSampleRate;
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::fillBinFrequencies(double* out) const
+{
+    if (mFFTSize == 0)
+        return;
+    const double start = 0.0, step = mSampleRate / double(mFFTSize);
+    vDSP_vrampD(&start, &step, out, 1, mNumBins);
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::setMagnitudeDb(const double* db)
+{
+    if (db)
+        std::copy_n(db, mNumBins, mCurveDb.data());
+    else
+        mCurveDb.clear();
+    if (mCrossfading)
+        mKernelPending = true;
+    else
+        designKernel();
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::setMagnitudeDbPoints(double* frequencies, const double* db, unsigned count)
+{
+    if (count == 0 || mNumBins == 0)
+        return;
+    const double low = 1.0, high = mSampleRate * 0.5;
+    vDSP_vclipD(frequencies, 1, &low, &high, frequencies, 1, count);
+
+    double* values = mDesigned.data();
+    const double binScale = mNumBins > 1 ? high / double(mNumBins - 1) : 0.0;
+    unsigned j = 0;
+    for (unsigned i = 0; i < mNumBins; ++i)
+    {
+        const double f = std::max(1.0, double(i) * binScale);
+        if (f <= frequencies[0])
+        {
+            values[i] = db[0];
+            continue;
+        }
+        if (f > frequencies[count - 1])
+        {
+            values[i] = db[count - 1];
+            continue;
+        }
+        while (frequencies[j] < f)
+            ++j;
+        const double lower = std::log(frequencies[j - 1]);
+        const double v = (std::log(f) - lower) / (std::log(frequencies[j]) - lower);
+        values[i] = v * db[j] + (1.0 - v) * db[j - 1];
+    }
+    setMagnitudeDb(values);
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::designKernel()
+{
+    double largest = 0.0;
+    vDSP_maxmgvD(mCurveDb.data(), 1, &largest, mNumBins);
+    if (largest < 1e-6)
+    {
+        makeIdentity(*mKernel, mLinearPhase);
+    }
+    else
+    {
+        const double low = -300.0, high = 300.0;
+        vDSP_vclipD(mCurveDb.data(), 1, &low, &high, mDesigner->getMagnitudes(), 1, mNumBins);
+        mDesigner->design(mDesigned.data(), true);
+        vMRV_simd->vMul(mDesigned.data(), mWindow.data(), mKernel->mCoefficients.data(), mFFTSize);
+        mKernel->mIsIdentity = 0;
+    }
+    mKernelPending = false;
+    mKernelReady = true;
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::setRampNow(double value)
+{
+    mRamp->mJumpNext = false;
+    mRamp->setNow(value);
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::loadKernel(Slot& slot)
+{
+    if (mDirectMode)
+    {
+        slot.direct->reset();
+        std::copy_n(mKernel->mCoefficients.data(), mFFTSize, slot.direct->mKernel.mCoefficients.data());
+        slot.direct->mKernel.mIsIdentity = mKernel->mIsIdentity;
+        return;
+    }
+    slot.partitioned->reset();
+    slot.phase = 0;
+    // A minimum-phase identity passes the signal as it is: the slot is skipped.
+    slot.bypass = mKernelIsIdentity && !mLinearPhase;
+    if (!slot.bypass)
+        slot.partitioned->setKernel(mKernel->mCoefficients.data(), mFFTSize, kPartitionThresholdDb);
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::switchKernel(bool crossfade)
+{
+    mFirstBlock = false;
+    if (mKernelPending && !mCrossfading)
+        designKernel();
+    if (!mKernelReady || mCrossfading)
+        return;
+
+    mKernelIsIdentity = mKernel->mIsIdentity != 0;
+    loadKernel(idleSlot());
+    if (crossfade)
+    {
+        setRampNow(0.0);
+        mRamp->setTarget(1.0, 0.25);
+        mCrossfading = true;
+    }
+    else
+    {
+        setRampNow(1.0);
+        mActiveIsA = !mActiveIsA;
+    }
+    if (mLinearPhase)
+    {
+        mRampDelay->reset();
+        mRampDelay->writeValue(mNumBins, 0.0);
+        mSettleCount = 0;
+    }
+    mKernelReady = false;
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::reset()
+{
+    switchKernel(false);
+    if (mDirectMode)
+    {
+        activeSlot().direct->reset();
+        return;
+    }
+    for (Slot* slot : {&mSlotA, &mSlotB})
+    {
+        slot->partitioned->reset();
+        slot->phase = 0;
+    }
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::filter(Slot& slot, MRVChannelBuffer<double>& block, unsigned n)
+{
+    if (mDirectMode)
+    {
+        slot.direct->process(block, block, n);
+        return;
+    }
+    if (slot.bypass)
+        return;
+    // Pieces end on the convolver's 128-sample block boundaries.
+    constexpr unsigned kBlock = MRVPartitionedConvolver::kBlockSize;
+    unsigned offset = 0;
+    while (offset < n)
+    {
+        const unsigned piece = std::min(n - offset, kBlock - slot.phase);
+        slot.partitioned->process(block, block, piece, offset);
+        slot.phase = (slot.phase + piece) % kBlock;
+        offset += piece;
+    }
+}
+
+template <class S, class C>
+bool MRVFAMEQ<S, C>::processDouble(MRVChannelBuffer<double>& block, unsigned n)
+{
+    switchKernel(!mFirstBlock);
+    const bool result = mKernelIsIdentity ? mLinearPhase : true;
+    if (!mCrossfading)
+    {
+        filter(activeSlot(), block, n);
+        return result;
+    }
+
+    mRamp->advance(n);
+    const double* r = mRamp->mBuffer.data();
+    if (mLinearPhase)
+    {
+        const double* rampChannels[] = {r};
+        mRampDelay->write(rampChannels, 0, n);
+    }
+    double* oldGain = mOldGain.data();
+    double* newGain = mNewGain.data();
+    const double one = 1.0, minusOne = -1.0;
+    const int count = int(n);
+    vDSP_vsmsaD(r, 1, &minusOne, &one, oldGain, 1, n);
+    vvsqrt(oldGain, oldGain, &count);
+    vvsqrt(newGain, r, &count);
+
+    MRVChannelBuffer<double>& oldPath = *mOldPath;
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        vMRV_simd->vMul(oldGain, block.getChannel(c), oldPath.getChannel(c), n);
+        vMRV_simd->vMul(newGain, block.getChannel(c), block.getChannel(c), n);
+    }
+    filter(idleSlot(), block, n);
+    filter(activeSlot(), oldPath, n);
+
+    if (mLinearPhase)
+    {
+        // The gains at the output follow the kernels' delay of numBins samples.
+        const double* delayed = mRampDelay->channelData(0) + mRampDelay->mReadPosition;
+        vDSP_vsmsaD(delayed, 1, &minusOne, &one, oldGain, 1, n);
+        vvsqrt(oldGain, oldGain, &count);
+        vvsqrt(newGain, delayed, &count);
+    }
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        vMRV_simd->vMul(oldGain, oldPath.getChannel(c), n);
+        vMRV_simd->vMul(newGain, block.getChannel(c), n);
+        vMRV_simd->vAdd(oldPath.getChannel(c), block.getChannel(c), n);
+    }
+
+    if (!mRamp->isRamping())
+    {
+        if (!mLinearPhase || mSettleCount >= mNumBins)
+        {
+            mActiveIsA = !mActiveIsA;
+            mCrossfading = false;
+        }
+        else
+        {
+            mSettleCount += n;
+        }
+    }
+    if (mLinearPhase)
+        mRampDelay->consume(n);
+    return true;
+}
+
+template <class S, class C>
+bool MRVFAMEQ<S, C>::processFloat(MRVChannelBuffer<float>& block, unsigned n)
+{
+    adaptChannels(block, mConversion, n, [](const float* a, double* b, unsigned k) { vDSP_vspdp(a, 1, b, 1, k); });
+    if (!processDouble(mConversion, n))
+        return false;
+    adaptChannels(mConversion, block, n, [](const double* a, float* b, unsigned k) { vDSP_vdpsp(a, 1, b, 1, k); });
+    return true;
+}
+
+template class MRVFAMEQ<double, double>;

@@ -1,0 +1,103 @@
+#pragma once
+// Magnitude-curve FIR equaliser. A curve in decibels per bin becomes a
+// minimum-phase (no latency) or linear-phase (fftSize / 2 samples of latency)
+// kernel. A new kernel is loaded into the idle one of two convolver slots and
+// the output crossfades from the old slot to the new one (75 ms by default), so
+// curve changes never click. Designs happen on the audio thread, at most once
+// per crossfade; nothing allocates after init.
+
+#include "MRVArray.h"
+#include "MRVCircularBuffer.h"
+#include "MRVDirectConvolver.h"
+#include "MRVEasingFloat.h"
+#include "MRVFAMEQBase.h"
+#include "MRVFIRDesigner.h"
+#include "MRVFIRKernel.h"
+#include "MRVPartitionedConvolver.h"
+
+#include <memory>
+
+template <class Sample, class Coefficient>
+class MRVFAMEQ : public MRVFAMEQBase<Sample>
+{
+    static_assert(std::is_same_v<Sample, double> && std::is_same_v<Coefficient, double>,
+                  "the equaliser is built in double precision");
+
+public:
+    // 20·log10(2^-24): kernel partitions below this are skipped.
+    static constexpr double kPartitionThresholdDb = -144.49439791871106;
+    static constexpr unsigned kDirectModeMaxSize = 256;
+
+    // fftSize is a power of two; windowScale scales the Kaiser window's beta.
+    // Throws std::bad_alloc.
+    void init(const MRVAudioContext& context, unsigned fftSize, bool linearPhase, double windowScale) override;
+    // Applies a waiting kernel at once and clears the convolution state; a
+    // running crossfade keeps running.
+    void reset() override;
+    // 0 makes every crossfade complete within one block.
+    void setCrossfadeTime(double milliseconds) override;
+    unsigned getNumBins() const override { return mNumBins; }
+    void fillBinFrequencies(double* out) const override;
+    // numBins values; null means flat. Designs at once unless a crossfade runs.
+    void setMagnitudeDb(const double* db) override;
+    // A curve at count rising frequencies (clipped in place to [1, fs/2]),
+    // interpolated on a log-frequency axis onto the bins.
+    void setMagnitudeDbPoints(double* frequencies, const double* db, unsigned count) override;
+    // Filters in place through a double copy; false when the block was left untouched.
+    bool processFloat(MRVChannelBuffer<float>& block, unsigned numSamples) override;
+    // Filters numSamples (at most the block size) of every channel in place.
+    // false only when untouched: identity kernel, minimum phase, no crossfade.
+    bool processDouble(MRVChannelBuffer<double>& block, unsigned numSamples) override;
+
+    // The most recently designed kernel's fftSize coefficients.
+    const double* getKernel() const { return mKernel->mCoefficients.data(); }
+    bool isCrossfading() const { return mCrossfading; }
+    bool isLinearPhase() const { return mLinearPhase; }
+    unsigned getFFTSize() const { return mFFTSize; }
+
+private:
+    struct Slot
+    {
+        std::unique_ptr<MRVPartitionedConvolver> partitioned;
+        std::unique_ptr<MRVDirectConvolver> direct;
+        unsigned phase = 0; // samples into the partitioned convolver's current 128-sample block
+        bool bypass = true; // holds a minimum-phase identity: blocks pass untouched
+    };
+
+    void designKernel();
+    void switchKernel(bool crossfade);
+    void loadKernel(Slot& slot);
+    void filter(Slot& slot, MRVChannelBuffer<double>& block, unsigned n);
+    void setRampNow(double value);
+    Slot& activeSlot() { return mActiveIsA ? mSlotA : mSlotB; }
+    Slot& idleSlot() { return mActiveIsA ? mSlotB : mSlotA; }
+
+    unsigned mNumChannels = 0;
+    double mSampleRate = 0.0;
+    MRVArray<double> mNewGain;
+    MRVArray<double> mOldGain;
+    std::unique_ptr<MRVEasingFloat<double>> mRamp;
+    std::unique_ptr<MRVChannelBuffer<double>> mOldPath;
+    MRVChannelBuffer<double> mConversion;
+    Slot mSlotA;
+    Slot mSlotB;
+    std::unique_ptr<MRVFIRKernel> mKernel;
+    bool mKernelPending = false;
+    bool mKernelReady = false;
+    bool mCrossfading = false;
+    bool mActiveIsA = true;
+    bool mLinearPhase = false;
+    bool mFirstBlock = true;
+    bool mDirectMode = false;
+    bool mKernelIsIdentity = true;
+    unsigned mSettleCount = 0;
+    MRVArray<double> mDesigned;
+    MRVArray<double> mCurveDb;
+    MRVArray<double> mWindow;
+    unsigned mFFTSize = 0;
+    unsigned mNumBins = 0;
+    std::unique_ptr<MRVFIRDesigner> mDesigner;
+    std::unique_ptr<MRVCircularBuffer<double>> mRampDelay;
+};
+
+extern template class MRVFAMEQ<double, double>;

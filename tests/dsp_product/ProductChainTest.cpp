@@ -1,0 +1,362 @@
+// The product chain: identity at default settings (null test against the input
+// delayed by the reported latency), measured magnitude responses against the
+// closed-form tone curves, processing modes, and real-time safety.
+#include "MRV0417DSP.h"
+#include "MRVAirTable.h"
+#include "MRVAudioBufferMeter.h"
+#include "SharedMeterTypes.h"
+#include "RealtimeSanitizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+constexpr unsigned kBlock = 512;
+
+MRVAbstractDSP::HostConfig config(double rate, int channels = 2)
+{
+    MRVAbstractDSP::HostConfig c;
+    c.maxBlockSize = kBlock;
+    c.sampleRate = rate;
+    c.numInputChannels = c.numOutputChannels = channels;
+    return c;
+}
+
+std::vector<float> noise(size_t length, unsigned seed)
+{
+    std::vector<float> x(length);
+    for (float& v : x)
+        v = float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1 << 24) - 0.5f;
+    return x;
+}
+
+// Runs two channels through the chain in blocks of kBlock (the input buffers are processed in place).
+void run(MRV0417DSP& chain, std::vector<float>& left, std::vector<float>& right)
+{
+    std::vector<float> outL(left.size()), outR(right.size());
+    for (size_t s = 0; s < left.size(); s += kBlock)
+    {
+        const unsigned n = unsigned(std::min<size_t>(kBlock, left.size() - s));
+        float* in[] = {left.data() + s, right.data() + s};
+        float* out[] = {outL.data() + s, outR.data() + s};
+        chain.beginBlock();
+        chain.process(in, out, nullptr, n, false);
+        chain.endBlock();
+    }
+    left = outL;
+    right = outR;
+}
+
+double magnitudeDb(const std::vector<float>& h, double f, double rate)
+{
+    std::complex<double> sum = 0.0;
+    const double w = 2.0 * std::numbers::pi * f / rate;
+    for (size_t k = 0; k < h.size(); ++k)
+        sum += double(h[k]) * std::polar(1.0, -w * double(k));
+    return 20.0 * std::log10(std::abs(sum));
+}
+
+// The tone curve in dB, written from the formulas, for settings {bf, bg, bs, tf, tg, ts, air, mix}.
+struct Tone
+{
+    double bf = 200, bg = 0, bs = 50, tf = 5000, tg = 0, ts = 50, air = 0, mix = 100;
+};
+
+double shelfDb(double f, double freq, double gain, double slope, bool treble)
+{
+    const double p = std::pow(2.0, 3.0 * slope / 100.0);
+    const double a = std::pow(10.0, std::abs(gain) / 20.0);
+    const double low = 1.0 / std::sqrt(1.0 + std::pow(f / freq, p));
+    const double lin = 1.0 + (a - 1.0) * (treble ? 1.0 - low : low);
+    return (gain < 0 ? -20.0 : 20.0) * std::log10(lin);
+}
+
+double airDb(double f, double airPercent, double mix)
+{
+    const double x = f / kMRVAirTableStepHz;
+    const unsigned i = unsigned(x);
+    const double t = kMRVAirTable[i] + (kMRVAirTable[i + 1] - kMRVAirTable[i]) * (x - i);
+    const double k = -airPercent / 100.0 * mix / 100.0;
+    double v = t * k + (k > 0 ? 1.32 * k : 0.0);
+    if (v > 9.0)
+        v = 9.0 + 3.0 * (v - 9.0) / (v - 9.0 + 3.0);
+    return v;
+}
+
+double toneDb(const Tone& t, double f)
+{
+    return (shelfDb(f, t.bf, t.bg, t.bs, false) + shelfDb(f, t.tf, t.tg, t.ts, true)) * t.mix / 100.0
+           + airDb(f, t.air, t.mix);
+}
+
+void apply(MRV0417DSP& chain, const Tone& t)
+{
+    chain.setParameter(MRV0417DSP::bassFreq, float(t.bf), false);
+    chain.setParameter(MRV0417DSP::bassGain, float(t.bg), false);
+    chain.setParameter(MRV0417DSP::bassSlope, float(t.bs), false);
+    chain.setParameter(MRV0417DSP::trebleFreq, float(t.tf), false);
+    chain.setParameter(MRV0417DSP::trebleGain, float(t.tg), false);
+    chain.setParameter(MRV0417DSP::trebleSlope, float(t.ts), false);
+    chain.setParameter(MRV0417DSP::masterAir, float(t.air), false);
+    chain.setParameter(MRV0417DSP::masterMix, float(t.mix), false);
+}
+} // namespace
+
+TEST(ProductChain, FFTSizeAndLatencyFollowTheRate)
+{
+    EXPECT_EQ(MRV0417DSP::fftSizeFor(44100, false), 2048u);
+    EXPECT_EQ(MRV0417DSP::fftSizeFor(48000, false), 2048u);
+    EXPECT_EQ(MRV0417DSP::fftSizeFor(48000, true), 4096u);
+    EXPECT_EQ(MRV0417DSP::fftSizeFor(48001, false), 4096u);
+    EXPECT_EQ(MRV0417DSP::fftSizeFor(48001, true), 8192u);
+    EXPECT_EQ(MRV0417DSP::fftSizeFor(192000, true), 16384u);
+    EXPECT_EQ(MRV0417DSP::fftSizeFor(384000, false), 16384u);
+    EXPECT_EQ(MRV0417DSP(config(96000), 0).getLatencySamples(), 0);
+    EXPECT_EQ(MRV0417DSP(config(96000), 1).getLatencySamples(), 4096);
+    EXPECT_EQ(MRV0417DSP::normalise(24, 5.0f), 0.0f);
+    EXPECT_EQ(MRV0417DSP::normalise(17, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(MRV0417DSP::normalise(3, 27.0f), 0.5f);
+}
+
+class ProductChainNull : public ::testing::TestWithParam<std::tuple<double, bool>>
+{
+};
+
+TEST_P(ProductChainNull, DefaultSettingsAreTheDelayedIdentity)
+{
+    const auto [rate, hq] = GetParam();
+    MRV0417DSP chain(config(rate), hq ? 1 : 0);
+    chain.reset();
+    const unsigned latency = unsigned(chain.getLatencySamples());
+    const size_t length = latency + 8 * kBlock + 77;
+    std::vector<float> left = noise(length, 3), right = noise(length, 9);
+    const std::vector<float> inL = left, inR = right;
+    run(chain, left, right);
+
+    double error = 0, energy = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float expectedL = i >= latency ? inL[i - latency] : 0.0f;
+        const float expectedR = i >= latency ? inR[i - latency] : 0.0f;
+        error += std::pow(double(left[i]) - expectedL, 2) + std::pow(double(right[i]) - expectedR, 2);
+        energy += double(expectedL) * expectedL + double(expectedR) * expectedR;
+    }
+    EXPECT_LT(10 * std::log10(error / energy + 1e-300), -120.0);
+    if (!hq)
+        EXPECT_EQ(left, std::vector<float>(inL.begin(), inL.end())); // untouched, bit for bit
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ProductChainNull,
+                         ::testing::Combine(::testing::Values(44100.0, 48000.0, 96000.0, 192000.0),
+                                            ::testing::Bool()));
+
+class ProductChainResponse : public ::testing::TestWithParam<std::tuple<Tone, bool, float>>
+{
+};
+
+TEST_P(ProductChainResponse, MagnitudeFollowsTheToneCurve)
+{
+    const auto [tone, hq, linearShare] = GetParam();
+    constexpr double rate = 48000;
+    MRV0417DSP chain(config(rate, 1), hq ? 1 : 0);
+    chain.reset();
+    apply(chain, tone);
+    chain.setParameter(MRV0417DSP::linearPhase, linearShare, false);
+    // Silence first, past the equaliser's 75 ms kernel crossfade, then the impulse.
+    const size_t settle = 16 * kBlock;
+    const size_t length = 4 * chain.getFFTSize();
+    std::vector<float> h(settle + length, 0.0f);
+    h[settle] = 1.0f;
+    std::vector<float> out(h.size());
+    for (size_t s = 0; s < h.size(); s += kBlock)
+    {
+        float* in[] = {h.data() + s};
+        float* o[] = {out.data() + s};
+        chain.beginBlock();
+        chain.process(in, o, nullptr, kBlock, false);
+        chain.endBlock();
+    }
+    out.erase(out.begin(), out.begin() + settle);
+    for (const double f : {30.0, 100.0, 200.0, 500.0, 1000.0, 2500.0, 5000.0, 8000.0, 12000.0, 16000.0, 20000.0})
+        EXPECT_NEAR(magnitudeDb(out, f, rate), toneDb(tone, f), 0.25) << "f = " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ProductChainResponse,
+    ::testing::Values(std::make_tuple(Tone{200, 6, 50}, false, 0.0f),
+                      std::make_tuple(Tone{100, -9, 80, 4000, 4.5, 30}, false, 0.0f),
+                      std::make_tuple(Tone{200, 0, 50, 5000, -6, 50}, false, 0.0f),
+                      std::make_tuple(Tone{200, 0, 50, 5000, 0, 50, 100, 100}, false, 0.0f),
+                      std::make_tuple(Tone{200, 0, 50, 5000, 0, 50, -100, 100}, false, 0.0f),
+                      std::make_tuple(Tone{300, 8, 50, 3000, 8, 50, 50, -100}, false, 0.0f),
+                      std::make_tuple(Tone{300, 5, 50, 3000, -5, 50, 0, 200}, false, 0.0f),
+                      std::make_tuple(Tone{300, 8, 50, 3000, 8, 50, 60, 0}, false, 0.0f),
+                      std::make_tuple(Tone{150, 6, 50, 6000, 6, 70, 40, 100}, true, 0.0f),
+                      std::make_tuple(Tone{150, 6, 50, 6000, 6, 70, 40, 100}, true, 50.0f),
+                      std::make_tuple(Tone{150, -6, 50, 6000, 6, 70, -40, 100}, true, 100.0f)));
+
+TEST(ProductChain, ProcessingModesRouteChannels)
+{
+    struct Case
+    {
+        float mode, listen;
+        bool rightSilent;
+    };
+    for (const Case c : {Case{1, 1, true}, Case{1, 0, false}})
+    {
+        MRV0417DSP chain(config(48000), 1);
+        chain.reset();
+        chain.setParameter(MRV0417DSP::processingMode, c.mode, false);
+        chain.setParameter(MRV0417DSP::processingModeListen, c.listen, false);
+        chain.setParameter(MRV0417DSP::masterGain, -6.0f, false);
+        const unsigned latency = unsigned(chain.getLatencySamples());
+        const size_t length = latency + 16 * kBlock;
+        std::vector<float> left = noise(length, 5), right = noise(length, 7);
+        const std::vector<float> inL = left, inR = right;
+        run(chain, left, right);
+        const float gain = std::pow(10.0f, -6.0f / 20.0f);
+        for (size_t i = latency + kBlock; i < length; i += 97)
+        {
+            EXPECT_NEAR(left[i], gain * inL[i - latency], 2e-5) << i;
+            EXPECT_NEAR(right[i], c.rightSilent ? 0.0f : inR[i - latency], 2e-5) << i;
+        }
+    }
+}
+
+TEST(ProductChain, MidModeMutesSideWhenListening)
+{
+    MRV0417DSP chain(config(48000), 0);
+    chain.reset();
+    chain.setParameter(MRV0417DSP::processingMode, 3, false);
+    chain.setParameter(MRV0417DSP::processingModeListen, 1, false);
+    const size_t length = 16 * kBlock;
+    std::vector<float> left = noise(length, 5), right = noise(length, 7);
+    const std::vector<float> inL = left, inR = right;
+    run(chain, left, right);
+    for (size_t i = 4 * kBlock; i < length; i += 31)
+    {
+        const float mid = 0.5f * (inL[i] + inR[i]);
+        EXPECT_NEAR(left[i], mid, 1e-5) << i;
+        EXPECT_NEAR(right[i], mid, 1e-5) << i;
+    }
+}
+
+TEST(ProductChain, BlocksAfterConstructionAllocateNothing)
+{
+    for (const bool hq : {false, true})
+    {
+        MRV0417DSP chain(config(48000), hq ? 1 : 0);
+        chain.reset();
+        std::vector<float> left = noise(kBlock, 1), right = noise(kBlock, 2), outL(kBlock), outR(kBlock);
+        float* in[] = {left.data(), right.data()};
+        float* out[] = {outL.data(), outR.data()};
+        mrvtest::RealtimeScope realtime;
+        for (int block = 0; block < 20; ++block)
+        {
+            chain.setParameter(MRV0417DSP::trebleGain, float(block % 5), false);
+            chain.setParameter(MRV0417DSP::highCutOn, float(block % 2), false);
+            chain.setParameter(MRV0417DSP::lowCutSlope, 6.0f + float(block), false);
+            chain.setParameter(MRV0417DSP::processingMode, float(block % 5), false);
+            chain.beginBlock();
+            chain.process(in, out, nullptr, kBlock - block, false);
+            chain.endBlock();
+        }
+        chain.reset();
+    }
+}
+
+TEST(ProductChain, PublishesDisplayDataToSubscribedKeys)
+{
+    MRV0417DSP chain(config(48000), 1);
+    chain.reset();
+    MeterMessaging& hub = *chain.getMeterHub();
+    bool hqFlag = false;
+    unsigned minimumSize = 0, linearSize = 0, audioSamples = 0;
+    double linearPeak = 0;
+    hub.subscribe(5, 2, [&](const MeterData& d) { hqFlag = static_cast<const SharedMeterTypes::DataPoint<bool>&>(d).value; },
+                  SharedMeterTypes::DataPoint<bool>());
+    hub.subscribe(5, 0, [&](const MeterData& d) { minimumSize = static_cast<const SharedMeterTypes::DataArray<double>&>(d).size; },
+                  SharedMeterTypes::DataArray<double>(64));
+    hub.subscribe(5, 1, [&](const MeterData& d) {
+        const auto& a = static_cast<const SharedMeterTypes::DataArray<double>&>(d);
+        linearSize = a.size;
+        linearPeak = a.data[32]; // the linear-phase kernel's peak sits at the centre
+    }, SharedMeterTypes::DataArray<double>(64));
+    hub.subscribe(3, 0, [&](const MeterData& d) {
+        audioSamples = static_cast<const SharedMeterTypes::MRVAudioBufferMeter<float>&>(d).numSamples;
+    }, SharedMeterTypes::MRVAudioBufferMeter<float>(2, kBlock));
+    hub.open();
+
+    std::vector<float> left = noise(3 * kBlock - 100, 1), right = noise(3 * kBlock - 100, 2);
+    run(chain, left, right);
+    hub.deliverPending();
+    EXPECT_TRUE(hqFlag);
+    EXPECT_EQ(minimumSize, 64u);
+    EXPECT_EQ(linearSize, 64u);
+    EXPECT_EQ(linearPeak, 1.0); // identity kernel at default settings
+    EXPECT_EQ(audioSamples, kBlock - 100);
+    EXPECT_FALSE(hub.hasOverflowed());
+
+    // A full ring drops the item, raises the overflow flag, and processing goes on.
+    for (unsigned i = 0; i < MeterMessaging::queueLength + 2; ++i)
+        run(chain, left, right);
+    EXPECT_TRUE(hub.hasOverflowed());
+}
+
+TEST(ProductChain, CutsMatchButterworthMagnitudes)
+{
+    struct Case
+    {
+        bool high, low;
+        float highFreq, highSlope, lowFreq, lowSlope;
+    };
+    constexpr double rate = 48000;
+    const auto butterworthDb = [](bool highPass, double order, double fc, double f) {
+        const double r = std::tan(std::numbers::pi * f / rate) / std::tan(std::numbers::pi * fc / rate);
+        return -10.0 * std::log10(1.0 + std::pow(highPass ? 1.0 / r : r, 2.0 * order));
+    };
+    for (const Case c : {Case{true, false, 1000, 24, 0, 0}, Case{false, true, 0, 0, 200, 12},
+                         Case{true, true, 8000, 48, 100, 36}})
+    {
+        MRV0417DSP chain(config(rate, 1), 0);
+        chain.reset();
+        chain.setParameter(MRV0417DSP::highCutOn, c.high ? 1.0f : 0.0f, false);
+        chain.setParameter(MRV0417DSP::lowCutOn, c.low ? 1.0f : 0.0f, false);
+        if (c.high)
+        {
+            chain.setParameter(MRV0417DSP::highCutFreq, c.highFreq, false);
+            chain.setParameter(MRV0417DSP::highCutSlope, c.highSlope, false);
+        }
+        if (c.low)
+        {
+            chain.setParameter(MRV0417DSP::lowCutFreq, c.lowFreq, false);
+            chain.setParameter(MRV0417DSP::lowCutSlope, c.lowSlope, false);
+        }
+        std::vector<float> h(32 * kBlock, 0.0f), out(h.size());
+        h[0] = 1.0f;
+        for (size_t s = 0; s < h.size(); s += kBlock)
+        {
+            float* in[] = {h.data() + s};
+            float* o[] = {out.data() + s};
+            chain.beginBlock();
+            chain.process(in, o, nullptr, kBlock, false);
+            chain.endBlock();
+        }
+        for (const double f : {50.0, 100.0, 200.0, 400.0, 1000.0, 2000.0, 4000.0, 8000.0, 12000.0})
+        {
+            double expected = 0;
+            if (c.high)
+                expected += butterworthDb(false, c.highSlope / 6.0, c.highFreq, f);
+            if (c.low)
+                expected += butterworthDb(true, c.lowSlope / 6.0, c.lowFreq, f);
+            if (expected < -100)
+                continue;
+            EXPECT_NEAR(magnitudeDb(out, f, rate), expected, 0.02 + 1e-3 * std::abs(expected)) << "f = " << f;
+        }
+    }
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The meter hub of a DSP node: carries display data from the audio thread to
+// the display's render thread through one ring per key (kind, index).
+//
+// Threads: producers (audio thread) call publish and isEnabled and never lock
+// or allocate. The render thread calls subscribe, clearSubscriptions, open and
+// deliverPending. Every key's table entry exists from construction, so a
+// subscription never restructures the table a producer looks keys up in; a ring
+// replaced by a later subscription is retired and freed only once no producer
+// can still be writing into it.
+
+#include "AtomicFIFODataStore.h"
+#include "MeterData.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+struct MeterKey
+{
+    unsigned kind;
+    unsigned index;
+    bool operator==(const MeterKey& other) const { return kind == other.kind && index == other.index; }
+};
+
+struct MeterKeyHash
+{
+    std::size_t operator()(const MeterKey& key) const { return key.kind ^ key.index; }
+};
+
+class MeterMessaging
+{
+public:
+    using Callback = std::function<void(const MeterData&)>;
+
+    static constexpr unsigned numIndices = 20;
+    static constexpr unsigned queueLength = 46;
+
+    explicit MeterMessaging(unsigned numKinds);
+    ~MeterMessaging();
+
+    MeterMessaging(const MeterMessaging&) = delete;
+    MeterMessaging& operator=(const MeterMessaging&) = delete;
+
+    // Audio thread. Copies value into the key's ring; false when the hub is
+    // closed, nobody subscribed the key, the ring holds another payload type or
+    // is full (then the overflow flag is raised).
+    template <class T>
+    bool publish(unsigned kind, unsigned index, const T& value)
+    {
+        return publishWith<T>(kind, index, [&value](T& item) { item.copyFrom(value); });
+    }
+
+    // The same, letting fill write the ring's item of payload type T in place
+    // (for example an audio block copied straight from the output buffer).
+    template <class T, class Fill>
+    bool publishWith(unsigned kind, unsigned index, Fill&& fill);
+
+    // Audio thread: whether a display listens.
+    bool isEnabled() const { return mEnabled.load(std::memory_order_acquire); }
+
+    // Render thread. Registers the callback for the key and gives the key a
+    // new ring of queueLength items shaped like the prototype. False (and
+    // nothing changes) for a key outside the hub's kinds and indices.
+    template <class T>
+    bool subscribe(unsigned kind, unsigned index, Callback callback, const T& prototype);
+
+    // Render thread: no key is published any more, every callback is dropped
+    // and the hub is closed. The rings stay until replaced or destroyed.
+    void clearSubscriptions();
+
+    // Render thread: producers may publish from now on.
+    void open() { mClosed.store(false, std::memory_order_release); }
+
+    // Render thread: hands every queued item to the key's callbacks, in order;
+    // after an overflow only the newest item of each ring.
+    void deliverPending();
+
+    unsigned getNumKinds() const { return mNumKinds; }
+    bool hasOverflowed() const { return mOverflow.load(); }
+    bool isClosed() const { return mClosed.load(); }
+
+private:
+    struct Entry
+    {
+        std::atomic<DataStore*> ring{nullptr}; // what producers read
+        std::unique_ptr<DataStore> owner;      // render thread only
+    };
+
+    bool isValidKey(unsigned kind, unsigned index) const { return kind < mNumKinds && index < numIndices; }
+    std::atomic<bool>& subscribedFlag(unsigned kind, unsigned index) { return mSubscribed[kind][index]; }
+    void installRing(unsigned kind, unsigned index, std::unique_ptr<DataStore> ring);
+    void freeRetiredRingsIfUnused();
+
+    std::unordered_map<MeterKey, Entry, MeterKeyHash> mStores;
+    std::unordered_multimap<MeterKey, Callback, MeterKeyHash> mCallbacks;
+    std::vector<std::unique_ptr<std::atomic<bool>[]>> mSubscribed;
+    std::vector<std::unique_ptr<DataStore>> mRetired; // replaced rings a producer may still hold
+    unsigned mQueueLength = queueLength;
+    unsigned mNumKinds;
+    std::atomic<bool> mOverflow{false};
+    std::atomic<bool> mEnabled{false};
+    std::atomic<bool> mClosed{true};
+    std::atomic<unsigned> mPublishersInside{0};
+    std::mutex mMutex;
+};
+
+template <class T, class Fill>
+bool MeterMessaging::publishWith(unsigned kind, unsigned index, Fill&& fill)
+{
+    if (mClosed.load(std::memory_order_acquire) || !isValidKey(kind, index))
+        return false;
+    if (!subscribedFlag(kind, index).load(std::memory_order_acquire))
+        return false;
+
+    // Announced before the ring pointer is read, so that the render thread
+    // never frees a ring this producer still writes into.
+    mPublishersInside.fetch_add(1, std::memory_order_seq_cst);
+    bool stored = false;
+    const auto entry = mStores.find(MeterKey{kind, index});
+    if (entry != mStores.end())
+    {
+        DataStore* ring = entry->second.ring.load(std::memory_order_seq_cst);
+        if (ring != nullptr && ring->payloadType() == &meterPayloadTag<T>)
+        {
+            stored = static_cast<AtomicFIFODataStore<T>*>(ring)->pushWith(fill);
+            if (!stored)
+                mOverflow.exchange(true);
+        }
+    }
+    mPublishersInside.fetch_sub(1, std::memory_order_release);
+    return stored;
+}
+
+template <class T>
+bool MeterMessaging::subscribe(unsigned kind, unsigned index, Callback callback, const T& prototype)
+{
+    if (!isValidKey(kind, index))
+        return false;
+    auto ring = std::make_unique<AtomicFIFODataStore<T>>(mQueueLength, prototype);
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCallbacks.emplace(MeterKey{kind, index}, std::move(callback));
+    installRing(kind, index, std::move(ring));
+    subscribedFlag(kind, index).store(true, std::memory_order_release);
+    mEnabled.exchange(true);
+    return true;
+}

@@ -1,0 +1,244 @@
+#include "MRVAudioBufferMeter.h"
+#include "MeterMessaging.h"
+#include "RealtimeSanitizer.h"
+#include "SharedMeterTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using SharedMeterTypes::DataArray;
+using SharedMeterTypes::DataPoint;
+
+namespace
+{
+struct HubFixture : ::testing::Test
+{
+    MeterMessaging hub{6};
+    std::vector<int> received;
+
+    void subscribeInts(unsigned kind, unsigned index)
+    {
+        hub.subscribe(kind, index, [this](const MeterData& d) {
+            received.push_back(static_cast<const DataPoint<int>&>(d).value);
+        }, DataPoint<int>());
+    }
+};
+} // namespace
+
+TEST_F(HubFixture, NewHubIsClosedAndDisabled)
+{
+    EXPECT_TRUE(hub.isClosed());
+    EXPECT_FALSE(hub.isEnabled());
+    EXPECT_FALSE(hub.hasOverflowed());
+    hub.deliverPending(); // nothing subscribed: nothing happens
+}
+
+TEST_F(HubFixture, PublishingNeedsASubscriptionAndAnOpenHub)
+{
+    hub.open();
+    EXPECT_FALSE(hub.publish(5, 2, DataPoint<int>(1))) << "nobody subscribed";
+
+    MeterMessaging closedHub(6);
+    closedHub.subscribe(5, 2, [](const MeterData&) {}, DataPoint<int>());
+    EXPECT_TRUE(closedHub.isEnabled());
+    EXPECT_FALSE(closedHub.publish(5, 2, DataPoint<int>(1))) << "subscribed but not open";
+    closedHub.open();
+    EXPECT_TRUE(closedHub.publish(5, 2, DataPoint<int>(1)));
+}
+
+TEST_F(HubFixture, KeysOutsideTheTableAndWrongPayloadTypesAreRejected)
+{
+    EXPECT_FALSE(hub.subscribe(6, 0, [](const MeterData&) {}, DataPoint<int>()));
+    EXPECT_FALSE(hub.subscribe(0, 20, [](const MeterData&) {}, DataPoint<int>()));
+    EXPECT_FALSE(hub.isEnabled());
+
+    subscribeInts(5, 2);
+    hub.open();
+    EXPECT_FALSE(hub.publish(6, 0, DataPoint<int>(1)));
+    EXPECT_FALSE(hub.publish(5, 20, DataPoint<int>(1)));
+    EXPECT_FALSE(hub.publish(5, 2, DataPoint<bool>(true))) << "the ring holds another payload type";
+    EXPECT_FALSE(hub.hasOverflowed());
+}
+
+TEST_F(HubFixture, DeliversEveryItemInOrderToEveryCallback)
+{
+    std::vector<int> second;
+    subscribeInts(3, 0);
+    hub.subscribe(3, 0, [&](const MeterData& d) { second.push_back(static_cast<const DataPoint<int>&>(d).value); },
+                  DataPoint<int>());
+    hub.open();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(hub.publish(3, 0, DataPoint<int>(i)));
+    hub.deliverPending();
+    const std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(second, expected);
+
+    received.clear();
+    hub.deliverPending();
+    EXPECT_TRUE(received.empty()) << "a delivered item is delivered once";
+}
+
+TEST_F(HubFixture, OverflowDropsTheBacklogAndDeliversOnlyTheNewest)
+{
+    subscribeInts(5, 2);
+    hub.open();
+    for (int i = 0; i < 45; ++i)
+        ASSERT_TRUE(hub.publish(5, 2, DataPoint<int>(i))) << i;
+    EXPECT_FALSE(hub.hasOverflowed());
+    EXPECT_FALSE(hub.publish(5, 2, DataPoint<int>(45))) << "the 46th item does not fit";
+    EXPECT_TRUE(hub.hasOverflowed());
+
+    hub.deliverPending();
+    EXPECT_EQ(received, std::vector<int>{44});
+    EXPECT_FALSE(hub.hasOverflowed());
+
+    received.clear();
+    EXPECT_TRUE(hub.publish(5, 2, DataPoint<int>(100)));
+    EXPECT_TRUE(hub.publish(5, 2, DataPoint<int>(101)));
+    hub.deliverPending();
+    EXPECT_EQ(received, (std::vector<int>{100, 101}));
+}
+
+TEST_F(HubFixture, ClearedSubscriptionsStopPublishingAndDelivery)
+{
+    subscribeInts(5, 2);
+    hub.open();
+    ASSERT_TRUE(hub.publish(5, 2, DataPoint<int>(1)));
+    hub.clearSubscriptions();
+    EXPECT_TRUE(hub.isClosed());
+    EXPECT_FALSE(hub.isEnabled());
+    EXPECT_FALSE(hub.publish(5, 2, DataPoint<int>(2)));
+    hub.deliverPending();
+    EXPECT_TRUE(received.empty()) << "the ring still holds an item, but nobody listens";
+}
+
+TEST_F(HubFixture, ResubscriptionGivesAFreshRing)
+{
+    subscribeInts(5, 0);
+    hub.open();
+    ASSERT_TRUE(hub.publish(5, 0, DataPoint<int>(1)));
+    hub.clearSubscriptions();
+    subscribeInts(5, 0);
+    hub.open();
+    ASSERT_TRUE(hub.publish(5, 0, DataPoint<int>(2)));
+    hub.deliverPending();
+    EXPECT_EQ(received, std::vector<int>{2});
+}
+
+TEST_F(HubFixture, AudioBlocksArePublishedStraightFromABuffer)
+{
+    using SharedMeterTypes::MRVAudioBufferMeter;
+    std::vector<float> peaks;
+    hub.subscribe(3, 0, [&](const MeterData& d) {
+        const auto& block = static_cast<const MRVAudioBufferMeter<float>&>(d);
+        peaks.push_back(block.buffer.getChannel(1)[block.numSamples - 1]);
+    }, MRVAudioBufferMeter<float>(2, 512));
+    hub.open();
+    MRVChannelBuffer<float> output(2, 512);
+    output.getChannel(1)[127] = 0.5f;
+    EXPECT_TRUE(hub.publishWith<MRVAudioBufferMeter<float>>(3, 0, [&](MRVAudioBufferMeter<float>& item) {
+        item.copyFrom(output, 128);
+    }));
+    hub.deliverPending();
+    EXPECT_EQ(peaks, std::vector<float>{0.5f});
+}
+
+TEST(MeterMessagingRealtime, PublishNeitherAllocatesNorLocks)
+{
+    using SharedMeterTypes::MRVAudioBufferMeter;
+    MeterMessaging hub(6);
+    DataArray<double> taps(64);
+    taps.size = 64;
+    MRVChannelBuffer<float> output(2, 512);
+    hub.subscribe(3, 0, [](const MeterData&) {}, MRVAudioBufferMeter<float>(2, 512));
+    hub.subscribe(5, 0, [](const MeterData&) {}, taps);
+    hub.subscribe(5, 2, [](const MeterData&) {}, DataPoint<bool>());
+    hub.open();
+    bool stored = true;
+    {
+        mrvtest::RealtimeScope realtime;
+        for (int i = 0; i < 50; ++i) // runs into the full ring as well
+        {
+            stored &= hub.isEnabled();
+            hub.publish(5, 0, taps);
+            hub.publish(5, 2, DataPoint<bool>(true));
+            hub.publish(5, 1, taps); // not subscribed
+            hub.publishWith<MRVAudioBufferMeter<float>>(3, 0, [&](MRVAudioBufferMeter<float>& item) {
+                item.copyFrom(output, 512);
+            });
+        }
+    }
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(hub.hasOverflowed());
+}
+
+// An audio-thread producer publishes as fast as it can while the render thread
+// delivers, clears and re-subscribes; items arrive in order within a ring's
+// lifetime and nothing races.
+TEST(MeterMessagingStress, ProducerAgainstDeliveryAndResubscription)
+{
+    MeterMessaging hub(6);
+    std::atomic<bool> stop{false};
+    std::atomic<long> published{0};
+
+    std::thread producer([&] {
+        int value = 0;
+        DataArray<double> taps(64);
+        taps.size = 64;
+        while (!stop.load())
+        {
+            ++value;
+            if (hub.isEnabled())
+            {
+                for (unsigned i = 0; i < 64; ++i)
+                    taps.data[i] = value;
+                if (hub.publish(5, 0, taps))
+                    ++published;
+                hub.publish(5, 2, DataPoint<int>(value));
+            }
+        }
+    });
+
+    long delivered = 0;
+    long outOfOrder = 0;
+    long torn = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    int round = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        int last = 0;
+        hub.clearSubscriptions();
+        hub.subscribe(5, 0, [&](const MeterData& d) {
+            const auto& a = static_cast<const DataArray<double>&>(d);
+            for (unsigned i = 1; i < a.size; ++i)
+                torn += a.data[i] != a.data[0];
+            ++delivered;
+        }, DataArray<double>(64));
+        hub.subscribe(5, 2, [&](const MeterData& d) {
+            const int v = static_cast<const DataPoint<int>&>(d).value;
+            outOfOrder += v <= last;
+            last = v;
+        }, DataPoint<int>());
+        hub.open();
+        for (int i = 0; i < 20; ++i)
+        {
+            hub.deliverPending();
+            std::this_thread::yield();
+        }
+        ++round;
+    }
+    stop = true;
+    producer.join();
+    hub.deliverPending();
+
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_GT(round, 10);
+    EXPECT_GT(published.load(), 0);
+    EXPECT_GT(delivered, 0);
+}

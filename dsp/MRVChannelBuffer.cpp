@@ -122,12 +122,5 @@ void MRVChannelBuffer<T>::copyFrom(const MRVChannelBuffer& source, unsigned numS
         copyChannel(source.mChannels[i], mChannels[i]);
 }
 
-template <class T>
-void MRVChannelBuffer<T>::clear(unsigned numSamples)
-{
-    for (T* channel : mChannels)
-        std::fill_n(channel, numSamples, T(0));
-}
-
 template class MRVChannelBuffer<float>;
 template class MRVChannelBuffer<double>;

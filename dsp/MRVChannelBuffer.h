@@ -35,9 +35,6 @@ public:
     // first min(counts) channels (the others stay unchanged).
     void copyFrom(const MRVChannelBuffer& source, unsigned numSamples);
 
-    // Zeroes numSamples samples of every channel.
-    void clear(unsigned numSamples);
-
     T* getChannel(unsigned channel) const { return mChannels[channel]; }
     T* const* getChannels() const { return mChannels.data(); }
     unsigned getNumChannels() const { return mNumChannels; }

@@ -207,9 +207,13 @@ TEST(MeterMessagingStress, ProducerAgainstDeliveryAndResubscription)
     long delivered = 0;
     long outOfOrder = 0;
     long torn = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    // At least ten re-subscriptions and about 2.5 s, whichever takes longer
+    // on a loaded machine.
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(2500);
+    const auto limit = start + std::chrono::seconds(60);
     int round = 0;
-    while (std::chrono::steady_clock::now() < end)
+    while ((std::chrono::steady_clock::now() < end || round <= 10) && std::chrono::steady_clock::now() < limit)
     {
         int last = 0;
         hub.clearSubscriptions();

@@ -1,0 +1,45 @@
+#pragma once
+// What the preset store holds after reading the preset files.
+
+#include <MRVChecked.h>
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// File kinds, also carried by every section and preset read from the file.
+inline constexpr int kFactoryPresetKind = 0;
+inline constexpr int kUserPresetKind = 1;
+
+struct PresetFile
+{
+    int kind = kFactoryPresetKind;
+    juce::String path;
+};
+
+struct PresetSection
+{
+    juce::String title;
+    bool expanded = false; // shown opened in the preset browser
+    int firstPreset = 0;
+    int presetCount = 0;
+    int endPreset = 0; // firstPreset + presetCount
+    int kind = kFactoryPresetKind;
+};
+
+struct PresetRecord
+{
+    int sectionIndex = 0;
+    juce::String name;
+    juce::String note;
+    juce::String uuid;
+    std::vector<MRVChecked<float>> values; // 24 normalised values; valid = stored by the preset
+    int kind = kFactoryPresetKind;
+};
+
+// The lists one reading of the preset files produces.
+struct PresetLists
+{
+    std::vector<PresetSection> sections;
+    std::vector<PresetRecord> presets;
+    std::vector<juce::String> favourites; // at most one per file, in file order
+};

@@ -18,13 +18,11 @@ public:
     void setTimeInSeconds(double) override {}
     void setTempoAndPosition(double, double) override {}
     void setFrameRate(int) override {}
-    void setPlaying(bool playing) override { mPlaying = playing; }
-    bool isPlaying() const override { return mPlaying; }
+    void setPlaying(bool) override {}
     void setParameter(unsigned, float, bool) override {}
     void processBlock(MRVChannelBuffer<float>& input, MRVChannelBuffer<float>& output, unsigned numSamples,
                       bool) override;
 
 private:
     HostConfig mConfig;
-    bool mPlaying = false;
 };

@@ -33,7 +33,6 @@ public:
     virtual void setTempoAndPosition(double positionInQuarterNotes, double bpm) = 0;
     virtual void setFrameRate(int frameRateCode) = 0;
     virtual void setPlaying(bool playing) = 0;
-    virtual bool isPlaying() const = 0;
     virtual void setParameter(unsigned index, float plainValue, bool snap) = 0;
     // Input and output hold numSamples <= the configuration's maxBlockSize samples.
     virtual void processBlock(MRVChannelBuffer<float>& input, MRVChannelBuffer<float>& output, unsigned numSamples,

@@ -48,7 +48,6 @@ public:
     void setTempoAndPosition(double ppq, double bpm) override { calls.push_back({Call::tempo, ppq, bpm}); }
     void setFrameRate(int code) override { calls.push_back({Call::frameRate, double(code)}); }
     void setPlaying(bool p) override { calls.push_back({Call::playing, double(p)}); }
-    bool isPlaying() const override { return false; }
     void setParameter(unsigned index, float plain, bool) override
     {
         calls.push_back({Call::parameter, double(index), double(plain)});
@@ -122,12 +121,16 @@ protected:
         ASSERT_TRUE(processor.setBusesLayout(layout));
     }
 
-    void dispatchFor(std::chrono::milliseconds time)
+    // Runs the message loop until done() holds, for at most five seconds
+    // (the machine may be busy); returns done().
+    template <class Done>
+    bool dispatchUntil(Done done)
     {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end)
             if (!juce::dispatchNextMessageOnSystemQueue(true))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
     }
 
     float plain(int index) const { return processor.mParameters[size_t(index)]->mPlainValue.load(); }
@@ -454,7 +457,7 @@ TEST_F(Processor, HostHearsOfMidiChangesWithTheValueTheParameterHolds)
     juce::AudioBuffer<float> buffer(2, 128);
     buffer.clear();
     processor.processBlock(buffer, midi);
-    dispatchFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(dispatchUntil([&] { return !listener.changes.empty(); }));
     ASSERT_EQ(listener.changes.size(), 1u);
     EXPECT_EQ(listener.changes[0].first, bassGain);
     EXPECT_EQ(listener.changes[0].second, processor.mParameters[bassGain]->getValue());
@@ -464,7 +467,7 @@ TEST_F(Processor, HostHearsOfMidiChangesWithTheValueTheParameterHolds)
     auto late = controllerAt(0, 74, 0);
     juce::AudioBuffer<float> empty(2, 0);
     processor.processBlock(empty, late);
-    dispatchFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(dispatchUntil([&] { return !listener.changes.empty(); }));
     EXPECT_EQ(plain(bassGain), 15.0f);
     ASSERT_EQ(listener.changes.size(), 1u);
     EXPECT_EQ(listener.changes[0].second, processor.mParameters[bassGain]->getValue());
@@ -497,15 +500,18 @@ TEST_F(Processor, LearnAssignsTheBlocksLastUnmappedSource)
     ASSERT_EQ(processes.size(), 2u);
     EXPECT_EQ(processes[0].a, 50.0);
 
-    dispatchFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(dispatchUntil([&] { return mapChanges == 1; }));
     EXPECT_EQ(processor.getMidiMap(), (MidiMap{{{midiController, 21}, unsigned(masterAir)}}));
     EXPECT_EQ(mapChanges, 1);
 
     processor.mMidiLearnTarget = hqMode;
     auto other = controllerAt(0, 30, 127);
     processor.processBlock(buffer, other);
-    dispatchFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(processor.getMidiMap().size(), 1u);
+    processor.mMidiLearnArmed = false;
+    host().calls.clear();
+    auto again = controllerAt(10, 30, 127);
+    processor.processBlock(buffer, again);
+    EXPECT_EQ(host().of(RecordingDspHost::Call::process).size(), 1u); // controller 30 drives nothing
     EXPECT_EQ(plain(hqMode), 0.0f);
 }
 

@@ -110,12 +110,16 @@ class AsyncQueue : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
 
-    void dispatchFor(std::chrono::milliseconds time)
+    // Runs the message loop until done() holds, for at most five seconds
+    // (the machine may be busy); returns done().
+    template <class Done>
+    bool dispatchUntil(Done done)
     {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end)
             if (!juce::dispatchNextMessageOnSystemQueue(true))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
     }
 };
 
@@ -128,12 +132,12 @@ TEST_F(AsyncQueue, PushesOfOneBlockRunOnTheMessageThreadInOrder)
             queue.push([&seen, i](LockFreeAsyncUpdateQueue*) { seen.push_back(i); });
     });
     audio.join();
-    dispatchFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(dispatchUntil([&] { return seen.size() == 10; }));
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
     // A later push triggers a new update.
     queue.push([&seen](LockFreeAsyncUpdateQueue*) { seen.push_back(10); });
-    dispatchFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(dispatchUntil([&] { return seen.size() == 11; }));
     EXPECT_EQ(seen.back(), 10);
 }
 } // namespace

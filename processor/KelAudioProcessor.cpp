@@ -58,6 +58,7 @@ KelAudioProcessor::KelAudioProcessor() : KelAudioProcessor(makePassThroughHost) 
 KelAudioProcessor::KelAudioProcessor(ProcessorDspHostFactory factory)
     : juce::AudioProcessor(defaultBuses()), mDspFactory(std::move(factory))
 {
+    // Defaults are the table's until the preset store supplies the default preset.
     for (int i = 0; i < numParameters; ++i)
     {
         const auto& spec = parameterSpec(i);
@@ -449,6 +450,5 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     // vector library's message, which leaves the host's loader intact.
     if (!vMRV_hasBackend())
         throw std::runtime_error("vMRV: CPU does not support SSE3");
-    // Until the preset store joins, the defaults are the table's.
     return new KelAudioProcessor();
 }

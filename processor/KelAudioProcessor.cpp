@@ -1,40 +1,454 @@
 #include "KelAudioProcessor.h"
 
-KelAudioProcessor::KelAudioProcessor()
-    : juce::AudioProcessor(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+#include "ChannelLayouts.h"
+#include "HostConfiguration.h"
+#include "HostTransport.h"
+#include "MRVBackend.h"
+#include "ParameterConversions.h"
+#include "ParameterDefaults.h"
+#include "ParameterTable.h"
+#include "PassThroughDspHost.h"
+#include "ProductConstants.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace
 {
+std::shared_ptr<ProcessorDspHost> makePassThroughHost(const ProcessorDspHost::HostConfig& config, bool)
+{
+    return std::make_shared<PassThroughDspHost>(config);
 }
 
-const juce::String KelAudioProcessor::getName() const
+// What MIDI mapping reads of the processor's parameters.
+class ProcessorParameters final : public MidiMappedParameters
 {
-    return "Mrv Plinthwave 3";
+public:
+    explicit ProcessorParameters(const std::array<juce::KelAudioParameter*, numParameters>& parameters)
+        : mParameters(parameters)
+    {
+    }
+    bool isSwitch(int index) const override { return mParameters[size_t(index)]->getNumSteps() == 2; }
+    bool isValueAllowed(int index, float plain) const override
+    {
+        return mParameters[size_t(index)]->isValueAllowed(plain);
+    }
+
+private:
+    const std::array<juce::KelAudioParameter*, numParameters>& mParameters;
+};
+
+// Tells the host and the listeners the value the parameter now holds.
+void notifyHost(juce::KelAudioParameter& parameter)
+{
+    parameter.sendValueChangedMessageToListeners(parameter.getValue());
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties KelAudioProcessor::defaultBuses()
+{
+    const auto [input, output] = defaultLayoutIndices();
+    return BusesProperties()
+        .withInput("Input", channelSetForLayoutIndex(input), true)
+        .withOutput("Output", channelSetForLayoutIndex(output), true);
 }
 
-void KelAudioProcessor::prepareToPlay(double, int) {}
+KelAudioProcessor::KelAudioProcessor() : KelAudioProcessor(makePassThroughHost) {}
 
-void KelAudioProcessor::releaseResources() {}
+KelAudioProcessor::KelAudioProcessor(ProcessorDspHostFactory factory)
+    : juce::AudioProcessor(defaultBuses()), mDspFactory(std::move(factory))
+{
+    // Defaults are the table's until the preset store supplies the default preset.
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& spec = parameterSpec(i);
+        auto parameter = std::make_unique<juce::KelAudioParameter>(
+            juce::ParameterID(juce::String(i), spec.versionHint), spec.name, parameterDefaultPlain(i, std::nullopt));
+        mParameters[size_t(i)] = parameter.get();
+        addParameter(parameter.release());
+    }
+}
+
+KelAudioProcessor::~KelAudioProcessor() = default;
+
+const juce::String KelAudioProcessor::getName() const { return productName; }
+
+juce::StringArray KelAudioProcessor::getAlternateDisplayNames() const
+{
+    juce::StringArray names;
+    for (const auto* name : alternateDisplayNames)
+        names.add(name);
+    return names;
+}
 
 bool KelAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    return in == out && (out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono());
+    return isSupportedLayoutPair(layouts.getMainInputChannelSet(), layouts.getMainOutputChannelSet());
 }
 
-void KelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+// ---- Set-up ----
+
+void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // Output channels without an input are silenced; the rest pass through in place.
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear(ch, 0, buffer.getNumSamples());
+    const auto* inputBus = getBus(true, 0);
+    const auto* outputBus = getBus(false, 0);
+    const auto config = makeHostConfig(inputBus != nullptr ? inputBus->getCurrentLayout() : juce::AudioChannelSet(),
+                                       outputBus != nullptr ? outputBus->getCurrentLayout() : juce::AudioChannelSet(),
+                                       sampleRate, maximumExpectedSamplesPerBlock, int(wrapperType));
+
+    if (mDSP != nullptr && mDSP->getHostConfig() == config)
+    {
+        mDSP->reset();
+        mDSP->setNonRealtime(isNonRealtime());
+        return;
+    }
+
+    // A set-up the DSP host refuses (a sample rate its converters do not
+    // take, no memory) keeps the previous host; without one the callback
+    // passes audio through untouched.
+    std::shared_ptr<ProcessorDspHost> host;
+    try
+    {
+        host = mDspFactory(config, mParameters[19]->getValue() == 1.0f);
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog(juce::String("Plinthwave: no DSP for this set-up: ") + e.what());
+        return;
+    }
+    if (host == nullptr)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mDSPMutex);
+        mDSP = host;
+    }
+
+    publishAudioParamsForUI(false);
+    host->mChainSwapped.connect(&KelAudioProcessor::publishAudioParamsForUI, this, false);
+    setLatencySamples(host->getLatencySamples());
+    host->mLatencyChanged.connect(&KelAudioProcessor::updateLatency, this);
+    host->mLatencyChanged.connect(&KelAudioProcessor::publishAudioParamsForUI, this, false);
+    host->setNonRealtime(isNonRealtime());
+
+    const unsigned blockSize = unsigned(std::max(1, config.maxBlockSize));
+    mInputBuffer = std::make_unique<MRVChannelBuffer<float>>(unsigned(config.numInputChannels), blockSize);
+    mOutputBuffer = std::make_unique<MRVChannelBuffer<float>>(unsigned(config.numOutputChannels), blockSize);
+
+    applyLayoutRules(config);
+
+    mAudioRingA.drain(this);
+    mAudioRingB.drain(this);
 }
+
+void KelAudioProcessor::applyLayoutRules(const ProcessorDspHost::HostConfig& config)
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto& parameter = *mParameters[size_t(i)];
+        const auto& spec = parameterSpec(i);
+        if (!spec.channelRules.empty())
+        {
+            const ChannelRule* rule = nullptr;
+            for (const LayoutPair& key : {LayoutPair{config.inputLayout, config.outputLayout},
+                                         LayoutPair{config.inputLayout, -1}, LayoutPair{-1, config.outputLayout},
+                                         LayoutPair{-1, -1}})
+            {
+                if (const auto found = spec.channelRules.find(key); found != spec.channelRules.end())
+                {
+                    rule = &found->second;
+                    break;
+                }
+            }
+            if (rule != nullptr && (rule->action == 0 || rule->action == 2))
+            {
+                // Fixed by the layout: set while still settable, then locked.
+                const float normalised = plainToNormalised(i, rule->value.get());
+                parameter.mEditable = true;
+                parameter.setValue(normalised);
+                notifyHost(parameter);
+                parameter.mEditable = false;
+                parameter.mLayoutLocked = rule->action == 2;
+            }
+            else
+            {
+                if (!(parameter.mEditable && parameter.mEnabled))
+                {
+                    parameter.mEditable = true;
+                    parameter.setValue(parameter.getDefaultValue());
+                    notifyHost(parameter);
+                }
+                parameter.mLayoutLocked = false;
+            }
+        }
+        parameter.mExcludedValues.clear();
+        const LayoutPair channels{config.numInputChannels, config.numOutputChannels};
+        for (const auto& [value, pairs] : spec.channelExclusions)
+            if (std::find(pairs.begin(), pairs.end(), channels) == pairs.end())
+                parameter.mExcludedValues.insert(float(value));
+    }
+}
+
+void KelAudioProcessor::updateLatency()
+{
+    if (const auto host = mDSP)
+        setLatencySamples(host->getLatencySamples());
+}
+
+void KelAudioProcessor::publishAudioParamsForUI(bool)
+{
+    AudioParamsForUI record;
+    if (const auto host = mDSP)
+    {
+        const auto& config = host->getHostConfig();
+        // The pass-through host runs at the host's rate and block size.
+        record.innerBlockSize = config.maxBlockSize;
+        record.hostBlockSize = config.maxBlockSize;
+        record.innerSampleRate = config.sampleRate;
+        record.hostSampleRate = config.sampleRate;
+        record.numInputChannels = config.numInputChannels;
+        record.numOutputChannels = config.numOutputChannels;
+        record.latencySamples = host->getLatencySamples();
+        record.inputLayout = config.inputLayout;
+        record.outputLayout = config.outputLayout;
+    }
+    mEditorParams.publish(record);
+    mRenderParams.publish(record);
+}
+
+// ---- MIDI map ----
+
+void KelAudioProcessor::setMidiMap(const MidiMap& map)
+{
+    mSavedMidiMap = map;
+    mAudioRingA.push([table = MidiMapTable::fromMap(map)](KelAudioProcessor* processor) {
+        processor->mAudioMidiMap = table;
+    });
+    mMidiMapChanged.emit();
+}
+
+void KelAudioProcessor::takeLearnedMidiMap()
+{
+    const auto [learned, fresh] = mLearnedMidiMap.fetch();
+    if (learned == nullptr || !fresh)
+        return;
+    mSavedMidiMap = learned->toMap();
+    mMidiMapChanged.emit();
+}
+
+// ---- Audio callback ----
+
+void KelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlockInternal(buffer, midi, processing);
+}
+
+void KelAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlockInternal(buffer, midi, bypassedByHost);
+}
+
+void KelAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                             BypassState bypass)
+{
+    mAudioRingA.drain(this);
+    mAudioRingB.drain(this);
+    if (mDSP == nullptr || mInputBuffer == nullptr)
+        return;
+
+    const int n = buffer.getNumSamples();
+    collectMidiChanges(midi, n);
+    mBypassState = bypass;
+    updateHostData();
+
+    if (n > 0)
+    {
+        const double sampleRate = mDSP->getHostConfig().sampleRate;
+        mAudioCPU->begin();
+        // Sub-blocks start at 0 and at every position where MIDI changed a parameter.
+        const auto* change = mChanges.begin();
+        int start = 0;
+        for (;;)
+        {
+            for (; change != mChanges.end() && change->position == start; ++change)
+                mParameters[size_t(change->change.parameterIndex)]->setValue(change->change.normalisedValue);
+            const int end = change != mChanges.end() ? change->position : n;
+            processSubBlock(buffer, buffer, start, end);
+            if (change == mChanges.end())
+                break;
+            start = end;
+        }
+        mAudioCPU->end(sampleRate, n);
+    }
+
+    bool anyChanged = false;
+    for (const auto& entry : mChanges)
+    {
+        mParameters[size_t(entry.change.parameterIndex)]->mHostNotifyPending.store(true);
+        anyChanged = true;
+    }
+    if (anyChanged)
+        mAsyncQueue.push([this](LockFreeAsyncUpdateQueue*) { notifyHostOfMidiChanges(); });
+}
+
+void KelAudioProcessor::collectMidiChanges(const juce::MidiBuffer& midi, int numSamples)
+{
+    const bool armed = mMidiLearnArmed.load();
+    const int target = mMidiLearnTarget.load();
+    const ProcessorParameters parameters(mParameters);
+
+    mChanges.clear();
+    DecodedMidiEvent candidate;
+    bool haveCandidate = false;
+    for (const auto metadata : midi)
+    {
+        const int position = std::clamp(metadata.samplePosition, 0, std::max(numSamples, 1) - 1);
+        const auto event = decodeMidiEvent(metadata.data, metadata.numBytes, position);
+        if (!applyMidiMapping(event, mChanges, mAudioMidiMap, parameters) && armed && target != -1)
+        {
+            candidate = event;
+            haveCandidate = true;
+        }
+    }
+
+    // MIDI learn: the block's last unmapped source drives the target from now
+    // on, already in this block. "HQ Mode" (19) is not driven by MIDI.
+    if (haveCandidate && candidate.type != midiOther && target != 19
+        && mAudioMidiMap.assign(candidate.type, candidate.number, target))
+    {
+        mLearnedMidiMap.publish(mAudioMidiMap);
+        mAsyncQueue.push([this](LockFreeAsyncUpdateQueue*) { takeLearnedMidiMap(); });
+        applyMidiMapping(candidate, mChanges, mAudioMidiMap, parameters);
+    }
+}
+
+void KelAudioProcessor::updateHostData()
+{
+    mHostPlaying.reset();
+    mHostBpm.reset();
+    mHostFrameRate.reset();
+    mHostTimeSeconds.reset();
+    mHostPpq.reset();
+    auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return;
+    const auto position = playHead->getPosition();
+    if (!position.hasValue())
+        return;
+    mHostPlaying = position->getIsPlaying();
+    if (const auto rate = position->getFrameRate())
+        mHostFrameRate = frameRateCode(*rate);
+    if (const auto seconds = position->getTimeInSeconds())
+        mHostTimeSeconds = *seconds;
+    const auto bpm = position->getBpm();
+    const auto ppq = position->getPpqPosition();
+    if (bpm.hasValue() && ppq.hasValue())
+    {
+        mHostPpq = *ppq;
+        mHostBpm = *bpm;
+    }
+}
+
+void KelAudioProcessor::processSubBlock(const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
+                                        int start, int end)
+{
+    collectValues();
+    if (mBypassState.get() == bypassedByHost)
+        mCurrentValues[0] = 0.0f; // the DSP host sees "Master On/Off" off; the parameter keeps its value
+    sendTransport(start, start == 0);
+    sendValues();
+
+    // The work buffers hold the prepared block size; a longer host block is
+    // processed in pieces of at most that size.
+    const int capacity = int(mInputBuffer->getNumSamples());
+    const int numIn = std::min(int(mInputBuffer->getNumChannels()), input.getNumChannels());
+    const int numOut = std::min(int(mOutputBuffer->getNumChannels()), output.getNumChannels());
+    for (int from = start; from < end; from += capacity)
+    {
+        const int count = std::min(capacity, end - from);
+        if (from != start)
+            sendTransport(from, false);
+        for (int ch = 0; ch < numIn; ++ch)
+            std::copy_n(input.getReadPointer(ch, from), count, mInputBuffer->getChannel(unsigned(ch)));
+        mDSP->processBlock(*mInputBuffer, *mOutputBuffer, unsigned(count), false);
+        for (int ch = 0; ch < numOut; ++ch)
+            std::copy_n(mOutputBuffer->getChannel(unsigned(ch)), count, output.getWritePointer(ch, from));
+    }
+}
+
+void KelAudioProcessor::collectValues()
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& parameter = *mParameters[size_t(i)];
+        mCurrentValues[size_t(i)] = parameter.convertValue(0, parameter.mPlainValue.load(std::memory_order_relaxed));
+    }
+}
+
+void KelAudioProcessor::sendValues()
+{
+    for (unsigned i = 0; i < unsigned(numParameters); ++i)
+    {
+        auto& value = mCurrentValues[i];
+        if (value.isValid())
+            mDSP->setParameter(i, value.value, false);
+        value.reset();
+    }
+}
+
+void KelAudioProcessor::sendTransport(int offset, bool withFrameRateAndPlaying)
+{
+    const double elapsed = double(offset) / mDSP->getHostConfig().sampleRate;
+    if (mHostTimeSeconds.isValid())
+        mDSP->setTimeInSeconds(mHostTimeSeconds.value + elapsed);
+    if (mHostPpq.isValid() && mHostBpm.isValid())
+        mDSP->setTempoAndPosition(mHostPpq.value + elapsed * mHostBpm.value / 60.0, mHostBpm.value);
+    if (!withFrameRateAndPlaying)
+        return;
+    if (mHostFrameRate.isValid())
+        mDSP->setFrameRate(mHostFrameRate.value);
+    if (mHostPlaying.isValid())
+        mDSP->setPlaying(mHostPlaying.value);
+}
+
+void KelAudioProcessor::notifyHostOfMidiChanges()
+{
+    for (auto* parameter : mParameters)
+    {
+        if (!parameter->mHostNotifyPending.exchange(false))
+            continue;
+        parameter->beginGesture(juce::KelAudioParameter::programmaticGesture);
+        parameter->endGesture(juce::KelAudioParameter::programmaticGesture);
+        notifyHost(*parameter);
+    }
+}
+
+void KelAudioProcessor::reset()
+{
+    if (mDSP == nullptr)
+        return;
+    collectValues();
+    mCurrentValues[0].reset(); // "Master On/Off" stays as the DSP host has it
+    sendValues();
+    mDSP->reset();
+}
+
+// ---- State ----
+// The saved state joins with the plug-in state record; until then the host
+// keeps no state of this plug-in.
 
 void KelAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
 
 void KelAudioProcessor::setStateInformation(const void*, int) {}
 
+// ---- Entry point ----
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // Without a SIMD back-end (a processor the vector library does not
+    // support) no instance can run. The format wrappers use the returned
+    // instance without checking it, so the refusal is an exception with the
+    // vector library's message, which leaves the host's loader intact.
+    if (!vMRV_hasBackend())
+        throw std::runtime_error("vMRV: CPU does not support SSE3");
     return new KelAudioProcessor();
 }

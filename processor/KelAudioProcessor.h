@@ -1,24 +1,71 @@
 #pragma once
+// The plug-in's processor: the object the host talks to. It declares the
+// "Input" and "Output" buses and the 24 parameters, builds its DSP host for
+// the host's set-up, and runs the audio callback: queued functions, MIDI
+// mapping and learn, transport, sub-blocks at MIDI-driven changes, CPU meter.
+// Threads meet only through atomics, function rings and mailboxes.
+
+#include "CPUUsage.h"
+#include "DspParameterInfo.h"
+#include "FunctionRing.h"
+#include "KelAudioParameter.h"
+#include "KelSignals.h"
+#include "LockFreeAsyncUpdateQueue.h"
+#include "LockFreeMailbox.h"
+#include "MRVChecked.h"
+#include "MidiMapping.h"
+#include "ProcessorDspHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in's processor. For now a stereo pass-through with the "Input" and
-// "Output" buses, so that the formats, hosts and tests run end to end.
-class KelAudioProcessor : public juce::AudioProcessor
+#include <array>
+#include <memory>
+#include <mutex>
+
+class KelAudioProcessorEditor;
+class MeterMessaging;
+
+class KelAudioProcessor : public juce::AudioProcessor, public KelSignals::Trackable
 {
 public:
+    enum BypassState
+    {
+        bypassedByHost = 0,
+        processing = 1
+    };
+
+    // The host set-up as published for the editor and its render thread.
+    struct AudioParamsForUI
+    {
+        int innerBlockSize = 0;
+        int hostBlockSize = 0;
+        double innerSampleRate = 0;
+        double hostSampleRate = 0;
+        int numInputChannels = 0;
+        int numOutputChannels = 0;
+        int latencySamples = 0;
+        int inputLayout = -1;
+        int outputLayout = -1;
+        std::weak_ptr<MeterMessaging> meterMessaging;
+    };
+
     KelAudioProcessor();
-    ~KelAudioProcessor() override = default;
+    // With the DSP host built by factory instead of the product's.
+    explicit KelAudioProcessor(ProcessorDspHostFactory factory);
+    ~KelAudioProcessor() override;
 
-    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
-
+    // juce::AudioProcessor
     const juce::String getName() const override;
+    juce::StringArray getAlternateDisplayNames() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void reset() override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
 
     bool hasEditor() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
@@ -32,6 +79,67 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
+    // Message thread: the MIDI map as saved, and a new one, which reaches the
+    // audio thread through mAudioRingA (entries naming no parameter are skipped).
+    const MidiMap& getMidiMap() const { return mSavedMidiMap; }
+    void setMidiMap(const MidiMap& map);
+
+    // Message thread: reports the DSP host's latency to the host; nothing without one.
+    void updateLatency();
+    // Builds the set-up record and publishes it to both mailboxes.
+    void publishAudioParamsForUI(bool);
+
+    std::shared_ptr<ProcessorDspHost> getDspHost() const { return mDSP; }
+
+    std::shared_ptr<ProcessorDspHost> mDSP;
+    std::mutex mDSPMutex;
+    KelSignals::Signal<void()> mMidiMapChanged;
+    FunctionRing<KelAudioProcessorEditor> mTimerRing{true};
+    FunctionRing<KelAudioProcessorEditor> mRenderRing{true};
+    FunctionRing<KelAudioProcessor> mAudioRingA{false};
+    FunctionRing<KelAudioProcessor> mAudioRingB{false};
+    LockFreeMailbox<AudioParamsForUI> mEditorParams;
+    LockFreeMailbox<AudioParamsForUI> mRenderParams;
+    std::array<juce::KelAudioParameter*, numParameters> mParameters{};
+    std::shared_ptr<CPUUsage> mAudioCPU = std::make_shared<CPUUsage>();
+    std::shared_ptr<CPUUsage> mGuiCPU = std::make_shared<CPUUsage>();
+
+    // MIDI learn, written by the editor: armed, and the parameter a learned
+    // source will drive (-1: none).
+    std::atomic<bool> mMidiLearnArmed{false};
+    std::atomic<int> mMidiLearnTarget{-1};
+
 private:
+    static BusesProperties defaultBuses();
+    void processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, BypassState bypass);
+    void collectMidiChanges(const juce::MidiBuffer& midi, int numSamples);
+    void updateHostData();
+    void processSubBlock(const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, int start, int end);
+    void collectValues();
+    void sendValues();
+    void sendTransport(int offset, bool withFrameRateAndPlaying);
+    void notifyHostOfMidiChanges();
+    void takeLearnedMidiMap();
+    void applyLayoutRules(const ProcessorDspHost::HostConfig& config);
+
+    ProcessorDspHostFactory mDspFactory;
+    std::unique_ptr<MRVChannelBuffer<float>> mInputBuffer;
+    std::unique_ptr<MRVChannelBuffer<float>> mOutputBuffer;
+
+    // Block state of the audio thread.
+    MRVChecked<BypassState> mBypassState;
+    MRVChecked<bool> mHostPlaying;
+    MRVChecked<double> mHostBpm;
+    MRVChecked<int> mHostFrameRate;
+    MRVChecked<double> mHostTimeSeconds;
+    MRVChecked<double> mHostPpq;
+    std::array<MRVChecked<float>, numParameters> mCurrentValues;
+    BlockChanges mChanges;
+
+    LockFreeAsyncUpdateQueue mAsyncQueue;
+    MidiMapTable mAudioMidiMap;                   // audio thread only
+    LockFreeMailbox<MidiMapTable> mLearnedMidiMap; // audio thread -> message thread after a learn step
+    MidiMap mSavedMidiMap;                        // message thread; joins the saved state
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KelAudioProcessor)
 };

@@ -2,6 +2,9 @@
 // checks what the host sees and hears.
 #include "PluginHost.h"
 
+#include "KelAudioParameter.h"
+#include "ParameterTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,7 +63,7 @@ TEST_P(PluginFormats, ProcessesAKnownSignal)
     auto output = input;
     mrvhost::processInBlocks(*plugin, output, blockSize);
 
-    // The frame passes audio through unchanged after its reported latency.
+    // Until the product chain is wired in, audio passes through unchanged, with no latency.
     const int latency = plugin->getLatencySamples();
     ASSERT_EQ(latency, 0);
     for (int ch = 0; ch < 2; ++ch)
@@ -68,6 +71,48 @@ TEST_P(PluginFormats, ProcessesAKnownSignal)
             ASSERT_EQ(output.getSample(ch, i), input.getSample(ch, i)) << "channel " << ch << ", sample " << i;
 
     EXPECT_NEAR(mrvhost::channelLevels(output, 0).peakDb, mrvhost::channelLevels(input, 0).peakDb, 1e-4);
+    plugin->releaseResources();
+}
+
+// The id a format shows for the parameter whose own id is text: LV2 names it
+// by a URI ending in the id, VST3 by the wrapper's hash of it.
+juce::String hostedParameterId(mrvhost::Format format, const juce::String& text)
+{
+    if (format == mrvhost::Format::vst3)
+        return juce::String(juce::uint32(text.hashCode()) & 0x7fffffffu);
+    return text;
+}
+
+TEST_P(PluginFormats, ShowsTheTwentyFourParametersWithTheirNamesRangesAndTexts)
+{
+    auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), 48000.0, 512);
+    const auto& parameters = plugin->getParameters();
+    if (GetParam() == mrvhost::Format::lv2 && parameters.size() < 24)
+        GTEST_SKIP() << "JUCE 7.0.5's LV2 wrapper turns the parameter ids \"0\" .. \"23\" into colliding ttl names "
+                        "(a leading digit becomes '_'), so only "
+                     << parameters.size() << " distinct parameters reach an LV2 host";
+    // The VST3 wrapper adds its bypass and MIDI-controller parameters after ours.
+    ASSERT_GE(parameters.size(), 24);
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto& spec = parameterSpec(i);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[i]);
+        ASSERT_NE(hosted, nullptr);
+        const juce::KelAudioParameter own(juce::ParameterID(juce::String(i), spec.versionHint), spec.name,
+                                          spec.defaultValue);
+        const auto id = hosted->getParameterID();
+        EXPECT_TRUE(id == hostedParameterId(GetParam(), juce::String(i))
+                    || id.endsWith(":" + juce::String(i)))
+            << "parameter " << i << " has id " << id;
+        EXPECT_EQ(hosted->getName(1024), juce::String(spec.name));
+        EXPECT_NEAR(hosted->getDefaultValue(), own.getDefaultValue(), 1e-6f) << spec.name;
+        EXPECT_NEAR(hosted->getValue(), own.getValue(), 1e-6f) << spec.name;
+        if (GetParam() == mrvhost::Format::vst3) // LV2 carries no value texts for continuous parameters
+        {
+            for (const float v : {0.0f, 0.5f, 1.0f})
+                EXPECT_EQ(hosted->getText(v, 1024), own.getText(v, 1024)) << spec.name << " at " << v;
+        }
+    }
     plugin->releaseResources();
 }
 

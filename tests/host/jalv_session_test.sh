@@ -61,6 +61,9 @@ echo "$ports"
 [ "$(echo "$ports" | grep -c audio_in)" -eq 2 ] && [ "$(echo "$ports" | grep -c audio_out)" -eq 2 ] \
     || { echo "expected 2 audio inputs and 2 audio outputs"; exit 1; }
 
+# Ask for jalv's controls now; its output reaches the log when it exits.
+echo controls >&3
+
 # Let it run, connected to the dummy system ports, then check it is still alive.
 timeout 2 jack_connect system:capture_1 mrv-plinthwave:audio_in_1 2>/dev/null
 timeout 2 jack_connect mrv-plinthwave:audio_out_1 system:playback_1 2>/dev/null
@@ -83,3 +86,13 @@ jalv_pid=""
 # jalv exits 0 on SIGINT after closing the plug-in; a crash shows as 128+signal.
 [ "$status" -lt 128 ] || { echo "jalv ended with status $status"; cat "$workdir/jalv.log"; exit 1; }
 echo "jalv ran the plug-in for ${seconds} s and exited cleanly"
+
+# The plug-in's parameters appear among jalv's controls: one control for each
+# distinct parameter the bundle declares.
+ttl=$(ls "${LV2_PATH%%:*}"/*.lv2/dsp.ttl 2>/dev/null | head -1)
+declared=$(grep -B1 'a lv2:Parameter' "$ttl" | grep -o '^plug:[A-Za-z0-9_]*' | sort -u | wc -l)
+controls=$(grep -E '^(> )?[A-Za-z0-9_]+ = ' "$workdir/jalv.log" | sed 's/^> //')
+echo "jalv controls:"
+echo "$controls"
+[ "$declared" -gt 0 ] && [ "$(echo "$controls" | grep -c .)" -eq "$declared" ] \
+    || { echo "expected $declared controls"; cat "$workdir/jalv.log"; exit 1; }

@@ -12,7 +12,7 @@ function(mrv_add_area_subdirectories)
     endforeach()
 endfunction()
 #
-# mrv_add_gtest(name SOURCES ... [LIBS ...] [LABELS ...] [TSAN] [RTSAN] [GUI])
+# mrv_add_gtest(name SOURCES ... [LIBS ...] [DEFINITIONS ...] [LABELS ...] [TSAN] [RTSAN] [GUI])
 #   TSAN:  the test also runs in the thread-sanitizer build (scripts/test.sh builds
 #          only these tests there).
 #   RTSAN: link the real-time sanitizer runtime (not in sanitizer builds).
@@ -21,13 +21,14 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(mrv_add_gtest name)
-    cmake_parse_arguments(T "TSAN;RTSAN;GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "TSAN;RTSAN;GUI" "" "SOURCES;LIBS;DEFINITIONS;LABELS" ${ARGN})
     if(MRV_SANITIZER STREQUAL "thread" AND NOT T_TSAN)
         return()
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
     set(environment "")
     if(T_RTSAN AND MRV_SANITIZER STREQUAL "")
         mrv_link_rtsan(${name})

@@ -10,27 +10,14 @@
 
 #include "MRVArray.h"
 #include "MRVBackend.h"
-#include "MRVCPUDetect.h"
+#include "BenchBackends.h"
 #include "MRVDazFtzSentry.h"
 
 namespace
 {
-struct BackendChoice
-{
-    const char* name;
-    int level;
-    bool fma;
-};
-
-const BackendChoice kBackends[] = {
-    {"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}, {"AVX512F", 9, true}};
-
-bool runsHere(const BackendChoice& b)
-{
-    if (MRVCPUDetect::instrset_detect() < b.level || (b.fma && !MRVCPUDetect::hasFMA3()))
-        return false;
-    return b.level < 9 || MRVCPUDetect::hasUsableAVX512F();
-}
+using mrvbench::BackendChoice;
+using mrvbench::kBackends;
+using mrvbench::runsHere;
 
 template <class T>
 struct Buffers

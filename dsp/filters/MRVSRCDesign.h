@@ -1,6 +1,6 @@
 #pragma once
 // Set-up maths of the sample-rate converter: the rate plan (mode, ratio, L/M
-// factors), the anti-aliasing filter specification of the nine quality
+// factors), the anti-aliasing filter requirements of the nine quality
 // presets, the Kaiser-windowed sinc, the buffer sizing and the latency.
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// Sample-rate converter set-up maths: rate plan, filter specification and
+// Sample-rate converter set-up maths: rate plan, filter requirements and
 // response, buffer sizing and latency.
 
 #include "MRVSRCDesign.h"
@@ -84,7 +84,7 @@ TEST(SRCDesign, RatePlans)
     EXPECT_EQ(down2.ratio, 2.0);
 }
 
-TEST(SRCDesign, QualityZeroSpecification)
+TEST(SRCDesign, QualityZeroFilterRequirements)
 {
     const MRVSRCRatePlan plan = planSampleRates(48000, 96000);
     const MRVSRCFilterSpec spec = srcFilterSpec(plan, 0, false);

@@ -131,7 +131,7 @@ TEST_P(ProcessorAudio, BassGainChangesTheOutput)
     EXPECT_GT(out, in * 1.05);
 }
 
-TEST_P(ProcessorAudio, PublishesTheActiveChainsSetUp)
+TEST_P(ProcessorAudio, PublishesTheActiveChainsSetUpAndLinksTheParameters)
 {
     const auto [record, fresh] = processor.mEditorParams.fetch();
     ASSERT_NE(record, nullptr);
@@ -142,6 +142,10 @@ TEST_P(ProcessorAudio, PublishesTheActiveChainsSetUp)
     EXPECT_EQ(record->latencySamples, processor.getLatencySamples());
     EXPECT_EQ(record->meterMessaging.lock(), processor.getDspHost()->getActiveChain()->getMeterHub());
     EXPECT_NE(record->meterMessaging.lock(), nullptr);
+    // The parameters' DSP-bound links reach the DSP host.
+    for (auto* parameter : processor.mParameters)
+        EXPECT_EQ(parameter->mDspHost.lock(), processor.getDspHost()->getLinkTarget().lock());
+    EXPECT_NE(processor.mParameters[0]->mDspHost.lock(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(HQMode, ProcessorAudio, ::testing::Bool(),

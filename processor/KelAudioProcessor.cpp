@@ -7,17 +7,17 @@
 #include "ParameterConversions.h"
 #include "ParameterDefaults.h"
 #include "ParameterTable.h"
-#include "PassThroughDspHost.h"
 #include "ProductConstants.h"
+#include "PublicDspHost.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace
 {
-std::shared_ptr<ProcessorDspHost> makePassThroughHost(const ProcessorDspHost::HostConfig& config, bool)
+std::shared_ptr<ProcessorDspHost> makePublicDspHost(const ProcessorDspHost::HostConfig& config, bool hq)
 {
-    return std::make_shared<PassThroughDspHost>(config);
+    return std::make_shared<PublicDspHost>(config, hq);
 }
 
 // What MIDI mapping reads of the processor's parameters.
@@ -53,7 +53,7 @@ juce::AudioProcessor::BusesProperties KelAudioProcessor::defaultBuses()
         .withOutput("Output", channelSetForLayoutIndex(output), true);
 }
 
-KelAudioProcessor::KelAudioProcessor() : KelAudioProcessor(makePassThroughHost) {}
+KelAudioProcessor::KelAudioProcessor() : KelAudioProcessor(makePublicDspHost) {}
 
 KelAudioProcessor::KelAudioProcessor(ProcessorDspHostFactory factory)
     : juce::AudioProcessor(defaultBuses()), mDspFactory(std::move(factory))
@@ -123,6 +123,8 @@ void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
         mDSP = host;
     }
 
+    for (auto* parameter : mParameters)
+        parameter->mDspHost = host->getLinkTarget();
     publishAudioParamsForUI(false);
     host->mChainSwapped.connect(&KelAudioProcessor::publishAudioParamsForUI, this, false);
     setLatencySamples(host->getLatencySamples());
@@ -200,11 +202,19 @@ void KelAudioProcessor::publishAudioParamsForUI(bool)
     if (const auto host = mDSP)
     {
         const auto& config = host->getHostConfig();
-        // The pass-through host runs at the host's rate and block size.
-        record.innerBlockSize = config.maxBlockSize;
         record.hostBlockSize = config.maxBlockSize;
-        record.innerSampleRate = config.sampleRate;
         record.hostSampleRate = config.sampleRate;
+        if (const auto chain = host->getActiveChain())
+        {
+            record.innerBlockSize = chain->mInnerBlockSize;
+            record.innerSampleRate = chain->mInnerSampleRate;
+            record.meterMessaging = chain->getMeterHub();
+        }
+        else
+        {
+            record.innerBlockSize = config.maxBlockSize;
+            record.innerSampleRate = config.sampleRate;
+        }
         record.numInputChannels = config.numInputChannels;
         record.numOutputChannels = config.numOutputChannels;
         record.latencySamples = host->getLatencySamples();

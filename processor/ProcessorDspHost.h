@@ -2,10 +2,10 @@
 // What the processor calls on its DSP host: the set-up it was built for, the
 // per-sub-block transport and parameter values, block processing, reset and
 // latency, and the two signals it emits after swapping a rebuilt chain in.
-// The product's DSP host (MRVPublicDSP) sits behind this through a thin
-// adapter; until the product chain exists the processor builds the
-// pass-through host (PassThroughDspHost.h).
+// The product's DSP host sits behind this through PublicDspHost; tests put
+// their own hosts here.
 
+#include "KelMetaParameter.h"
 #include "KelSignals.h"
 #include "MRVAbstractDSP.h"
 #include "MRVChannelBuffer.h"
@@ -24,6 +24,11 @@ public:
     // Latency in samples: the upcoming chain's once it is ready to swap in,
     // else the active chain's.
     virtual int getLatencySamples() const = 0;
+    // The chain running now (its inner rate, block size and meter hub), and
+    // the target of the parameters' DSP-bound links; a host without a product
+    // chain has neither.
+    virtual std::shared_ptr<MRVAbstractDSP> getActiveChain() const { return nullptr; }
+    virtual std::weak_ptr<KelDspLinkTarget> getLinkTarget() const { return {}; }
 
     virtual void reset() = 0;
     virtual void setNonRealtime(bool nonRealtime) = 0;

@@ -3,10 +3,13 @@
 #include "PluginHost.h"
 
 #include "KelAudioParameter.h"
+#include "ParameterConversions.h"
 #include "ParameterTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -53,24 +56,110 @@ TEST_P(PluginFormats, LoadsWithItsIdentityAndBuses)
     plugin->releaseResources();
 }
 
-TEST_P(PluginFormats, ProcessesAKnownSignal)
+// The hosted parameter of our index, or nullptr when the format cannot reach
+// it: JUCE 7.0.5's LV2 wrapper gives parameters "5" and "15" (and so on) one
+// ttl name, so a host setting one of them may set the other.
+juce::AudioProcessorParameter* reachableParameter(juce::AudioPluginInstance& plugin, int index)
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 256;
-    auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), sampleRate, blockSize);
+    const auto& parameters = plugin.getParameters();
+    if (parameters.size() < 24 || parameters[index]->getName(1024) != juce::String(parameterSpec(index).name))
+        return nullptr;
+    return parameters[index];
+}
 
-    const auto input = mrvhost::makeTestSignal(sampleRate, 4800);
-    auto output = input;
-    mrvhost::processInBlocks(*plugin, output, blockSize);
+// Sets a hosted parameter and runs silence so the plug-in has taken it.
+void setAndDeliver(juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter, float normalised,
+                   int blockSize)
+{
+    parameter.setValueNotifyingHost(normalised);
+    juce::AudioBuffer<float> silence(2, 4 * blockSize);
+    silence.clear();
+    mrvhost::processInBlocks(plugin, silence, blockSize);
+}
 
-    // Until the product chain is wired in, audio passes through unchanged, with no latency.
-    const int latency = plugin->getLatencySamples();
-    ASSERT_EQ(latency, 0);
+// The largest difference between output and input delayed by latency samples.
+float deviationFromDelayedInput(const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
+                                int latency)
+{
+    float worst = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ(output.getSample(ch, i), input.getSample(ch, i)) << "channel " << ch << ", sample " << i;
+        for (int i = 0; i < output.getNumSamples(); ++i)
+        {
+            const float expected = i >= latency ? input.getSample(ch, i - latency) : 0.0f;
+            worst = std::max(worst, std::abs(output.getSample(ch, i) - expected));
+        }
+    return worst;
+}
 
+int peakPosition(const juce::AudioBuffer<float>& buffer, int channel)
+{
+    int best = 0;
+    for (int i = 1; i < buffer.getNumSamples(); ++i)
+        if (std::abs(buffer.getSample(channel, i)) > std::abs(buffer.getSample(channel, best)))
+            best = i;
+    return best;
+}
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+
+// The plug-in's latency report meets its impulse response's delay, and the
+// output is the input delayed by it; returns the latency.
+int expectDelayedInput(juce::AudioPluginInstance& plugin, int block)
+{
+    juce::AudioBuffer<float> impulse(2, int(kRate / 4));
+    impulse.clear();
+    impulse.setSample(0, 0, 1.0f);
+    impulse.setSample(1, 0, 0.5f);
+    mrvhost::processInBlocks(plugin, impulse, block);
+    const int latency = plugin.getLatencySamples(); // an LV2 host reads it after a block
+    EXPECT_EQ(peakPosition(impulse, 0), latency);
+    EXPECT_EQ(peakPosition(impulse, 1), latency);
+
+    plugin.reset();
+    const auto input = mrvhost::makeTestSignal(kRate, latency + 4800);
+    auto output = input;
+    mrvhost::processInBlocks(plugin, output, block);
+    EXPECT_LT(deviationFromDelayedInput(input, output, latency), 1e-6f);
     EXPECT_NEAR(mrvhost::channelLevels(output, 0).peakDb, mrvhost::channelLevels(input, 0).peakDb, 1e-4);
+    return latency;
+}
+
+TEST_P(PluginFormats, DefaultsPassTheInputWithoutLatency)
+{
+    auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
+    EXPECT_EQ(expectDelayedInput(*plugin, kBlock), 0);
+    plugin->releaseResources();
+}
+
+TEST_P(PluginFormats, HQDefaultsDelayTheInputByTheReportedLatency)
+{
+    auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
+    auto* hqMode = reachableParameter(*plugin, 19);
+    if (hqMode == nullptr)
+        GTEST_SKIP() << formatName(GetParam()) << " cannot reach \"HQ Mode\" (JUCE 7.0.5's LV2 parameter names)";
+    setAndDeliver(*plugin, *hqMode, 1.0f, kBlock);
+    // Another set-up rebuilds the DSP with "HQ Mode" on.
+    plugin->releaseResources();
+    plugin->prepareToPlay(kRate, kBlock / 2);
+    EXPECT_GT(expectDelayedInput(*plugin, kBlock / 2), 0);
+    plugin->releaseResources();
+}
+
+TEST_P(PluginFormats, BassGainChangesTheOutput)
+{
+    auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
+    auto* bass = reachableParameter(*plugin, 5);
+    if (bass == nullptr)
+        GTEST_SKIP() << formatName(GetParam()) << " cannot reach \"Bass Gain\" (JUCE 7.0.5's LV2 parameter names)";
+    setAndDeliver(*plugin, *bass, plainToNormalised(5, 6.0f), kBlock);
+
+    const auto input = mrvhost::makeTestSignal(kRate, 9600);
+    auto output = input;
+    mrvhost::processInBlocks(*plugin, output, kBlock);
+    EXPECT_EQ(plugin->getLatencySamples(), 0);
+    EXPECT_GT(deviationFromDelayedInput(input, output, 0), 0.01f);
+    EXPECT_GT(mrvhost::channelLevels(output, 0).rmsDb, mrvhost::channelLevels(input, 0).rmsDb + 0.5f);
     plugin->releaseResources();
 }
 

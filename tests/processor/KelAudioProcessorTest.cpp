@@ -553,6 +553,9 @@ TEST(ProcessorRealtime, SteadyStateAllocatesNothingAndTakesNoLock)
     juce::AudioBuffer<float> buffer(2, 256);
     buffer.clear();
     auto* gain = processor.mParameters[bassGain];
+    // The first block hands the DSP host's unused pre-built "HQ Mode" chain to
+    // its worker to free, the one lock the audio thread may take.
+    processor.processBlock(buffer, blocks[0]);
     {
         mrvtest::RealtimeScope realtime;
         for (int i = 0; i < 64; ++i)

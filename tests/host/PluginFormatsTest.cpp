@@ -1,5 +1,6 @@
 // Loads the built LV2 and VST3 through JUCE's hosting, as a DAW would, and
 // checks what the host sees and hears.
+#include "DelayChecks.h"
 #include "PluginHost.h"
 
 #include "KelAudioParameter.h"
@@ -77,28 +78,8 @@ void setAndDeliver(juce::AudioPluginInstance& plugin, juce::AudioProcessorParame
     mrvhost::processInBlocks(plugin, silence, blockSize);
 }
 
-// The largest difference between output and input delayed by latency samples.
-float deviationFromDelayedInput(const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
-                                int latency)
-{
-    float worst = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < output.getNumSamples(); ++i)
-        {
-            const float expected = i >= latency ? input.getSample(ch, i - latency) : 0.0f;
-            worst = std::max(worst, std::abs(output.getSample(ch, i) - expected));
-        }
-    return worst;
-}
-
-int peakPosition(const juce::AudioBuffer<float>& buffer, int channel)
-{
-    int best = 0;
-    for (int i = 1; i < buffer.getNumSamples(); ++i)
-        if (std::abs(buffer.getSample(channel, i)) > std::abs(buffer.getSample(channel, best)))
-            best = i;
-    return best;
-}
+using mrvtest::deviationFromDelayedInput;
+using mrvtest::peakPosition;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;

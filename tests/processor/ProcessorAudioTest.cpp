@@ -2,6 +2,7 @@
 // is the input delayed by the reported latency, in both "HQ Mode" states; a
 // setting changes it; a swap of "HQ Mode" during playback reaches the host's
 // latency report and the editor's set-up record.
+#include "DelayChecks.h"
 #include "KelAudioProcessor.h"
 
 #include "ParameterConversions.h"
@@ -41,28 +42,8 @@ void run(KelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blo
     }
 }
 
-// The largest difference between output and input delayed by latency samples.
-float deviationFromDelayedInput(const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
-                                int latency)
-{
-    float worst = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < output.getNumSamples(); ++i)
-        {
-            const float expected = i >= latency ? input.getSample(ch, i - latency) : 0.0f;
-            worst = std::max(worst, std::abs(output.getSample(ch, i) - expected));
-        }
-    return worst;
-}
-
-int peakPosition(const juce::AudioBuffer<float>& buffer, int channel)
-{
-    int best = 0;
-    for (int i = 1; i < buffer.getNumSamples(); ++i)
-        if (std::abs(buffer.getSample(channel, i)) > std::abs(buffer.getSample(channel, best)))
-            best = i;
-    return best;
-}
+using mrvtest::deviationFromDelayedInput;
+using mrvtest::peakPosition;
 
 class ProcessorAudio : public ::testing::TestWithParam<bool>
 {

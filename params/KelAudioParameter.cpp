@@ -17,9 +17,17 @@ int parseIndex(const ParameterID& id)
     // Only the canonical decimal text of an index names a parameter.
     const String text = id.getParamID();
     const int index = text.getIntValue();
-    if (!isParameterIndex(index) || String(index) != text)
+    if (String(index) != text)
         throw std::out_of_range("array::at");
     return index;
+}
+
+// Checks the index while the first base is built, before any table read.
+const ParameterID& checkedID(const ParameterID& id, int index)
+{
+    if (!isParameterIndex(index))
+        throw std::out_of_range("array::at");
+    return id;
 }
 
 int numStepsOf(const ParameterSpec& spec)
@@ -45,7 +53,7 @@ KelAudioParameter::KelAudioParameter(const ParameterID& parameterID, const Strin
 }
 
 KelAudioParameter::KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain, int index)
-    : AudioProcessorParameterWithID(parameterID, name),
+    : AudioProcessorParameterWithID(checkedID(parameterID, index), name),
       KelMetaParameter(index, parameterTable[size_t(index)].linkInverted == 1, convertToNormalised(index, defaultPlain)),
       mIndex(index),
       mNumSteps(numStepsOf(parameterTable[size_t(mIndex)])),

@@ -34,6 +34,11 @@ public:
     // the parameter's units.
     KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain);
 
+    // The parameter at an explicit index under another ID, for plug-in formats
+    // that cannot carry the decimal IDs. An index outside 0..23 throws
+    // std::out_of_range "array::at".
+    KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain, int index);
+
     // juce::AudioProcessorParameter
     float getValue() const override;
     void setValue(float normalised) override;
@@ -86,8 +91,6 @@ public:
     mutable AtomicFloatPair mNormalisedCache;
 
 private:
-    KelAudioParameter(const ParameterID& parameterID, const String& name, float defaultPlain, int index);
-
     // Snaps and stores the value without notification or follower propagation.
     // Returns the plain value it replaced.
     float storeValue(float normalised);

@@ -38,6 +38,16 @@ private:
     const std::array<juce::KelAudioParameter*, numParameters>& mParameters;
 };
 
+// The ID hosts know a parameter by: its index in decimal. JUCE's LV2 wrapper
+// writes IDs into the plug-in's Turtle description, where a name cannot start
+// with a digit; it replaces one with "_", so "0".."9" would all become "_" and
+// "10".."23" would collide with them. The LV2 build prefixes a letter instead.
+juce::String hostParameterID(int index, juce::AudioProcessor::WrapperType wrapper)
+{
+    const juce::String decimal(index);
+    return wrapper == juce::AudioProcessor::wrapperType_LV2 ? "p" + decimal : decimal;
+}
+
 // Tells the host and the listeners the value the parameter now holds.
 void notifyHost(juce::KelAudioParameter& parameter)
 {
@@ -63,7 +73,8 @@ KelAudioProcessor::KelAudioProcessor(ProcessorDspHostFactory factory)
     {
         const auto& spec = parameterSpec(i);
         auto parameter = std::make_unique<juce::KelAudioParameter>(
-            juce::ParameterID(juce::String(i), spec.versionHint), spec.name, parameterDefaultPlain(i, std::nullopt));
+            juce::ParameterID(hostParameterID(i, wrapperType), spec.versionHint), spec.name,
+            parameterDefaultPlain(i, std::nullopt), i);
         mParameters[size_t(i)] = parameter.get();
         addParameter(parameter.release());
     }

@@ -57,15 +57,29 @@ TEST_P(PluginFormats, LoadsWithItsIdentityAndBuses)
     plugin->releaseResources();
 }
 
-// The hosted parameter of our index, or nullptr when the format cannot reach
-// it: JUCE 7.0.5's LV2 wrapper gives parameters "5" and "15" (and so on) one
-// ttl name, so a host setting one of them may set the other.
-juce::AudioProcessorParameter* reachableParameter(juce::AudioPluginInstance& plugin, int index)
+// The id a format shows for the parameter whose own id is text: LV2 names it
+// by a URI ending in the id, VST3 by the wrapper's hash of it.
+juce::String hostedParameterId(mrvhost::Format format, const juce::String& text)
 {
-    const auto& parameters = plugin.getParameters();
-    if (parameters.size() < 24 || parameters[index]->getName(1024) != juce::String(parameterSpec(index).name))
-        return nullptr;
-    return parameters[index];
+    if (format == mrvhost::Format::vst3)
+        return juce::String(juce::uint32(text.hashCode()) & 0x7fffffffu);
+    return "p" + text; // the LV2 build's IDs start with a letter
+}
+
+// The hosted parameter of our index, found by its id (hosts add parameters of
+// their own, such as a bypass), or nullptr when the host does not show it.
+juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& plugin, mrvhost::Format format,
+                                                     int index)
+{
+    const auto expected = hostedParameterId(format, juce::String(index));
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+        {
+            const auto id = hosted->getParameterID();
+            if (id == expected || id.endsWith(":" + expected))
+                return hosted;
+        }
+    return nullptr;
 }
 
 // Sets a hosted parameter and runs silence so the plug-in has taken it.
@@ -116,9 +130,11 @@ TEST_P(PluginFormats, DefaultsPassTheInputWithoutLatency)
 TEST_P(PluginFormats, HQDefaultsDelayTheInputByTheReportedLatency)
 {
     auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
-    auto* hqMode = reachableParameter(*plugin, 19);
-    if (hqMode == nullptr)
-        GTEST_SKIP() << formatName(GetParam()) << " cannot reach \"HQ Mode\" (JUCE 7.0.5's LV2 parameter names)";
+    auto* hqMode = hostedParameter(*plugin, GetParam(), 19);
+    ASSERT_NE(hqMode, nullptr) << formatName(GetParam()) << " does not show \"HQ Mode\"";
+    if (GetParam() == mrvhost::Format::lv2)
+        GTEST_SKIP() << "JUCE's LV2 host re-creates the instance on a new set-up and restores it from the "
+                        "plug-in's saved state, which the plug-in does not write yet";
     setAndDeliver(*plugin, *hqMode, 1.0f, kBlock);
     // Another set-up rebuilds the DSP with "HQ Mode" on.
     plugin->releaseResources();
@@ -130,9 +146,8 @@ TEST_P(PluginFormats, HQDefaultsDelayTheInputByTheReportedLatency)
 TEST_P(PluginFormats, BassGainChangesTheOutput)
 {
     auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
-    auto* bass = reachableParameter(*plugin, 5);
-    if (bass == nullptr)
-        GTEST_SKIP() << formatName(GetParam()) << " cannot reach \"Bass Gain\" (JUCE 7.0.5's LV2 parameter names)";
+    auto* bass = hostedParameter(*plugin, GetParam(), 5);
+    ASSERT_NE(bass, nullptr) << formatName(GetParam()) << " does not show \"Bass Gain\"";
     setAndDeliver(*plugin, *bass, plainToNormalised(5, 6.0f), kBlock);
 
     const auto input = mrvhost::makeTestSignal(kRate, 9600);
@@ -144,36 +159,17 @@ TEST_P(PluginFormats, BassGainChangesTheOutput)
     plugin->releaseResources();
 }
 
-// The id a format shows for the parameter whose own id is text: LV2 names it
-// by a URI ending in the id, VST3 by the wrapper's hash of it.
-juce::String hostedParameterId(mrvhost::Format format, const juce::String& text)
-{
-    if (format == mrvhost::Format::vst3)
-        return juce::String(juce::uint32(text.hashCode()) & 0x7fffffffu);
-    return text;
-}
-
 TEST_P(PluginFormats, ShowsTheTwentyFourParametersWithTheirNamesRangesAndTexts)
 {
     auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), 48000.0, 512);
-    const auto& parameters = plugin->getParameters();
-    if (GetParam() == mrvhost::Format::lv2 && parameters.size() < 24)
-        GTEST_SKIP() << "JUCE 7.0.5's LV2 wrapper turns the parameter ids \"0\" .. \"23\" into colliding ttl names "
-                        "(a leading digit becomes '_'), so only "
-                     << parameters.size() << " distinct parameters reach an LV2 host";
-    // The VST3 wrapper adds its bypass and MIDI-controller parameters after ours.
-    ASSERT_GE(parameters.size(), 24);
+    // Hosts add parameters of their own (bypass, MIDI controllers); ours are found by id.
     for (int i = 0; i < 24; ++i)
     {
         const auto& spec = parameterSpec(i);
-        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[i]);
-        ASSERT_NE(hosted, nullptr);
+        auto* hosted = hostedParameter(*plugin, GetParam(), i);
+        ASSERT_NE(hosted, nullptr) << "no parameter with the id of " << i;
         const juce::KelAudioParameter own(juce::ParameterID(juce::String(i), spec.versionHint), spec.name,
                                           spec.defaultValue);
-        const auto id = hosted->getParameterID();
-        EXPECT_TRUE(id == hostedParameterId(GetParam(), juce::String(i))
-                    || id.endsWith(":" + juce::String(i)))
-            << "parameter " << i << " has id " << id;
         EXPECT_EQ(hosted->getName(1024), juce::String(spec.name));
         EXPECT_NEAR(hosted->getDefaultValue(), own.getDefaultValue(), 1e-6f) << spec.name;
         EXPECT_NEAR(hosted->getValue(), own.getValue(), 1e-6f) << spec.name;

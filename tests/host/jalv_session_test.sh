@@ -45,10 +45,11 @@ jalv -n mrv-plinthwave "$uri" <"$workdir/stdin" >"$workdir/jalv.log" 2>&1 &
 jalv_pid=$!
 exec 3>"$workdir/stdin"
 
+# jalv registers its ports one at a time: wait for all four audio ports.
 ports=""
-for _ in $(seq 50); do
+for _ in $(seq 100); do
     ports=$(timeout 2 jack_lsp 2>/dev/null | grep '^mrv-plinthwave:' || true)
-    [ -n "$ports" ] && break
+    [ "$(echo "$ports" | grep -c 'audio_\(in\|out\)')" -ge 4 ] && break
     sleep 0.1
 done
 if [ -z "$ports" ]; then

@@ -63,6 +63,27 @@ TEST(KelAudioParameterConstruction, RejectsIdsOutsideTheTable)
     }
 }
 
+TEST(KelAudioParameterConstruction, ExplicitIndexUnderAnotherId)
+{
+    KelAudioParameter bass(juce::ParameterID("p5", 1), "Bass Gain", 3.0f, 5);
+    EXPECT_EQ(bass.getParameterID(), "p5");
+    EXPECT_EQ(bass.mIndex, 5);
+    EXPECT_EQ(bass.mPlainValue.load(), 3.0f);
+
+    for (const int index : {24, -1})
+    {
+        try
+        {
+            KelAudioParameter p(juce::ParameterID("p", 1), "bad", 0.0f, index);
+            FAIL() << index;
+        }
+        catch (const std::out_of_range& e)
+        {
+            EXPECT_STREQ(e.what(), "array::at") << index;
+        }
+    }
+}
+
 TEST(KelAudioParameterConstruction, DefaultFromTheDefaultPreset)
 {
     ParameterTestProcessor processor({{5, 3.0f}, {15, 40.0f}});

@@ -249,6 +249,23 @@ TEST_F(ParameterManager, ReportsParameterChangesInsideTheTableOnly)
     EXPECT_FLOAT_EQ(log.changes[0].second, convertToNormalised(bassGain, 3.0f));
 }
 
+// A parameter that refuses a restored value (the bus layout fixes it) keeps its
+// value, and the host is told that value, not the refused one.
+TEST_F(ParameterManager, RestoreTellsTheHostTheValueTheParameterHolds)
+{
+    constexpr int processingMode = 16;
+    manager.toggleAB({}, false); // A: Stereo
+    processor.setPlain(processingMode, 2.0f);
+    manager.toggleAB({}, false); // B: mode 2, back to A
+    ASSERT_FLOAT_EQ(processor.plain(processingMode), 0.0f);
+
+    processor.parameter(processingMode).mEditable = false;
+    HostEvents host(processor.parameter(processingMode));
+    manager.toggleAB({}, false);
+    EXPECT_FLOAT_EQ(processor.plain(processingMode), 0.0f);
+    EXPECT_EQ(host.values, std::vector<float>{processor.parameter(processingMode).getValue()});
+}
+
 // The manager beside the real preset store, wired as the processor wires it.
 class ManagerWithPresets : public ParameterManager
 {

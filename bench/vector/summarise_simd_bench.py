@@ -54,7 +54,7 @@ def main():
             cells.append("%.3f (%.1fx / %.2fx)" % (hand[0] * 1e9, scalar[0] / hand[0], auto[0] / hand[0] if auto else float("nan")))
         print("| %s | %d | %.3f | %s |" % (op, n, scalar[0] * 1e9, " | ".join(cells)))
 
-    print("\nShare of the roofline reached, %% (hand-written kernel / auto-vectorised loop; scalar loop)\n")
+    print("\nShare of the roofline reached, % (hand-written kernel / auto-vectorised loop; scalar loop)\n")
     print("| operation | n | scalar | " + " | ".join(backends) + " |")
     print("|---|---|---|" + "---|" * len(backends))
     for op, n in rows:

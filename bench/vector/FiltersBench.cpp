@@ -6,8 +6,7 @@
 //   vConv            float, P = 32 taps, N outputs
 //   vDownsample      float, factor 2, 32 taps, N outputs
 //   vBiquadProcess   double, S sections, n = 512 (per sample-section)
-//   vPoly            float, K = 4, in place (the easing ramps)
-//   vTabi            double, 3029-entry table (the air curve)
+// vPoly and vTabi are in the SIMD suite (SimdBench.cpp).
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +25,7 @@ using mrvbench::BackendChoice;
 using mrvbench::kBackends;
 using mrvbench::runsHere;
 
-constexpr unsigned kTaps = 32, kTable = 3029;
+constexpr unsigned kTaps = 32;
 
 template <class T>
 std::vector<T> ramp(size_t n, T scale)
@@ -126,66 +125,6 @@ void biquad(benchmark::State& state, const MRVSIMD* simd)
     state.SetItemsProcessed(int64_t(state.iterations()) * n * count);
 }
 
-void poly(benchmark::State& state, const MRVSIMD* simd)
-{
-    const unsigned n = unsigned(state.range(0));
-    auto x = ramp<float>(n, 0.5f);
-    const float c[4] = {-2, 3, 0, 0};
-    vMRV_dazftzSentry denormals;
-    for (auto _ : state)
-    {
-        if (simd)
-            simd->vPoly(x.data(), c, 4, x.data(), n);
-        else
-            for (unsigned i = 0; i < n; ++i)
-            {
-                const float v = x[i];
-                float r = c[3], w = v;
-                for (int k = 2; k >= 0; --k)
-                {
-                    r += w * c[k];
-                    w *= v;
-                }
-                x[i] = r;
-            }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * n);
-}
-
-void tabi(benchmark::State& state, const MRVSIMD* simd)
-{
-    const unsigned n = unsigned(state.range(0));
-    const auto table = ramp<double>(kTable, 3);
-    std::vector<double> hz(n), o(n);
-    for (unsigned i = 0; i < n; ++i)
-        hz[i] = 48000.0 * i / n; // the equaliser's bins up to twice the table's range
-    const double scale = 32.0 / 375.0, last = kTable - 1;
-    vMRV_dazftzSentry denormals;
-    for (auto _ : state)
-    {
-        if (simd)
-            simd->vTabi(hz.data(), scale, 0.0, table.data(), kTable, o.data(), n);
-        else
-            for (unsigned i = 0; i < n; ++i)
-            {
-                const double p = hz[i] * scale;
-                if (p < 0)
-                    o[i] = table[0];
-                else if (!(p < last))
-                    o[i] = table[kTable - 1];
-                else
-                {
-                    const int k = int(p);
-                    const double f = p - k;
-                    o[i] = (1 - f) * table[k] + f * table[k + 1];
-                }
-            }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * n);
-}
-
 struct Op
 {
     const char* name;
@@ -198,8 +137,6 @@ const Op kOps[] = {
     {"vConv/float/P32", conv, {64, 512, 4096}, "N"},
     {"vDownsample/float/D2/P32", downsample, {64, 512, 4096}, "N"},
     {"vBiquadProcess/double/n512", biquad, {1, 2, 4, 8}, "sections"},
-    {"vPoly/float/K4", poly, {64, 512, 4096}, "n"},
-    {"vTabi/double/N3029", tabi, {1024, 8192}, "n"},
 };
 
 std::vector<std::unique_ptr<MRVSIMD>> backends;

@@ -29,9 +29,13 @@ static inline void mapBlocks(int m, F f, T* o, const In*... in)
     constexpr int L = int(V::lanes);
     for (int i = 0; i < m; i += L * int(U))
     {
+        // Unrolled on purpose: at -O2 a rolled loop keeps r[] on the stack
+        // and copies every result through memory.
         typename V::R r[U];
+#pragma GCC unroll 16
         for (unsigned u = 0; u < U; ++u)
             r[u] = f(V{}, V::template load<A>(in + i + int(u) * L)...);
+#pragma GCC unroll 16
         for (unsigned u = 0; u < U; ++u)
             V::template store<A>(o + i + int(u) * L, r[u]);
     }
@@ -78,8 +82,10 @@ static inline void map2Blocks(int m, F f, T* o1, T* o2, const In*... in)
     for (int i = 0; i < m; i += L * int(U))
     {
         Two<V> r[U];
+#pragma GCC unroll 16
         for (unsigned u = 0; u < U; ++u)
             r[u] = f(V{}, V::template load<A>(in + i + int(u) * L)...);
+#pragma GCC unroll 16
         for (unsigned u = 0; u < U; ++u)
         {
             V::template store<A>(o1 + i + int(u) * L, r[u].first);

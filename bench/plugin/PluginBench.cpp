@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <map>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -40,13 +39,13 @@ constexpr int kHQMode = 19;
 // air boosting or cutting, linear phase, trims, and the chain working in
 // mid/side ("Mid Only").
 const std::vector<std::pair<int, float>> busySetting{
-    {1, 1.0f},    {2, 60.0f},   {3, 48.0f},  // low cut on, 60 Hz, 48 dB/oct
-    {10, 1.0f},   {11, 14000.0f}, {12, 48.0f}, // high cut on, 14 kHz, 48 dB/oct
-    {20, 1.0f},   {4, 180.0f},  {5, 4.5f},   {6, 70.0f},  // bass shelf
-    {21, 1.0f},   {7, 6000.0f}, {8, -3.0f},  {9, 30.0f},  // treble shelf
-    {13, 40.0f},  {14, 90.0f},  {15, -1.5f}, // air, mix, gain
-    {16, 3.0f},   {18, 50.0f},  // "Mid Only", half linear phase
-    {22, 1.5f},   {23, -1.5f},  // input and output trims
+    {1, 1.0f},   {2, 60.0f},   {3, 48.0f},                // low cut on, 60 Hz, 48 dB/oct
+    {10, 1.0f},  {11, 14000.0f}, {12, 48.0f},             // high cut on, 14 kHz, 48 dB/oct
+    {20, 1.0f},  {4, 180.0f},  {5, 4.5f},  {6, 70.0f},    // bass shelf on, +4.5 dB
+    {21, 1.0f},  {7, 6000.0f}, {8, -3.0f}, {9, 30.0f},    // treble shelf on, -3 dB
+    {13, 40.0f}, {14, 90.0f},  {15, -1.5f},               // air, mix, gain
+    {16, 3.0f},  {18, 50.0f},                             // "Mid Only", half linear phase
+    {22, 1.5f},  {23, -1.5f},                             // input and output trims
 };
 
 // The hosted parameter with our parameter's name; hosts add parameters of
@@ -65,7 +64,7 @@ void setPlain(juce::AudioPluginInstance& plugin, int index, float plain)
     hostedParameter(plugin, index).setValueNotifyingHost(plainToNormalised(index, plain));
 }
 
-// Runs `input` through the plug-in in blocks, cycling through it; one block per call.
+// Feeds the plug-in the test signal block by block, cycling through one second of it.
 class BlockFeeder
 {
 public:
@@ -107,9 +106,10 @@ void runHostMessages()
     }
 }
 
-// "HQ Mode" swaps chains on a worker thread and fades between them: keep
-// processing (at most a few seconds of wall-clock time) until the plug-in
-// reports the HQ chain's latency.
+// "HQ Mode" builds its chain on a worker thread, then fades over to it: keep
+// processing (for at most a few seconds of wall-clock time) until the plug-in
+// reports the HQ chain's latency, which it does once the chain is built. The
+// fades (0.1 s of audio) follow during the warm-up.
 bool switchToHQ(juce::AudioPluginInstance& plugin, BlockFeeder& feeder)
 {
     const int standardLatency = plugin.getLatencySamples();
@@ -126,16 +126,49 @@ bool switchToHQ(juce::AudioPluginInstance& plugin, BlockFeeder& feeder)
     return true;
 }
 
-// Loading a plug-in loads its module, and freeing the last instance unloads
-// it: keeping the previous instance of each format until the next one is
-// loaded keeps the smoke run to a few seconds.
-std::map<mrvhost::Format, std::unique_ptr<juce::AudioPluginInstance>> previousInstances;
-
-std::unique_ptr<juce::AudioPluginInstance> loadFresh(mrvhost::Format format, double rate, int block)
+// Google Benchmark calls a benchmark several times with growing iteration
+// counts; one loaded, set and warmed-up plug-in serves all calls of a run.
+struct Session
 {
-    auto plugin = mrvhost::loadPlugin(format, bundleFor(format), rate, block);
-    previousInstances.erase(format);
-    return plugin;
+    mrvhost::Format format;
+    std::vector<int64_t> arguments;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<BlockFeeder> feeder;
+
+    ~Session()
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+    }
+};
+std::unique_ptr<Session> currentSession;
+
+// The session for these arguments. A new one is made before the previous one
+// goes, so the plug-in's module stays loaded between runs. Throws on failure.
+Session& sessionFor(mrvhost::Format format, const std::vector<int64_t>& arguments)
+{
+    if (currentSession != nullptr && currentSession->format == format && currentSession->arguments == arguments)
+        return *currentSession;
+
+    const double rate = double(arguments[0]);
+    const int block = int(arguments[1]);
+    const bool hq = arguments[2] != 0;
+    const bool busy = arguments[3] != 0;
+    auto session = std::make_unique<Session>();
+    session->format = format;
+    session->arguments = arguments;
+    session->plugin = mrvhost::loadPlugin(format, bundleFor(format), rate, block);
+    session->feeder = std::make_unique<BlockFeeder>(rate, block);
+    if (busy)
+        for (const auto& [index, plain] : busySetting)
+            setPlain(*session->plugin, index, plain);
+    if (hq && !switchToHQ(*session->plugin, *session->feeder))
+        throw std::runtime_error("\"HQ Mode\" did not take effect within 5 s");
+    // Past the swap's fades and the parameter smoothing: the steady cost.
+    session->feeder->processFor(*session->plugin, rate, 0.3);
+
+    currentSession = std::move(session);
+    return *currentSession;
 }
 
 // Main-thread CPU time: the machine's other load does not count.
@@ -154,33 +187,24 @@ void pluginCost(benchmark::State& state, mrvhost::Format format)
     const bool hq = state.range(2) != 0;
     const bool busy = state.range(3) != 0;
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    Session* session = nullptr;
     try
     {
-        plugin = loadFresh(format, rate, block);
-        if (busy)
-            for (const auto& [index, plain] : busySetting)
-                setPlain(*plugin, index, plain);
+        session = &sessionFor(format, {state.range(0), state.range(1), state.range(2), state.range(3)});
     }
     catch (const std::exception& e)
     {
+        currentSession.reset();
         state.SkipWithError(e.what());
         return;
     }
-
-    BlockFeeder feeder(rate, block);
-    if (hq && !switchToHQ(*plugin, feeder))
-    {
-        state.SkipWithError("\"HQ Mode\" did not take effect within 5 s");
-        return;
-    }
-    // Past the swap's fade and the parameter smoothing: the steady cost.
-    feeder.processFor(*plugin, rate, 0.3);
+    auto& plugin = *session->plugin;
+    auto& feeder = *session->feeder;
 
     const auto cpuStart = threadCpuTime();
     for (auto _ : state)
     {
-        feeder.processNext(*plugin);
+        feeder.processNext(plugin);
         benchmark::DoNotOptimize(feeder.output());
     }
     const double seconds = std::chrono::duration<double>(threadCpuTime() - cpuStart).count();
@@ -188,11 +212,9 @@ void pluginCost(benchmark::State& state, mrvhost::Format format)
     const double frames = double(state.iterations()) * block;
     state.counters["ns/frame"] = seconds * 1e9 / frames;
     state.counters["x realtime"] = frames / rate / seconds;
-    state.counters["latency"] = plugin->getLatencySamples();
+    state.counters["latency"] = plugin.getLatencySamples();
     state.SetLabel(std::string(mrvhost::formatName(format)) + (hq ? ", HQ" : ", standard")
                    + (busy ? ", busy" : ", default preset"));
-    plugin->releaseResources();
-    previousInstances[format] = std::move(plugin);
 }
 } // namespace
 
@@ -218,6 +240,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    previousInstances.clear();
+    currentSession.reset();
     return 0;
 }

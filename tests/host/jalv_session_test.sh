@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built LV2 in jalv, a real third-party LV2 host, against a JACK
-# server with the dummy driver, for a few seconds. Every wait is bounded and
-# the test stops what it started. Exits 77 (skipped) when no JACK server can
-# start here.
+# server with the dummy driver, for a few seconds, changes controls through
+# jalv's console and checks jalv took them, then ends jalv by closing its
+# input. Every wait is bounded and the test stops what it started. Exits 77
+# (skipped) when no JACK server can start here.
 set -uo pipefail
 uri=$1
 seconds=${MRV_JALV_SECONDS:-3}
@@ -39,11 +40,29 @@ if [ "$up" -ne 1 ]; then
     exit 77
 fi
 
+# The plug-in's parameters are LV2 properties; jalv names each by the last
+# part of its URI with every other character made "_": <uri>:p5 is
+# <last part of uri>_p5.
+prefix=$(printf '%s' "${uri##*/}" | tr -c 'A-Za-z0-9_' '_')
+
 # jalv reads commands from standard input; a FIFO we hold open keeps it idle.
+# Its output is line-buffered so the log can be read while it runs.
 mkfifo "$workdir/stdin"
-jalv -n mrv-plinthwave "$uri" <"$workdir/stdin" >"$workdir/jalv.log" 2>&1 &
+stdbuf -oL jalv -n mrv-plinthwave "$uri" <"$workdir/stdin" >"$workdir/jalv.log" 2>&1 &
 jalv_pid=$!
 exec 3>"$workdir/stdin"
+
+# jalv's output without its "> " prompts.
+jalv_output() { sed 's/^\(> \)*//' "$workdir/jalv.log"; }
+# Waits up to 5 s for a line of jalv's output matching the pattern.
+wait_for_output() {
+    for _ in $(seq 50); do
+        jalv_output | grep -qE "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+fail() { echo "$1"; cat "$workdir/jalv.log"; exit 1; }
 
 # jalv registers its ports one at a time: wait for all four audio ports.
 ports=""
@@ -52,48 +71,58 @@ for _ in $(seq 100); do
     [ "$(echo "$ports" | grep -c 'audio_\(in\|out\)')" -ge 4 ] && break
     sleep 0.1
 done
-if [ -z "$ports" ]; then
-    echo "jalv did not register the plug-in's ports:"
-    cat "$workdir/jalv.log"
-    exit 1
-fi
+[ -n "$ports" ] || fail "jalv did not register the plug-in's ports:"
 echo "jalv ports:"
 echo "$ports"
 [ "$(echo "$ports" | grep -c audio_in)" -eq 2 ] && [ "$(echo "$ports" | grep -c audio_out)" -eq 2 ] \
     || { echo "expected 2 audio inputs and 2 audio outputs"; exit 1; }
 
-# Ask for jalv's controls now; its output reaches the log when it exits.
-echo controls >&3
-
-# Let it run, connected to the dummy system ports, then check it is still alive.
+# Run connected to the dummy system ports.
 timeout 2 jack_connect system:capture_1 mrv-plinthwave:audio_in_1 2>/dev/null
 timeout 2 jack_connect mrv-plinthwave:audio_out_1 system:playback_1 2>/dev/null
-sleep "$seconds"
-kill -0 "$jalv_pid" 2>/dev/null || { echo "jalv died while running:"; cat "$workdir/jalv.log"; exit 1; }
 
-kill -INT "$jalv_pid"
-for _ in $(seq 50); do
-    kill -0 "$jalv_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$jalv_pid" 2>/dev/null; then
-    echo "jalv did not exit within 5 s of SIGINT"
-    cat "$workdir/jalv.log"
-    exit 1
-fi
-wait "$jalv_pid"
-status=$?
-jalv_pid=""
-# jalv exits 0 on SIGINT after closing the plug-in; a crash shows as 128+signal.
-[ "$status" -lt 128 ] || { echo "jalv ended with status $status"; cat "$workdir/jalv.log"; exit 1; }
-echo "jalv ran the plug-in for ${seconds} s and exited cleanly"
+# jalv's console sets control ports only, not the properties that carry the
+# plug-in's parameters. The plug-in's one settable port is "enabled", the
+# host's bypass: off, then on again while audio runs, in both of jalv's
+# syntaxes; jalv answers each with the value the port now holds.
+echo "set enabled 0" >&3
+wait_for_output '^enabled = 0\.0+$' || fail "jalv did not take \"set enabled 0\":"
+sleep 0.5
+echo "enabled = 1" >&3
+wait_for_output '^enabled = 1\.0+$' || fail "jalv did not take \"enabled = 1\":"
+echo "jalv set the plug-in's \"enabled\" port to 0 and back to 1"
+# A control no port has is refused, not taken.
+echo "set no_such_control 1" >&3
+wait_for_output 'no control named .no_such_control' || fail "jalv took a control the plug-in does not have:"
+
+sleep "$seconds"
+kill -0 "$jalv_pid" 2>/dev/null || fail "jalv died while running:"
 
 # The plug-in's parameters appear among jalv's controls: one control for each
 # distinct parameter the bundle declares.
 ttl=$(ls "${LV2_PATH%%:*}"/*.lv2/dsp.ttl 2>/dev/null | head -1)
 declared=$(grep -B1 'a lv2:Parameter' "$ttl" | grep -o '^plug:[A-Za-z0-9_]*' | sort -u | wc -l)
-controls=$(grep -E '^(> )?[A-Za-z0-9_]+ = ' "$workdir/jalv.log" | sed 's/^> //')
+[ "$declared" -gt 0 ] || fail "no parameters declared in $ttl"
+echo controls >&3
+count_controls() { jalv_output | grep -oE "^${prefix}_p[0-9]+ = " | sort -u | wc -l; }
+for _ in $(seq 50); do
+    [ "$(count_controls)" -ge "$declared" ] && break
+    sleep 0.1
+done
 echo "jalv controls:"
-echo "$controls"
-[ "$declared" -gt 0 ] && [ "$(echo "$controls" | grep -c .)" -eq "$declared" ] \
-    || { echo "expected $declared controls"; cat "$workdir/jalv.log"; exit 1; }
+jalv_output | grep -E "^${prefix}_p[0-9]+ = " | sort -u
+[ "$(count_controls)" -eq "$declared" ] || fail "expected $declared controls"
+
+# Closing its input is how a console user ends jalv: it closes the plug-in
+# and exits 0.
+exec 3>&-
+for _ in $(seq 50); do
+    kill -0 "$jalv_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$jalv_pid" 2>/dev/null && fail "jalv did not exit within 5 s of its input closing"
+wait "$jalv_pid"
+status=$?
+jalv_pid=""
+[ "$status" -eq 0 ] || fail "jalv ended with status $status"
+echo "jalv ran the plug-in for ${seconds} s, took the control changes and exited cleanly"

@@ -6,9 +6,9 @@
 // curve every block, so a kernel design whenever no crossfade runs and a
 // crossfade nearly always).
 //
-// Apart from that, the worst time of a block in which the FIR curve changes
-// while no crossfade runs: the kernels are designed on the audio thread in that
-// block. Compared with the block's duration.
+// Apart from that, the time of a block in which the FIR curve changes while no
+// crossfade runs: the kernels are designed and loaded on the audio thread in
+// that block. Its worst CPU time is compared with the block's duration.
 #include "MRV0417DSP.h"
 #include "MRVPublicDSP.h"
 
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,13 @@ private:
 
 const std::vector<int64_t> kRates = {44100, 48000, 96000, 192000};
 
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void wholeChain(benchmark::State& state)
 {
     const double rate = double(state.range(0));
@@ -99,8 +107,10 @@ void wholeChain(benchmark::State& state)
         rig.block();
     }
     const double frames = double(state.iterations()) * block;
-    // Rates divide by the measured time: inverted, they give time per unit.
-    state.counters["ns_per_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Rates divide by the measured CPU time; inverted, they give time per
+    // stereo frame (shown with an SI prefix, "n" for ns) and processing time
+    // per second of audio.
+    state.counters["frame_time"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rt_factor"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel(std::string(hq ? "HQ" : "standard") + (automated ? ", change every block" : ", static"));
 }
@@ -114,22 +124,31 @@ void curveChangeBlock(benchmark::State& state)
     // Longer than a crossfade, including the linear-phase tail, so every
     // change designs at once in its own block.
     const unsigned waitBlocks = unsigned(std::ceil(0.16 * rate / block)) + 1;
-    double worst = 0;
+    std::vector<double> cpu, wall;
     bool up = false;
     for (auto _ : state)
     {
         rig.blocks(waitBlocks);
         rig.set(MRV0417DSP::bassGain, (up = !up) ? 6.0f : 3.0f);
+        const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         rig.block();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu.push_back(threadSeconds() - cpuStart);
+        wall.push_back(seconds);
         state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
     }
+    // The thread's CPU time is the block's work; the wall time adds whatever
+    // the scheduler took from it on a busy machine.
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
     const double duration = block / rate;
-    state.counters["worst_us"] = worst * 1e6;
+    state.counters["cpu_median_us"] = cpu[cpu.size() / 2] * 1e6;
+    state.counters["cpu_worst_us"] = cpu.back() * 1e6;
+    state.counters["wall_median_us"] = wall[wall.size() / 2] * 1e6;
+    state.counters["wall_worst_us"] = wall.back() * 1e6;
     state.counters["block_us"] = duration * 1e6;
-    state.counters["worst_over_block"] = worst / duration;
+    state.counters["cpu_worst_over_block"] = cpu.back() / duration;
     state.SetLabel(std::string(hq ? "HQ" : "standard") + ", FFT " + std::to_string(MRV0417DSP::fftSizeFor(rate, hq)));
 }
 } // namespace

@@ -60,6 +60,8 @@ struct SweepCase
     std::vector<std::pair<unsigned, float>> context; // fixed settings around the swept parameter
     // Settings the output may pass through besides the swept values (empty: none).
     std::vector<std::pair<unsigned, float>> alsoReached = {};
+    std::vector<float> choices = {}; // the values of a choice parameter, in place of a range
+    double settleMs = 0;            // the ramp time of a jump from the first to the last value, when not ms
 };
 
 std::ostream& operator<<(std::ostream& os, const SweepCase& c) { return os << c.name; }
@@ -190,6 +192,8 @@ double maxAbs(const Stereo& y)
 
 std::vector<float> sweepValues(const SweepCase& c)
 {
+    if (!c.choices.empty())
+        return c.choices;
     if (c.toggle)
         return {c.lo, c.hi};
     std::vector<float> v;
@@ -300,7 +304,7 @@ TEST_P(ParameterSweep, NoStepBeyondTheRampAndTheRampTimeHolds)
             lastOff = i;
     ASSERT_LT(lastOff + kBlock, kLength) << "never settled";
 
-    double expectedMs = c.ms;
+    double expectedMs = c.settleMs > 0 ? c.settleMs : c.ms;
     if (c.ramp == Ramp::linearGain)
         expectedMs = c.ms * std::max(0.25, std::abs(linearGain(values.back()) - linearGain(values.front())));
     if (c.ramp == Ramp::decibelGain)
@@ -348,6 +352,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{MRV0417DSP::masterMix, 200}}},
         SweepCase{"MasterMix", MRV0417DSP::masterMix, -200, 200, false, false, Via::chain, 100, Ramp::crossfade, 75,
                   {{MRV0417DSP::bassGain, 12}, {MRV0417DSP::trebleGain, 6}, {MRV0417DSP::masterAir, 50}}},
+        // Processing modes: the channel switches (50 ms) and the mid/side
+        // matrix's two-stage fade (each half of its 100 ms) move together, at
+        // most a full swing per 25 ms; the matrix takes 100 ms in all.
+        SweepCase{"ProcessingMode", MRV0417DSP::processingMode, 0, 4, false, false, Via::chain, 300, Ramp::crossfade,
+                  25, {{MRV0417DSP::bassGain, 12}}, {}, {0, 1, 2, 3, 4}, 100},
+        // Listen mutes the unprocessed channel through its 150 ms gain.
+        SweepCase{"ListenInMidMode", MRV0417DSP::processingModeListen, 0, 1, false, true, Via::chain, 300,
+                  Ramp::crossfade, 150, {{MRV0417DSP::processingMode, 3}, {MRV0417DSP::bassGain, 12}}},
+        SweepCase{"ListenInLeftMode", MRV0417DSP::processingModeListen, 0, 1, false, true, Via::chain, 300,
+                  Ramp::crossfade, 150, {{MRV0417DSP::processingMode, 1}, {MRV0417DSP::bassGain, 12}}},
         SweepCase{"MasterGain", MRV0417DSP::masterGain, -96, 12, false, false, Via::chain, 100, Ramp::linearGain, 150,
                   {}},
         SweepCase{"HQBassGain", MRV0417DSP::bassGain, -15, 15, false, false, Via::chainHQ, 100, Ramp::crossfade, 75,

@@ -108,10 +108,15 @@ void MRVCrossfaded<T, State>::advance(unsigned numSamples)
     }
     else if (mChanged)
     {
-        mSwitching = true;
+        // Requests that came back to the current state while a fade ran are
+        // no change: fading towards the other state would end in a jump back.
         mChanged = false;
-        mPendingState = mRequested;
-        mFade.setTarget(T(1), T(0.25));
+        if (mRequested != mCurrent)
+        {
+            mSwitching = true;
+            mPendingState = mRequested;
+            mFade.setTarget(T(1), T(0.25));
+        }
     }
     mFade.advance(numSamples);
 }

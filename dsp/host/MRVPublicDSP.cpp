@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -37,7 +38,8 @@ std::unique_ptr<MRVEasingFloat<float>> makeGain(unsigned block, double rate)
 }
 } // namespace
 
-MRVPublicDSP::MRVPublicDSP(const MRVAbstractDSP::HostConfig& config, bool hqRequested) : mConfig(config)
+MRVPublicDSP::MRVPublicDSP(const MRVAbstractDSP::HostConfig& config, bool hqRequested, ChainBuilder builder)
+    : mConfig(config), mChainBuilder(std::move(builder))
 {
     const unsigned block = count(config.maxBlockSize);
     const unsigned inputs = count(config.numInputChannels);
@@ -105,7 +107,9 @@ MRVPublicDSP::~MRVPublicDSP() = default;
 
 std::shared_ptr<MRVAbstractDSP> MRVPublicDSP::buildChain(bool hq) const
 {
-    auto chain = std::make_shared<MRV0417DSP>(mConfig, hq ? mOversamplingFactor : 0u);
+    const unsigned option = hq ? mOversamplingFactor : 0u;
+    std::shared_ptr<MRVAbstractDSP> chain =
+        mChainBuilder ? mChainBuilder(mConfig, option) : std::make_shared<MRV0417DSP>(mConfig, option);
     chain->reset();
     return chain;
 }

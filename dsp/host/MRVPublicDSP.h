@@ -17,6 +17,7 @@
 #include "MRVSingleFunctionWorkThread.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class MRVPublicDSP : public KelDspLinkTarget
@@ -24,10 +25,16 @@ class MRVPublicDSP : public KelDspLinkTarget
 public:
     static constexpr unsigned kMasterOnOff = 0, kProcessingMode = 16, kHQMode = 19, kPreGain = 22, kPostGain = 23;
 
+    // Builds one product chain for a configuration and option (0 standard, the
+    // oversampling factor for HQ). Empty: MRV0417DSP. Tests pass their own to
+    // watch where chains are built and freed, or to make a build slow or throw.
+    using ChainBuilder =
+        std::function<std::shared_ptr<MRVAbstractDSP>(const MRVAbstractDSP::HostConfig&, unsigned option)>;
+
     // Builds the standard chain and a pre-built HQ chain; with hqRequested the
     // HQ chain is active on return and the standard one already freed. Throws
     // std::bad_alloc and the converters' std::runtime_error.
-    MRVPublicDSP(const MRVAbstractDSP::HostConfig& config, bool hqRequested);
+    MRVPublicDSP(const MRVAbstractDSP::HostConfig& config, bool hqRequested, ChainBuilder builder = {});
     ~MRVPublicDSP() override;
 
     MRVPublicDSP(const MRVPublicDSP&) = delete;
@@ -77,6 +84,7 @@ private:
     std::shared_ptr<MRVAbstractDSP> buildChain(bool hq) const;
     void resetConverters(bool hqOnly);
 
+    const ChainBuilder mChainBuilder;
     bool mAudioStarted = false;
     double mConverterLatency = 0.0;
     std::shared_ptr<MRVAbstractDSP> mUpcoming;

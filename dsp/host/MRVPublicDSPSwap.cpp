@@ -14,6 +14,9 @@ void MRVPublicDSP::decideHQ()
     mHQChangeWaiting = false;
     if (on != mHQActive.load())
     {
+        // A failed build's fade-in is superseded: this attempt fades out anew
+        // and must not be faded back in before its swap.
+        mBuildFailed.exchange(false);
         mHQRequested.exchange(on);
         mSwapPending.exchange(true);
         if (mUpcomingReady.load())

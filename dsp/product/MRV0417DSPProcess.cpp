@@ -83,7 +83,12 @@ void MRV0417DSP::runCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, uns
             cut.reset(); // fades in from silence, not from stale state
     }
     if (onOff.mCurrent == 0.0f && !onOff.isRamping())
+    {
+        // Skipped without an advance: clear the jump a reset left here, as an
+        // advance would, or the first switch-on after a reset would not fade.
+        onOff.mJumpNext = false;
         return;
+    }
 
     const unsigned channels = mBlock.getNumChannels();
     for (unsigned c = 0; c < channels; ++c)

@@ -76,6 +76,31 @@ TEST(Crossfaded, RequestDuringAFadeStartsAfterIt)
     EXPECT_FALSE(s.getCurrentState());
 }
 
+TEST(Crossfaded, RequestsThatReturnToTheStateReachedStartNoFade)
+{
+    // Off → on fades; during it, off and then on again are requested. The fade
+    // ends on "on", which is also the last request: nothing is left to do. A
+    // fade from "on" to "on" would move towards "off" and jump back at its end.
+    MRVCrossfaded<float, bool> s(64, 0, 1000.0);
+    s.setTime(100);
+    s.reset(false);
+    s.advance(1);
+    s.requestState(true);
+    s.advance(10);
+    s.requestState(false);
+    s.requestState(true);
+    for (int i = 0; i < 20 && s.isSwitching(); ++i)
+        s.advance(10);
+    ASSERT_TRUE(s.getCurrentState());
+    for (int i = 0; i < 5; ++i)
+    {
+        s.advance(10);
+        EXPECT_FALSE(s.isSwitching());
+        EXPECT_EQ(s.mFade.mOutput, 0.0f);
+    }
+    EXPECT_FALSE(s.mChanged);
+}
+
 TEST(Delay, ReadsTheBlockWrittenLatencySamplesEarlier)
 {
     const unsigned latency = 700, n = 256;

@@ -2,16 +2,14 @@
 // delayed by the reported latency), measured magnitude responses against the
 // closed-form tone curves, processing modes, and real-time safety.
 #include "MRV0417DSP.h"
-#include "MRVAirTable.h"
 #include "MRVAudioBufferMeter.h"
 #include "SharedMeterTypes.h"
 #include "RealtimeSanitizer.h"
+#include "ToneReference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
-#include <numbers>
 #include <vector>
 
 namespace
@@ -54,57 +52,11 @@ void run(MRV0417DSP& chain, std::vector<float>& left, std::vector<float>& right)
 
 double magnitudeDb(const std::vector<float>& h, double f, double rate)
 {
-    std::complex<double> sum = 0.0;
-    const double w = 2.0 * std::numbers::pi * f / rate;
-    for (size_t k = 0; k < h.size(); ++k)
-        sum += double(h[k]) * std::polar(1.0, -w * double(k));
-    return 20.0 * std::log10(std::abs(sum));
+    return mrvtest::magnitudeDb(std::vector<double>(h.begin(), h.end()), f, rate);
 }
 
-// The tone curve in dB, written from the formulas, for settings {bf, bg, bs, tf, tg, ts, air, mix}.
-struct Tone
-{
-    double bf = 200, bg = 0, bs = 50, tf = 5000, tg = 0, ts = 50, air = 0, mix = 100;
-};
-
-double shelfDb(double f, double freq, double gain, double slope, bool treble)
-{
-    const double p = std::pow(2.0, 3.0 * slope / 100.0);
-    const double a = std::pow(10.0, std::abs(gain) / 20.0);
-    const double low = 1.0 / std::sqrt(1.0 + std::pow(f / freq, p));
-    const double lin = 1.0 + (a - 1.0) * (treble ? 1.0 - low : low);
-    return (gain < 0 ? -20.0 : 20.0) * std::log10(lin);
-}
-
-double airDb(double f, double airPercent, double mix)
-{
-    const double x = f / kMRVAirTableStepHz;
-    const unsigned i = unsigned(x);
-    const double t = kMRVAirTable[i] + (kMRVAirTable[i + 1] - kMRVAirTable[i]) * (x - i);
-    const double k = -airPercent / 100.0 * mix / 100.0;
-    double v = t * k + (k > 0 ? 1.32 * k : 0.0);
-    if (v > 9.0)
-        v = 9.0 + 3.0 * (v - 9.0) / (v - 9.0 + 3.0);
-    return v;
-}
-
-double toneDb(const Tone& t, double f)
-{
-    return (shelfDb(f, t.bf, t.bg, t.bs, false) + shelfDb(f, t.tf, t.tg, t.ts, true)) * t.mix / 100.0
-           + airDb(f, t.air, t.mix);
-}
-
-void apply(MRV0417DSP& chain, const Tone& t)
-{
-    chain.setParameter(MRV0417DSP::bassFreq, float(t.bf), false);
-    chain.setParameter(MRV0417DSP::bassGain, float(t.bg), false);
-    chain.setParameter(MRV0417DSP::bassSlope, float(t.bs), false);
-    chain.setParameter(MRV0417DSP::trebleFreq, float(t.tf), false);
-    chain.setParameter(MRV0417DSP::trebleGain, float(t.tg), false);
-    chain.setParameter(MRV0417DSP::trebleSlope, float(t.ts), false);
-    chain.setParameter(MRV0417DSP::masterAir, float(t.air), false);
-    chain.setParameter(MRV0417DSP::masterMix, float(t.mix), false);
-}
+using mrvtest::Tone;
+using mrvtest::toneDb;
 } // namespace
 
 TEST(ProductChain, FFTSizeAndLatencyFollowTheRate)
@@ -165,7 +117,7 @@ TEST_P(ProductChainResponse, MagnitudeFollowsTheToneCurve)
     constexpr double rate = 48000;
     MRV0417DSP chain(config(rate, 1), hq ? 1 : 0);
     chain.reset();
-    apply(chain, tone);
+    mrvtest::applyTone(chain, tone);
     chain.setParameter(MRV0417DSP::linearPhase, linearShare, false);
     // Silence first, past the equaliser's 75 ms kernel crossfade, then the impulse.
     const size_t settle = 16 * kBlock;
@@ -317,8 +269,7 @@ TEST(ProductChain, CutsMatchButterworthMagnitudes)
     };
     constexpr double rate = 48000;
     const auto butterworthDb = [](bool highPass, double order, double fc, double f) {
-        const double r = std::tan(std::numbers::pi * f / rate) / std::tan(std::numbers::pi * fc / rate);
-        return -10.0 * std::log10(1.0 + std::pow(highPass ? 1.0 / r : r, 2.0 * order));
+        return mrvtest::butterworthDb(highPass, order, fc, f, rate);
     };
     for (const Case c : {Case{true, false, 1000, 24, 0, 0}, Case{false, true, 0, 0, 200, 12},
                          Case{true, true, 8000, 48, 100, 36}})

@@ -90,6 +90,9 @@ KelAudioProcessor::KelAudioProcessor(ProcessorDspHostFactory factory, PresetPath
       mPresetController(std::make_shared<KelPresetController>(this, std::move(presetPaths))),
       mDspFactory(std::move(factory))
 {
+    mParameterManager.setPresetController(mPresetController);
+    mPresetController->beforePresetLoad.connect(&KelParameterManager::beginChange, &mParameterManager);
+    mPresetController->afterPresetLoad.connect(&KelParameterManager::endChange, &mParameterManager);
     mPresetController->currentPresetChanged.connect(&KelPluginState::setLastPresetRecorded, &mPluginState);
     mPresetController->defaultPresetChanged.connect(&KelAudioProcessor::updateParameterDefaults, this);
     mPluginState.mStateChanged.connect(&KelAudioProcessor::midiMapUpdated, this);

@@ -11,6 +11,7 @@
 #include "DspParameterInfo.h"
 #include "FunctionRing.h"
 #include "KelAudioParameter.h"
+#include "KelParameterManager.h"
 #include "KelPluginState.h"
 #include "KelPresetController.h"
 #include "KelPresetHost.h"
@@ -129,8 +130,7 @@ public:
     std::array<juce::KelAudioParameter*, numParameters> mParameters{};
     KelPluginState mPluginState;
     KelUndoManager mUndoManager;
-    // The parameter manager joins here, between the undo history it records
-    // into and the preset store whose loads it brackets.
+    KelParameterManager mParameterManager{*this, mUndoManager};
     std::shared_ptr<KelPresetController> mPresetController;
     std::shared_ptr<CPUUsage> mAudioCPU = std::make_shared<CPUUsage>();
     std::shared_ptr<CPUUsage> mGuiCPU = std::make_shared<CPUUsage>();

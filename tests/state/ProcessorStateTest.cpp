@@ -323,3 +323,57 @@ TEST_F(ProcessorState, RestoringOnAHostThreadIsSerialisedWithTheMessageThread)
     host.join();
 }
 } // namespace
+
+// The processor wires its parameter manager between the host's gestures, the
+// preset store and the undo history: a host gesture and a preset load are one
+// undo step each, and undoing the load reselects the preset that was current.
+TEST_F(ProcessorState, HostGesturesAndPresetLoadsBecomeUndoSteps)
+{
+    auto processor = makeProcessor();
+    auto& store = *processor->mPresetController;
+    auto& undo = processor->mUndoManager;
+    auto* gain = processor->mParameters[bassGain];
+    ASSERT_FALSE(undo.canUndo());
+
+    const float before = gain->getValue();
+    gain->beginChangeGesture();
+    gain->setValueNotifyingHost(0.9f);
+    gain->endChangeGesture();
+    ASSERT_TRUE(undo.canUndo());
+    const auto afterGesture = values(*processor);
+
+    // Another factory preset than the current favourite.
+    unsigned other = 0;
+    while (other < store.presets.size() && store.presets[other].uuid == kFlatUuid)
+        ++other;
+    ASSERT_LT(other, store.presets.size());
+    ASSERT_TRUE(store.loadPreset(other, true, true));
+    EXPECT_EQ(store.getLastPresetId(), store.presets[other].uuid);
+    EXPECT_EQ(undo.getHistory().size(), 2u) << "the load is a step of its own";
+
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(values(*processor), afterGesture);
+    EXPECT_EQ(store.getLastPresetId(), kFlatUuid);
+    EXPECT_EQ(processor->mPluginState.getLastPresetRecorded(), kFlatUuid);
+
+    ASSERT_TRUE(undo.undo());
+    EXPECT_FLOAT_EQ(gain->getValue(), before);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(ProcessorState, AbCompareSwitchesBetweenTwoParameterStates)
+{
+    auto processor = makeProcessor();
+    auto& manager = processor->mParameterManager;
+    auto* air = processor->mParameters[masterAir];
+    const float a = air->getValue();
+
+    EXPECT_EQ(manager.toggleAB(processor->mPresetController->getLastPresetId(), false), 1);
+    air->setValueNotifyingHost(a < 0.5f ? 0.75f : 0.25f);
+    const float b = air->getValue();
+    EXPECT_EQ(manager.toggleAB(processor->mPresetController->getLastPresetId(), false), 0);
+    EXPECT_FLOAT_EQ(air->getValue(), a);
+    EXPECT_EQ(manager.toggleAB(processor->mPresetController->getLastPresetId(), false), 1);
+    EXPECT_FLOAT_EQ(air->getValue(), b);
+    EXPECT_FALSE(processor->mUndoManager.canUndo()) << "switching is not an undo step";
+}

@@ -58,6 +58,21 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format kind,
     return instance;
 }
 
+juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& plugin, Format format, int index)
+{
+    const juce::String text(index);
+    const auto expected = format == Format::vst3 ? juce::String(juce::uint32(text.hashCode()) & 0x7fffffffu)
+                                                 : "p" + text; // the LV2 build's ids start with a letter
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+        {
+            const auto id = hosted->getParameterID();
+            if (id == expected || id.endsWith(":" + expected))
+                return hosted;
+        }
+    return nullptr;
+}
+
 void processInBlocks(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize)
 {
     juce::MidiBuffer midi;

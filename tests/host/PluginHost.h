@@ -28,6 +28,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format,
                                                       double sampleRate,
                                                       int maximumBlockSize);
 
+// The hosted parameter of our parameter index (0..23), found by its id, or
+// nullptr when the host does not show it. Hosts add parameters of their own
+// (a bypass, MIDI controllers), so positions say nothing: LV2 names ours by a
+// URI ending in "p" + index, VST3 by the wrapper's hash of the decimal index.
+juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& plugin, Format format, int index);
+
 // Processes `buffer` in place in blocks of at most `blockSize` samples.
 void processInBlocks(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize);
 

@@ -113,6 +113,8 @@ TEST_P(PluginFormats, HQDefaultsDelayTheInputByTheReportedLatency)
         GTEST_SKIP() << "JUCE's LV2 host re-creates the instance on a new set-up and restores it from the "
                         "plug-in's saved state, which the plug-in does not write yet";
     setAndDeliver(*plugin, *hqMode, 1.0f, kBlock);
+    // The swap's latency reaches the host through the message threads.
+    mrvhost::awaitLatency(*plugin, kBlock, [](int latency) { return latency > 0; });
     // Another set-up rebuilds the DSP with "HQ Mode" on.
     plugin->releaseResources();
     plugin->prepareToPlay(kRate, kBlock / 2);

@@ -1,7 +1,14 @@
 #include "PluginHost.h"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
+}
 
 namespace mrvhost
 {
@@ -71,6 +78,28 @@ juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& 
                 return hosted;
         }
     return nullptr;
+}
+
+void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
+    }
+}
+
+int awaitLatency(juce::AudioPluginInstance& plugin, int blockSize, const std::function<bool(int)>& done,
+                 double seconds)
+{
+    juce::AudioBuffer<float> silence(2, blockSize);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done(plugin.getLatencySamples()) && std::chrono::steady_clock::now() < end)
+    {
+        silence.clear();
+        processInBlocks(plugin, silence, blockSize);
+        dispatchPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return plugin.getLatencySamples();
 }
 
 void processInBlocks(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize)

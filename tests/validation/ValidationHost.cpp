@@ -6,11 +6,6 @@
 #include <cmath>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
-}
-
 namespace mrvval
 {
 juce::File bundleFor(Format format)
@@ -144,9 +139,7 @@ float peak(const juce::AudioBuffer<float>& buffer)
 
 void dispatchPendingMessages()
 {
-    while (juce::dispatchNextMessageOnSystemQueue(true))
-    {
-    }
+    mrvhost::dispatchPendingMessages();
 }
 
 int settleLatency(juce::AudioPluginInstance& plugin, int blockSize, const std::function<bool(int)>& done,

@@ -106,12 +106,20 @@ TEST(ProcessorThreads, AudioRunsWhileTheMessageThreadAutomatesSwitchesHQAndSaves
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
-    // Settle on "HQ Mode" off: the host hears latency 0 again.
+    // Settle on "HQ Mode" off: the host hears latency 0 again, and keeps
+    // hearing it (a swap to HQ still on its way would report its latency
+    // first and only then swap back).
     processor.mParameters[kHQMode]->setValueNotifyingHost(0.0f);
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (processor.getLatencySamples() != 0 && std::chrono::steady_clock::now() < settle)
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto zeroSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < settle)
     {
         dispatchPendingMessages();
+        const auto now = std::chrono::steady_clock::now();
+        if (processor.getLatencySamples() != 0)
+            zeroSince = now;
+        else if (now - zeroSince > std::chrono::milliseconds(500))
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     stop = true;

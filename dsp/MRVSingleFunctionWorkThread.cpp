@@ -8,58 +8,62 @@ MRVSingleFunctionWorkThread::MRVSingleFunctionWorkThread()
 
 MRVSingleFunctionWorkThread::~MRVSingleFunctionWorkThread()
 {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mStop.store(true);
-    }
-    mCondition.notify_all();
+    mStop.store(true);
+    mWake.release();
     mThread.join();
+}
+
+void MRVSingleFunctionWorkThread::waitWhileBusy()
+{
+    // The DSP host's pending flag keeps its submissions from meeting a busy
+    // worker, but for the worker's last few instructions after a task: a
+    // short spin covers those without a system call.
+    for (int spin = 0; spin < 4096 && mBusy.load(std::memory_order_acquire) != 0; ++spin)
+        __builtin_ia32_pause();
+    while (mBusy.load(std::memory_order_acquire) != 0)
+        mBusy.wait(1, std::memory_order_acquire);
 }
 
 void MRVSingleFunctionWorkThread::submit(const std::function<void()>& f)
 {
+    for (;;)
     {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mCondition.wait(lock, [this] { return !mBusy.load(); });
-        // Stored under the mutex: the worker reads it only while holding it.
-        mWork = f;
-        mBusy.store(true);
+        int idle = 0;
+        if (mBusy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel))
+            break;
+        waitWhileBusy();
     }
-    // Every waiter shares one condition (the worker, submitters, idle
-    // waiters); waking only one could wake a submitter instead of the worker.
-    mCondition.notify_all();
+    // The slot is ours until the worker has run the function; the function it
+    // held before was released on the worker.
+    mWork = f;
+    mWake.release();
 }
 
 void MRVSingleFunctionWorkThread::waitUntilIdle()
 {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mCondition.wait(lock, [this] { return !mBusy.load(); });
+    waitWhileBusy();
 }
 
 void MRVSingleFunctionWorkThread::run()
 {
-    while (!mStop.load())
+    for (;;)
     {
+        mWake.acquire();
+        if (mStop.load())
+            return; // a function handed over but not started is not run
+        try
         {
-            std::unique_lock<std::mutex> lock(mMutex);
-            mCondition.wait(lock, [this] { return mBusy.load() || mStop.load(); });
-            if (!mStop.load())
-            {
-                try
-                {
-                    mWork();
-                }
-                catch (...)
-                {
-                    // An escaping exception would terminate the host process.
-                    mNumFailed.fetch_add(1, std::memory_order_relaxed);
-                }
-                // Release what the function captured here rather than in the
-                // next submit, which may run on the audio thread.
-                mWork = [] {};
-            }
-            mBusy.store(false);
+            mWork();
         }
-        mCondition.notify_all();
+        catch (...)
+        {
+            // An escaping exception would terminate the host process.
+            mNumFailed.fetch_add(1, std::memory_order_relaxed);
+        }
+        // Release what the function captured here rather than in the next
+        // submit, which may run on the audio thread.
+        mWork = [] {};
+        mBusy.store(0, std::memory_order_release);
+        mBusy.notify_all();
     }
 }

@@ -2,11 +2,15 @@
 // A worker thread that runs one submitted function at a time. Its owners use it
 // to keep allocation and destruction off the audio thread: a submission waits
 // only while an earlier function is still pending or running.
+//
+// The hand-over takes no lock, because the DSP host submits from the audio
+// thread: a submitter claims the work slot with an atomic exchange, stores the
+// function and wakes the worker through a semaphore, which neither blocks nor
+// allocates. Waiting (for a busy worker, in waitUntilIdle) is an atomic wait.
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <semaphore>
 #include <thread>
 
 class MRVSingleFunctionWorkThread
@@ -31,12 +35,12 @@ public:
 
 private:
     void run();
+    void waitWhileBusy();
 
     std::thread mThread;
-    std::function<void()> mWork;
-    std::mutex mMutex;
-    std::condition_variable mCondition;
+    std::function<void()> mWork;     // written only by the submitter that claimed mBusy
+    std::atomic<int> mBusy{0};       // 1 from a submitter's claim until the function has run and been released
+    std::counting_semaphore<> mWake{0}; // one release per hand-over, one for stop
     std::atomic<bool> mStop{false};
-    std::atomic<bool> mBusy{false};
     std::atomic<unsigned> mNumFailed{0};
 };

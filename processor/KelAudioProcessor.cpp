@@ -200,7 +200,7 @@ void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
     publishAudioParamsForUI(false);
     host->mChainSwapped.connect(&KelAudioProcessor::publishAudioParamsForUI, this, false);
     setLatencySamples(host->getLatencySamples());
-    host->mLatencyChanged.connect(&KelAudioProcessor::updateLatency, this);
+    host->mLatencyChanged.connect(&KelAudioProcessor::latencyChangedByDspHost, this);
     host->mLatencyChanged.connect(&KelAudioProcessor::publishAudioParamsForUI, this, false);
     host->setNonRealtime(isNonRealtime());
 
@@ -266,6 +266,14 @@ void KelAudioProcessor::updateLatency()
 {
     if (const auto host = mDSP)
         setLatencySamples(host->getLatencySamples());
+}
+
+void KelAudioProcessor::latencyChangedByDspHost()
+{
+    if (mInAudioCallback.load(std::memory_order_relaxed))
+        mAsyncQueue.push([this](LockFreeAsyncUpdateQueue*) { updateLatency(); });
+    else
+        updateLatency();
 }
 
 void KelAudioProcessor::publishAudioParamsForUI(bool)
@@ -356,6 +364,7 @@ void KelAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, j
 
     if (n > 0)
     {
+        mInAudioCallback.store(true, std::memory_order_relaxed);
         const double sampleRate = mDSP->getHostConfig().sampleRate;
         mAudioCPU->begin();
         // Sub-blocks start at 0 and at every position where MIDI changed a parameter.
@@ -372,6 +381,7 @@ void KelAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, j
             start = end;
         }
         mAudioCPU->end(sampleRate, n);
+        mInAudioCallback.store(false, std::memory_order_relaxed);
     }
 
     bool anyChanged = false;

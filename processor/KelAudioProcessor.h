@@ -113,6 +113,11 @@ public:
 
     // Message thread: reports the DSP host's latency to the host; nothing without one.
     void updateLatency();
+    // The DSP host's latency changed: reported at once outside the audio
+    // callback; from inside it (a chain swap at a block start) handed to the
+    // message thread, since telling the host takes the framework's listener
+    // lock and makes the format wrapper post messages.
+    void latencyChangedByDspHost();
     // Builds the set-up record and publishes it to both mailboxes.
     void publishAudioParamsForUI(bool);
 
@@ -169,6 +174,7 @@ private:
     std::array<MRVChecked<float>, numParameters> mCurrentValues;
     BlockChanges mChanges;
 
+    std::atomic<bool> mInAudioCallback{false};
     LockFreeAsyncUpdateQueue mAsyncQueue;
     MidiMapTable mAudioMidiMap;                   // audio thread only
     LockFreeMailbox<MidiMapTable> mLearnedMidiMap; // audio thread -> message thread after a learn step

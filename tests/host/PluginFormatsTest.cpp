@@ -58,30 +58,7 @@ TEST_P(PluginFormats, LoadsWithItsIdentityAndBuses)
     plugin->releaseResources();
 }
 
-// The id a format shows for the parameter whose own id is text: LV2 names it
-// by a URI ending in the id, VST3 by the wrapper's hash of it.
-juce::String hostedParameterId(mrvhost::Format format, const juce::String& text)
-{
-    if (format == mrvhost::Format::vst3)
-        return juce::String(juce::uint32(text.hashCode()) & 0x7fffffffu);
-    return "p" + text; // the LV2 build's IDs start with a letter
-}
-
-// The hosted parameter of our index, found by its id (hosts add parameters of
-// their own, such as a bypass), or nullptr when the host does not show it.
-juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& plugin, mrvhost::Format format,
-                                                     int index)
-{
-    const auto expected = hostedParameterId(format, juce::String(index));
-    for (auto* parameter : plugin.getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
-        {
-            const auto id = hosted->getParameterID();
-            if (id == expected || id.endsWith(":" + expected))
-                return hosted;
-        }
-    return nullptr;
-}
+using mrvhost::hostedParameter;
 
 // Sets a hosted parameter and runs silence so the plug-in has taken it.
 void setAndDeliver(juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter, float normalised,
@@ -137,6 +114,8 @@ TEST_P(PluginFormats, HQDefaultsDelayTheInputByTheReportedLatency)
     // JUCE's LV2 host re-creates the instance on a new set-up and restores it
     // from the plug-in's saved state, so this also checks that state.
     setAndDeliver(*plugin, *hqMode, 1.0f, kBlock);
+    // The swap's latency reaches the host through the message threads.
+    mrvhost::awaitLatency(*plugin, kBlock, [](int latency) { return latency > 0; });
     // Another set-up rebuilds the DSP with "HQ Mode" on.
     plugin->releaseResources();
     plugin->prepareToPlay(kRate, kBlock / 2);

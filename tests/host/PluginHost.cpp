@@ -1,7 +1,14 @@
 #include "PluginHost.h"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
+}
 
 namespace mrvhost
 {
@@ -56,6 +63,43 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format kind,
     instance->setRateAndBufferSizeDetails(sampleRate, maximumBlockSize);
     instance->prepareToPlay(sampleRate, maximumBlockSize);
     return instance;
+}
+
+juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& plugin, Format format, int index)
+{
+    const juce::String text(index);
+    const auto expected = format == Format::vst3 ? juce::String(juce::uint32(text.hashCode()) & 0x7fffffffu)
+                                                 : "p" + text; // the LV2 build's ids start with a letter
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+        {
+            const auto id = hosted->getParameterID();
+            if (id == expected || id.endsWith(":" + expected))
+                return hosted;
+        }
+    return nullptr;
+}
+
+void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
+    }
+}
+
+int awaitLatency(juce::AudioPluginInstance& plugin, int blockSize, const std::function<bool(int)>& done,
+                 double seconds)
+{
+    juce::AudioBuffer<float> silence(2, blockSize);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done(plugin.getLatencySamples()) && std::chrono::steady_clock::now() < end)
+    {
+        silence.clear();
+        processInBlocks(plugin, silence, blockSize);
+        dispatchPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return plugin.getLatencySamples();
 }
 
 void processInBlocks(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -27,6 +28,22 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format,
                                                       const juce::File& bundle,
                                                       double sampleRate,
                                                       int maximumBlockSize);
+
+// The hosted parameter of our parameter index (0..23), found by its id, or
+// nullptr when the host does not show it. Hosts add parameters of their own
+// (a bypass, MIDI controllers), so positions say nothing: LV2 names ours by a
+// URI ending in "p" + index, VST3 by the wrapper's hash of the decimal index.
+juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& plugin, Format format, int index);
+
+// Runs the host's message loop until nothing is waiting (the calling thread
+// must be the message thread). Plug-ins tell the host of a new latency from
+// their own message thread; the host takes it in on its message thread.
+void dispatchPendingMessages();
+
+// Runs silent blocks and the message loop until the reported latency
+// satisfies `done` or `seconds` pass; returns the latency then.
+int awaitLatency(juce::AudioPluginInstance& plugin, int blockSize, const std::function<bool(int)>& done,
+                 double seconds = 10.0);
 
 // Processes `buffer` in place in blocks of at most `blockSize` samples.
 void processInBlocks(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize);

@@ -554,8 +554,11 @@ TEST(ProcessorRealtime, SteadyStateAllocatesNothingAndTakesNoLock)
     buffer.clear();
     auto* gain = processor.mParameters[bassGain];
     // The first block hands the DSP host's unused pre-built "HQ Mode" chain to
-    // its worker to free, the one lock the audio thread may take.
-    processor.processBlock(buffer, blocks[0]);
+    // its worker to free, a hand-over without a lock: checked too.
+    {
+        mrvtest::RealtimeScope realtime;
+        processor.processBlock(buffer, blocks[0]);
+    }
     {
         mrvtest::RealtimeScope realtime;
         for (int i = 0; i < 64; ++i)

@@ -14,6 +14,11 @@
 #include <thread>
 #include <vector>
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
+}
+
 namespace
 {
 constexpr int bassGain = 5, hqMode = 19;
@@ -145,11 +150,15 @@ TEST(ProcessorHQSwitch, DuringPlaybackReachesTheLatencyReportAndTheEditorRecord)
     processor.mEditorParams.fetch();
 
     processor.mParameters[hqMode]->setValue(1.0f);
-    // The swap waits for the fade to silence and for the worker's build.
+    // The swap waits for the fade to silence and for the worker's build; the
+    // swap's latency report reaches the host through the message thread.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (processor.getLatencySamples() == 0 && std::chrono::steady_clock::now() < end)
     {
         processor.processBlock(silence, midi);
+        while (juce::dispatchNextMessageOnSystemQueue(true))
+        {
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const int latency = processor.getLatencySamples();

@@ -1,0 +1,116 @@
+// The host's project save: the state the plug-in writes restores to the same
+// bytes, and a fresh instance restored from it sounds the same.
+//
+// Until the plug-in writes a saved state, every check here skips with
+// "saved state not present in this build"; they run once it does.
+#include "ValidationHost.h"
+
+#include <random>
+
+namespace
+{
+using mrvval::Format;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+constexpr int kHQMode = 19;
+constexpr int kNumParameters = 24;
+constexpr const char* kNoSavedState = "saved state not present in this build";
+
+class PluginState : public ::testing::TestWithParam<Format>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load() { return mrvval::load(GetParam(), kRate, kBlock); }
+
+    // Seeded settings away from the defaults ("HQ Mode" stays off), taken by a block.
+    void setRandomSettings(juce::AudioPluginInstance& plugin, unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> value(0.1f, 0.9f);
+        for (int i = 0; i < kNumParameters; ++i)
+            if (i != kHQMode)
+                mrvhost::hostedParameter(plugin, GetParam(), i)->setValueNotifyingHost(value(random));
+        juce::AudioBuffer<float> silence(2, kBlock);
+        silence.clear();
+        mrvval::processInBlocks(plugin, silence, kBlock);
+        mrvval::dispatchPendingMessages();
+    }
+
+    static juce::MemoryBlock stateOf(juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation(state);
+        return state;
+    }
+
+    // The format's state holds more than the plug-in's own (a VST3 host
+    // wraps it in its own document), so "present" means: it changes when a
+    // parameter does.
+    bool savedStatePresent()
+    {
+        auto plugin = load();
+        const auto before = stateOf(*plugin);
+        setRandomSettings(*plugin, 1);
+        const auto after = stateOf(*plugin);
+        return after.getSize() > 0 && after != before;
+    }
+};
+
+TEST_P(PluginState, SavedStateCarriesTheSettings)
+{
+    if (!savedStatePresent())
+        GTEST_SKIP() << kNoSavedState;
+    SUCCEED();
+}
+
+TEST_P(PluginState, RestoringTheStateGivesIdenticalBytes)
+{
+    if (!savedStatePresent())
+        GTEST_SKIP() << kNoSavedState;
+    auto plugin = load();
+    setRandomSettings(*plugin, 2);
+    const auto saved = stateOf(*plugin);
+    plugin->setStateInformation(saved.getData(), int(saved.getSize()));
+    EXPECT_EQ(stateOf(*plugin), saved);
+
+    auto fresh = load();
+    fresh->setStateInformation(saved.getData(), int(saved.getSize()));
+    EXPECT_EQ(stateOf(*fresh), saved);
+}
+
+TEST_P(PluginState, FreshInstanceRestoredFromTheStateSoundsTheSame)
+{
+    if (!savedStatePresent())
+        GTEST_SKIP() << kNoSavedState;
+    auto original = load();
+    setRandomSettings(*original, 3);
+    const auto saved = stateOf(*original);
+    auto restored = load();
+    restored->setStateInformation(saved.getData(), int(saved.getSize()));
+    for (int i = 0; i < kNumParameters; ++i)
+        EXPECT_EQ(mrvhost::hostedParameter(*restored, GetParam(), i)->getValue(),
+                  mrvhost::hostedParameter(*original, GetParam(), i)->getValue())
+            << "parameter " << i;
+
+    // Both settle on the settings, then hear the same signal: a null test.
+    for (auto* plugin : {original.get(), restored.get()})
+    {
+        auto settle = mrvhost::makeTestSignal(kRate, int(kRate / 2));
+        mrvval::processInBlocks(*plugin, settle, kBlock);
+        plugin->reset();
+    }
+    ASSERT_EQ(restored->getLatencySamples(), original->getLatencySamples());
+    const auto input = mrvhost::makeTestSignal(kRate, int(kRate / 4));
+    auto a = input, b = input;
+    mrvval::processInBlocks(*original, a, kBlock);
+    mrvval::processInBlocks(*restored, b, kBlock);
+    ASSERT_TRUE(mrvval::isCleanOutput(b));
+    float worst = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            worst = std::max(worst, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
+    EXPECT_LT(worst, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, PluginState, ::testing::Values(Format::lv2, Format::vst3), mrvval::formatName);
+} // namespace

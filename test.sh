@@ -30,5 +30,5 @@ fuzz=build/fuzz
 cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DMRV_FUZZ=ON \
       -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF -DMRV_BUILD_TESTS=OFF
-cmake --build "$fuzz" -j "$jobs"
+cmake --build "$fuzz" -j "$jobs" --target mrv_fuzzers
 ctest --test-dir "$fuzz" -j "$jobs" --output-on-failure

@@ -27,11 +27,15 @@ set(MRV_FUZZ_JUCE_OPTIONS -fno-sanitize=undefined)
 find_program(MRV_FUZZ_SYMBOLIZER NAMES llvm-symbolizer-19 llvm-symbolizer PATHS /usr/lib/llvm-19/bin)
 set(MRV_FUZZ_RUNNER ${PROJECT_SOURCE_DIR}/tests/fuzz/run-fuzzer.sh)
 
+# Every harness and only what the harnesses link: what test.sh builds.
+add_custom_target(mrv_fuzzers)
+
 function(mrv_add_fuzzer name)
     cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${F_SOURCES})
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(mrv_fuzzers ${name})
 
     set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
     set(regressions ${PROJECT_SOURCE_DIR}/tests/fuzz/regressions/${name})

@@ -69,10 +69,14 @@ void checkEdit(const juce::File& file, Operation&& operation)
     }
     if (after == before)
         return;
+    // What the store writes, it reads. A root that is not an object (the
+    // parser stops at a NUL byte, so "6\0{...}" is the number 6) is written
+    // back as it was parsed when the edit has nothing to change in it.
     const auto oldRoot = parsed(before), newRoot = parsed(after);
-    FUZZ_CHECK(newRoot.has_value() && newRoot->is_object());
+    FUZZ_CHECK(newRoot.has_value());
     if (!oldRoot || !oldRoot->is_object())
         return;
+    FUZZ_CHECK(newRoot->is_object());
     for (const auto& [key, value] : oldRoot->items())
         if (key != kPluginCode)
             FUZZ_CHECK(newRoot->contains(key) && (*newRoot)[key] == value);

@@ -9,8 +9,10 @@
 #include "ParameterTable.h"
 #include "ProductConstants.h"
 #include "PublicDspHost.h"
+#include "SavedStateBlock.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -53,6 +55,19 @@ void notifyHost(juce::KelAudioParameter& parameter)
 {
     parameter.sendValueChangedMessageToListeners(parameter.getValue());
 }
+
+// The default preset, when the store has one.
+const PresetRecord* defaultPreset(const KelPresetController& store)
+{
+    return store.defaultIndex < store.presets.size() ? &store.presets[store.defaultIndex] : nullptr;
+}
+
+std::optional<float> storedValue(const PresetRecord* preset, int index)
+{
+    if (preset == nullptr || size_t(index) >= preset->values.size() || !preset->values[size_t(index)].valid)
+        return std::nullopt;
+    return preset->values[size_t(index)].value;
+}
 } // namespace
 
 juce::AudioProcessor::BusesProperties KelAudioProcessor::defaultBuses()
@@ -66,18 +81,61 @@ juce::AudioProcessor::BusesProperties KelAudioProcessor::defaultBuses()
 KelAudioProcessor::KelAudioProcessor() : KelAudioProcessor(makePublicDspHost) {}
 
 KelAudioProcessor::KelAudioProcessor(ProcessorDspHostFactory factory)
-    : juce::AudioProcessor(defaultBuses()), mDspFactory(std::move(factory))
+    : KelAudioProcessor(std::move(factory), PresetPaths::standard())
 {
-    // Defaults are the table's until the preset store supplies the default preset.
+}
+
+KelAudioProcessor::KelAudioProcessor(ProcessorDspHostFactory factory, PresetPaths presetPaths)
+    : juce::AudioProcessor(defaultBuses()),
+      mPresetController(std::make_shared<KelPresetController>(this, std::move(presetPaths))),
+      mDspFactory(std::move(factory))
+{
+    mPresetController->currentPresetChanged.connect(&KelPluginState::setLastPresetRecorded, &mPluginState);
+    mPresetController->defaultPresetChanged.connect(&KelAudioProcessor::updateParameterDefaults, this);
+    mPluginState.mStateChanged.connect(&KelAudioProcessor::midiMapUpdated, this);
+
+    // The first selection records the default preset in the plug-in state;
+    // with no parameters yet, nothing is applied.
+    mPresetController->init();
+    createParameters();
+}
+
+void KelAudioProcessor::createParameters()
+{
+    const PresetRecord* preset = defaultPreset(*mPresetController);
     for (int i = 0; i < numParameters; ++i)
     {
         const auto& spec = parameterSpec(i);
         auto parameter = std::make_unique<juce::KelAudioParameter>(
             juce::ParameterID(hostParameterID(i, wrapperType), spec.versionHint), spec.name,
-            parameterDefaultPlain(i, std::nullopt), i);
+            parameterDefaultPlain(i, storedValue(preset, i)), i);
         mParameters[size_t(i)] = parameter.get();
         addParameter(parameter.release());
     }
+}
+
+void KelAudioProcessor::updateParameterDefaults()
+{
+    const PresetRecord* preset = defaultPreset(*mPresetController);
+    for (int i = 0; i < numParameters; ++i)
+        if (auto* parameter = mParameters[size_t(i)])
+            parameter->mDefault.store(parameterDefaultPlain(i, storedValue(preset, i)));
+}
+
+std::optional<float> KelAudioProcessor::getParameterValue(int index) const
+{
+    if (index < 0 || index >= numParameters || mParameters[size_t(index)] == nullptr)
+        return std::nullopt;
+    return mParameters[size_t(index)]->getValue();
+}
+
+void KelAudioProcessor::setParameterValueNotifyingHost(int index, float normalised)
+{
+    if (index < 0 || index >= numParameters || mParameters[size_t(index)] == nullptr)
+        return;
+    auto& parameter = *mParameters[size_t(index)];
+    parameter.setValue(normalised);
+    notifyHost(parameter);
 }
 
 KelAudioProcessor::~KelAudioProcessor() = default;
@@ -238,12 +296,24 @@ void KelAudioProcessor::publishAudioParamsForUI(bool)
 
 // ---- MIDI map ----
 
-void KelAudioProcessor::setMidiMap(const MidiMap& map)
+void KelAudioProcessor::sendMidiMapToAudioThread(const MidiMap& map)
 {
-    mSavedMidiMap = map;
+    const std::lock_guard<std::mutex> lock(mMidiMapSendMutex);
     mAudioRingA.push([table = MidiMapTable::fromMap(map)](KelAudioProcessor* processor) {
         processor->mAudioMidiMap = table;
     });
+}
+
+void KelAudioProcessor::setMidiMap(const MidiMap& map)
+{
+    mPluginState.setMidiMap(map);
+    sendMidiMapToAudioThread(map);
+    mMidiMapChanged.emit();
+}
+
+void KelAudioProcessor::midiMapUpdated()
+{
+    sendMidiMapToAudioThread(mPluginState.getMidiMap());
     mMidiMapChanged.emit();
 }
 
@@ -252,7 +322,7 @@ void KelAudioProcessor::takeLearnedMidiMap()
     const auto [learned, fresh] = mLearnedMidiMap.fetch();
     if (learned == nullptr || !fresh)
         return;
-    mSavedMidiMap = learned->toMap();
+    mPluginState.setMidiMap(learned->toMap());
     mMidiMapChanged.emit();
 }
 
@@ -454,12 +524,30 @@ void KelAudioProcessor::reset()
 }
 
 // ---- State ----
-// The saved state joins with the plug-in state record; until then the host
-// keeps no state of this plug-in.
 
-void KelAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
+void KelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    std::vector<SavedParameter> values;
+    values.reserve(size_t(numParameters));
+    for (auto* parameter : getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*>(parameter))
+            values.push_back({withId->getParameterID(), withId->getValue()});
+    writeSavedStateBlock(destData, mPluginState.copyState(), values);
+}
 
-void KelAudioProcessor::setStateInformation(const void*, int) {}
+void KelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto root = readSavedStateRoot(data, sizeInBytes);
+    if (root == nullptr)
+        return;
+    if (auto pluginState = restoredPluginState(*root))
+        mPluginState.restore(std::move(pluginState));
+    for (auto* parameter : mParameters)
+    {
+        parameter->setValue(restoredParameterValue(*root, parameter->getParameterID(), parameter->getValue()));
+        notifyHost(*parameter);
+    }
+}
 
 // ---- Entry point ----
 

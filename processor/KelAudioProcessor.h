@@ -3,13 +3,19 @@
 // "Input" and "Output" buses and the 24 parameters, builds its DSP host for
 // the host's set-up, and runs the audio callback: queued functions, MIDI
 // mapping and learn, transport, sub-blocks at MIDI-driven changes, CPU meter.
-// Threads meet only through atomics, function rings and mailboxes.
+// It owns the plug-in state, the undo history and the preset store, and saves
+// and restores its state for the host. Threads meet only through atomics,
+// function rings and mailboxes.
 
 #include "CPUUsage.h"
 #include "DspParameterInfo.h"
 #include "FunctionRing.h"
 #include "KelAudioParameter.h"
+#include "KelPluginState.h"
+#include "KelPresetController.h"
+#include "KelPresetHost.h"
 #include "KelSignals.h"
+#include "KelUndoManager.h"
 #include "LockFreeAsyncUpdateQueue.h"
 #include "LockFreeMailbox.h"
 #include "MRVChecked.h"
@@ -25,9 +31,11 @@
 class KelAudioProcessorEditor;
 class MeterMessaging;
 
-class KelAudioProcessor : public juce::AudioProcessor, public KelSignals::Trackable
+class KelAudioProcessor : public juce::AudioProcessor, public KelSignals::Trackable, public KelPresetHost
 {
 public:
+    using KelPluginState = ::KelPluginState;
+
     enum BypassState
     {
         bypassedByHost = 0,
@@ -52,6 +60,8 @@ public:
     KelAudioProcessor();
     // With the DSP host built by factory instead of the product's.
     explicit KelAudioProcessor(ProcessorDspHostFactory factory);
+    // And with the preset files at the given paths instead of the standard ones.
+    KelAudioProcessor(ProcessorDspHostFactory factory, PresetPaths presetPaths);
     ~KelAudioProcessor() override;
 
     // juce::AudioProcessor
@@ -79,10 +89,26 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
-    // Message thread: the MIDI map as saved, and a new one, which reaches the
-    // audio thread through mAudioRingA (entries naming no parameter are skipped).
-    const MidiMap& getMidiMap() const { return mSavedMidiMap; }
+    // Message thread: the MIDI map as saved, and a new one, which joins the
+    // plug-in state and reaches the audio thread through mAudioRingA (entries
+    // naming no parameter are skipped).
+    MidiMap getMidiMap() { return mPluginState.getMidiMap(); }
     void setMidiMap(const MidiMap& map);
+
+    // Slot of KelPresetController::defaultPresetChanged: every parameter's
+    // default from the default preset (the table default where it stores none).
+    void updateParameterDefaults();
+    // Slot of KelPluginState::mStateChanged: sends the restored MIDI map to the
+    // audio thread and emits mMidiMapChanged.
+    void midiMapUpdated();
+
+    // KelPresetHost
+    std::optional<float> getParameterValue(int index) const override;
+    void setParameterValueNotifyingHost(int index, float normalised) override;
+    int getMainBusNumInputChannels() const override { return juce::AudioProcessor::getMainBusNumInputChannels(); }
+    int getMainBusNumOutputChannels() const override { return juce::AudioProcessor::getMainBusNumOutputChannels(); }
+    juce::String getLastPresetRecorded() const override { return mPluginState.getLastPresetRecorded(); }
+    std::array<bool, 24> getParameterLockStates() const override { return mPluginState.getParameterLockStates(); }
 
     // Message thread: reports the DSP host's latency to the host; nothing without one.
     void updateLatency();
@@ -101,6 +127,11 @@ public:
     LockFreeMailbox<AudioParamsForUI> mEditorParams;
     LockFreeMailbox<AudioParamsForUI> mRenderParams;
     std::array<juce::KelAudioParameter*, numParameters> mParameters{};
+    KelPluginState mPluginState;
+    KelUndoManager mUndoManager;
+    // The parameter manager joins here, between the undo history it records
+    // into and the preset store whose loads it brackets.
+    std::shared_ptr<KelPresetController> mPresetController;
     std::shared_ptr<CPUUsage> mAudioCPU = std::make_shared<CPUUsage>();
     std::shared_ptr<CPUUsage> mGuiCPU = std::make_shared<CPUUsage>();
 
@@ -121,6 +152,8 @@ private:
     void notifyHostOfMidiChanges();
     void takeLearnedMidiMap();
     void applyLayoutRules(const ProcessorDspHost::HostConfig& config);
+    void createParameters();
+    void sendMidiMapToAudioThread(const MidiMap& map);
 
     ProcessorDspHostFactory mDspFactory;
     std::unique_ptr<MRVChannelBuffer<float>> mInputBuffer;
@@ -139,7 +172,9 @@ private:
     LockFreeAsyncUpdateQueue mAsyncQueue;
     MidiMapTable mAudioMidiMap;                   // audio thread only
     LockFreeMailbox<MidiMapTable> mLearnedMidiMap; // audio thread -> message thread after a learn step
-    MidiMap mSavedMidiMap;                        // message thread; joins the saved state
+    // mAudioRingA has one producer at a time: the message thread, or the host
+    // thread that restores the state.
+    std::mutex mMidiMapSendMutex;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KelAudioProcessor)
 };

@@ -2,6 +2,8 @@
 
 #include <ProductConstants.h>
 
+#include <dlfcn.h>
+
 juce::File bundleRootOf(const juce::File& binary)
 {
     // X.lv2/X.so, X.vst3/Contents/x86_64-linux/X.so
@@ -12,9 +14,23 @@ juce::File bundleRootOf(const juce::File& binary)
     return binary.getParentDirectory();
 }
 
+juce::File codeBinaryFile()
+{
+    // The shared object (or executable) this function was linked into: the
+    // plug-in's own binary, never the host's.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&codeBinaryFile), &info) != 0 && info.dli_fname != nullptr
+        && juce::File::isAbsolutePath(info.dli_fname))
+    {
+        const juce::File binary(juce::CharPointer_UTF8(info.dli_fname));
+        return binary.isSymbolicLink() ? binary.getLinkedTarget() : binary;
+    }
+    // The main program, whose name the loader may give relative to the start folder.
+    return juce::File("/proc/self/exe").getLinkedTarget();
+}
+
 PresetPaths PresetPaths::standard()
 {
-    const juce::File binary = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
     return {juce::File::getSpecialLocation(juce::File::userMusicDirectory).getChildFile(userPresetsRelativePath),
-            bundleRootOf(binary).getChildFile(factoryPresetsRelativePath)};
+            bundleRootOf(codeBinaryFile()).getChildFile(factoryPresetsRelativePath)};
 }

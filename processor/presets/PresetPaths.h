@@ -14,6 +14,10 @@ struct PresetPaths
     static PresetPaths standard();
 };
 
+// The binary holding the running plug-in code: the LV2 or VST3 shared object,
+// or the Standalone's executable.
+juce::File codeBinaryFile();
+
 // The bundle root of a plug-in binary: the nearest enclosing ".vst3" or ".lv2"
 // folder within three levels, else the binary's own folder (the Standalone).
 juce::File bundleRootOf(const juce::File& binary);

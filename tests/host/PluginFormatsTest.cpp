@@ -2,6 +2,7 @@
 // checks what the host sees and hears.
 #include "DelayChecks.h"
 #include "PluginHost.h"
+#include "PluginStateSearch.h"
 
 #include "KelAudioParameter.h"
 #include "ParameterConversions.h"
@@ -96,6 +97,7 @@ using mrvtest::deviationFromDelayedInput;
 using mrvtest::peakPosition;
 
 constexpr double kRate = 48000.0;
+constexpr const char* kFactoryFavourite = "6b0e7c1a-3f52-4d8e-9a47-2c5d81f0b934"; // "Flat"
 constexpr int kBlock = 256;
 
 // The plug-in's latency report meets its impulse response's delay, and the
@@ -132,15 +134,55 @@ TEST_P(PluginFormats, HQDefaultsDelayTheInputByTheReportedLatency)
     auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
     auto* hqMode = hostedParameter(*plugin, GetParam(), 19);
     ASSERT_NE(hqMode, nullptr) << formatName(GetParam()) << " does not show \"HQ Mode\"";
-    if (GetParam() == mrvhost::Format::lv2)
-        GTEST_SKIP() << "JUCE's LV2 host re-creates the instance on a new set-up and restores it from the "
-                        "plug-in's saved state, which the plug-in does not write yet";
+    // JUCE's LV2 host re-creates the instance on a new set-up and restores it
+    // from the plug-in's saved state, so this also checks that state.
     setAndDeliver(*plugin, *hqMode, 1.0f, kBlock);
     // Another set-up rebuilds the DSP with "HQ Mode" on.
     plugin->releaseResources();
     plugin->prepareToPlay(kRate, kBlock / 2);
     EXPECT_GT(expectDelayedInput(*plugin, kBlock / 2), 0);
     plugin->releaseResources();
+}
+
+// The plug-in finds the factory presets inside its own bundle: its first
+// selection records the factory favourite in the saved state.
+TEST_P(PluginFormats, FindsTheFactoryPresetsInItsBundle)
+{
+    ASSERT_TRUE(bundleFor(GetParam()).getChildFile("Contents/Resources/KePresets.json").existsAsFile());
+    auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    const auto root = mrvhost::findPluginStateRoot(state);
+    ASSERT_NE(root, nullptr) << formatName(GetParam()) << " state holds no saved block of the plug-in";
+    const auto* pluginState = root->getChildByName("PluginState");
+    ASSERT_NE(pluginState, nullptr);
+    EXPECT_EQ(pluginState->getStringAttribute("LastPresetRecorded"), kFactoryFavourite);
+    EXPECT_EQ(pluginState->getStringAttribute("InstantiationVersion"), "3.15.0");
+    plugin->releaseResources();
+}
+
+// A parameter value survives the host's save and restore
+// into a new instance.
+TEST_P(PluginFormats, StateRestoresIntoANewInstance)
+{
+    auto first = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
+    auto* bass = hostedParameter(*first, GetParam(), 5);
+    ASSERT_NE(bass, nullptr);
+    const float gain = plainToNormalised(5, 4.5f);
+    setAndDeliver(*first, *bass, gain, kBlock);
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+    first->releaseResources();
+
+    auto second = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
+    second->setStateInformation(state.getData(), int(state.getSize()));
+    auto* restoredBass = hostedParameter(*second, GetParam(), 5);
+    ASSERT_NE(restoredBass, nullptr);
+    juce::AudioBuffer<float> silence(2, kBlock);
+    silence.clear();
+    mrvhost::processInBlocks(*second, silence, kBlock);
+    EXPECT_NEAR(restoredBass->getValue(), gain, 1e-6f);
+    second->releaseResources();
 }
 
 TEST_P(PluginFormats, BassGainChangesTheOutput)

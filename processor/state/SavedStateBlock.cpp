@@ -1,0 +1,64 @@
+#include "SavedStateBlock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int kHeaderBytes = 8; // magic number, then the text length
+}
+
+void writeSavedStateBlock(juce::MemoryBlock& destination, const juce::XmlElement& pluginState,
+                          const std::vector<SavedParameter>& parameters)
+{
+    juce::XmlElement root(kSavedStateTag);
+    root.addChildElement(new juce::XmlElement(pluginState));
+    for (const auto& parameter : parameters)
+        root.setAttribute("_" + parameter.id, double(parameter.normalised));
+    juce::AudioProcessor::copyXmlToBinary(root, destination);
+}
+
+std::unique_ptr<juce::XmlElement> readSavedStateRoot(const void* data, int size)
+{
+    if (data == nullptr || size <= kHeaderBytes)
+        return nullptr;
+
+    // The framework decodes the text as a run of characters, not of bytes, so
+    // a text without a zero byte and with multi-byte sequences could be read
+    // past its end. It reads a copy of the header and the declared text that
+    // ends in a zero byte.
+    const auto length = int(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
+    if (length <= 0)
+        return nullptr;
+    const int textBytes = std::min(size - kHeaderBytes, length);
+    juce::HeapBlock<char> copy(size_t(kHeaderBytes + textBytes + 1), true);
+    std::memcpy(copy.get(), data, size_t(kHeaderBytes + textBytes));
+
+    auto root = juce::AudioProcessor::getXmlFromBinary(copy.get(), kHeaderBytes + textBytes);
+    if (root == nullptr || !root->hasTagName(kSavedStateTag))
+        return nullptr;
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> restoredPluginState(const juce::XmlElement& root)
+{
+    const auto* child = root.getChildByName(kPluginStateTag);
+    if (child == nullptr)
+        return nullptr;
+    auto state = std::make_unique<juce::XmlElement>(*child);
+    if (state->getStringAttribute("InstantiationVersion").isEmpty())
+        state->setAttribute("InstantiationVersion", kLegacyInstantiationVersion);
+    return state;
+}
+
+float restoredParameterValue(const juce::XmlElement& root, const juce::String& id, float current)
+{
+    const auto name = "_" + id;
+    if (!root.hasAttribute(name))
+        return current;
+    const double value = root.getStringAttribute(name).getDoubleValue();
+    if (!std::isfinite(value))
+        return 0.0f;
+    return float(std::clamp(value, 0.0, 1.0));
+}

@@ -3,11 +3,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
 constexpr int kHeaderBytes = 8; // magic number, then the text length
+
+// The framework's XML reader never returns from element content holding a
+// processing instruction followed by text ("<a><?p?>t</a>"): it skips the
+// instruction, meets text, steps back before the instruction and starts over.
+// Instructions belong before the root element (the declaration); a text with
+// one after the root's start is refused.
+bool hasInstructionAfterRootStart(const char* text, size_t size)
+{
+    const std::string_view view(text, strnlen(text, size)); // the reader stops at a zero byte
+    size_t rootStart = 0;
+    while ((rootStart = view.find('<', rootStart)) != std::string_view::npos
+           && rootStart + 1 < view.size() && (view[rootStart + 1] == '?' || view[rootStart + 1] == '!'))
+        ++rootStart;
+    return rootStart != std::string_view::npos && view.find("<?", rootStart) != std::string_view::npos;
 }
+} // namespace
 
 void writeSavedStateBlock(juce::MemoryBlock& destination, const juce::XmlElement& pluginState,
                           const std::vector<SavedParameter>& parameters)
@@ -34,6 +50,8 @@ std::unique_ptr<juce::XmlElement> readSavedStateRoot(const void* data, int size)
     const int textBytes = std::min(size - kHeaderBytes, length);
     juce::HeapBlock<char> copy(size_t(kHeaderBytes + textBytes + 1), true);
     std::memcpy(copy.get(), data, size_t(kHeaderBytes + textBytes));
+    if (hasInstructionAfterRootStart(copy.get() + kHeaderBytes, size_t(textBytes)))
+        return nullptr;
 
     auto root = juce::AudioProcessor::getXmlFromBinary(copy.get(), kHeaderBytes + textBytes);
     if (root == nullptr || !root->hasTagName(kSavedStateTag))

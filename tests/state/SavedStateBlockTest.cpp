@@ -90,6 +90,21 @@ TEST(SavedStateBlock, BlocksThatAreNotOursGiveNothing)
     EXPECT_EQ(readSavedStateRoot(nullptr, 100), nullptr);
 }
 
+// The framework's XML reader loops for ever on an instruction followed by
+// text inside an element; such a block is refused before it reaches it.
+TEST(SavedStateBlock, InstructionsInsideTheRootAreRefusedWithoutHanging)
+{
+    const auto prologOnly = wrap(R"(<?xml version="1.0"?><!-- saved --><?app x?><MYPLUGINSETTINGS _0="1"/>)");
+    EXPECT_NE(readSavedStateRoot(prologOnly.data(), int(prologOnly.size())), nullptr);
+
+    for (const std::string text : {R"(<MYPLUGINSETTINGS><?p?>text</MYPLUGINSETTINGS>)",
+                                   R"(<?xml version="1.0"?><MYPLUGINSETTINGS _0="1"><PluginState><?xml?> x</PluginState></MYPLUGINSETTINGS>)"})
+    {
+        const auto block = wrap(text);
+        EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr) << text;
+    }
+}
+
 TEST(SavedStateBlock, DeclaredLengthBeyondTheBlockReadsOnlyTheBlock)
 {
     // Multi-byte sequences and no zero byte: the text must not be read past the block.

@@ -50,7 +50,12 @@ std::unique_ptr<juce::XmlElement> readSavedStateRoot(const void* data, int size)
     const int textBytes = std::min(size - kHeaderBytes, length);
     juce::HeapBlock<char> copy(size_t(kHeaderBytes + textBytes + 1), true);
     std::memcpy(copy.get(), data, size_t(kHeaderBytes + textBytes));
-    if (hasInstructionAfterRootStart(copy.get() + kHeaderBytes, size_t(textBytes)))
+    // The zero byte alone does not stop it: stepping over a malformed
+    // multi-byte sequence skips its declared length, zero byte or not.
+    // Text that is not UTF-8 is not XML either.
+    const char* text = copy.get() + kHeaderBytes;
+    if (!juce::CharPointer_UTF8::isValidString(text, textBytes)
+        || hasInstructionAfterRootStart(text, size_t(textBytes)))
         return nullptr;
 
     auto root = juce::AudioProcessor::getXmlFromBinary(copy.get(), kHeaderBytes + textBytes);

@@ -90,6 +90,21 @@ TEST(SavedStateBlock, BlocksThatAreNotOursGiveNothing)
     EXPECT_EQ(readSavedStateRoot(nullptr, 100), nullptr);
 }
 
+// The framework's XML reader steps over a malformed multi-byte sequence by its
+// declared length, past the end of the text; such text is refused.
+TEST(SavedStateBlock, TextThatIsNotUtf8IsRefused)
+{
+    const auto accented = wrap("<MYPLUGINSETTINGS _0=\"1\" name=\"Gr\xc3\xbc\xc3\x9f\x65\"/>");
+    EXPECT_NE(readSavedStateRoot(accented.data(), int(accented.size())), nullptr);
+
+    for (const std::string text : {"<MYPLUGINSETTINGS _0=\"1\"/>\xff", "<MYPLUGINSETTINGS _0=\"1\xf0\"/>",
+                                   "<MYPLUGINSETTINGS _0=\"\xc3\x28\"/>"})
+    {
+        const auto block = wrap(text);
+        EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr);
+    }
+}
+
 // The framework's XML reader loops for ever on an instruction followed by
 // text inside an element; such a block is refused before it reaches it.
 TEST(SavedStateBlock, InstructionsInsideTheRootAreRefusedWithoutHanging)

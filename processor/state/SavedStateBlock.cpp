@@ -1,6 +1,7 @@
 #include "SavedStateBlock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -22,6 +23,27 @@ bool hasInstructionAfterRootStart(const char* text, size_t size)
            && rootStart + 1 < view.size() && (view[rootStart + 1] == '?' || view[rootStart + 1] == '!'))
         ++rootStart;
     return rootStart != std::string_view::npos && view.find("<?", rootStart) != std::string_view::npos;
+}
+
+// A hexadecimal character reference ("&#x41;") that runs into the end of the
+// text: the framework's XML reader steps over the character that stopped it,
+// here the terminating zero, and reads on past the end.
+bool hasReferenceRunningToTheEnd(const char* text, size_t size)
+{
+    const std::string_view view(text, strnlen(text, size));
+    for (size_t at = view.find("&#"); at != std::string_view::npos; at = view.find("&#", at + 2))
+    {
+        size_t next = at + 2;
+        if (next >= view.size() || (view[next] != 'x' && view[next] != 'X'))
+            continue;
+        // Up to 8 digits are read; a ninth, like any other character, stops it safely.
+        const size_t digitsEnd = std::min(view.size(), next + 1 + 8);
+        for (++next; next < digitsEnd && std::isxdigit(static_cast<unsigned char>(view[next])) != 0;)
+            ++next;
+        if (next >= view.size())
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -54,8 +76,8 @@ std::unique_ptr<juce::XmlElement> readSavedStateRoot(const void* data, int size)
     // multi-byte sequence skips its declared length, zero byte or not.
     // Text that is not UTF-8 is not XML either.
     const char* text = copy.get() + kHeaderBytes;
-    if (!juce::CharPointer_UTF8::isValidString(text, textBytes)
-        || hasInstructionAfterRootStart(text, size_t(textBytes)))
+    if (!juce::CharPointer_UTF8::isValidString(text, textBytes) || hasInstructionAfterRootStart(text, size_t(textBytes))
+        || hasReferenceRunningToTheEnd(text, size_t(textBytes)))
         return nullptr;
 
     auto root = juce::AudioProcessor::getXmlFromBinary(copy.get(), kHeaderBytes + textBytes);

@@ -105,6 +105,20 @@ TEST(SavedStateBlock, TextThatIsNotUtf8IsRefused)
     }
 }
 
+// The framework's XML reader steps past the end of the text when a
+// hexadecimal character reference runs into it; such text is refused.
+TEST(SavedStateBlock, CharacterReferenceRunningToTheEndIsRefused)
+{
+    const auto referenced = wrap(R"(<MYPLUGINSETTINGS _0="1" name="&#x41;&#66;"/>)");
+    EXPECT_NE(readSavedStateRoot(referenced.data(), int(referenced.size())), nullptr);
+
+    for (const std::string text : {"<MYPLUGINSETTINGS>&#x", "<MYPLUGINSETTINGS>&#X12345678", "<MYPLUGINSETTINGS a=\"&#x4"})
+    {
+        const auto block = wrap(text);
+        EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr) << text;
+    }
+}
+
 // The framework's XML reader loops for ever on an instruction followed by
 // text inside an element; such a block is refused before it reaches it.
 TEST(SavedStateBlock, InstructionsInsideTheRootAreRefusedWithoutHanging)

@@ -45,6 +45,13 @@ bool hasReferenceRunningToTheEnd(const char* text, size_t size)
     }
     return false;
 }
+
+// A document type declaration: the framework's reader expands its entities as
+// text of their own, which no check above sees. Saved blocks never have one.
+bool hasDocumentType(const char* text, size_t size)
+{
+    return std::string_view(text, strnlen(text, size)).find("<!DOCTYPE") != std::string_view::npos;
+}
 } // namespace
 
 void writeSavedStateBlock(juce::MemoryBlock& destination, const juce::XmlElement& pluginState,
@@ -77,7 +84,7 @@ std::unique_ptr<juce::XmlElement> readSavedStateRoot(const void* data, int size)
     // Text that is not UTF-8 is not XML either.
     const char* text = copy.get() + kHeaderBytes;
     if (!juce::CharPointer_UTF8::isValidString(text, textBytes) || hasInstructionAfterRootStart(text, size_t(textBytes))
-        || hasReferenceRunningToTheEnd(text, size_t(textBytes)))
+        || hasReferenceRunningToTheEnd(text, size_t(textBytes)) || hasDocumentType(text, size_t(textBytes)))
         return nullptr;
 
     auto root = juce::AudioProcessor::getXmlFromBinary(copy.get(), kHeaderBytes + textBytes);

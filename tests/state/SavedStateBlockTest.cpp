@@ -119,6 +119,14 @@ TEST(SavedStateBlock, CharacterReferenceRunningToTheEndIsRefused)
     }
 }
 
+// Entities of a document type declaration are expanded as text of their own,
+// with the same faults; saved blocks never carry one.
+TEST(SavedStateBlock, DocumentTypeDeclarationsAreRefused)
+{
+    const auto block = wrap(R"(<!DOCTYPE r [<!ENTITY e "<b>&#x">]><MYPLUGINSETTINGS>&e;</MYPLUGINSETTINGS>)");
+    EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr);
+}
+
 // The framework's XML reader loops for ever on an instruction followed by
 // text inside an element; such a block is refused before it reaches it.
 TEST(SavedStateBlock, InstructionsInsideTheRootAreRefusedWithoutHanging)

@@ -52,6 +52,16 @@ bool hasDocumentType(const char* text, size_t size)
 {
     return std::string_view(text, strnlen(text, size)).find("<!DOCTYPE") != std::string_view::npos;
 }
+
+// Text between child elements: nothing reads it, and the framework's
+// single-line writer, used for every saved block, dereferences a null line end
+// for an element with children that follows text. The state keeps its elements.
+void removeTextRecursively(juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+    for (auto* child : element.getChildIterator())
+        removeTextRecursively(*child);
+}
 } // namespace
 
 void writeSavedStateBlock(juce::MemoryBlock& destination, const juce::XmlElement& pluginState,
@@ -99,6 +109,7 @@ std::unique_ptr<juce::XmlElement> restoredPluginState(const juce::XmlElement& ro
     if (child == nullptr)
         return nullptr;
     auto state = std::make_unique<juce::XmlElement>(*child);
+    removeTextRecursively(*state);
     if (state->getStringAttribute("InstantiationVersion").isEmpty())
         state->setAttribute("InstantiationVersion", kLegacyInstantiationVersion);
     return state;

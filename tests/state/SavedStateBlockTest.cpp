@@ -127,6 +127,26 @@ TEST(SavedStateBlock, DocumentTypeDeclarationsAreRefused)
     EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr);
 }
 
+// The framework's single-line writer crashes on an element with children that
+// follows text; restored text is dropped, the elements stay and save again.
+TEST(SavedStateBlock, RestoredTextIsDroppedSoTheStateSavesAgain)
+{
+    const auto block =
+        wrap(R"(<MYPLUGINSETTINGS><PluginState a="1">text<Extra><Deeper>more</Deeper></Extra></PluginState></MYPLUGINSETTINGS>)");
+    const auto root = readSavedStateRoot(block.data(), int(block.size()));
+    ASSERT_NE(root, nullptr);
+    const auto state = restoredPluginState(*root);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getNumChildElements(), 1);
+    ASSERT_NE(state->getChildByName("Extra"), nullptr);
+    EXPECT_NE(state->getChildByName("Extra")->getChildByName("Deeper"), nullptr);
+    EXPECT_EQ(state->getAllSubText(), "");
+
+    juce::MemoryBlock saved;
+    writeSavedStateBlock(saved, *state, {});
+    EXPECT_NE(readSavedStateRoot(saved.getData(), int(saved.getSize())), nullptr);
+}
+
 // The framework's XML reader loops for ever on an instruction followed by
 // text inside an element; such a block is refused before it reaches it.
 TEST(SavedStateBlock, InstructionsInsideTheRootAreRefusedWithoutHanging)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: installs what is missing, builds the tests
 # (without LTO), runs the thread-sanitizer subset, then all of CTest under a
-# virtual display.
+# virtual display, then the fuzz harnesses (clang): each replays its corpus and
+# regressions, then fuzzes for MRV_FUZZ_SECONDS seconds (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -23,3 +24,11 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 # Everything, with a display for the GUI-labelled tests.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build" -j "$jobs" --output-on-failure
+
+# libFuzzer harnesses for the parsers of outside input, in their own clang build.
+fuzz=build/fuzz
+cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DMRV_FUZZ=ON \
+      -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF -DMRV_BUILD_TESTS=OFF
+cmake --build "$fuzz" -j "$jobs" --target mrv_fuzzers
+ctest --test-dir "$fuzz" -j "$jobs" --output-on-failure

@@ -27,20 +27,27 @@ endfunction()
 # path and settings, no JUCE code. Test programs and the test host link
 # mrv::juce_runtime, which compiles JUCE once for all of them, with LV2 and
 # VST3 hosting switched on.
+#
+# The fuzz build (MRV_FUZZ) needs only what a processor is made of: no
+# devices, no audio utilities, no plug-in hosting.
 add_library(mrv_juce_runtime STATIC EXCLUDE_FROM_ALL)
+if(MRV_FUZZ)
+    target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_processors)
+else()
+    target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_utils juce::juce_audio_processors)
+endif()
 target_link_libraries(mrv_juce_runtime
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_processors
     PUBLIC
         juce::juce_recommended_config_flags
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(mrv_juce_runtime PRIVATE ${MRV_JUCE_DEFINITIONS})
 # Hosting is for the test programs only; it must never reach the plug-in
 # through mrv::juce_headers.
-set(MRV_JUCE_HOSTING_DEFINITIONS JUCE_PLUGINHOST_LV2=1 JUCE_PLUGINHOST_VST3=1)
-target_compile_definitions(mrv_juce_runtime PUBLIC ${MRV_JUCE_HOSTING_DEFINITIONS})
-target_compile_options(mrv_juce_runtime PRIVATE -w)
+if(NOT MRV_FUZZ)
+    set(MRV_JUCE_HOSTING_DEFINITIONS JUCE_PLUGINHOST_LV2=1 JUCE_PLUGINHOST_VST3=1)
+    target_compile_definitions(mrv_juce_runtime PUBLIC ${MRV_JUCE_HOSTING_DEFINITIONS})
+endif()
+target_compile_options(mrv_juce_runtime PRIVATE -w ${MRV_FUZZ_JUCE_OPTIONS})
 
 add_library(mrv_juce_headers INTERFACE)
 target_include_directories(mrv_juce_headers SYSTEM INTERFACE

@@ -90,6 +90,78 @@ TEST(SavedStateBlock, BlocksThatAreNotOursGiveNothing)
     EXPECT_EQ(readSavedStateRoot(nullptr, 100), nullptr);
 }
 
+// The framework's XML reader steps over a malformed multi-byte sequence by its
+// declared length, past the end of the text; such text is refused.
+TEST(SavedStateBlock, TextThatIsNotUtf8IsRefused)
+{
+    const auto accented = wrap("<MYPLUGINSETTINGS _0=\"1\" name=\"Gr\xc3\xbc\xc3\x9f\x65\"/>");
+    EXPECT_NE(readSavedStateRoot(accented.data(), int(accented.size())), nullptr);
+
+    for (const std::string text : {"<MYPLUGINSETTINGS _0=\"1\"/>\xff", "<MYPLUGINSETTINGS _0=\"1\xf0\"/>",
+                                   "<MYPLUGINSETTINGS _0=\"\xc3\x28\"/>"})
+    {
+        const auto block = wrap(text);
+        EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr);
+    }
+}
+
+// The framework's XML reader steps past the end of the text when a
+// hexadecimal character reference runs into it; such text is refused.
+TEST(SavedStateBlock, CharacterReferenceRunningToTheEndIsRefused)
+{
+    const auto referenced = wrap(R"(<MYPLUGINSETTINGS _0="1" name="&#x41;&#66;"/>)");
+    EXPECT_NE(readSavedStateRoot(referenced.data(), int(referenced.size())), nullptr);
+
+    for (const std::string text : {"<MYPLUGINSETTINGS>&#x", "<MYPLUGINSETTINGS>&#X12345678", "<MYPLUGINSETTINGS a=\"&#x4"})
+    {
+        const auto block = wrap(text);
+        EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr) << text;
+    }
+}
+
+// Entities of a document type declaration are expanded as text of their own,
+// with the same faults; saved blocks never carry one.
+TEST(SavedStateBlock, DocumentTypeDeclarationsAreRefused)
+{
+    const auto block = wrap(R"(<!DOCTYPE r [<!ENTITY e "<b>&#x">]><MYPLUGINSETTINGS>&e;</MYPLUGINSETTINGS>)");
+    EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr);
+}
+
+// The framework's single-line writer crashes on an element with children that
+// follows text; restored text is dropped, the elements stay and save again.
+TEST(SavedStateBlock, RestoredTextIsDroppedSoTheStateSavesAgain)
+{
+    const auto block =
+        wrap(R"(<MYPLUGINSETTINGS><PluginState a="1">text<Extra><Deeper>more</Deeper></Extra></PluginState></MYPLUGINSETTINGS>)");
+    const auto root = readSavedStateRoot(block.data(), int(block.size()));
+    ASSERT_NE(root, nullptr);
+    const auto state = restoredPluginState(*root);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getNumChildElements(), 1);
+    ASSERT_NE(state->getChildByName("Extra"), nullptr);
+    EXPECT_NE(state->getChildByName("Extra")->getChildByName("Deeper"), nullptr);
+    EXPECT_EQ(state->getAllSubText(), "");
+
+    juce::MemoryBlock saved;
+    writeSavedStateBlock(saved, *state, {});
+    EXPECT_NE(readSavedStateRoot(saved.getData(), int(saved.getSize())), nullptr);
+}
+
+// The framework's XML reader loops for ever on an instruction followed by
+// text inside an element; such a block is refused before it reaches it.
+TEST(SavedStateBlock, InstructionsInsideTheRootAreRefusedWithoutHanging)
+{
+    const auto prologOnly = wrap(R"(<?xml version="1.0"?><!-- saved --><?app x?><MYPLUGINSETTINGS _0="1"/>)");
+    EXPECT_NE(readSavedStateRoot(prologOnly.data(), int(prologOnly.size())), nullptr);
+
+    for (const std::string text : {R"(<MYPLUGINSETTINGS><?p?>text</MYPLUGINSETTINGS>)",
+                                   R"(<?xml version="1.0"?><MYPLUGINSETTINGS _0="1"><PluginState><?xml?> x</PluginState></MYPLUGINSETTINGS>)"})
+    {
+        const auto block = wrap(text);
+        EXPECT_EQ(readSavedStateRoot(block.data(), int(block.size())), nullptr) << text;
+    }
+}
+
 TEST(SavedStateBlock, DeclaredLengthBeyondTheBlockReadsOnlyTheBlock)
 {
     // Multi-byte sequences and no zero byte: the text must not be read past the block.

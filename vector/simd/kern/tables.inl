@@ -83,11 +83,10 @@ template <class T> MRV_AI int toIndex(T x)
         return _mm_cvttsd_si32(_mm_set_sd(x));
 }
 
-// A pack of the indices 0..U-1 (Indices<__integer_pack(U)...>).
-template <unsigned... I>
-struct Indices
-{
-};
+// A pack of the indices 0..U-1: Indices<U> passed to a lambda taking
+// std::integer_sequence<unsigned, u...>.
+template <unsigned U>
+using Indices = std::make_integer_sequence<unsigned, U>;
 
 // The per-call constants of a lookup.
 template <class T>
@@ -199,9 +198,9 @@ private:
             {
                 const typename V::R ck = V::set1(c[k]);
                 // Spelled out per vector: g++ keeps a loop here despite the unroll pragma.
-                [&]<unsigned... u>(Indices<u...>) {
+                [&]<unsigned... u>(std::integer_sequence<unsigned, u...>) {
                     ((r[u] = madd<V>(ck, w[u], r[u]), w[u] = V::mul(w[u], xv[u])), ...);
-                }(Indices<__integer_pack(U)...>{});
+                }(Indices<U>{});
             }
             MRV_UNROLL
             for (unsigned u = 0; u < U; ++u)

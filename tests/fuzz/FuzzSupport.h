@@ -1,0 +1,31 @@
+#pragma once
+// Helpers shared by the fuzz harnesses.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// An invariant of the code under test: a violation is a finding, reported
+// like a crash so that libFuzzer keeps the input.
+#define FUZZ_CHECK(condition)                                                                               \
+    do                                                                                                      \
+    {                                                                                                       \
+        if (!(condition))                                                                                   \
+        {                                                                                                   \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);              \
+            std::abort();                                                                                   \
+        }                                                                                                   \
+    } while (false)
+
+// A private folder in the system's temporary folder for the whole run, removed at exit.
+struct FuzzTempFolder
+{
+    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getNonexistentChildFile("mrv-fuzz", "", false);
+
+    FuzzTempFolder() { FUZZ_CHECK(root.createDirectory()); }
+    ~FuzzTempFolder() { root.deleteRecursively(); }
+
+    juce::File file(const char* name) const { return root.getChildFile(name); }
+};

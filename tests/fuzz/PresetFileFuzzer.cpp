@@ -1,0 +1,99 @@
+// Fuzzes the preset file reader with arbitrary file content, and the user
+// file writer with whatever of it parses: the reader must never crash and
+// must hand back consistent lists; the writer may refuse a file only with an
+// exception, and what it writes must parse back to the same JSON.
+
+#include "FuzzSupport.h"
+
+#include <PresetFileFormat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+
+using nlohmann::json;
+
+namespace
+{
+void checkLists(const PresetLists& lists)
+{
+    int expectedFirst = 0;
+    for (const PresetSection& section : lists.sections)
+    {
+        // Sections tile the preset list in order, each with at least one preset.
+        FUZZ_CHECK(section.presetCount > 0);
+        FUZZ_CHECK(section.firstPreset >= expectedFirst);
+        FUZZ_CHECK(section.endPreset == section.firstPreset + section.presetCount);
+        FUZZ_CHECK(section.endPreset <= int(lists.presets.size()));
+        expectedFirst = section.endPreset;
+    }
+    FUZZ_CHECK(expectedFirst == int(lists.presets.size()));
+    FUZZ_CHECK(lists.favourites.size() <= 1);
+
+    for (size_t i = 0; i < lists.presets.size(); ++i)
+    {
+        const PresetRecord& preset = lists.presets[i];
+        FUZZ_CHECK(preset.sectionIndex >= 0 && preset.sectionIndex < int(lists.sections.size()));
+        const PresetSection& section = lists.sections[size_t(preset.sectionIndex)];
+        FUZZ_CHECK(int(i) >= section.firstPreset && int(i) < section.endPreset);
+        FUZZ_CHECK(preset.values.size() == size_t(kPresetParameterCount));
+        for (const MRVChecked<float>& value : preset.values)
+            FUZZ_CHECK(!value.isValid() || std::isfinite(value.get()));
+    }
+}
+
+// The user file writer on this root: put a preset in, serialise, parse back.
+void checkWriter(json root)
+{
+    PresetValues values{};
+    for (int i = 0; i < kPresetParameterCount; ++i)
+        values[size_t(i)] = float(i);
+    const json preset = makePresetObject("Fuzz", "", "", "0a0a0a0a-0000-4000-8000-000000000000", values);
+    try
+    {
+        putPresetIntoUserRoot(root, preset, "0a0a0a0a-0000-4000-8000-000000000000");
+    }
+    catch (const std::exception&)
+    {
+        return; // a user file of the wrong shape is refused before anything is written
+    }
+
+    std::string text;
+    try
+    {
+        text = serialisePresetRoot(root);
+    }
+    catch (const json::type_error&)
+    {
+        return; // invalid UTF-8 in a string
+    }
+    FUZZ_CHECK(parsePresetText(text) == root);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const FuzzTempFolder folder;
+    const juce::File file = folder.file("MrvUserPresets.json");
+    FUZZ_CHECK(file.replaceWithData(data, size));
+
+    for (const BusChannels buses : {BusChannels{2, 2}, BusChannels{1, 1}})
+    {
+        PresetLists lists;
+        readPresetFile(file, kUserPresetKind, buses, lists);
+        checkLists(lists);
+    }
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    json root;
+    try
+    {
+        root = parsePresetText(text);
+    }
+    catch (const json::exception&)
+    {
+        return 0;
+    }
+    checkWriter(std::move(root));
+    return 0;
+}

@@ -87,10 +87,10 @@ TEST_P(PluginState, FreshInstanceRestoredFromTheStateSoundsTheSame)
     const auto saved = stateOf(*original);
     auto restored = load();
     restored->setStateInformation(saved.getData(), int(saved.getSize()));
-    for (int i = 0; i < kNumParameters; ++i)
-        EXPECT_EQ(mrvhost::hostedParameter(*restored, GetParam(), i)->getValue(),
-                  mrvhost::hostedParameter(*original, GetParam(), i)->getValue())
-            << "parameter " << i;
+    // The plug-in holds what was saved. (The host's own copies of the values
+    // are not compared: a host keeps what it last sent, e.g. 0.54 for a
+    // switch, where the plug-in holds the snapped value.)
+    EXPECT_EQ(stateOf(*restored), saved);
 
     // Both settle on the settings, then hear the same signal: a null test.
     for (auto* plugin : {original.get(), restored.get()})

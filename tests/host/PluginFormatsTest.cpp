@@ -86,7 +86,9 @@ int expectDelayedInput(juce::AudioPluginInstance& plugin, int block)
     impulse.setSample(0, 0, 1.0f);
     impulse.setSample(1, 0, 0.5f);
     mrvhost::processInBlocks(plugin, impulse, block);
-    const int latency = plugin.getLatencySamples(); // an LV2 host reads it after a block
+    // An LV2 host reads the latency after a block and takes it on its message thread.
+    mrvhost::dispatchPendingMessages();
+    const int latency = plugin.getLatencySamples();
     EXPECT_EQ(peakPosition(impulse, 0), latency);
     EXPECT_EQ(peakPosition(impulse, 1), latency);
 
@@ -119,6 +121,7 @@ TEST_P(PluginFormats, HQDefaultsDelayTheInputByTheReportedLatency)
     // Another set-up rebuilds the DSP with "HQ Mode" on.
     plugin->releaseResources();
     plugin->prepareToPlay(kRate, kBlock / 2);
+    mrvhost::awaitLatency(*plugin, kBlock / 2, [](int latency) { return latency > 0; });
     EXPECT_GT(expectDelayedInput(*plugin, kBlock / 2), 0);
     plugin->releaseResources();
 }

@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 
 #include <KelAudioProcessor.h>
+#include <PassThroughDspHost.h>
 
 #include <cmath>
 #include <cstdint>
@@ -20,30 +21,6 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's
 
 namespace
 {
-// Passes audio through: restoring touches no DSP, so none is built.
-class PassThroughDspHost final : public ProcessorDspHost
-{
-public:
-    explicit PassThroughDspHost(const HostConfig& config) : config(config) {}
-
-    const HostConfig& getHostConfig() const override { return config; }
-    int getLatencySamples() const override { return 0; }
-    void reset() override {}
-    void setNonRealtime(bool) override {}
-    void setTimeInSeconds(double) override {}
-    void setTempoAndPosition(double, double) override {}
-    void setFrameRate(int) override {}
-    void setPlaying(bool) override {}
-    void setParameter(unsigned, float, bool) override {}
-    void processBlock(MRVChannelBuffer<float>& input, MRVChannelBuffer<float>& output, unsigned n, bool) override
-    {
-        output.copyFrom(input, n);
-    }
-
-private:
-    HostConfig config;
-};
-
 // The preset store reads the user's presets file under HOME: point it at an
 // empty folder before the processor is made.
 struct PrivateHome
@@ -56,9 +33,8 @@ struct Fixture
 {
     PrivateHome home;
     juce::ScopedJuceInitialiser_GUI juce;
-    KelAudioProcessor processor{[](const ProcessorDspHost::HostConfig& config, bool) {
-        return std::make_shared<PassThroughDspHost>(config);
-    }};
+    // Restoring touches no DSP, so none is built.
+    KelAudioProcessor processor{PassThroughDspHost::make};
     juce::AudioBuffer<float> audio{2, blockSize};
     juce::MidiBuffer midi;
 

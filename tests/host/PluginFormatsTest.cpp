@@ -2,6 +2,7 @@
 // checks what the host sees and hears.
 #include "DelayChecks.h"
 #include "PluginHost.h"
+#include "HostTestEnvironment.h"
 #include "PluginStateSearch.h"
 
 #include "KelAudioParameter.h"
@@ -12,26 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        // Our own home, so plug-ins a user installed never stand in for the built ones.
-        ::setenv("HOME", MRV_TEST_HOME, 1);
-        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-    void TearDown() override { juce.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new mrvhost::HostTestEnvironment(MRV_TEST_HOME));
 
 juce::File bundleFor(mrvhost::Format format)
 {

@@ -8,6 +8,7 @@
 #include <KelSignals.h>
 #include <ParameterConversions.h>
 #include <ParameterTable.h>
+#include <ParameterTestProcessor.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,23 +17,10 @@
 
 namespace managertest
 {
-class ManagerTestProcessor : public juce::AudioProcessor, public KelPresetHost, public KelSignals::Trackable
+class ManagerTestProcessor : public ParameterTestProcessor, public KelPresetHost, public KelSignals::Trackable
 {
 public:
-    ManagerTestProcessor()
-    {
-        for (int i = 0; i < numParameters; ++i)
-        {
-            const ParameterSpec& spec = parameterSpec(i);
-            auto parameter = std::make_unique<juce::KelAudioParameter>(
-                juce::ParameterID(juce::String(i), spec.versionHint), spec.name, spec.defaultValue);
-            parameters[size_t(i)] = parameter.get();
-            addParameter(parameter.release());
-        }
-    }
-
-    juce::KelAudioParameter& parameter(int index) { return *parameters.at(size_t(index)); }
-    float plain(int index) const { return parameters.at(size_t(index))->mPlainValue.load(); }
+    float plain(int index) { return parameter(index).mPlainValue.load(); }
 
     // A change from outside any gesture (host automation, a typed value).
     void setPlain(int index, float value)
@@ -55,7 +43,7 @@ public:
     // KelPresetHost
     std::optional<float> getParameterValue(int index) const override
     {
-        return isParameterIndex(index) ? std::optional<float>(parameters[size_t(index)]->getValue()) : std::nullopt;
+        return isParameterIndex(index) ? std::optional<float>(getParameters()[index]->getValue()) : std::nullopt;
     }
     void setParameterValueNotifyingHost(int index, float normalised) override
     {
@@ -73,25 +61,5 @@ public:
     // What the plug-in state does with the store's currentPresetChanged.
     void recordLastPreset(const juce::String& id) { lastPresetRecorded = id; }
     juce::String lastPresetRecorded;
-
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-
-private:
-    std::array<juce::KelAudioParameter*, numParameters> parameters{};
 };
 } // namespace managertest

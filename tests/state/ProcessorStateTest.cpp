@@ -2,6 +2,7 @@
 // setStateInformation restores from good and from damaged blocks, and the
 // preset store the processor wires in.
 #include "KelAudioProcessor.h"
+#include "PassThroughDspHost.h"
 
 #include "ParameterConversions.h"
 #include "ParameterTable.h"
@@ -17,33 +18,6 @@ namespace
 {
 constexpr const char* kFlatUuid = "6b0e7c1a-3f52-4d8e-9a47-2c5d81f0b934"; // the factory file's favourite
 constexpr int bassFrequency = 4, bassGain = 5, masterAir = 13;
-
-class PassThroughDspHost final : public ProcessorDspHost
-{
-public:
-    explicit PassThroughDspHost(const HostConfig& config) : config(config) {}
-    const HostConfig& getHostConfig() const override { return config; }
-    int getLatencySamples() const override { return 0; }
-    void reset() override {}
-    void setNonRealtime(bool) override {}
-    void setTimeInSeconds(double) override {}
-    void setTempoAndPosition(double, double) override {}
-    void setFrameRate(int) override {}
-    void setPlaying(bool) override {}
-    void setParameter(unsigned, float, bool) override {}
-    void processBlock(MRVChannelBuffer<float>& input, MRVChannelBuffer<float>& output, unsigned n, bool) override
-    {
-        output.copyFrom(input, n);
-    }
-
-private:
-    HostConfig config;
-};
-
-std::shared_ptr<ProcessorDspHost> passThrough(const ProcessorDspHost::HostConfig& config, bool)
-{
-    return std::make_shared<PassThroughDspHost>(config);
-}
 
 juce::MemoryBlock blockOf(const juce::String& xml)
 {
@@ -63,7 +37,7 @@ protected:
 
     std::unique_ptr<KelAudioProcessor> makeProcessor(const juce::File& factory = juce::File(MRV_FACTORY_PRESETS))
     {
-        return std::make_unique<KelAudioProcessor>(passThrough, PresetPaths{userFile.getFile(), factory});
+        return std::make_unique<KelAudioProcessor>(PassThroughDspHost::make, PresetPaths{userFile.getFile(), factory});
     }
 
     static juce::MemoryBlock save(KelAudioProcessor& processor)

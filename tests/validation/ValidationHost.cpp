@@ -1,5 +1,6 @@
 #include "ValidationHost.h"
 
+#include "HostTestEnvironment.h"
 #include "HostedBlockScope.h"
 
 #include <chrono>
@@ -169,22 +170,5 @@ std::string formatName(const ::testing::TestParamInfo<Format>& info)
 
 namespace
 {
-// JUCE's hosting needs its message manager; this (the main) thread is the
-// host's message thread. The tests get a home folder of their own, so
-// plug-ins a user installed never stand in for the ones just built.
-class HostEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ::setenv("HOME", MRV_TEST_HOME, 1);
-        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-    void TearDown() override { juce.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new mrvhost::HostTestEnvironment(MRV_TEST_HOME));
 } // namespace

@@ -92,13 +92,15 @@ int awaitLatency(juce::AudioPluginInstance& plugin, int blockSize, const std::fu
 {
     juce::AudioBuffer<float> silence(2, blockSize);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done(plugin.getLatencySamples()) && std::chrono::steady_clock::now() < end)
+    // At least one block first: an LV2 host's figure is only as new as the
+    // last block it ran, and a new set-up has run none.
+    do
     {
         silence.clear();
         processInBlocks(plugin, silence, blockSize);
         dispatchPendingMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    } while (!done(plugin.getLatencySamples()) && std::chrono::steady_clock::now() < end);
     return plugin.getLatencySamples();
 }
 

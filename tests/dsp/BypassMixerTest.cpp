@@ -262,7 +262,9 @@ TEST(BypassMixer, FadesLinearlyBetweenProcessedAndDry)
         if (t > 0.0f && t < 1.0f)
             ++ramping;
         if (k < 2400)
+        {
             ASSERT_NEAR(run.output[at], expected, 2e-6f) << k;
+        }
     }
     EXPECT_EQ(ramping, 2399u) << "a 50 ms fade at 48 kHz";
     for (size_t k = start + 2400; k < run.output.size(); ++k)

@@ -117,7 +117,9 @@ TEST(FAMEQ, CurveChangesCrossfadeOverTheSetTime)
         eq->processDouble(block, kMaxBlock);
         y.insert(y.end(), block.getChannel(0), block.getChannel(0) + kMaxBlock);
         if (s == 2048)
+        {
             EXPECT_TRUE(eq->isCrossfading());
+        }
     }
     const double target = 0.25 * std::pow(10.0, 6.0 / 20.0);
     EXPECT_NEAR(y[2000], 0.25, 1e-9);

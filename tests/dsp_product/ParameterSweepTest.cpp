@@ -283,7 +283,9 @@ TEST_P(ParameterSweep, NoStepBeyondTheRampAndTheRampTimeHolds)
         // (Not where the bound also covers settings outside the sweep: their
         // level hides the sweep's own jumps.)
         if (c.alsoReached.empty())
+        {
             EXPECT_GT(maxStep(hard), 1.5 * bound) << "the case cannot tell a click from a ramp";
+        }
     }
 
     // Ramp time: one jump from the lowest to the highest value; the output

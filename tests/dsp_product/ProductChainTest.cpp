@@ -100,7 +100,9 @@ TEST_P(ProductChainNull, DefaultSettingsAreTheDelayedIdentity)
     }
     EXPECT_LT(10 * std::log10(error / energy + 1e-300), -120.0);
     if (!hq)
+    {
         EXPECT_EQ(left, std::vector<float>(inL.begin(), inL.end())); // untouched, bit for bit
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ProductChainNull,

@@ -28,10 +28,16 @@ endfunction()
 # mrv::juce_runtime, which compiles JUCE once for all of them, with LV2 and
 # VST3 hosting switched on.
 #
-# The fuzz build (MRV_FUZZ) needs only what a processor is made of: no
-# devices, no audio utilities, no plug-in hosting.
+# The fuzz build (MRV_FUZZ) and the thread-sanitizer build, which host no
+# plug-in, need only what a processor is made of: no devices, no audio
+# utilities, no plug-in hosting.
+if(MRV_FUZZ OR MRV_SANITIZER STREQUAL "thread")
+    set(MRV_JUCE_PROCESSOR_ONLY ON)
+else()
+    set(MRV_JUCE_PROCESSOR_ONLY OFF)
+endif()
 add_library(mrv_juce_runtime STATIC EXCLUDE_FROM_ALL)
-if(MRV_FUZZ)
+if(MRV_JUCE_PROCESSOR_ONLY)
     target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_processors)
 else()
     target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_utils juce::juce_audio_processors)
@@ -43,7 +49,7 @@ target_link_libraries(mrv_juce_runtime
 target_compile_definitions(mrv_juce_runtime PRIVATE ${MRV_JUCE_DEFINITIONS})
 # Hosting is for the test programs only; it must never reach the plug-in
 # through mrv::juce_headers.
-if(NOT MRV_FUZZ)
+if(NOT MRV_JUCE_PROCESSOR_ONLY)
     set(MRV_JUCE_HOSTING_DEFINITIONS JUCE_PLUGINHOST_LV2=1 JUCE_PLUGINHOST_VST3=1)
     target_compile_definitions(mrv_juce_runtime PUBLIC ${MRV_JUCE_HOSTING_DEFINITIONS})
 endif()

@@ -77,11 +77,14 @@ TEST(Standalone, SavesTheFactoryFavouriteFoundBesideItsExecutable)
     juce::ChildProcess standalone;
     ASSERT_TRUE(standalone.start(juce::StringArray{MRV_STANDALONE}, 0));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The request is repeated: one that arrives while the window is still
+    // being set up can go unheard, and a second one is harmless.
     bool closing = false;
+    int tick = 0;
     while (standalone.isRunning() && std::chrono::steady_clock::now() < deadline)
     {
-        if (!closing)
-            closing = requestClose(display, kTitle);
+        if (tick++ % 5 == 0)
+            closing = requestClose(display, kTitle) || closing;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     const bool exited = !standalone.isRunning();

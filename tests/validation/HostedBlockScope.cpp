@@ -281,9 +281,9 @@ void* operator new(size_t size)
     return result;
 }
 
-void operator delete(void* pointer) noexcept
+// The caller is read in each operator's own frame, so the helper takes it.
+static void freeFor(const void* caller, void* pointer) noexcept
 {
-    const void* caller = __builtin_return_address(0);
     const bool wrapper = state.active && isExemptCaller(caller);
     if (wrapper || (state.active && isHostCode(caller)))
     {
@@ -296,20 +296,9 @@ void operator delete(void* pointer) noexcept
     ___interceptor_free(pointer);
 }
 
-void operator delete(void* pointer, size_t) noexcept
-{
-    const void* caller = __builtin_return_address(0);
-    const bool wrapper = state.active && isExemptCaller(caller);
-    if (wrapper || (state.active && isHostCode(caller)))
-    {
-        state.allocations += wrapper ? 1 : 0;
-        __rtsan_off();
-        ___interceptor_free(pointer);
-        __rtsan_on();
-        return;
-    }
-    ___interceptor_free(pointer);
-}
+void operator delete(void* pointer) noexcept { freeFor(__builtin_return_address(0), pointer); }
+
+void operator delete(void* pointer, size_t) noexcept { freeFor(__builtin_return_address(0), pointer); }
 
 namespace mrvval
 {

@@ -36,7 +36,9 @@ TEST_P(PluginFormats, LoadsWithItsIdentityAndBuses)
     const auto description = plugin->getPluginDescription();
     EXPECT_EQ(description.manufacturerName, "Mervane");
     if (GetParam() == mrvhost::Format::vst3) // an LV2 description carries no version
+    {
         EXPECT_EQ(description.version, "3.15.0");
+    }
     EXPECT_EQ(plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
     EXPECT_TRUE(plugin->acceptsMidi());

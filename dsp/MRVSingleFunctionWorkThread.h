@@ -24,6 +24,8 @@ public:
 
     // Waits until no function is pending or running, then hands f over and
     // returns without waiting for it to run. Any number of threads may submit.
+    // From the audio thread, submit only functions std::function keeps in
+    // place (a lambda capturing `this`): the copy into the slot then allocates nothing.
     void submit(const std::function<void()>& f);
 
     // Returns once no function is pending or running.

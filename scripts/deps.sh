@@ -18,6 +18,12 @@ packages=(
   binutils qemu-user
   # sanitizers, the real-time sanitizer runtime, fuzzing
   clang-19 libclang-rt-19-dev
+  # the editor's 2D layer (Cairo, HarfBuzz, FriBidi; FreeType and fontconfig above),
+  # OpenGL through Mesa, and driving real windows in tests
+  libcairo2-dev libharfbuzz-dev libfribidi-dev libgl1-mesa-dri xdotool x11-utils
+  # fonts: free faces with embedding licences, and fallbacks for Arabic, Hebrew and CJK
+  fonts-inter-variable fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback
+  python3-fonttools
 )
 
 missing=()

@@ -3,7 +3,7 @@
 // convolver with an odd channel, and the sample-rate converter's decimating
 // and polyphase paths.
 
-#include "MRVBackend.h"
+#include "BackendFixtures.h"
 #include "MRVFFTConvolver.h"
 #include "MRVPartitionedConvolver.h"
 #include "MRVSRC.h"
@@ -17,27 +17,7 @@
 
 namespace
 {
-struct Backend
-{
-    const char* name;
-    int level;
-    bool fma;
-};
-
-const Backend kBackends[] = {
-    {"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}, {"AVX512F", 9, true},
-};
-
-class FilterBackends : public testing::TestWithParam<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        if (!vMRV_vSSETestInit(GetParam().level, GetParam().fma))
-            GTEST_SKIP() << "this processor does not run the " << GetParam().name << " back-end";
-    }
-    void TearDown() override { vMRV_wrapperReset(); }
-};
+using FilterBackends = mrvtest::OnEveryBackend;
 
 std::vector<double> noise(unsigned n, unsigned seed)
 {
@@ -164,5 +144,4 @@ TEST_P(FilterBackends, SampleRateConverterPaths)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FilterBackends, testing::ValuesIn(kBackends),
-                         [](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+MRV_INSTANTIATE_ON_EVERY_BACKEND(FilterBackends);

@@ -1,6 +1,7 @@
 #include "KelAudioProcessor.h"
 
 #include "ParameterConversions.h"
+#include "ParameterIndex.h"
 #include "ParameterTable.h"
 #include "RealtimeSanitizer.h"
 
@@ -18,7 +19,7 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's
 
 namespace
 {
-constexpr int masterOnOff = 0, bassGain = 5, masterAir = 13, processingMode = 16, hqMode = 19;
+using namespace ParameterIndex;
 
 // A DSP host that records what the processor hands it and passes audio through.
 class RecordingDspHost final : public ProcessorDspHost

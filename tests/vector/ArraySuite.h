@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "GuardedArray.h"
 #include "TestData.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "ElementwiseModel.h"
 #include "GuardedArray.h"
 #include "TestData.h"

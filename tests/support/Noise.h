@@ -4,6 +4,7 @@
 // congruential generator, unlike std::uniform_real_distribution). Samples are
 // uniform in [-0.5, 0.5) on a grid of 2^-24. Plain values, any thread.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,16 @@ std::vector<T> noise(size_t length, uint32_t seed)
 {
     std::vector<T> samples(length);
     Noise(seed).fill(samples.data(), length);
+    return samples;
+}
+
+// noise(length, seed) fading exponentially to e^-6 of its level at the end:
+// a convolution kernel whose tail stays dense and far above any skip threshold.
+inline std::vector<double> decayingNoise(size_t length, uint32_t seed)
+{
+    std::vector<double> samples = noise<double>(length, seed);
+    for (size_t k = 0; k < length; ++k)
+        samples[k] *= std::exp(-6.0 * double(k) / double(length));
     return samples;
 }
 } // namespace mrvtest

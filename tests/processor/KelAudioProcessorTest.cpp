@@ -157,7 +157,7 @@ TEST_F(Processor, PresentsItsParametersAndIdentity)
         EXPECT_EQ(plain(i), parameterSpec(i).defaultValue) << i;
     }
     EXPECT_EQ(plain(masterOnOff), 1.0f);
-    EXPECT_EQ(plain(14), 100.0f); // "Master Mix"
+    EXPECT_EQ(plain(masterMix), 100.0f);
     EXPECT_EQ(processor.getName(), "Plinthwave");
     const auto names = processor.getAlternateDisplayNames();
     ASSERT_EQ(names.size(), 9);

@@ -4,13 +4,12 @@
 // MXCSR modes, and guard pages around every array.
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
+#include <algorithm>
 #include <array>
-#include <memory>
-#include <sstream>
 #include <vector>
 
+#include "ArraySuite.h"
 #include "BackendFixtures.h"
 #include "ElementwiseModel.h"
 #include "GuardedArray.h"
@@ -166,159 +165,48 @@ std::vector<OpCase<T>> elementwiseOps()
     // clang-format on
 }
 
-const unsigned kSizes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 56, 63, 64, 65, 112, 257, 1000};
+// The crossfade's block width W, the one step an element model needs.
+constexpr Steps kCrossfadeSteps{8, 4, 16, 8, 16, 8};
 
-// Where the arrays start: all alike, or one array off alone.
-struct Layout
+// An element-wise case as the array suite runs it: arrays of n values, the
+// model applied element by element to the original inputs.
+template <class T>
+ArrayOp<T> asArrayOp(const OpCase<T>& op)
 {
-    const char* name;
-    Placement placement;
-    int misaligned; // -1: every array at `offset`; k >= 0: only array k (inputs 0-3, outputs 4-5)
-    size_t offset;  // in elements of T when below 8, else bytes (32)
-};
-
-const Layout kLayouts[] = {
-    {"aligned", Placement::AtPageEnd, -1, 0},          {"aligned/start", Placement::AtPageStart, -1, 0},
-    {"+1 element", Placement::AtPageEnd, -1, 1},       {"+1 element/start", Placement::AtPageStart, -1, 1},
-    {"+32 bytes", Placement::AtPageEnd, -1, 32},       {"+32 bytes/start", Placement::AtPageStart, -1, 32},
-    {"output +1", Placement::AtPageEnd, 4, 1},         {"first input +1/start", Placement::AtPageStart, 0, 1},
-};
-
-struct CsrMode
-{
-    const char* name;
-    unsigned bits; // OR-ed into the default register
-    bool daz;
-};
-
-const CsrMode kCsrModes[] = {
-    {"round to nearest", 0, false},
-    {"DAZ+FTZ", 0x8040, true},
-    {"round toward zero", 0x6000, false},
-    {"round down", 0x2000, false},
-};
-
-// Restores MXCSR when a test ends, whatever it set.
-struct CsrScope
-{
-    unsigned saved = _mm_getcsr();
-    ~CsrScope() { _mm_setcsr(saved); }
-};
+    const auto run = op.run;
+    const auto element = op.element;
+    auto kernelRun = [run](const MRVSIMD& k, const ArrayCall<T>& call) {
+        Call<T> c;
+        std::copy(call.in.begin(), call.in.end(), c.in.begin());
+        std::copy(call.out.begin(), call.out.end(), c.out.begin());
+        c.s = call.s;
+        c.n = call.n;
+        run(k, c);
+    };
+    auto model = [element](const ModelMode& mode, const In<T>& in, Out<T>& out, const std::array<T, 2>& s,
+                           unsigned n) {
+        Call<T> c;
+        for (size_t k = 0; k < in.size(); ++k)
+            c.in[k] = in[k].data();
+        c.s = s;
+        c.n = n;
+        const model::Mode m{mode.fused, mode.step};
+        for (size_t o = 0; o < out.size(); ++o)
+            for (unsigned i = 0; i < n; ++i)
+                out[o][i] = element(m, c, i, int(o));
+    };
+    return {op.name,        unsigned(op.inputs), unsigned(op.outputs), 1, 1, {op.presets[0], op.presets[1], -1, -1},
+            kCrossfadeSteps, op.pinnedBits,       op.exactUnderDaz,     op.inPlace, kernelRun, model};
+}
 
 template <class T>
-class Harness
+std::vector<ArrayOp<T>> elementwiseArrayOps()
 {
-public:
-    Harness(const MRVSIMD& k, const Backend& b) : mSimd(k)
-    {
-        mMode.fused = b.fused;
-        mMode.crossfadeStep = std::is_same_v<T, float> ? b.crossfadeFloat : b.crossfadeDouble;
-    }
-
-    void runAll()
-    {
-        const auto ops = elementwiseOps<T>();
-        CsrScope restore;
-        for (const CsrMode& csr : kCsrModes)
-            for (const Layout& layout : kLayouts)
-            {
-                // The other MXCSR modes on two layouts only: they change arithmetic, not addressing.
-                if (csr.bits != 0 && layout.placement == Placement::AtPageStart)
-                    continue;
-                for (unsigned n : kSizes)
-                    runLayout(ops, csr, layout, n);
-            }
-    }
-
-private:
-    void runLayout(const std::vector<OpCase<T>>& ops, const CsrMode& csr, const Layout& layout, unsigned n)
-    {
-        std::vector<std::unique_ptr<GuardedArray<T>>> arrays;
-        for (int k = 0; k < 6; ++k)
-        {
-            size_t off = 0;
-            if (layout.misaligned < 0 || layout.misaligned == k)
-                off = layout.offset < 8 ? layout.offset * sizeof(T) : layout.offset;
-            arrays.push_back(std::make_unique<GuardedArray<T>>(n, layout.placement, off));
-        }
-        for (size_t op = 0; op < ops.size(); ++op)
-            for (DataSet set : {DataSet::Random, DataSet::Specials})
-            {
-                if (csr.daz && !ops[op].exactUnderDaz)
-                    continue;
-                runCase(ops[op], csr, layout, n, set, {}, arrays, uint32_t(op * 7919 + n * 31 + int(set)));
-                for (const auto& alias : ops[op].inPlace)
-                    runCase(ops[op], csr, layout, n, set, alias, arrays, uint32_t(op * 7919 + n * 31 + int(set)));
-            }
-    }
-
-    void runCase(const OpCase<T>& op, const CsrMode& csr, const Layout& layout, unsigned n, DataSet set,
-                 const std::vector<std::pair<int, int>>& alias, std::vector<std::unique_ptr<GuardedArray<T>>>& arrays,
-                 uint32_t seed)
-    {
-        Generator<T> gen(seed);
-        std::array<std::vector<T>, 4> original;
-        Call<T> kernel, expected;
-        kernel.n = expected.n = n;
-        for (int k = 0; k < op.inputs; ++k)
-        {
-            original[size_t(k)].resize(n);
-            gen.fill(original[size_t(k)].data(), n, set);
-            T* p = arrays[size_t(k)]->data();
-            std::copy(original[size_t(k)].begin(), original[size_t(k)].end(), p);
-            kernel.in[size_t(k)] = p;
-            expected.in[size_t(k)] = original[size_t(k)].data();
-        }
-        for (int o = 0; o < op.outputs; ++o)
-        {
-            T* p = arrays[size_t(4 + o)]->data();
-            for (unsigned i = 0; i < n; ++i)
-                p[i] = op.presets[size_t(o)] >= 0 ? original[size_t(op.presets[size_t(o)])][i] : T(-12345);
-            kernel.out[size_t(o)] = p;
-        }
-        for (const auto& [o, k] : alias)
-        {
-            kernel.out[size_t(o)] = arrays[size_t(k)]->data();
-        }
-        kernel.s = expected.s = {gen.value(set), gen.value(set)};
-        for (auto& a : arrays)
-            a->resetCanaries();
-
-        _mm_setcsr(0x1F80 | csr.bits);
-        op.run(mSimd, kernel);
-        std::array<std::vector<T>, 2> want;
-        for (int o = 0; o < op.outputs; ++o)
-            for (unsigned i = 0; i < n; ++i)
-                want[size_t(o)].push_back(op.element(mMode, expected, i, o));
-        _mm_setcsr(0x1F80);
-
-        std::ostringstream where;
-        where << op.name << (alias.empty() ? "" : " in place") << ", n " << n << ", " << layout.name << ", "
-              << (set == DataSet::Random ? "random" : "specials") << ", " << csr.name;
-        for (auto& a : arrays)
-            if (!a->canariesIntact())
-            {
-                ADD_FAILURE() << "wrote outside its arrays: " << where.str();
-                return;
-            }
-        for (int o = 0; o < op.outputs; ++o)
-            for (unsigned i = 0; i < n; ++i)
-            {
-                const T got = kernel.out[size_t(o)][i], w = want[size_t(o)][i];
-                if (!sameResult(got, w, op.pinnedBits))
-                {
-                    ADD_FAILURE() << where.str() << ": output " << o << " element " << i << " is " << got
-                                  << ", the model gives " << w << " (inputs " << expected.in[0][i] << ", "
-                                  << (op.inputs > 1 ? expected.in[1][i] : T(0)) << "; scalars " << kernel.s[0]
-                                  << ", " << kernel.s[1] << ")";
-                    return;
-                }
-            }
-    }
-
-    const MRVSIMD& mSimd;
-    model::Mode mMode{};
-};
+    std::vector<ArrayOp<T>> ops;
+    for (const OpCase<T>& op : elementwiseOps<T>())
+        ops.push_back(asArrayOp(op));
+    return ops;
+}
 
 class ElementwiseSuite : public PerBackend
 {
@@ -326,12 +214,12 @@ class ElementwiseSuite : public PerBackend
 
 TEST_P(ElementwiseSuite, FloatMatchesModelBitForBit)
 {
-    Harness<float>(*simd, GetParam()).runAll();
+    ArraySuite<float>(*simd, GetParam(), elementwiseArrayOps<float>()).runAll();
 }
 
 TEST_P(ElementwiseSuite, DoubleMatchesModelBitForBit)
 {
-    Harness<double>(*simd, GetParam()).runAll();
+    ArraySuite<double>(*simd, GetParam(), elementwiseArrayOps<double>()).runAll();
 }
 
 // The integer operations: wrapping add and multiply, and int times real with
@@ -339,7 +227,7 @@ TEST_P(ElementwiseSuite, DoubleMatchesModelBitForBit)
 TEST_P(ElementwiseSuite, IntegerOperationsMatchModel)
 {
     const int specials[] = {0, 1, -1, 7, -7, 65536, INT32_MAX, INT32_MIN, 16777217, 1 << 30, 123456789};
-    for (unsigned n : kSizes)
+    for (unsigned n : kArraySizes)
         for (Placement where : {Placement::AtPageEnd, Placement::AtPageStart})
             for (int shift : {0, 1, 32}) // 64-byte aligned, one element off, 32 bytes off
             {

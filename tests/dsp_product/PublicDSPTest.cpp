@@ -224,6 +224,8 @@ TEST(PublicDSP, HQBeforeTheFirstBlockSwapsWithoutFade)
 
 TEST(PublicDSP, PlainBlocksAllocateNothing)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     MRVPublicDSP host(hostConfig(kBlock, kRate), false);
     host.reset();
     Stream stream(kBlock);

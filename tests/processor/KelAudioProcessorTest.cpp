@@ -531,6 +531,12 @@ TEST_F(Processor, RestoredMapReachesTheAudioThreadAtTheNextBlock)
 
 TEST(ProcessorRealtime, SteadyStateAllocatesNothingAndTakesNoLock)
 {
+    if (!mrvtest::RealtimeScope::active())
+    {
+        if (mrvtest::RealtimeScope::required())
+            FAIL() << "real-time sanitizer runtime missing from a build that must link it (RTSAN of mrv_add_gtest)";
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this sanitizer build";
+    }
     juce::ScopedJuceInitialiser_GUI juce;
     KelAudioProcessor processor;
     processor.setMidiMap({{{midiController, 74}, unsigned(bassGain)}, {{midiPitchBend, -1}, 14u}});
@@ -569,6 +575,5 @@ TEST(ProcessorRealtime, SteadyStateAllocatesNothingAndTakesNoLock)
         }
     }
     processor.setPlayHead(nullptr);
-    SUCCEED() << (mrvtest::RealtimeScope::active() ? "checked" : "runtime not linked");
 }
 } // namespace

@@ -69,6 +69,7 @@ TEST(VectorApiRealtime, PlatformAndCompositePathsAllocateNothing)
         vMRV_zvMulAdd(a.data(), b.data(), a.data(), b.data(), out.data(), work.data(), 64, true);
         vMRV_vCircShift(a.data(), 3, out.data(), 64);
         vMRV_vHann(out.data(), 64, vMRV_vHann_UnityGain);
+        vMRV_pause(); // a spin-wait hint: never a sleep, a lock or a call into the kernel
     }
     EXPECT_EQ(index, 63);
 }

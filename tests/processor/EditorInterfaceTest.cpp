@@ -22,14 +22,17 @@ protected:
     {
         float current = 0, previous = 0;
         for (auto* parameter : processor.mParameterUIs)
+        {
+            ASSERT_NE(parameter, nullptr);
             while (parameter->takeChangedValue(current, previous))
             {
             }
+        }
     }
 };
 } // namespace
 
-TEST_F(EditorInterface, PageFileName) { EXPECT_EQ(processor.getPageFileName(), "DigiPageTable.xml"); }
+TEST_F(EditorInterface, PageFileName) { EXPECT_EQ(processor.getPageFileName(), juce::String("DigiPageTable.xml")); }
 
 TEST_F(EditorInterface, InterfacesAreTheHostsParametersInTableOrder)
 {
@@ -47,7 +50,7 @@ TEST_F(EditorInterface, InterfacesAreTheHostsParametersInTableOrder)
 TEST_F(EditorInterface, OnlyTheChangedParameterReportsItsNewAndPreviousValueOnce)
 {
     using ParameterIndex::bassGain;
-    takeAllChanges();
+    ASSERT_NO_FATAL_FAILURE(takeAllChanges());
     processor.mParameters[bassGain]->setValue(plainToNormalised(bassGain, 6.0f));
 
     float current = -1, previous = -1;

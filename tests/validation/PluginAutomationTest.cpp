@@ -2,6 +2,7 @@
 // on the audio thread, reads and writes from the message thread at the same
 // time, "HQ Mode" switched during playback, and the host's bypass.
 #include "DelayChecks.h"
+#include "ParameterIndex.h"
 #include "ValidationHost.h"
 
 #include <atomic>
@@ -15,7 +16,7 @@ using mrvval::Format;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
-constexpr int kMasterOnOff = 0, kBassGain = 5, kHQMode = 19;
+using namespace ParameterIndex;
 constexpr int kNumParameters = 24;
 
 class PluginAutomation : public ::testing::TestWithParam<Format>
@@ -51,7 +52,7 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
             auto signal = mrvhost::makeTestSignal(kRate, 8 * kBlock);
             mrvval::processInBlocks(*plugin, signal, [&] {
                 for (int c = count(random); c > 0; --c)
-                    if (const int i = index(random); i != kHQMode)
+                    if (const int i = index(random); i != hqMode)
                         parameters[size_t(i)]->setValue(value(random));
                 return sizes(random);
             });
@@ -76,10 +77,10 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
             (void)parameter->getText(v, 64);
             ++reads;
         }
-        if (const int i = index(random); i != kHQMode)
+        if (const int i = index(random); i != hqMode)
             parameters[size_t(i)]->setValueNotifyingHost(value(random));
         if (turn % 40 == 0)
-            parameters[kHQMode]->setValueNotifyingHost(turn % 80 == 0 ? 1.0f : 0.0f);
+            parameters[hqMode]->setValueNotifyingHost(turn % 80 == 0 ? 1.0f : 0.0f);
         mrvval::dispatchPendingMessages();
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
@@ -93,7 +94,7 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
 // the input (after its bypass crossfade), and the parameters keep their values.
 TEST_P(PluginAutomation, HostBypassPassesTheInputAndBackAgain)
 {
-    parameters[kBassGain]->setValue(1.0f); // the most boost
+    parameters[bassGain]->setValue(1.0f); // the most boost
     auto* bypass = plugin->getBypassParameter();
     for (const bool byParameter : {false, true})
     {
@@ -114,8 +115,8 @@ TEST_P(PluginAutomation, HostBypassPassesTheInputAndBackAgain)
         mrvval::processInBlocks(*plugin, bypassed, kBlock, !byParameter);
         EXPECT_TRUE(mrvval::isCleanOutput(bypassed));
         EXPECT_LT(mrvtest::deviationFromDelayedInput(input, bypassed, plugin->getLatencySamples()), 1e-6f);
-        EXPECT_EQ(parameters[kMasterOnOff]->getValue(), 1.0f);
-        EXPECT_EQ(parameters[kBassGain]->getValue(), 1.0f);
+        EXPECT_EQ(parameters[masterOnOff]->getValue(), 1.0f);
+        EXPECT_EQ(parameters[bassGain]->getValue(), 1.0f);
 
         // Bypass off again: the boost is back.
         if (byParameter)

@@ -2,6 +2,7 @@
 // on the audio thread, reads and writes from the message thread at the same
 // time, "HQ Mode" switched during playback, and the host's bypass.
 #include "DelayChecks.h"
+#include "DspParameterInfo.h"
 #include "ParameterIndex.h"
 #include "ValidationHost.h"
 
@@ -17,7 +18,6 @@ using mrvval::Format;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 using namespace ParameterIndex;
-constexpr int kNumParameters = 24;
 
 class PluginAutomation : public ::testing::TestWithParam<Format>
 {
@@ -26,7 +26,7 @@ protected:
     {
         plugin = mrvval::load(GetParam(), kRate, kBlock);
         ASSERT_NE(plugin, nullptr);
-        for (int i = 0; i < kNumParameters; ++i)
+        for (int i = 0; i < numParameters; ++i)
         {
             parameters[i] = mrvhost::hostedParameter(*plugin, GetParam(), i);
             ASSERT_NE(parameters[i], nullptr) << "parameter " << i;
@@ -34,7 +34,7 @@ protected:
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::array<juce::HostedAudioProcessorParameter*, kNumParameters> parameters{};
+    std::array<juce::HostedAudioProcessorParameter*, numParameters> parameters{};
 };
 
 TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
@@ -45,7 +45,7 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
     // parameters ("HQ Mode" is the message thread's), then processes.
     std::thread audio([&] {
         std::mt19937 random(1201);
-        std::uniform_int_distribution<int> count(0, 3), index(0, kNumParameters - 1), sizes(1, kBlock);
+        std::uniform_int_distribution<int> count(0, 3), index(0, numParameters - 1), sizes(1, kBlock);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
         for (int round = 0; round < 24 && audioFailure.empty(); ++round)
         {
@@ -65,7 +65,7 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
     // The message thread: reads every value and its text, writes some, and
     // switches "HQ Mode" now and then, while running the message loop.
     std::mt19937 random(77);
-    std::uniform_int_distribution<int> index(0, kNumParameters - 1);
+    std::uniform_int_distribution<int> index(0, numParameters - 1);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     int reads = 0;
     for (int turn = 0; !audioDone.load(); ++turn)

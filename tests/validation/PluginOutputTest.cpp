@@ -3,6 +3,7 @@
 // after a loud burst, and a latency report that is the delay an impulse
 // really takes, with "HQ Mode" off and on.
 #include "DelayChecks.h"
+#include "DspParameterInfo.h"
 #include "ParameterIndex.h"
 #include "ValidationHost.h"
 
@@ -15,7 +16,6 @@ using mrvval::Format;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 using namespace ParameterIndex;
-constexpr int kNumParameters = 24;
 
 class PluginOutput : public ::testing::TestWithParam<Format>
 {
@@ -54,7 +54,7 @@ TEST_P(PluginOutput, DecayAfterABurstStaysCleanAtRandomSettings)
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     for (int trial = 0; trial < 6; ++trial)
     {
-        for (int i = 0; i < kNumParameters; ++i)
+        for (int i = 0; i < numParameters; ++i)
             if (i != hqMode)
                 parameter(i).setValue(value(random));
         auto burst = mrvhost::makeTestSignal(kRate, kBlock * 16);

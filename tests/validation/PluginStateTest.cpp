@@ -1,6 +1,7 @@
 // The host's project save: the state the plug-in writes follows its settings,
 // restores to the same bytes, and a fresh instance restored from it sounds
 // the same.
+#include "DspParameterInfo.h"
 #include "ParameterIndex.h"
 #include "ValidationHost.h"
 
@@ -13,7 +14,6 @@ using mrvval::Format;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 using namespace ParameterIndex;
-constexpr int kNumParameters = 24;
 
 class PluginState : public ::testing::TestWithParam<Format>
 {
@@ -25,7 +25,7 @@ protected:
     {
         std::mt19937 random(seed);
         std::uniform_real_distribution<float> value(0.1f, 0.9f);
-        for (int i = 0; i < kNumParameters; ++i)
+        for (int i = 0; i < numParameters; ++i)
             if (i != hqMode)
                 mrvhost::hostedParameter(plugin, GetParam(), i)->setValueNotifyingHost(value(random));
         juce::AudioBuffer<float> silence(2, kBlock);

@@ -179,6 +179,8 @@ TEST(FAMEQ, PointCurvesInterpolateInLogFrequency)
 
 TEST(FAMEQ, ProcessingAndDesignAllocateNothing)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     auto eq = makeEQ(true);
     MRVChannelBuffer<double> block(2, kMaxBlock);
     const std::vector<double> tilt = tiltCurve(*eq, 1.5);

@@ -190,6 +190,8 @@ TEST(ProductChain, MidModeMutesSideWhenListening)
 
 TEST(ProductChain, BlocksAfterConstructionAllocateNothing)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     for (const bool hq : {false, true})
     {
         MRV0417DSP chain(hostConfig(kBlock, 48000), hq ? 1 : 0);

@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamedCode{"_ZN12_GLOBAL__N_111applyEasingERK14MRVEasingFloatIfERK16MRVChannelBufferIfEj", false},
         NamedCode{"_Z10srcLatencyRK14MRVSRCRatePlanjb", false},
         NamedCode{"_ZN3mrv6detail4stepEv.isra.0", false},
+        // The parameter classes, which live in JUCE's namespace.
+        NamedCode{"_ZN4juce17KelAudioParameter8setValueEf", false},
+        NamedCode{"_ZN4juce17KelAudioParameter8setValueEf.cold", false},
+        NamedCode{"_ZNK4juce19KelAudioParameterUI7getTextEfi", false},
         // JUCE, its thunks and the lambdas inside its functions.
         NamedCode{"_ZN4juce10lv2_client17LV2PluginInstance3runEj", true},
         NamedCode{"_ZNK4juce14AudioProcessor17getListenerLockedEi", true},

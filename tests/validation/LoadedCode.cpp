@@ -47,6 +47,18 @@ void forEachFunction(const std::string& path,
     }
 }
 
+// The identifier of a mangled <source-name> (its length, then its text);
+// empty when there is none.
+std::string_view scopeAfter(std::string_view name)
+{
+    std::size_t length = 0, digits = 0;
+    for (; digits < name.size() && name[digits] >= '0' && name[digits] <= '9'; ++digits)
+        length = length * 10 + std::size_t(name[digits] - '0');
+    if (digits == 0 || length > name.size() - digits)
+        return {};
+    return name.substr(digits, length);
+}
+
 bool startsWithAny(std::string_view name, std::initializer_list<std::string_view> prefixes)
 {
     return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return name.starts_with(p); });
@@ -152,7 +164,11 @@ bool isThirdPartyName(std::string_view name)
         while (!name.empty() && std::string_view("rVKRO").find(name.front()) != std::string_view::npos)
             name.remove_prefix(1);
     }
+    // The plug-in's parameter classes live in JUCE's namespace, under the
+    // plug-in's own prefixes.
+    if (name.starts_with("4juce"))
+        return !startsWithAny(scopeAfter(name.substr(5)), {"Kel", "MRV"});
     // St, Sa, Ss and the other standard abbreviations: the only names to open with S.
-    return name.starts_with('S') || startsWithAny(name, {"4juce", "9__gnu_cxx", "10__cxxabiv1", "9Steinberg", "8nlohmann"});
+    return name.starts_with('S') || startsWithAny(name, {"9__gnu_cxx", "10__cxxabiv1", "9Steinberg", "8nlohmann"});
 }
 } // namespace mrvval

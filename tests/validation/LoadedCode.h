@@ -42,8 +42,9 @@ CodeRange functionCode(const LoadedLibrary& library, const std::string& mangledN
 std::vector<CodeRange> ownFunctions(const std::string& path);
 
 // Whether a symbol names code the plug-in did not write: C names (the
-// formats' entry points, C libraries), JUCE, the C++ standard library, the
-// VST3 SDK and the JSON library, their thunks and the lambdas and local
-// classes inside their functions.
+// formats' entry points, C libraries), JUCE (but for the plug-in's Kel and
+// MRV classes inside its namespace), the C++ standard library, the VST3 SDK
+// and the JSON library, their thunks and the lambdas and local classes
+// inside their functions.
 bool isThirdPartyName(std::string_view mangledName);
 } // namespace mrvval

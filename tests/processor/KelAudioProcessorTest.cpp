@@ -1,5 +1,6 @@
 #include "KelAudioProcessor.h"
 
+#include "MessageLoop.h"
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
 #include "ParameterTable.h"
@@ -7,19 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
-}
 
 namespace
 {
 using namespace ParameterIndex;
+using mrvtest::dispatchUntil;
 
 // A DSP host that records what the processor hands it and passes audio through.
 class RecordingDspHost final : public ProcessorDspHost
@@ -120,18 +115,6 @@ protected:
         layout.inputBuses.add(in);
         layout.outputBuses.add(out);
         ASSERT_TRUE(processor.setBusesLayout(layout));
-    }
-
-    // Runs the message loop until done() holds, for at most five seconds
-    // (the machine may be busy); returns done().
-    template <class Done>
-    bool dispatchUntil(Done done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < end)
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return done();
     }
 
     float plain(int index) const { return processor.mParameters[size_t(index)]->mPlainValue.load(); }

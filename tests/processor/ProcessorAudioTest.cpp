@@ -4,6 +4,7 @@
 // latency report and the editor's set-up record.
 #include "DelayChecks.h"
 #include "KelAudioProcessor.h"
+#include "MessageLoop.h"
 #include "Noise.h"
 
 #include "ParameterConversions.h"
@@ -15,11 +16,6 @@
 #include <cmath>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
-}
 
 namespace
 {
@@ -157,9 +153,7 @@ TEST(ProcessorHQSwitch, DuringPlaybackReachesTheLatencyReportAndTheEditorRecord)
     while (processor.getLatencySamples() == 0 && std::chrono::steady_clock::now() < end)
     {
         processor.processBlock(silence, midi);
-        while (juce::dispatchNextMessageOnSystemQueue(true))
-        {
-        }
+        mrvtest::dispatchPendingMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const int latency = processor.getLatencySamples();

@@ -4,6 +4,7 @@
 // the message loop. Built for the thread sanitizer too; in the plain build the
 // audio thread runs under the real-time sanitizer.
 #include "KelAudioProcessor.h"
+#include "MessageLoop.h"
 #include "ParameterIndex.h"
 #include "RealtimeSanitizer.h"
 
@@ -15,23 +16,13 @@
 #include <random>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
-}
-
 namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 using namespace ParameterIndex;
 
-void dispatchPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue(true))
-    {
-    }
-}
+using mrvtest::dispatchPendingMessages;
 
 bool isClean(const juce::AudioBuffer<float>& buffer)
 {

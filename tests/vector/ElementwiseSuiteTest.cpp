@@ -28,153 +28,18 @@ struct Call
     unsigned n = 0;
 };
 
-template <class T>
-struct OpCase
-{
-    const char* name;
-    int inputs, outputs;
-    // Read-modify-write forms: output k starts as a copy of input presets[k] (-1: none).
-    std::array<int, 2> presets;
-    bool pinnedBits;   // NaN payloads and signs must match too
-    bool exactUnderDaz; // the model reproduces it with denormals-are-zero set
-    // In-place variants: each lists (output, input) pairs that are one array.
-    std::vector<std::vector<std::pair<int, int>>> inPlace;
-    void (*run)(const MRVSIMD&, const Call<T>&);
-    T (*element)(const model::Mode&, const Call<T>&, unsigned i, int output);
-};
-
-template <class T>
-std::vector<OpCase<T>> elementwiseOps()
-{
-    using M = const model::Mode&;
-    using C = const Call<T>&;
-    const std::vector<std::vector<std::pair<int, int>>> anyInput1 = {{{0, 0}}};
-    const std::vector<std::vector<std::pair<int, int>>> anyInput2 = {{{0, 0}}, {{0, 1}}};
-    const std::vector<std::vector<std::pair<int, int>>> anyInput3 = {{{0, 0}}, {{0, 1}}, {{0, 2}}};
-    const std::vector<std::vector<std::pair<int, int>>> anyInput4 = {{{0, 0}}, {{0, 1}}, {{0, 2}}, {{0, 3}}};
-    const std::array<int, 2> none = {-1, -1};
-    // clang-format off
-    return {
-        {"svDiv", 1, 1, none, false, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.svDiv(c.s[0], c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.s[0] / c.in[0][i]; }},
-        {"vRec", 1, 1, none, false, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vRec(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return T(1) / c.in[0][i]; }},
-        {"vAdd(a,io)", 2, 1, {1, -1}, false, true, {},
-         [](const MRVSIMD& k, C c) { k.vAdd(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] + c.in[1][i]; }},
-        {"vAdd", 2, 1, none, false, true, anyInput2,
-         [](const MRVSIMD& k, C c) { k.vAdd(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] + c.in[1][i]; }},
-        {"vSub", 2, 1, none, false, true, anyInput2,
-         [](const MRVSIMD& k, C c) { k.vSub(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] - c.in[1][i]; }},
-        {"vMul(a,io)", 2, 1, {1, -1}, false, true, {},
-         [](const MRVSIMD& k, C c) { k.vMul(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[1][i]; }},
-        {"vMul", 2, 1, none, false, true, anyInput2,
-         [](const MRVSIMD& k, C c) { k.vMul(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[1][i]; }},
-        {"vDiv", 2, 1, none, false, true, anyInput2,
-         [](const MRVSIMD& k, C c) { k.vDiv(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] / c.in[1][i]; }},
-        {"vsDiv", 1, 1, none, false, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vsDiv(c.in[0], c.s[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] / c.s[0]; }},
-        {"vsAdd", 1, 1, none, false, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vsAdd(c.in[0], c.s[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.s[0] + c.in[0][i]; }},
-        {"vsMul", 1, 1, none, false, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vsMul(c.in[0], c.s[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.s[0] * c.in[0][i]; }},
-        {"vSq(io)", 1, 1, {0, -1}, false, true, {},
-         [](const MRVSIMD& k, C c) { k.vSq(c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[0][i]; }},
-        {"vSq", 1, 1, none, false, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vSq(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[0][i]; }},
-        {"vAbs", 1, 1, none, true, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vAbs(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::abs(c.in[0][i]); }},
-        {"vNeg", 1, 1, none, true, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vNeg(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::neg(c.in[0][i]); }},
-        {"vCopySign", 2, 1, none, true, true, anyInput2,
-         [](const MRVSIMD& k, C c) { k.vCopySign(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::copySign(c.in[0][i], c.in[1][i]); }},
-        {"vFloor", 1, 1, none, false, false, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vFloor(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::floor(c.in[0][i]); }},
-        {"vFrac", 1, 1, none, false, false, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vFrac(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::frac(c.in[0][i]); }},
-        {"vClr", 0, 1, none, true, true, {},
-         [](const MRVSIMD& k, C c) { k.vClr(c.out[0], c.n); },
-         [](M, C, unsigned, int) { return T(0); }},
-        {"vFill", 0, 1, none, true, true, {},
-         [](const MRVSIMD& k, C c) { k.vFill(c.out[0], c.s[0], c.n); },
-         [](M, C c, unsigned, int) { return c.s[0]; }},
-        {"vSwap", 2, 2, {0, 1}, true, true, {},
-         [](const MRVSIMD& k, C c) { k.vSwap(c.out[0], c.out[1], c.n); },
-         [](M, C c, unsigned i, int o) { return c.in[1 - o][i]; }},
-        {"vMulAdd", 3, 1, none, false, true, anyInput3,
-         [](const MRVSIMD& k, C c) { k.vMulAdd(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.in[1][i], c.in[2][i]); }},
-        {"vMulSub", 3, 1, none, false, true, anyInput3,
-         [](const MRVSIMD& k, C c) { k.vMulSub(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::msub(m, c.in[0][i], c.in[1][i], c.in[2][i]); }},
-        {"vMulMul", 3, 1, none, false, true, anyInput3,
-         [](const MRVSIMD& k, C c) { k.vMulMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return (c.in[0][i] * c.in[1][i]) * c.in[2][i]; }},
-        {"vMulMulAdd", 4, 1, none, false, true, anyInput4,
-         [](const MRVSIMD& k, C c) { k.vMulMulAdd(c.in[0], c.in[1], c.in[2], c.in[3], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.in[1][i], T(c.in[2][i] * c.in[3][i])); }},
-        {"vMulMulSub", 4, 1, none, false, true, anyInput4,
-         [](const MRVSIMD& k, C c) { k.vMulMulSub(c.in[0], c.in[1], c.in[2], c.in[3], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::msub(m, c.in[0][i], c.in[1][i], T(c.in[2][i] * c.in[3][i])); }},
-        {"vAddMul", 3, 1, none, false, true, anyInput3,
-         [](const MRVSIMD& k, C c) { k.vAddMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return (c.in[0][i] + c.in[1][i]) * c.in[2][i]; }},
-        {"vSubMul", 3, 1, none, false, true, anyInput3,
-         [](const MRVSIMD& k, C c) { k.vSubMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return (c.in[0][i] - c.in[1][i]) * c.in[2][i]; }},
-        {"vSubsMul", 2, 1, none, false, true, anyInput2,
-         [](const MRVSIMD& k, C c) { k.vSubsMul(c.in[0], c.in[1], c.s[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return (c.in[0][i] - c.in[1][i]) * c.s[0]; }},
-        {"vsMulAdd", 2, 1, none, false, true, anyInput2,
-         [](const MRVSIMD& k, C c) { k.vsMulAdd(c.in[0], c.s[0], c.in[1], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], c.in[1][i]); }},
-        {"vsMulsAdd", 1, 1, none, false, true, anyInput1,
-         [](const MRVSIMD& k, C c) { k.vsMulsAdd(c.in[0], c.s[0], c.s[1], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], c.s[1]); }},
-        {"vsMulsMulAdd", 2, 1, none, false, true, anyInput2,
-         [](const MRVSIMD& k, C c) { k.vsMulsMulAdd(c.in[0], c.s[0], c.in[1], c.s[1], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], T(c.in[1][i] * c.s[1])); }},
-        {"vCrossfade", 3, 1, none, false, true, anyInput3,
-         [](const MRVSIMD& k, C c) { k.vCrossfade(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::crossfade(m, i, c.n, c.in[0][i], c.in[1][i], c.in[2][i]); }},
-        {"vMidSide encode", 2, 2, none, false, true, {{{0, 0}, {1, 1}}, {{0, 1}, {1, 0}}},
-         [](const MRVSIMD& k, C c) { k.vMidSide(c.in[0], c.in[1], c.out[0], c.out[1], c.n, true); },
-         [](M, C c, unsigned i, int o) {
-             return o == 0 ? (c.in[0][i] + c.in[1][i]) * T(0.5) : (c.in[0][i] - c.in[1][i]) * T(0.5); }},
-        {"vMidSide decode", 2, 2, none, false, true, {{{0, 0}, {1, 1}}, {{0, 1}, {1, 0}}},
-         [](const MRVSIMD& k, C c) { k.vMidSide(c.in[0], c.in[1], c.out[0], c.out[1], c.n, false); },
-         [](M, C c, unsigned i, int o) { return o == 0 ? c.in[0][i] + c.in[1][i] : c.in[0][i] - c.in[1][i]; }},
-    };
-    // clang-format on
-}
-
 // The crossfade's block width W, the one step an element model needs.
 constexpr Steps kCrossfadeSteps{8, 4, 16, 8, 16, 8};
 
-// An element-wise case as the array suite runs it: arrays of n values, the
-// model applied element by element to the original inputs.
+// An element-wise operation as the array suite runs it (fields as in ArrayOp):
+// arrays of n values; element gives output `output` at i from the original
+// inputs. Output k of a read-modify-write form starts as a copy of input
+// presets[k] (-1: none).
 template <class T>
-ArrayOp<T> asArrayOp(const OpCase<T>& op)
+ArrayOp<T> elementOp(const char* name, int inputs, int outputs, std::array<int, 2> presets, bool pinnedBits,
+                     bool exactUnderDaz, Aliases inPlace, void (*run)(const MRVSIMD&, const Call<T>&),
+                     T (*element)(const model::Mode&, const Call<T>&, unsigned i, int output))
 {
-    const auto run = op.run;
-    const auto element = op.element;
     auto kernelRun = [run](const MRVSIMD& k, const ArrayCall<T>& call) {
         Call<T> c;
         std::copy(call.in.begin(), call.in.end(), c.in.begin());
@@ -195,17 +60,131 @@ ArrayOp<T> asArrayOp(const OpCase<T>& op)
             for (unsigned i = 0; i < n; ++i)
                 out[o][i] = element(m, c, i, int(o));
     };
-    return {op.name,        unsigned(op.inputs), unsigned(op.outputs), 1, 1, {op.presets[0], op.presets[1], -1, -1},
-            kCrossfadeSteps, op.pinnedBits,       op.exactUnderDaz,     op.inPlace, kernelRun, model};
+    return {name,           unsigned(inputs), unsigned(outputs), 1, 1, {presets[0], presets[1], -1, -1},
+            kCrossfadeSteps, pinnedBits,       exactUnderDaz,     std::move(inPlace), kernelRun, model};
 }
 
 template <class T>
-std::vector<ArrayOp<T>> elementwiseArrayOps()
+std::vector<ArrayOp<T>> elementwiseOps()
 {
-    std::vector<ArrayOp<T>> ops;
-    for (const OpCase<T>& op : elementwiseOps<T>())
-        ops.push_back(asArrayOp(op));
-    return ops;
+    const auto op = &elementOp<T>;
+    using M = const model::Mode&;
+    using C = const Call<T>&;
+    const Aliases anyInput1 = {{{0, 0}}};
+    const Aliases anyInput2 = {{{0, 0}}, {{0, 1}}};
+    const Aliases anyInput3 = {{{0, 0}}, {{0, 1}}, {{0, 2}}};
+    const Aliases anyInput4 = {{{0, 0}}, {{0, 1}}, {{0, 2}}, {{0, 3}}};
+    const std::array<int, 2> none = {-1, -1};
+    // clang-format off
+    return {
+        op("svDiv", 1, 1, none, false, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.svDiv(c.s[0], c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.s[0] / c.in[0][i]; }),
+        op("vRec", 1, 1, none, false, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vRec(c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return T(1) / c.in[0][i]; }),
+        op("vAdd(a,io)", 2, 1, {1, -1}, false, true, {},
+         [](const MRVSIMD& k, C c) { k.vAdd(c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] + c.in[1][i]; }),
+        op("vAdd", 2, 1, none, false, true, anyInput2,
+         [](const MRVSIMD& k, C c) { k.vAdd(c.in[0], c.in[1], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] + c.in[1][i]; }),
+        op("vSub", 2, 1, none, false, true, anyInput2,
+         [](const MRVSIMD& k, C c) { k.vSub(c.in[0], c.in[1], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] - c.in[1][i]; }),
+        op("vMul(a,io)", 2, 1, {1, -1}, false, true, {},
+         [](const MRVSIMD& k, C c) { k.vMul(c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[1][i]; }),
+        op("vMul", 2, 1, none, false, true, anyInput2,
+         [](const MRVSIMD& k, C c) { k.vMul(c.in[0], c.in[1], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[1][i]; }),
+        op("vDiv", 2, 1, none, false, true, anyInput2,
+         [](const MRVSIMD& k, C c) { k.vDiv(c.in[0], c.in[1], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] / c.in[1][i]; }),
+        op("vsDiv", 1, 1, none, false, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vsDiv(c.in[0], c.s[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] / c.s[0]; }),
+        op("vsAdd", 1, 1, none, false, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vsAdd(c.in[0], c.s[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.s[0] + c.in[0][i]; }),
+        op("vsMul", 1, 1, none, false, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vsMul(c.in[0], c.s[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.s[0] * c.in[0][i]; }),
+        op("vSq(io)", 1, 1, {0, -1}, false, true, {},
+         [](const MRVSIMD& k, C c) { k.vSq(c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[0][i]; }),
+        op("vSq", 1, 1, none, false, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vSq(c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[0][i]; }),
+        op("vAbs", 1, 1, none, true, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vAbs(c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return model::abs(c.in[0][i]); }),
+        op("vNeg", 1, 1, none, true, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vNeg(c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return model::neg(c.in[0][i]); }),
+        op("vCopySign", 2, 1, none, true, true, anyInput2,
+         [](const MRVSIMD& k, C c) { k.vCopySign(c.in[0], c.in[1], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return model::copySign(c.in[0][i], c.in[1][i]); }),
+        op("vFloor", 1, 1, none, false, false, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vFloor(c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return model::floor(c.in[0][i]); }),
+        op("vFrac", 1, 1, none, false, false, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vFrac(c.in[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return model::frac(c.in[0][i]); }),
+        op("vClr", 0, 1, none, true, true, {},
+         [](const MRVSIMD& k, C c) { k.vClr(c.out[0], c.n); },
+         [](M, C, unsigned, int) { return T(0); }),
+        op("vFill", 0, 1, none, true, true, {},
+         [](const MRVSIMD& k, C c) { k.vFill(c.out[0], c.s[0], c.n); },
+         [](M, C c, unsigned, int) { return c.s[0]; }),
+        op("vSwap", 2, 2, {0, 1}, true, true, {},
+         [](const MRVSIMD& k, C c) { k.vSwap(c.out[0], c.out[1], c.n); },
+         [](M, C c, unsigned i, int o) { return c.in[1 - o][i]; }),
+        op("vMulAdd", 3, 1, none, false, true, anyInput3,
+         [](const MRVSIMD& k, C c) { k.vMulAdd(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.in[1][i], c.in[2][i]); }),
+        op("vMulSub", 3, 1, none, false, true, anyInput3,
+         [](const MRVSIMD& k, C c) { k.vMulSub(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
+         [](M m, C c, unsigned i, int) { return model::msub(m, c.in[0][i], c.in[1][i], c.in[2][i]); }),
+        op("vMulMul", 3, 1, none, false, true, anyInput3,
+         [](const MRVSIMD& k, C c) { k.vMulMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return (c.in[0][i] * c.in[1][i]) * c.in[2][i]; }),
+        op("vMulMulAdd", 4, 1, none, false, true, anyInput4,
+         [](const MRVSIMD& k, C c) { k.vMulMulAdd(c.in[0], c.in[1], c.in[2], c.in[3], c.out[0], c.n); },
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.in[1][i], T(c.in[2][i] * c.in[3][i])); }),
+        op("vMulMulSub", 4, 1, none, false, true, anyInput4,
+         [](const MRVSIMD& k, C c) { k.vMulMulSub(c.in[0], c.in[1], c.in[2], c.in[3], c.out[0], c.n); },
+         [](M m, C c, unsigned i, int) { return model::msub(m, c.in[0][i], c.in[1][i], T(c.in[2][i] * c.in[3][i])); }),
+        op("vAddMul", 3, 1, none, false, true, anyInput3,
+         [](const MRVSIMD& k, C c) { k.vAddMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return (c.in[0][i] + c.in[1][i]) * c.in[2][i]; }),
+        op("vSubMul", 3, 1, none, false, true, anyInput3,
+         [](const MRVSIMD& k, C c) { k.vSubMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return (c.in[0][i] - c.in[1][i]) * c.in[2][i]; }),
+        op("vSubsMul", 2, 1, none, false, true, anyInput2,
+         [](const MRVSIMD& k, C c) { k.vSubsMul(c.in[0], c.in[1], c.s[0], c.out[0], c.n); },
+         [](M, C c, unsigned i, int) { return (c.in[0][i] - c.in[1][i]) * c.s[0]; }),
+        op("vsMulAdd", 2, 1, none, false, true, anyInput2,
+         [](const MRVSIMD& k, C c) { k.vsMulAdd(c.in[0], c.s[0], c.in[1], c.out[0], c.n); },
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], c.in[1][i]); }),
+        op("vsMulsAdd", 1, 1, none, false, true, anyInput1,
+         [](const MRVSIMD& k, C c) { k.vsMulsAdd(c.in[0], c.s[0], c.s[1], c.out[0], c.n); },
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], c.s[1]); }),
+        op("vsMulsMulAdd", 2, 1, none, false, true, anyInput2,
+         [](const MRVSIMD& k, C c) { k.vsMulsMulAdd(c.in[0], c.s[0], c.in[1], c.s[1], c.out[0], c.n); },
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], T(c.in[1][i] * c.s[1])); }),
+        op("vCrossfade", 3, 1, none, false, true, anyInput3,
+         [](const MRVSIMD& k, C c) { k.vCrossfade(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
+         [](M m, C c, unsigned i, int) { return model::crossfade(m, i, c.n, c.in[0][i], c.in[1][i], c.in[2][i]); }),
+        op("vMidSide encode", 2, 2, none, false, true, {{{0, 0}, {1, 1}}, {{0, 1}, {1, 0}}},
+         [](const MRVSIMD& k, C c) { k.vMidSide(c.in[0], c.in[1], c.out[0], c.out[1], c.n, true); },
+         [](M, C c, unsigned i, int o) {
+             return o == 0 ? (c.in[0][i] + c.in[1][i]) * T(0.5) : (c.in[0][i] - c.in[1][i]) * T(0.5); }),
+        op("vMidSide decode", 2, 2, none, false, true, {{{0, 0}, {1, 1}}, {{0, 1}, {1, 0}}},
+         [](const MRVSIMD& k, C c) { k.vMidSide(c.in[0], c.in[1], c.out[0], c.out[1], c.n, false); },
+         [](M, C c, unsigned i, int o) { return o == 0 ? c.in[0][i] + c.in[1][i] : c.in[0][i] - c.in[1][i]; }),
+    };
+    // clang-format on
 }
 
 class ElementwiseSuite : public PerBackend
@@ -214,12 +193,12 @@ class ElementwiseSuite : public PerBackend
 
 TEST_P(ElementwiseSuite, FloatMatchesModelBitForBit)
 {
-    ArraySuite<float>(*simd, GetParam(), elementwiseArrayOps<float>()).runAll();
+    ArraySuite<float>(*simd, GetParam(), elementwiseOps<float>()).runAll();
 }
 
 TEST_P(ElementwiseSuite, DoubleMatchesModelBitForBit)
 {
-    ArraySuite<double>(*simd, GetParam(), elementwiseArrayOps<double>()).runAll();
+    ArraySuite<double>(*simd, GetParam(), elementwiseOps<double>()).runAll();
 }
 
 // The integer operations: wrapping add and multiply, and int times real with

@@ -1,0 +1,1 @@
+# Core part: mrv_add_gtest(...) here.

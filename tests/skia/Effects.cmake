@@ -1,0 +1,1 @@
+# Effects part: mrv_add_gtest(...) here.

@@ -1,0 +1,1 @@
+# Paragraph part: mrv_add_gtest(...) here.

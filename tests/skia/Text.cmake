@@ -1,0 +1,1 @@
+# Text part: mrv_add_gtest(...) here.

@@ -1,1 +1,4 @@
-# Sources of this part of the 2D layer: target_sources(mrv_skia PRIVATE ...).
+# Effects Cairo lacks, as the layer's own code: path effects, path measuring,
+# the blur mask filter and the drop-shadow image filter.
+target_sources(mrv_skia PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/BlurKernels.cpp)

@@ -10,6 +10,19 @@ namespace {
 // More pieces than this per curve gain nothing visible and only cost time.
 constexpr int kMaxPiecesPerCurve = 4096;
 
+// Small curves are flattened to this share of their size as well, so their
+// measured lengths stay within about 1e-4 of the true ones however small.
+constexpr double kRelativeTolerance = 2e-4;
+
+// The tolerance for a curve: the device one, or finer for a small curve.
+double curveTolerance(const SkPoint* p, int count, double deviceTolerance) {
+    double size = 0;
+    for (int i = 1; i < count; ++i)
+        size = std::max(size, std::hypot(double(p[i].fX) - p[0].fX, double(p[i].fY) - p[0].fY));
+    const double relative = kRelativeTolerance * size;
+    return relative > 0 ? std::min(deviceTolerance, relative) : deviceTolerance;
+}
+
 // Pieces for a curve of the given degree whose control polygon bends by
 // secondDifference, so that chords stay within tolerance (Wang's bound).
 int piecesFor(double degreeFactor, double secondDifference, double tolerance) {
@@ -132,17 +145,17 @@ bool flattenContours(const SkPath& path, bool forceClosed, float resScale, std::
         case SkPath::kQuad_Verb:
             if (!finite(pts, 3)) break;
             if (contour.points.empty()) contour.points.push_back(pts[0]);
-            appendQuad(contour.points, pts, tolerance);
+            appendQuad(contour.points, pts, curveTolerance(pts, 3, tolerance));
             continue;
         case SkPath::kConic_Verb:
             if (!finite(pts, 3) || !std::isfinite(iter.conicWeight()) || iter.conicWeight() <= 0) break;
             if (contour.points.empty()) contour.points.push_back(pts[0]);
-            appendConic(contour.points, pts, iter.conicWeight(), tolerance);
+            appendConic(contour.points, pts, iter.conicWeight(), curveTolerance(pts, 3, tolerance));
             continue;
         case SkPath::kCubic_Verb:
             if (!finite(pts, 4)) break;
             if (contour.points.empty()) contour.points.push_back(pts[0]);
-            appendCubic(contour.points, pts, tolerance);
+            appendCubic(contour.points, pts, curveTolerance(pts, 4, tolerance));
             continue;
         case SkPath::kClose_Verb:
             finishContour(contour, true, out);

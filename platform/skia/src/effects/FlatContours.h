@@ -10,9 +10,9 @@
 
 class SkPath;
 
-// Chords stay within this many device pixels of the curve they replace. Fine
-// enough that a circle's measured length is within 1e-4 of 2 pi r from a
-// radius of about 10 device pixels up.
+// Chords stay within this many device pixels of the curve they replace (and
+// within 2e-4 of a small curve's size), so a circle's measured length is
+// within about 1e-4 of 2 pi r at any size.
 constexpr float kFlatteningTolerance = 0.01f;
 
 struct FlatContour {

@@ -1,0 +1,82 @@
+// Paragraph cost as the editor pays it: building, shaping and laying out a
+// 30-character label and a 400-character dialog paragraph, with the shaper's
+// caches warm and purged, and a new layout of an already shaped paragraph.
+#include "core/SkFontMgr.h"
+#include "modules/skparagraph/FontCollection.h"
+#include "modules/skparagraph/ParagraphBuilder.h"
+#include "modules/skshaper/SkShaper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+using namespace skia::textlayout;
+
+namespace {
+
+const std::string kLabel = "Low cut 24 dB/oct, gain +3.5 dB";  // 31 characters
+
+std::string dialogText() {
+    const std::string sentence =
+        "The preset was saved in the user folder; its name, author and tags can be edited later. "
+        "\xD8\xAA\xD9\x85 \xD8\xAD\xD9\x81\xD8\xB8 \xD8\xA7\xD9\x84\xD8\xA5\xD8\xB9\xD8\xAF\xD8\xA7\xD8\xAF "
+        "\xD7\x94\xD7\x92\xD7\x93\xD7\xA8\xD7\x94 \xD7\xA0\xD7\xA9\xD7\x9E\xD7\xA8\xD7\x94. ";
+    std::string text;
+    while (text.size() < 400) text += sentence;
+    return text.substr(0, 400);
+}
+
+sk_sp<FontCollection> systemFonts() {
+    auto fonts = sk_make_sp<FontCollection>();
+    fonts->setDefaultFontManager(SkFontMgr::RefDefault());
+    return fonts;
+}
+
+void buildAndLayout(benchmark::State& state, const std::string& text, float width, bool purge) {
+    auto fonts = systemFonts();
+    ParagraphStyle paragraphStyle;
+    TextStyle style;
+    style.setFontFamilies({SkString("Inter"), SkString("DejaVu Sans")});
+    style.setFontSize(13);
+    paragraphStyle.setTextStyle(style);
+    for (auto _ : state) {
+        if (purge) {
+            SkShaper::PurgeCaches();
+            fonts->clearCaches();
+        }
+        auto builder = ParagraphBuilder::make(paragraphStyle, fonts);
+        builder->addText(text.data(), text.size());
+        auto paragraph = builder->Build();
+        paragraph->layout(width);
+        benchmark::DoNotOptimize(paragraph->getHeight());
+    }
+    state.counters["chars"] = static_cast<double>(text.size());
+}
+
+void BM_LabelWarm(benchmark::State& state) { buildAndLayout(state, kLabel, 300, false); }
+void BM_LabelPurged(benchmark::State& state) { buildAndLayout(state, kLabel, 300, true); }
+void BM_DialogWarm(benchmark::State& state) { buildAndLayout(state, dialogText(), 360, false); }
+void BM_DialogPurged(benchmark::State& state) { buildAndLayout(state, dialogText(), 360, true); }
+
+// A new width only: lines are broken again from the shaped clusters.
+void BM_DialogRelayout(benchmark::State& state) {
+    ParagraphStyle paragraphStyle;
+    auto builder = ParagraphBuilder::make(paragraphStyle, systemFonts());
+    const std::string text = dialogText();
+    builder->addText(text.data(), text.size());
+    auto paragraph = builder->Build();
+    float width = 300;
+    for (auto _ : state) {
+        width = width == 300 ? 360 : 300;
+        paragraph->layout(width);
+        benchmark::DoNotOptimize(paragraph->getHeight());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_LabelWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LabelPurged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogPurged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogRelayout)->Unit(benchmark::kMicrosecond);

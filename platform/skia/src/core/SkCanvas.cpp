@@ -499,7 +499,21 @@ void SkCanvas::resetMatrix() { setMatrix(SkMatrix()); }
 SkMatrix SkCanvas::getLocalToDeviceAs3x3() const { return fImpl->ctm; }
 
 void SkCanvas::clipRect(const SkRect& rect, SkClipOp op, bool doAntiAlias) {
-    clipShape(*fImpl, SkPath::Rect(rect.makeSorted()), op, doAntiAlias);
+    Impl& s = *fImpl;
+    SkRect device = s.ctm.mapRect(rect.makeSorted());
+    if (!doAntiAlias && s.ctm.rectStaysRect() && isReasonable(device)) {
+        // Aliased rect clips keep the pixels whose centres they contain, an
+        // edge through a centre rounding outwards on the right and bottom:
+        // whole device pixels, clipped in device space.
+        const SkMatrix local = s.ctm;
+        s.ctm = SkMatrix();
+        s.cairoHasCtm = false;
+        clipShape(s, SkPath::Rect(SkRect::Make(device.round())), op, false);
+        s.ctm = local;
+        s.cairoHasCtm = false;
+        return;
+    }
+    clipShape(s, SkPath::Rect(rect.makeSorted()), op, doAntiAlias);
 }
 
 void SkCanvas::clipRRect(const SkRRect& rrect, SkClipOp op, bool doAntiAlias) {

@@ -1,1 +1,9 @@
-# Text part: mrv_add_gtest(...) here.
+# Text part: typefaces and fonts, shaping, and text drawn on the canvas.
+mrv_add_gtest(mrv_skia_text_font_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextFontTest.cpp
+    LIBS mrv_skia)
+
+mrv_add_gtest(mrv_skia_text_shaping_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextShapingTest.cpp
+    LIBS mrv_skia
+    TSAN)

@@ -14,3 +14,7 @@ mrv_add_gtest(mrv_skia_paragraph_paint_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphPaintTest.cpp
     LIBS mrv_skia)
 mrv_use_golden_images(mrv_skia_paragraph_paint_test ${CMAKE_CURRENT_LIST_DIR}/golden)
+
+mrv_add_gtest(mrv_skia_paragraph_fonts_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphFontsTest.cpp
+    LIBS mrv_skia)

@@ -55,6 +55,20 @@ unsigned utf16Length(const std::string& utf8) {
 
 }  // namespace
 
+TEST(ParagraphStyle, EllipsisKeepsBothEncodingsAndZeroLinesMeansUnlimited) {
+    ParagraphStyle style;
+    EXPECT_FALSE(style.ellipsized());
+    style.setEllipsis(u"\u2026");
+    EXPECT_TRUE(style.ellipsized());
+    EXPECT_STREQ(style.getEllipsis().c_str(), "\xE2\x80\xA6");
+    style.setEllipsis(SkString("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(style.getEllipsisUtf16(), u"\U0001F600");
+    style.setMaxLines(3);
+    EXPECT_FALSE(style.unlimited_lines());
+    style.setMaxLines(0);
+    EXPECT_TRUE(style.unlimited_lines());
+}
+
 TEST(ParagraphLayout, WrapsAtWordsWithinTheWidthInEveryScript) {
     for (const std::string& text : {kLatin, kHebrew, kArabic}) {
         SCOPED_TRACE(text);

@@ -8,9 +8,10 @@
 namespace {
 
 // Lines filtered side by side: along x, this many rows; along y, this many
-// columns. Each step of a running sum then works on a whole block of floats,
-// which the compiler turns into vector code.
-constexpr int kLanes = 16;
+// columns (a cache line of coverage bytes). Each step of a running sum then
+// works on a whole block of floats, which the compiler turns into vector code.
+constexpr int kRowLanes = 16;
+constexpr int kColumnLanes = 64;
 
 // Below this sigma the kernel is short enough to apply directly, and three
 // boxes would be a poor match for a Gaussian only a pixel or two wide.
@@ -51,6 +52,7 @@ Box boxForSigma(float sigma) {
 // One box pass over lanes-wide samples: dst[i] for i in [lo, hi) from src,
 // which must hold valid samples (zero where the signal is zero) over
 // [lo - radius - 1, hi + radius + 1). Pointers point at sample 0.
+template <int kLanes>
 MRV_BLUR_CLONES
 void boxPass(const float* __restrict src, float* __restrict dst, int lo, int hi, const Box& box) {
     const int r = box.radius;
@@ -76,6 +78,7 @@ void boxPass(const float* __restrict src, float* __restrict dst, int lo, int hi,
 // dst[i] = sum of taps[k] * src[i + k - radius] for i in [0, n), the taps
 // symmetric. One sweep per tap pair over the whole line, so every sweep is a
 // plain vector loop.
+template <int kLanes>
 MRV_BLUR_CLONES
 void kernelPass(const float* __restrict src, float* __restrict dst, int n, const std::vector<float>& taps) {
     const int radius = int(taps.size() / 2);
@@ -119,6 +122,7 @@ std::vector<float> gaussianTaps(float sigma) {
 // Blurs lines of n samples, kLanes at a time, through two scratch buffers that
 // hold each line with a margin of zeros either side wide enough that nothing
 // is cut before the last pass: every box pass widens the signal by its reach.
+template <int kLanes>
 class LineBlur {
 public:
     LineBlur(int n, float sigma) : fLength(n) {
@@ -147,13 +151,13 @@ public:
         float* a = fA.data() + size_t(fMargin) * kLanes;
         float* b = fB.data() + size_t(fMargin) * kLanes;
         if (!fTaps.empty()) {
-            kernelPass(a, b, fLength, fTaps);
+            kernelPass<kLanes>(a, b, fLength, fTaps);
             return b;
         }
         const int reach = fBox.radius + 1;
-        boxPass(a, b, -reach, fLength + reach, fBox);
-        boxPass(b, a, -2 * reach, fLength + 2 * reach, fBox);
-        boxPass(a, b, 0, fLength, fBox);
+        boxPass<kLanes>(a, b, -reach, fLength + reach, fBox);
+        boxPass<kLanes>(b, a, -2 * reach, fLength + 2 * reach, fBox);
+        boxPass<kLanes>(a, b, 0, fLength, fBox);
         return b;
     }
 
@@ -187,12 +191,13 @@ bool usableSigma(float sigma) { return std::isfinite(sigma) && sigma > 0.0f; }
 // Rows are moved in and out of the lane layout (sample x of row l at
 // x * kLanes + l) a square block at a time, so the scattered side stays in
 // the first-level cache.
-constexpr int kTile = kLanes;
+constexpr int kTile = kRowLanes;
 
 // Row strides are in elements.
 template <typename Src, typename Dst>
 void blurRows(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, int width, int height, float sigma) {
-    LineBlur line(width, sigma);
+    constexpr int kLanes = kRowLanes;
+    LineBlur<kLanes> line(width, sigma);
     for (int y0 = 0; y0 < height; y0 += kLanes) {
         const int rows = std::min(kLanes, height - y0);
         float* in = line.input();
@@ -220,7 +225,8 @@ void blurRows(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, int 
 template <typename Src, typename Dst>
 void blurColumns(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, int width, int height,
                  float sigma) {
-    LineBlur line(height, sigma);
+    constexpr int kLanes = kColumnLanes;
+    LineBlur<kLanes> line(height, sigma);
     for (int x0 = 0; x0 < width; x0 += kLanes) {
         const int columns = std::min(kLanes, width - x0);
         float* in = line.input();

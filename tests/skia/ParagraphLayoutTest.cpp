@@ -110,6 +110,11 @@ TEST(ParagraphLayout, HardBreaksMakeLinesAndTrailingSpacesDoNotCount) {
     EXPECT_EQ(p->getLineNumberAt(100), -1);
 }
 
+TEST(ParagraphLayout, TabIsAsWideAsASpace) {
+    EXPECT_NEAR(makeParagraph("a\tb", kInf)->getLongestLine(), makeParagraph("a b", kInf)->getLongestLine(), 0.01);
+    EXPECT_EQ(makeParagraph("ab\tcd", 30)->lineNumber(), 2u);
+}
+
 TEST(ParagraphLayout, AlignsEachLineByAlignmentAndDirection) {
     struct Case {
         TextAlign align;

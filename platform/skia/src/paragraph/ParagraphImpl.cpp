@@ -55,12 +55,12 @@ ParagraphImpl::ParagraphImpl(ParagraphStyle style, std::vector<StyleBlock> block
     : fStyle(std::move(style)), fBlocks(std::move(blocks)), fText(std::move(text)), fFonts(std::move(fonts)) {}
 
 size_t ParagraphImpl::blockAt(size_t utf8) const {
-    for (size_t i = 0; i < fBlocks.size(); ++i) {
-        if (utf8 < fBlocks[i].end) {
-            return i;
-        }
+    const auto it = std::upper_bound(fBlocks.begin(), fBlocks.end(), utf8,
+                                     [](size_t offset, const StyleBlock& block) { return offset < block.end; });
+    if (it == fBlocks.end()) {
+        return fBlocks.empty() ? 0 : fBlocks.size() - 1;
     }
-    return fBlocks.empty() ? 0 : fBlocks.size() - 1;
+    return static_cast<size_t>(it - fBlocks.begin());
 }
 
 const TextStyle& ParagraphImpl::styleOf(size_t block) const {
@@ -87,7 +87,10 @@ std::vector<std::pair<size_t, SkFont>> ParagraphImpl::resolveFonts(size_t start,
     size_t i = start;
     while (i < end) {
         const size_t at = i;
-        const SkUnichar c = nextUtf8(text, i);
+        SkUnichar c = nextUtf8(text, i);
+        if (c == '\t') {
+            c = ' ';  // shaped as a space: fonts rarely map a tab
+        }
         const size_t block = blockAt(at);
         const TextStyle& style = styleOf(block);
         if (block != currentBlock) {
@@ -260,8 +263,9 @@ void ParagraphImpl::addClusters(const Run& run, size_t runIndex, const std::vect
 void ParagraphImpl::shapeSegment(Segment& segment, const std::vector<bool>& breaks) {
     const uint8_t level = fStyle.getTextDirection() == TextDirection::kRtl ? 1 : 0;
     const auto fonts = resolveFonts(segment.textStart, segment.textEnd);
-    auto runs = shapeRuns(fText.utf8().data() + segment.textStart, segment.textEnd - segment.textStart,
-                          segment.textStart, level, fonts);
+    std::string shaped = fText.utf8().substr(segment.textStart, segment.textEnd - segment.textStart);
+    std::replace(shaped.begin(), shaped.end(), '\t', ' ');
+    auto runs = shapeRuns(shaped.data(), shaped.size(), segment.textStart, level, fonts);
     segment.clusterBegin = fClusters.size();
     for (auto& run : runs) {
         run.block = blockAt(run.textStart);

@@ -131,7 +131,7 @@ public:
             fMargin = int(fTaps.size() / 2);
         } else {
             fBox = boxForSigma(sigma);
-            fMargin = 4 * (fBox.radius + 1);
+            fMargin = 2 * (fBox.radius + 1);
         }
         const size_t samples = size_t(n + 2 * fMargin) * kLanes;
         fA.assign(samples, 0.0f);
@@ -155,8 +155,10 @@ public:
             return b;
         }
         const int reach = fBox.radius + 1;
+        // Each pass's result reaches one reach further than its input; the
+        // last two need only what the pass after them reads.
         boxPass<kLanes>(a, b, -reach, fLength + reach, fBox);
-        boxPass<kLanes>(b, a, -2 * reach, fLength + 2 * reach, fBox);
+        boxPass<kLanes>(b, a, -reach, fLength + reach, fBox);
         boxPass<kLanes>(a, b, 0, fLength, fBox);
         return b;
     }

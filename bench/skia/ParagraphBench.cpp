@@ -1,6 +1,8 @@
 // Paragraph cost as the editor pays it: building, shaping and laying out a
-// 30-character label and a 400-character dialog paragraph, with the shaper's
-// caches warm and purged, and a new layout of an already shaped paragraph.
+// 30-character label and a 400-character dialog paragraph with every cache
+// warm, with the shaper's caches purged first (as the editor does before each
+// shaping), and with the font collection's lookups purged too; and a new
+// layout of an already shaped paragraph.
 #include "core/SkFontMgr.h"
 #include "modules/skparagraph/FontCollection.h"
 #include "modules/skparagraph/ParagraphBuilder.h"
@@ -32,7 +34,9 @@ sk_sp<FontCollection> systemFonts() {
     return fonts;
 }
 
-void buildAndLayout(benchmark::State& state, const std::string& text, float width, bool purge) {
+enum class Purge { nothing, shaper, shaperAndFonts };
+
+void buildAndLayout(benchmark::State& state, const std::string& text, float width, Purge purge) {
     auto fonts = systemFonts();
     ParagraphStyle paragraphStyle;
     TextStyle style;
@@ -40,8 +44,10 @@ void buildAndLayout(benchmark::State& state, const std::string& text, float widt
     style.setFontSize(13);
     paragraphStyle.setTextStyle(style);
     for (auto _ : state) {
-        if (purge) {
+        if (purge != Purge::nothing) {
             SkShaper::PurgeCaches();
+        }
+        if (purge == Purge::shaperAndFonts) {
             fonts->clearCaches();
         }
         auto builder = ParagraphBuilder::make(paragraphStyle, fonts);
@@ -53,10 +59,12 @@ void buildAndLayout(benchmark::State& state, const std::string& text, float widt
     state.counters["chars"] = static_cast<double>(text.size());
 }
 
-void BM_LabelWarm(benchmark::State& state) { buildAndLayout(state, kLabel, 300, false); }
-void BM_LabelPurged(benchmark::State& state) { buildAndLayout(state, kLabel, 300, true); }
-void BM_DialogWarm(benchmark::State& state) { buildAndLayout(state, dialogText(), 360, false); }
-void BM_DialogPurged(benchmark::State& state) { buildAndLayout(state, dialogText(), 360, true); }
+void BM_LabelWarm(benchmark::State& state) { buildAndLayout(state, kLabel, 300, Purge::nothing); }
+void BM_LabelShaperPurged(benchmark::State& state) { buildAndLayout(state, kLabel, 300, Purge::shaper); }
+void BM_LabelAllPurged(benchmark::State& state) { buildAndLayout(state, kLabel, 300, Purge::shaperAndFonts); }
+void BM_DialogWarm(benchmark::State& state) { buildAndLayout(state, dialogText(), 360, Purge::nothing); }
+void BM_DialogShaperPurged(benchmark::State& state) { buildAndLayout(state, dialogText(), 360, Purge::shaper); }
+void BM_DialogAllPurged(benchmark::State& state) { buildAndLayout(state, dialogText(), 360, Purge::shaperAndFonts); }
 
 // A new width only: lines are broken again from the shaped clusters.
 void BM_DialogRelayout(benchmark::State& state) {
@@ -76,7 +84,9 @@ void BM_DialogRelayout(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LabelWarm)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LabelPurged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LabelShaperPurged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LabelAllPurged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogWarm)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DialogPurged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogShaperPurged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogAllPurged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogRelayout)->Unit(benchmark::kMicrosecond);

@@ -108,6 +108,8 @@ TEST(ParagraphLayout, HardBreaksMakeLinesAndTrailingSpacesDoNotCount) {
     EXPECT_EQ(p->getLineNumberAt(5), 1);
     EXPECT_EQ(p->getLineNumberAt(6), 2);
     EXPECT_EQ(p->getLineNumberAt(100), -1);
+    // CR LF is one break; CR, U+2028 and U+2029 break too.
+    EXPECT_EQ(makeParagraph("a\r\nb\rc\u2028d\u2029e", 500)->lineNumber(), 5u);
 }
 
 TEST(ParagraphLayout, TabIsAsWideAsASpace) {

@@ -282,32 +282,24 @@ void ParagraphImpl::shapeOnce() {
         return;
     }
     fShaped = true;
+    // Segments between hard breaks; text ending in a break ends with an empty one.
     const std::string& text = fText.utf8();
-    size_t start = 0;
-    size_t i = 0;
-    while (true) {
-        const size_t at = i;
-        const SkUnichar c = i < text.size() ? nextUtf8(text, i) : 0;
-        if (at < text.size() && !isHardBreak(c)) {
+    for (size_t i = 0, start = 0;;) {
+        if (i == text.size()) {
+            fSegments.push_back({start, i, i, 0, 0});
+            break;
+        }
+        size_t next = i;
+        const SkUnichar c = nextUtf8(text, next);
+        if (!isHardBreak(c)) {
+            i = next;
             continue;
         }
-        Segment segment;
-        segment.textStart = start;
-        segment.textEnd = at;
-        if (c == '\r' && i < text.size() && text[i] == '\n') {
-            ++i;  // CR LF is one break
+        if (c == '\r' && next < text.size() && text[next] == '\n') {
+            ++next;  // CR LF is one break
         }
-        segment.nextStart = at < text.size() ? i : at;
-        fSegments.push_back(segment);
-        if (at >= text.size()) {
-            break;
-        }
-        start = i;
-        if (start == text.size()) {
-            // Text ending in a hard break has an empty last line.
-            fSegments.push_back({start, start, start, 0, 0});
-            break;
-        }
+        fSegments.push_back({start, i, next, 0, 0});
+        start = i = next;
     }
     const auto breaks = lineBreakOpportunities(text);
     for (auto& segment : fSegments) {

@@ -255,6 +255,9 @@ void blurColumns(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, i
     }
 }
 
+// Where alpha sits in a native-endian 0xAARRGGBB word.
+constexpr size_t kAlphaByte = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 3 : 0;
+
 bool usableSize(const uint8_t* pixels, int width, int height, int rowBytes, int bytesPerPixel) {
     return pixels && width > 0 && height > 0 && rowBytes / bytesPerPixel >= width;
 }
@@ -287,29 +290,57 @@ void applyDropShadow(uint8_t* premul32, int width, int height, int rowBytes, flo
     const int offsetX = int(std::lround(dx));
     const int offsetY = int(std::lround(dy));
 
-    std::vector<uint8_t> shadow(size_t(width) * size_t(height));
+    // Layers are often much larger than what is drawn in them: only the
+    // drawn part, grown by the blur's reach, can cast a shadow.
+    int left = width, top = height, right = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = premul32 + size_t(y) * rowBytes;
+        int first = -1, last = -1;
         for (int x = 0; x < width; ++x) {
-            uint32_t pixel;
-            std::memcpy(&pixel, row + size_t(x) * 4, 4);
-            shadow[size_t(y) * width + x] = uint8_t(pixel >> 24);
+            if (row[size_t(x) * 4 + kAlphaByte] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
         }
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
-    blurAlphaMask(shadow.data(), width, height, width, sigmaX, sigmaY);
+    if (right < 0) return;
+    const auto reach = [](float sigma) {
+        return std::isfinite(sigma) && sigma > 0 ? int(std::ceil(3 * std::min(sigma, kMaxBlurSigma))) + 3 : 0;
+    };
+    // The blurred area may pass the layer's edges: the offset can bring that
+    // part of the shadow back into the layer.
+    const int drawnLeft = left, drawnTop = top, drawnRight = right, drawnBottom = bottom;
+    left -= reach(sigmaX);
+    right += reach(sigmaX);
+    top -= reach(sigmaY);
+    bottom += reach(sigmaY);
+    const int areaWidth = right - left + 1, areaHeight = bottom - top + 1;
+
+    std::vector<uint8_t> shadow(size_t(areaWidth) * size_t(areaHeight), 0);
+    for (int y = drawnTop; y <= drawnBottom; ++y) {
+        const uint8_t* row = premul32 + size_t(y) * rowBytes;
+        uint8_t* out = shadow.data() + size_t(y - top) * areaWidth - left;
+        for (int x = drawnLeft; x <= drawnRight; ++x) out[x] = row[size_t(x) * 4 + kAlphaByte];
+    }
+    blurAlphaMask(shadow.data(), areaWidth, areaHeight, areaWidth, sigmaX, sigmaY);
 
     // Shadow channel c at coverage m is c * m * colourAlpha / 255^2 (premultiplied);
     // source over it keeps (255 - source alpha) / 255 of it.
     const float tint = float(SkColorGetA(color)) / (255.0f * 255.0f * 255.0f);
     const float channel[4] = {float(SkColorGetB(color)), float(SkColorGetG(color)),
                               float(SkColorGetR(color)), 255.0f};
-    const int yBegin = std::max(0, offsetY), yEnd = std::min(height, height + offsetY);
-    const int xBegin = std::max(0, offsetX), xEnd = std::min(width, width + offsetX);
+    const int yBegin = std::max(0, top + offsetY), yEnd = std::min(height, bottom + 1 + offsetY);
+    const int xBegin = std::max(0, left + offsetX), xEnd = std::min(width, right + 1 + offsetX);
     for (int y = yBegin; y < yEnd; ++y) {
         uint8_t* row = premul32 + size_t(y) * rowBytes;
-        const uint8_t* coverage = shadow.data() + size_t(y - offsetY) * width - offsetX;
+        const uint8_t* coverage = shadow.data() + size_t(y - offsetY - top) * areaWidth;
         for (int x = xBegin; x < xEnd; ++x) {
-            const int m = coverage[x];
+            const int m = coverage[x - offsetX - left];
             if (m == 0) continue;
             uint32_t pixel;
             std::memcpy(&pixel, row + size_t(x) * 4, 4);

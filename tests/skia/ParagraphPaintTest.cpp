@@ -6,6 +6,7 @@
 #include "GoldenImage.h"
 #include "core/SkCanvas.h"
 #include "core/SkImageInfo.h"
+#include "core/SkPaint.h"
 #include "core/SkSurface.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,39 @@ TEST(ParagraphPaint, MultiScriptParagraphMatchesGoldens) {
                               raster.width, raster.height, size_t(raster.width) * 4, mrvtest::PixelOrder::BGRA,
                               mrvtest::Tolerance{24, 0.01});
     }
+}
+
+TEST(ParagraphPaint, EllipsisAlignmentAndDirectionMatchGolden) {
+    struct Case {
+        const char* text;
+        TextDirection direction;
+        TextAlign align;
+        bool ellipsis;
+        float width;
+    } cases[] = {
+        {"Low cut filter slope and more", TextDirection::kLtr, TextAlign::kLeft, true, 150},
+        {"מסנן חיתוך נמוך ועוד מילים", TextDirection::kRtl, TextAlign::kStart, true, 150},
+        {"مرشح القطع المنخفض وكلمات أخرى", TextDirection::kRtl, TextAlign::kStart, true, 150},
+        {"abc مرشح القطع def", TextDirection::kLtr, TextAlign::kCenter, false, 250},
+        {"one two three four five six seven eight nine", TextDirection::kLtr, TextAlign::kJustify, false, 250},
+    };
+    Raster raster(260, 170);
+    ASSERT_NE(raster.canvas(), nullptr);
+    raster.canvas()->clear(0xFFFFFFFF);
+    SkPaint frame;
+    frame.setStyle(SkPaint::kStroke_Style);
+    frame.setColor(0xFFE0A0A0);
+    float y = 5;
+    for (const auto& c : cases) {
+        ParagraphStyle style;
+        style.setTextDirection(c.direction);
+        style.setTextAlign(c.align);
+        if (c.ellipsis) style.setEllipsis(u"\u2026");
+        auto p = mrv::test::makeParagraph(c.text, c.width, style, testTextStyle(16));
+        raster.canvas()->drawRect(SkRect{4.5f, y - 0.5f, 5.5f + c.width, y + p->getHeight() + 0.5f}, frame);
+        p->paint(raster.canvas(), 5, y);
+        y += p->getHeight() + 6;
+    }
+    EXPECT_MATCHES_GOLDEN("paragraph_ellipsis_alignment", raster.pixels.data(), raster.width, raster.height,
+                          size_t(raster.width) * 4, mrvtest::PixelOrder::BGRA, mrvtest::Tolerance{24, 0.01});
 }

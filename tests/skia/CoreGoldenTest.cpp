@@ -105,6 +105,12 @@ const Case kCases[] = {
          SkPaint paint = stroke(0xFF6B2FA3, 3);
          paint.setStrokeCap(SkPaint::kRound_Cap);
          c->drawPoints(SkCanvas::kLines_PointMode, 7, pts, paint);  // the seventh point is ignored
+         const SkPoint dots[] = {{40, 6}, {48, 6}, {56, 6}};
+         SkPaint square = stroke(0xFF111111, 4);  // butt caps: square dots
+         c->drawPoints(SkCanvas::kPoints_PointMode, 3, dots, square);
+         square.setStrokeCap(SkPaint::kRound_Cap);
+         c->translate(0, 6);
+         c->drawPoints(SkCanvas::kPoints_PointMode, 3, dots, square);
      }},
     {"path", [](SkCanvas* c) {
          SkPath curves;

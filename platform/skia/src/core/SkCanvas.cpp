@@ -583,10 +583,23 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
     if (!pts || count == 0) return;
     SkPath path;
     switch (mode) {
-        case kPoints_PointMode:
-            // A zero-length segment per point: its caps make the dot (butt caps draw nothing).
-            for (size_t n = 0; n < count; ++n) path.moveTo(pts[n]).lineTo(pts[n]);
-            break;
+        case kPoints_PointMode: {
+            if (paint.getStrokeCap() == SkPaint::kRound_Cap) {
+                // A zero-length segment per point: its round caps make the dot.
+                for (size_t n = 0; n < count; ++n) path.moveTo(pts[n]).lineTo(pts[n]);
+                break;
+            }
+            // Cairo draws no square cap on a zero-length segment: filled squares
+            // as wide as the stroke (one device pixel for hairlines).
+            const float side = paint.getStrokeWidth() > 0 ? paint.getStrokeWidth() : 1 / deviceScale(fImpl->ctm);
+            for (size_t n = 0; n < count; ++n) {
+                path.addRect(SkRect::MakeXYWH(pts[n].fX - side / 2, pts[n].fY - side / 2, side, side));
+            }
+            SkPaint squares = paint;
+            squares.setStyle(SkPaint::kFill_Style);
+            drawPathWithPaint(*fImpl, path, squares, false);
+            return;
+        }
         case kLines_PointMode:
             for (size_t n = 0; n + 1 < count; n += 2) path.moveTo(pts[n]).lineTo(pts[n + 1]);
             break;

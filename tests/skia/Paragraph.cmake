@@ -3,8 +3,11 @@
 mrv_add_gtest(mrv_skia_paragraph_breaking_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphBreakingTest.cpp
     LIBS mrv_skia)
-# The breaking rules are tested through the layer's private headers.
-target_include_directories(mrv_skia_paragraph_breaking_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/skia/src)
+# The breaking rules are tested through the layer's private headers (the
+# target is absent from the thread-sanitizer build).
+if(TARGET mrv_skia_paragraph_breaking_test)
+    target_include_directories(mrv_skia_paragraph_breaking_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/skia/src)
+endif()
 
 mrv_add_gtest(mrv_skia_paragraph_layout_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphLayoutTest.cpp
@@ -17,4 +20,5 @@ mrv_use_golden_images(mrv_skia_paragraph_paint_test ${CMAKE_CURRENT_LIST_DIR}/go
 
 mrv_add_gtest(mrv_skia_paragraph_fonts_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphFontsTest.cpp
-    LIBS mrv_skia)
+    LIBS mrv_skia
+    TSAN)

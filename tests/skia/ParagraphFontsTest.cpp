@@ -1,10 +1,14 @@
 // Where paragraphs find faces: the typeface provider's families and styles,
-// and the font collection's manager order, default family and fallback.
+// the font collection's manager order, default family and fallback, and one
+// collection shared by paragraphs on two threads.
 #include "ParagraphTestFonts.h"
 
 #include "core/SkString.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 using namespace skia::textlayout;
 
@@ -79,4 +83,25 @@ TEST(ParagraphFonts, FallbackFindsAFaceForTheCharacterUnlessDisabled) {
     EXPECT_EQ(fonts->defaultFallback(0x65E5, SkFontStyle(), SkString()), nullptr);
     fonts->enableFontFallback();
     EXPECT_NE(fonts->defaultFallback(), nullptr);
+}
+
+TEST(ParagraphFonts, OneCollectionServesParagraphsOnTwoThreads) {
+    auto fonts = mrv::test::makeTestFontCollection();
+    const std::string text = "Gain \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE6\x97\xA5\xE6\x9C\xAC 12 dB";
+    const float reference = mrv::test::makeParagraph(text, 500, {}, mrv::test::testTextStyle(), fonts)->getLongestLine();
+    fonts->clearCaches();
+    std::vector<float> widths[2];
+    auto work = [&](std::vector<float>& out) {
+        for (int i = 0; i < 40; ++i) {
+            if (i % 10 == 0) fonts->clearCaches();
+            out.push_back(mrv::test::makeParagraph(text, 500, {}, mrv::test::testTextStyle(), fonts)->getLongestLine());
+        }
+    };
+    std::thread a(work, std::ref(widths[0])), b(work, std::ref(widths[1]));
+    a.join();
+    b.join();
+    for (const auto& list : widths) {
+        ASSERT_EQ(list.size(), 40u);
+        for (float w : list) EXPECT_FLOAT_EQ(w, reference);
+    }
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-// More pieces than this per curve gain nothing visible and only cost time.
-constexpr int kMaxPiecesPerCurve = 4096;
+// More chords than this per curve gain nothing visible and only cost time.
+constexpr int kMaxChordsPerCurve = 4096;
 
 double distance(SkPoint a, SkPoint b) {
     const double dx = double(b.fX) - a.fX, dy = double(b.fY) - a.fY;
@@ -23,12 +23,12 @@ double curveTolerance(const SkPoint* p, int count, double deviceTolerance, doubl
     return relative > 0 ? std::min(deviceTolerance, relative) : deviceTolerance;
 }
 
-// Pieces for a curve of the given degree whose control polygon bends by
+// Chords for a curve of the given degree whose control polygon bends by
 // secondDifference, so that chords stay within tolerance (Wang's bound).
-int piecesFor(double degreeFactor, double secondDifference, double tolerance) {
-    const double pieces = std::ceil(std::sqrt(degreeFactor * secondDifference / tolerance));
-    if (!(pieces >= 1)) return 1;
-    return int(std::min(pieces, double(kMaxPiecesPerCurve)));
+int chordsFor(double degreeFactor, double secondDifference, double tolerance) {
+    const double chords = std::ceil(std::sqrt(degreeFactor * secondDifference / tolerance));
+    if (!(chords >= 1)) return 1;
+    return int(std::min(chords, double(kMaxChordsPerCurve)));
 }
 
 double bend(SkPoint a, SkPoint b, SkPoint c) {
@@ -37,7 +37,7 @@ double bend(SkPoint a, SkPoint b, SkPoint c) {
 }
 
 void appendQuad(std::vector<SkPoint>& out, const SkPoint p[3], double tolerance) {
-    const int n = piecesFor(0.25, bend(p[0], p[1], p[2]), tolerance);
+    const int n = chordsFor(0.25, bend(p[0], p[1], p[2]), tolerance);
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         out.push_back({float(u * u * p[0].fX + 2 * u * t * p[1].fX + t * t * p[2].fX),
@@ -48,7 +48,7 @@ void appendQuad(std::vector<SkPoint>& out, const SkPoint p[3], double tolerance)
 
 void appendConic(std::vector<SkPoint>& out, const SkPoint p[3], double w, double tolerance) {
     // A heavier weight pulls the curve harder towards its control point.
-    const int n = piecesFor(0.25 * std::max(1.0, w), bend(p[0], p[1], p[2]), tolerance);
+    const int n = chordsFor(0.25 * std::max(1.0, w), bend(p[0], p[1], p[2]), tolerance);
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         const double a = u * u, b = 2 * u * t * w, c = t * t;
@@ -60,7 +60,7 @@ void appendConic(std::vector<SkPoint>& out, const SkPoint p[3], double w, double
 }
 
 void appendCubic(std::vector<SkPoint>& out, const SkPoint p[4], double tolerance) {
-    const int n = piecesFor(0.75, std::max(bend(p[0], p[1], p[2]), bend(p[1], p[2], p[3])), tolerance);
+    const int n = chordsFor(0.75, std::max(bend(p[0], p[1], p[2]), bend(p[1], p[2], p[3])), tolerance);
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -110,13 +110,13 @@ SkPoint FlatContour::pointAt(double distance, SkVector* tangent) const {
     }
     distance = std::clamp(distance, 0.0, length());
     size_t i = segmentAt(distance);
-    // Zero-length pieces have no direction: take the next one that has.
+    // Zero-length chords have no direction: take the next one that has.
     while (i + 2 < points.size() && distances[i + 1] <= distances[i]) ++i;
     const SkPoint a = points[i], b = points[i + 1];
     const double span = distances[i + 1] - distances[i];
     const double t = span > 0 ? std::clamp((distance - distances[i]) / span, 0.0, 1.0) : 0.0;
     if (tangent) {
-        // The piece's length is already known: no square root needed.
+        // The chord's length is already known: no square root needed.
         *tangent = span > 0 ? SkVector{float((double(b.fX) - a.fX) / span), float((double(b.fY) - a.fY) / span)}
                             : SkVector{0, 0};
     }

@@ -1,7 +1,8 @@
 // Pixel kernels behind the blur mask filter and the drop-shadow image filter,
 // which Cairo lacks. Called by the canvas on whatever thread draws; each call
-// works only on the caller's pixels and its own scratch memory (one allocation
-// per call, none per row), so calls on different buffers may run in parallel.
+// works only on the caller's pixels and its own scratch memory (allocated at
+// the start of a call, never per row), so calls on different buffers may run
+// in parallel. Not for the audio thread: they allocate.
 #pragma once
 
 #include "core/SkColor.h"

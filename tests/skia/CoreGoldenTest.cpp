@@ -214,7 +214,7 @@ const Case kCases[] = {
      }},
     {"effect_shadow", [](SkCanvas* c) {
          SkPaint layer;
-         layer.setImageFilter(SkImageFilters::DropShadow(2, 3, 2, 2, 0xA0000000));
+         layer.setImageFilter(SkImageFilters::DropShadow(2, 3, 2, 2, 0xA0902000));  // reddish: red and blue must not trade places
          ASSERT_NE(layer.getImageFilter(), nullptr);
          c->saveLayer(nullptr, &layer);
          c->drawRRect(SkRRect::MakeRectXY(SkRect::MakeLTRB(10, 10, 44, 40), 5, 5), fill(0xFFFFB300));

@@ -259,6 +259,15 @@ TEST(ParagraphLayout, RectsForRangeCoverGlyphsInVisualOrder) {
     EXPECT_LT(abc.fRight, arabic.fLeft);
     EXPECT_LT(arabic.fRight, def.fLeft);
     EXPECT_GT(unionOf(*mixed, 4, 5).fLeft, unionOf(*mixed, 6, 7).fLeft);
+
+    // Hebrew with digits and a unit, right to left: the number still reads left to right.
+    auto level = makeParagraph("מסנן 24 dB", 500, styleWith(TextAlign::kStart, TextDirection::kRtl));
+    const SkRect word = unionOf(*level, 0, 4), two = unionOf(*level, 5, 6), four = unionOf(*level, 6, 7),
+                 unit = unionOf(*level, 8, 10);
+    EXPECT_NEAR(word.fRight, 500, 0.01);
+    EXPECT_LT(four.fRight, word.fLeft);
+    EXPECT_LT(two.fRight, four.fLeft + 0.01f);
+    EXPECT_LT(unit.fRight, two.fLeft);
 }
 
 TEST(ParagraphLayout, RectHeightAndWidthStyles) {

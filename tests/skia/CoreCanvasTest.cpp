@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using coretest::Raster;
 
@@ -242,6 +243,59 @@ TEST(CoreBlend, SrcReplacesWhereSrcOverBlends)
 
     canvas->drawColor(0x40FFFFFF, SkBlendMode::kSrc);
     EXPECT_EQ(raster.at(0, 0), 0x40404040u);
+    canvas->drawColor(SK_ColorRED, SkBlendMode::kClear);
+    EXPECT_EQ(raster.at(0, 0), 0u);
+}
+
+// Cairo applies some operators to the whole clip; the canvas keeps every mode
+// under the shape, and an inverse fill covers everything but the shape.
+TEST(CoreBlend, ModesAndInverseFillsActWhereTheShapeSays)
+{
+    const SkBlendMode modes[] = {SkBlendMode::kSrcIn, SkBlendMode::kDstIn, SkBlendMode::kSrcOut,
+                                 SkBlendMode::kDstATop};
+    for (SkBlendMode mode : modes)
+    {
+        SCOPED_TRACE(SkBlendMode_Name(mode));
+        Raster raster(16, 16);
+        raster.canvas()->clear(SK_ColorBLUE);
+        SkPaint paint;
+        paint.setColor(SK_ColorRED);
+        paint.setBlendMode(mode);
+        raster.canvas()->drawRect(SkRect::MakeLTRB(4, 4, 8, 8), paint);
+        EXPECT_EQ(raster.at(12, 12), 0xFF0000FFu);
+        EXPECT_EQ(raster.at(1, 1), 0xFF0000FFu);
+    }
+    Raster raster(16, 16);
+    SkPath hole = SkPath::Rect(SkRect::MakeLTRB(4, 4, 8, 8));
+    hole.setFillType(SkPathFillType::kInverseWinding);
+    SkPaint paint;
+    paint.setColor(SK_ColorGREEN);
+    raster.canvas()->clipRect(SkRect::MakeLTRB(0, 0, 12, 12));
+    raster.canvas()->drawPath(hole, paint);
+    EXPECT_EQ(raster.at(5, 5), 0u);
+    EXPECT_EQ(raster.at(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(raster.at(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(raster.at(13, 13), 0u);  // outside the clip
+}
+
+TEST(CoreCanvasMatrix, PerspectiveMapsTheShapeThroughTheDivide)
+{
+    Raster raster(64, 64);
+    std::unique_ptr<SkCanvas> alone = SkCanvas::MakeRasterDirect(
+        SkImageInfo::MakeN32Premul(64, 64), raster.pixels.data(), raster.rowBytes);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->getSurface(), nullptr);
+    // x' = x / w, y' = y / w with w = 1 + x / 64: the right side shrinks towards the top.
+    const SkMatrix perspective = SkMatrix::MakeAll(1, 0, 0, 0, 1, 0, 1.0f / 64, 0, 1);
+    alone->setMatrix(perspective);
+    SkPaint paint;
+    paint.setColor(SK_ColorBLACK);
+    alone->drawRect(SkRect::MakeLTRB(0, 0, 64, 64), paint);
+    // Corners map to (0, 0), (32, 0), (32, 32) and (0, 64).
+    EXPECT_EQ(raster.alphaAt(2, 60), 255u);
+    EXPECT_EQ(raster.alphaAt(30, 28), 255u);
+    EXPECT_EQ(raster.alphaAt(30, 40), 0u);
+    EXPECT_EQ(raster.alphaAt(40, 4), 0u);
 }
 
 TEST(CoreClip, AntiAliasedEdgesCoverPartOfAPixel)
@@ -382,9 +436,6 @@ TEST(CoreBadInput, NonFiniteGeometryDrawsNothing)
     // The canvas still draws afterwards.
     canvas->drawRect(SkRect::MakeWH(4, 4), fill);
     EXPECT_EQ(raster.at(1, 1), 0xFF000000u);
-
-    SkSurface* none = nullptr;
-    (void)none;
     raster.surface->draw(nullptr, 0, 0);
 }
 }  // namespace

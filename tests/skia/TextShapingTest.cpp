@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -398,6 +400,64 @@ TEST(ShapingLines, LinesBreakAfterSpacesToFitTheWidth)
     EXPECT_EQ(shape({"a\nb", dejaVu}).lines.size(), 2u);
     // The editor's width 5000 keeps a label on one line.
     EXPECT_EQ(shape({text, dejaVu}).lines.size(), 1u);
+}
+
+// Text from a mix of scripts, marks, digits, spaces and line feeds.
+std::string randomText(std::mt19937& random)
+{
+    static const char* const pieces[] = {"a",      "W",      "fi",     " ",      " ",      "\n",     "7",
+                                         "-",      "\u00E9", "\u0301", "\u05D0", "\u05E9", "\u0627", "\u0644",
+                                         "\u064E", "\u65E5", "\u4E2D", "\u3002", "(",      ")",      "\u2192"};
+    std::string text;
+    const int length = std::uniform_int_distribution<int>(1, 40)(random);
+    for (int i = 0; i < length; ++i)
+        text += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)];
+    return text;
+}
+
+TEST(ShapingLines, EveryByteLandsInExactlyOneRunWhateverTheWidth)
+{
+    const SkFont dejaVu = fontOf(mrvtest::kDejaVuSans, 14);
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 300; ++round)
+    {
+        const std::string text = randomText(random);
+        const float width = std::uniform_real_distribution<float>(1, 300)(random);
+        const RecordingHandler shaped = shape({text, dejaVu, {}, round % 2 ? uint8_t(0xFE) : uint8_t(1), width});
+        std::vector<int> covered(text.size(), 0);
+        for (const ShapedRun& run : shaped.allRuns())
+        {
+            ASSERT_LT(run.begin, run.end) << text;
+            ASSERT_LE(run.end, text.size()) << text;
+            EXPECT_FALSE(run.glyphs.empty()) << text;
+            for (size_t b = run.begin; b < run.end; ++b)
+                ++covered[b];
+            for (uint32_t c : run.clusters)
+                EXPECT_TRUE(c >= run.begin && c < run.end) << text;
+        }
+        EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), std::ptrdiff_t(text.size())) << text;
+    }
+}
+
+TEST(ShapingLines, DontWrapOrReorderKeepsOneLineInTextOrder)
+{
+    const SkFont dejaVu = fontOf(mrvtest::kDejaVuSans);
+    const std::string text = "Gain \u0643\u0633\u0628 dB and more words";
+    auto bidi = SkShaper::MakeBiDiRunIterator(text.data(), text.size(), 0xFE);
+    auto language = SkShaper::MakeStdLanguageRunIterator(text.data(), text.size());
+    auto script = SkShaper::MakeScriptRunIterator(text.data(), text.size(), tag("Zyyy"));
+    auto font = SkShaper::MakeFontMgrRunIterator(text.data(), text.size(), dejaVu, nullptr);
+    RecordingHandler handler;
+    SkShaper::MakeShapeDontWrapOrReorder()->shape(text.data(), text.size(), *font, *bidi, *script, *language, 20,
+                                                 &handler);
+    ASSERT_EQ(handler.lines.size(), 1u);
+    size_t next = 0;
+    for (const ShapedRun& run : handler.allRuns())
+    {
+        EXPECT_EQ(run.begin, next);
+        next = run.end;
+    }
+    EXPECT_EQ(next, text.size());
 }
 
 TEST(ShapingIterators, WhatCannotBeMadeIsNull)

@@ -295,14 +295,13 @@ void applyDropShadow(uint8_t* premul32, int width, int height, int rowBytes, flo
     int left = width, top = height, right = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = premul32 + size_t(y) * rowBytes;
-        int first = -1, last = -1;
-        for (int x = 0; x < width; ++x) {
-            if (row[size_t(x) * 4 + kAlphaByte] != 0) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        }
-        if (first < 0) continue;
+        // Most rows of a large layer are empty: a branch-free test first.
+        unsigned any = 0;
+        for (int x = 0; x < width; ++x) any |= row[size_t(x) * 4 + kAlphaByte];
+        if (any == 0) continue;
+        int first = 0, last = width - 1;
+        while (row[size_t(first) * 4 + kAlphaByte] == 0) ++first;
+        while (row[size_t(last) * 4 + kAlphaByte] == 0) --last;
         left = std::min(left, first);
         right = std::max(right, last);
         top = std::min(top, y);

@@ -318,6 +318,32 @@ TEST(CoreClip, AntiAliasedEdgesCoverPartOfAPixel)
     EXPECT_EQ(raster.alphaAt(11, 1), 0u);
 }
 
+// Aliased drawing and aliased clips agree with rounding each edge to the
+// nearest pixel boundary, halves rounding up.
+TEST(CoreAliased, EdgesThroughPixelCentresRoundUp)
+{
+    for (bool viaClip : {false, true})
+    {
+        SCOPED_TRACE(viaClip ? "clip" : "fill");
+        Raster raster(16, 4);
+        SkCanvas* canvas = raster.canvas();
+        const SkRect rect = SkRect::MakeLTRB(2.5f, 0.5f, 6.5f, 2.5f);  // rounds to 3, 1, 7, 3
+        SkPaint paint;
+        if (viaClip)
+        {
+            canvas->clipRect(rect, false);
+            canvas->drawColor(SK_ColorBLACK);
+        }
+        else
+        {
+            canvas->drawRect(rect, paint);
+        }
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 16; ++x)
+                EXPECT_EQ(raster.alphaAt(x, y), (x >= 3 && x < 7 && y >= 1 && y < 3) ? 255u : 0u) << x << "," << y;
+    }
+}
+
 TEST(CoreClip, DifferenceKeepsOutsideTheRoundedRect)
 {
     Raster raster(32, 32);

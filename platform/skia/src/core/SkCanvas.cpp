@@ -296,7 +296,26 @@ void renderInverseFill(Impl& s, const SkPath& path) {
     s.cairoHasCtm = false;
 }
 
+void drawPathWithPaintAt(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke);
+
+// Aliased shapes keep the pixels whose centres c satisfy left < c <= right
+// (an edge through a centre rounds up, as whole-pixel rounding does); Cairo
+// keeps left <= c < right, so the shape is drawn one Cairo unit (1/256 pixel)
+// further right and down.
 void drawPathWithPaint(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke) {
+    if (paint.isAntiAlias()) {
+        drawPathWithPaintAt(s, original, paint, forceStroke);
+        return;
+    }
+    const SkMatrix local = s.ctm;
+    s.ctm.postTranslate(1.0f / 256, 1.0f / 256);
+    s.cairoHasCtm = false;
+    drawPathWithPaintAt(s, original, paint, forceStroke);
+    s.ctm = local;
+    s.cairoHasCtm = false;
+}
+
+void drawPathWithPaintAt(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke) {
     if (!canDraw(s) || paint.nothingToDraw() || !original.isFinite()) return;
 
     const SkPath* path = &original;

@@ -374,7 +374,9 @@ TEST(SystemFontManager, CharacterFallbackFindsAFaceThatHasTheCharacter)
         ASSERT_TRUE(face) << std::hex << c.character;
         EXPECT_NE(face->unicharToGlyph(c.character), 0) << std::hex << c.character;
         if (c.expectedFamily)
+        {
             EXPECT_EQ(familyOf(face.get()), c.expectedFamily) << std::hex << c.character;
+        }
     }
     EXPECT_FALSE(manager->matchFamilyStyleCharacter(nullptr, SkFontStyle(), nullptr, 0, 0x10FFFD))
         << "a private-use plane character no face has";

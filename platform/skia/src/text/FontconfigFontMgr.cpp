@@ -75,6 +75,10 @@ using FontSet = std::unique_ptr<FcFontSet, FontSetRelease>;
 class FontconfigFontMgr final : public SkFontMgr {
 public:
     FontconfigFontMgr() : fConfig(FcInitLoadConfigAndFonts()) {}
+    ~FontconfigFontMgr() override {
+        fSorted.clear();
+        if (fConfig) FcConfigDestroy(fConfig);
+    }
 
     // Typeface of a matched or listed pattern; guarded by fMutex.
     sk_sp<SkTypeface> typefaceFor(FcPattern* pattern) const {

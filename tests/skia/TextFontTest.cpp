@@ -332,7 +332,16 @@ TEST(SystemFontManager, FamiliesByNameWithUnknownNamesRefused)
     EXPECT_EQ(manager->matchFamilyStyle("DejaVu Sans", SkFontStyle::Bold()).get(), dejaVuBold.get())
         << "one typeface per file and face";
 
-    EXPECT_TRUE(manager->matchFamilyStyle("Inter", SkFontStyle()));
+    // A variable family's styles are its named instances: the same file at
+    // another position on its axes.
+    sk_sp<SkTypeface> interRegular = manager->matchFamilyStyle("Inter", SkFontStyle());
+    sk_sp<SkTypeface> interBlack =
+        manager->matchFamilyStyle("Inter", SkFontStyle(900, SkFontStyle::kNormal_Width, SkFontStyle::kUpright_Slant));
+    ASSERT_TRUE(interRegular && interBlack);
+    EXPECT_EQ(familyOf(interBlack.get()), "Inter");
+    EXPECT_FLOAT_EQ(axisValue(*interRegular, kWght), 400);
+    EXPECT_FLOAT_EQ(axisValue(*interBlack, kWght), 900);
+    EXPECT_GT(width(SkFont(interBlack, 20), "Gain"), width(SkFont(interRegular, 20), "Gain"));
     EXPECT_TRUE(manager->matchFamilyStyle("sans-serif", SkFontStyle()));
     EXPECT_TRUE(manager->matchFamilyStyle(nullptr, SkFontStyle()));
     EXPECT_FALSE(manager->matchFamilyStyle("No Such Family 4711", SkFontStyle()));

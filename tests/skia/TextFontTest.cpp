@@ -371,7 +371,9 @@ TEST(SystemFontManager, CharacterFallbackFindsAFaceThatHasTheCharacter)
     } cases[] = {
         {0x4E2D, "zh-Hans", "Droid Sans Fallback"}, // 中
         {0x65E5, "ja", "Droid Sans Fallback"},      // 日
-        {0xAC00, "ko", "Droid Sans Fallback"},      // 가
+        {0x65E5, "und", "Droid Sans Fallback"},     // no language: ideographs prefer a Japanese face
+        {0x65E5, nullptr, "Droid Sans Fallback"},
+        {0xD55C, "ko", nullptr},                    // 한: any face with Hangul
         {0x05D0, nullptr, nullptr},                 // Hebrew alef: any face that has it
         {0x0645, "ar", nullptr},                    // Arabic meem
     };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,43 @@ TEST(TypefaceLoading, WhatIsNotAFontGivesNoTypeface)
     EXPECT_FALSE(SkTypeface::MakeFromData(SkData::MakeWithCopy(truncated.data(), truncated.size())));
     EXPECT_FALSE(SkTypeface::MakeFromData(SkData::MakeEmpty()));
     EXPECT_FALSE(SkTypeface::MakeFromData(nullptr));
+}
+
+TEST(TypefaceLoading, DamagedFontDataNeverCrashesMeasuringOrOutlines)
+{
+    std::ifstream in(mrvtest::kInterVariable.path, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 100000u);
+    std::mt19937 random(4711);
+    int loaded = 0;
+    for (int round = 0; round < 60; ++round)
+    {
+        std::string damaged = font;
+        if (round % 2)
+        {
+            damaged.resize(std::uniform_int_distribution<size_t>(12, damaged.size() - 1)(random));
+        }
+        else
+        {
+            // Table directory and headers: where lengths and offsets live.
+            for (int flips = 0; flips < 16; ++flips)
+                damaged[std::uniform_int_distribution<size_t>(0, 4095)(random)] ^= char(1 << (flips % 8));
+        }
+        sk_sp<SkTypeface> face = SkTypeface::MakeFromData(SkData::MakeWithCopy(damaged.data(), damaged.size()));
+        if (!face)
+            continue;
+        ++loaded;
+        SkFont sized(face, 18);
+        width(sized, "Gain -3 dB");
+        SkFontMetrics metrics;
+        sized.getMetrics(&metrics);
+        SkPath path;
+        for (int glyph = 0; glyph < 64; ++glyph)
+            sized.getPath(SkGlyphID(glyph), &path);
+        const Coordinate heavy[] = {{kWght, 800}};
+        face->makeClone(SkFontArguments().setVariationDesignPosition({heavy, 1}));
+    }
+    EXPECT_GT(loaded, 0) << "some damage leaves a loadable face; the test must reach the measuring";
 }
 
 TEST(TypefaceVariations, WeightCloneWidensTextAndKeepsOtherAxes)

@@ -59,3 +59,16 @@ function(mrv_add_benchmark name)
         set_tests_properties(${name}.smoke PROPERTIES LABELS bench TIMEOUT 300)
     endif()
 endfunction()
+
+# mrv_use_golden_images(target GOLDEN_DIR): the target compares pictures with the
+# PNGs in GOLDEN_DIR (tests/support/GoldenImage.h); mismatches are written
+# under the build tree for a person to look at.
+function(mrv_use_golden_images target golden_dir)
+    if(NOT TARGET ${target})
+        return()
+    endif()
+    target_link_libraries(${target} PRIVATE mrv_golden_image)
+    target_compile_definitions(${target} PRIVATE
+        MRV_GOLDEN_DIR="${golden_dir}"
+        MRV_GOLDEN_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}/golden-failures")
+endfunction()

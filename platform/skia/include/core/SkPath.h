@@ -182,8 +182,10 @@ private:
     std::vector<float> fConicWeights;
     SkPathFillType fFillType = SkPathFillType::kWinding;
     bool fIsVolatile = false;
-    // Index of the last move, or -1 after a close (a segment then restarts there).
+    // Point index of the current contour's move; after a close the next
+    // segment starts a new contour there.
     int fLastMoveIndex = -1;
+    bool fNeedsMove = true;
     mutable SkRect fBounds;
     mutable bool fBoundsValid = true;
 };

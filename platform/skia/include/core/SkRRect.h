@@ -75,7 +75,7 @@ public:
     // True when rect lies inside the rounded shape.
     bool contains(const SkRect& rect) const;
     bool isValid() const;
-    // False when the matrix does not keep rects axis-aligned.
+    // False (dst untouched) unless the matrix is a non-degenerate scale and translation.
     bool transform(const SkMatrix& matrix, SkRRect* dst) const;
 
     bool operator==(const SkRRect& other) const;

@@ -8,8 +8,8 @@
 
 class SkShader : public SkRefCnt {
 public:
-    // The shader as seen through an extra matrix applied before its own
-    // (local coordinates are mapped by localMatrix, then by the shader's own).
+    // The shader placed through one more matrix: its own local matrix maps
+    // shader space first, then localMatrix (total = localMatrix × own).
     virtual sk_sp<SkShader> makeWithLocalMatrix(const SkMatrix& localMatrix) const = 0;
     // True when every colour the shader produces is opaque.
     virtual bool isOpaque() const = 0;

@@ -12,20 +12,31 @@ namespace {
 // which the compiler turns into vector code.
 constexpr int kLanes = 16;
 
+// Below this sigma the kernel is short enough to apply directly, and three
+// boxes would be a poor match for a Gaussian only a pixel or two wide.
+constexpr float kDirectKernelSigma = 2.0f;
+
+// The passes are built twice, for AVX2 and for the x86-64 baseline; the
+// loader picks one for the machine once.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MRV_BLUR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MRV_BLUR_CLONES
+#endif
+
 // One box of a three-box Gaussian: taps of weight 1 out to radius, one more
 // tap of weight endWeight on each side, normalised.
 struct Box {
     int radius = 0;
     float endWeight = 0;
     float scale = 1;
-    int reach() const { return radius + 1; }
 };
 
 // The box whose variance is sigma^2 / 3, so that three passes give sigma^2.
 // A box of radius r has variance r(r+1)/3; the end taps make up the rest.
 Box boxForSigma(float sigma) {
     const double variance = double(sigma) * double(sigma) / 3.0;
-    int r = int(std::floor((std::sqrt(1.0 + 12.0 * variance) - 1.0) / 2.0));
+    int r = std::max(0, int(std::floor((std::sqrt(1.0 + 12.0 * variance) - 1.0) / 2.0)));
     while (r > 0 && r * (r + 1.0) / 3.0 > variance) --r;
     while ((r + 1.0) * (r + 2.0) / 3.0 <= variance) ++r;
     const double rest = variance - r * (r + 1.0) / 3.0;
@@ -39,8 +50,9 @@ Box boxForSigma(float sigma) {
 
 // One box pass over lanes-wide samples: dst[i] for i in [lo, hi) from src,
 // which must hold valid samples (zero where the signal is zero) over
-// [lo - reach, hi + reach). Pointers point at sample 0.
-void boxPass(const float* src, float* dst, int lo, int hi, const Box& box) {
+// [lo - radius - 1, hi + radius + 1). Pointers point at sample 0.
+MRV_BLUR_CLONES
+void boxPass(const float* __restrict src, float* __restrict dst, int lo, int hi, const Box& box) {
     const int r = box.radius;
     float sum[kLanes] = {};
     for (int j = lo - r; j <= lo + r; ++j) {
@@ -61,19 +73,68 @@ void boxPass(const float* src, float* dst, int lo, int hi, const Box& box) {
     }
 }
 
+// dst[i] = sum of taps[k] * src[i + k - radius] for i in [0, n), the taps
+// symmetric. One sweep per tap pair over the whole line, so every sweep is a
+// plain vector loop.
+MRV_BLUR_CLONES
+void kernelPass(const float* __restrict src, float* __restrict dst, int n, const std::vector<float>& taps) {
+    const int radius = int(taps.size() / 2);
+    const ptrdiff_t count = ptrdiff_t(n) * kLanes;
+    const float centre = taps[size_t(radius)];
+    for (ptrdiff_t i = 0; i < count; ++i) dst[i] = centre * src[i];
+    for (int k = 1; k <= radius; ++k) {
+        const float t = taps[size_t(radius + k)];
+        const float* before = src - ptrdiff_t(k) * kLanes;
+        const float* after = src + ptrdiff_t(k) * kLanes;
+        for (ptrdiff_t i = 0; i < count; ++i) dst[i] += t * (before[i] + after[i]);
+    }
+}
+
+// Normalised taps out to 3 sigma whose variance is sigma^2. Sampling the
+// Gaussian at whole pixels gives less variance when sigma is below a pixel or
+// so; the sampling width is widened until the taps' variance is right.
+std::vector<float> gaussianTaps(float sigma) {
+    const int radius = int(std::ceil(3 * sigma));
+    std::vector<double> taps(size_t(2 * radius + 1));
+    const auto sample = [&](double width) {
+        double total = 0, second = 0;
+        for (int k = -radius; k <= radius; ++k) {
+            const double t = std::exp(-0.5 * k * k / (width * width));
+            taps[size_t(k + radius)] = t;
+            total += t;
+            second += t * k * k;
+        }
+        for (double& t : taps) t /= total;
+        return second / total;
+    };
+    double lo = sigma, hi = 2.0 * sigma;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (sample(mid) < double(sigma) * sigma ? lo : hi) = mid;
+    }
+    sample(0.5 * (lo + hi));
+    return std::vector<float>(taps.begin(), taps.end());
+}
+
 // Blurs lines of n samples, kLanes at a time, through two scratch buffers that
-// hold each line with four reaches of zeros on either side: every pass widens
-// the signal by one reach, so nothing is cut before the last pass.
+// hold each line with a margin of zeros either side wide enough that nothing
+// is cut before the last pass: every box pass widens the signal by its reach.
 class LineBlur {
 public:
-    LineBlur(int n, float sigma) : fLength(n), fBox(boxForSigma(sigma)) {
-        fMargin = 4 * fBox.reach();
+    LineBlur(int n, float sigma) : fLength(n) {
+        if (sigma < kDirectKernelSigma) {
+            fTaps = gaussianTaps(sigma);
+            fMargin = int(fTaps.size() / 2);
+        } else {
+            fBox = boxForSigma(sigma);
+            fMargin = 4 * (fBox.radius + 1);
+        }
         const size_t samples = size_t(n + 2 * fMargin) * kLanes;
         fA.assign(samples, 0.0f);
         fB.assign(samples, 0.0f);
     }
 
-    // The line buffer to fill over [0, n); the rest is zeroed here.
+    // The line buffer to fill over [0, n); the margins are zeroed here.
     float* input() {
         float* a = fA.data();
         std::fill(a, a + size_t(fMargin) * kLanes, 0.0f);
@@ -81,11 +142,15 @@ public:
         return a + size_t(fMargin) * kLanes;
     }
 
-    // Runs the three passes; returns the result over [0, n).
+    // Runs the passes; returns the result over [0, n).
     const float* run() {
         float* a = fA.data() + size_t(fMargin) * kLanes;
         float* b = fB.data() + size_t(fMargin) * kLanes;
-        const int reach = fBox.reach();
+        if (!fTaps.empty()) {
+            kernelPass(a, b, fLength, fTaps);
+            return b;
+        }
+        const int reach = fBox.radius + 1;
         boxPass(a, b, -reach, fLength + reach, fBox);
         boxPass(b, a, -2 * reach, fLength + 2 * reach, fBox);
         boxPass(a, b, 0, fLength, fBox);
@@ -95,55 +160,89 @@ public:
 private:
     int fLength;
     Box fBox;
+    std::vector<float> fTaps;
     int fMargin = 0;
     std::vector<float> fA, fB;
 };
 
-inline uint8_t toCoverage(float v) {
-    return uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+// Samples are coverage bytes, or 16-bit coverage with 8 fractional bits kept
+// between the two axes so that rounding twice neither loses faint tails nor
+// makes x and y differ. The conversions are written so that they vectorise.
+constexpr float kFraction = 256.0f;
+inline float toSample(uint8_t v) { return float(v); }
+inline float toSample(uint16_t v) { return float(v) * (1.0f / kFraction); }
+// Rounded, then clamped as integers: float comparisons would keep the
+// compiler from vectorising (it must honour NaN and signed zeros).
+inline int clampLevel(int v, int top) {
+    v = v < 0 ? 0 : v;
+    return v > top ? top : v;
+}
+inline void fromSample(float v, uint8_t* out) { *out = uint8_t(clampLevel(int(v + 0.5f), 255)); }
+inline void fromSample(float v, uint16_t* out) {
+    *out = uint16_t(clampLevel(int(v * kFraction + 0.5f), 255 * int(kFraction)));
 }
 
-bool usableSigma(float sigma) {
-    return std::isfinite(sigma) && sigma > 0.0f;
-}
+bool usableSigma(float sigma) { return std::isfinite(sigma) && sigma > 0.0f; }
 
-void blurRows(uint8_t* a8, int width, int height, int rowBytes, float sigma) {
+// Rows are moved in and out of the lane layout (sample x of row l at
+// x * kLanes + l) a square block at a time, so the scattered side stays in
+// the first-level cache.
+constexpr int kTile = kLanes;
+
+// Row strides are in elements.
+template <typename Src, typename Dst>
+void blurRows(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, int width, int height, float sigma) {
     LineBlur line(width, sigma);
     for (int y0 = 0; y0 < height; y0 += kLanes) {
         const int rows = std::min(kLanes, height - y0);
         float* in = line.input();
-        for (int l = 0; l < kLanes; ++l) {
-            if (l < rows) {
-                const uint8_t* row = a8 + size_t(y0 + l) * rowBytes;
-                for (int x = 0; x < width; ++x) in[size_t(x) * kLanes + l] = row[x];
-            } else {
-                for (int x = 0; x < width; ++x) in[size_t(x) * kLanes + l] = 0.0f;
+        if (rows < kLanes) std::fill(in, in + size_t(width) * kLanes, 0.0f);
+        for (int x0 = 0; x0 < width; x0 += kTile) {
+            const int columns = std::min(kTile, width - x0);
+            for (int l = 0; l < rows; ++l) {
+                const Src* row = src + size_t(y0 + l) * srcStride + x0;
+                float* sample = in + size_t(x0) * kLanes + l;
+                for (int x = 0; x < columns; ++x) sample[size_t(x) * kLanes] = toSample(row[x]);
             }
         }
         const float* out = line.run();
-        for (int l = 0; l < rows; ++l) {
-            uint8_t* row = a8 + size_t(y0 + l) * rowBytes;
-            for (int x = 0; x < width; ++x) row[x] = toCoverage(out[size_t(x) * kLanes + l]);
+        for (int x0 = 0; x0 < width; x0 += kTile) {
+            const int columns = std::min(kTile, width - x0);
+            for (int l = 0; l < rows; ++l) {
+                Dst* row = dst + size_t(y0 + l) * dstStride + x0;
+                const float* sample = out + size_t(x0) * kLanes + l;
+                for (int x = 0; x < columns; ++x) fromSample(sample[size_t(x) * kLanes], &row[x]);
+            }
         }
     }
 }
 
-void blurColumns(uint8_t* a8, int width, int height, int rowBytes, float sigma) {
+template <typename Src, typename Dst>
+void blurColumns(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, int width, int height,
+                 float sigma) {
     LineBlur line(height, sigma);
     for (int x0 = 0; x0 < width; x0 += kLanes) {
         const int columns = std::min(kLanes, width - x0);
         float* in = line.input();
+        if (columns < kLanes) std::fill(in, in + size_t(height) * kLanes, 0.0f);
         for (int y = 0; y < height; ++y) {
-            const uint8_t* row = a8 + size_t(y) * rowBytes + x0;
+            const Src* row = src + size_t(y) * srcStride + x0;
             float* sample = in + size_t(y) * kLanes;
-            for (int l = 0; l < columns; ++l) sample[l] = row[l];
-            for (int l = columns; l < kLanes; ++l) sample[l] = 0.0f;
+            if (columns == kLanes) {
+                for (int l = 0; l < kLanes; ++l) sample[l] = toSample(row[l]);
+            } else {
+                for (int l = 0; l < columns; ++l) sample[l] = toSample(row[l]);
+            }
         }
         const float* out = line.run();
         for (int y = 0; y < height; ++y) {
-            uint8_t* row = a8 + size_t(y) * rowBytes + x0;
+            Dst* row = dst + size_t(y) * dstStride + x0;
             const float* sample = out + size_t(y) * kLanes;
-            for (int l = 0; l < columns; ++l) row[l] = toCoverage(sample[l]);
+            if (columns == kLanes) {
+                for (int l = 0; l < kLanes; ++l) fromSample(sample[l], &row[l]);
+            } else {
+                for (int l = 0; l < columns; ++l) fromSample(sample[l], &row[l]);
+            }
         }
     }
 }
@@ -156,8 +255,19 @@ bool usableSize(const uint8_t* pixels, int width, int height, int rowBytes, int 
 
 void blurAlphaMask(uint8_t* a8, int width, int height, int rowBytes, float sigmaX, float sigmaY) {
     if (!usableSize(a8, width, height, rowBytes, 1)) return;
-    if (usableSigma(sigmaX)) blurRows(a8, width, height, rowBytes, std::min(sigmaX, kMaxBlurSigma));
-    if (usableSigma(sigmaY)) blurColumns(a8, width, height, rowBytes, std::min(sigmaY, kMaxBlurSigma));
+    const bool alongX = usableSigma(sigmaX), alongY = usableSigma(sigmaY);
+    sigmaX = std::min(sigmaX, kMaxBlurSigma);
+    sigmaY = std::min(sigmaY, kMaxBlurSigma);
+    const size_t stride = size_t(rowBytes);
+    if (alongX && alongY) {
+        std::vector<uint16_t> between(size_t(width) * size_t(height));
+        blurColumns(a8, stride, between.data(), size_t(width), width, height, sigmaY);
+        blurRows(between.data(), size_t(width), a8, stride, width, height, sigmaX);
+    } else if (alongX) {
+        blurRows(a8, stride, a8, stride, width, height, sigmaX);
+    } else if (alongY) {
+        blurColumns(a8, stride, a8, stride, width, height, sigmaY);
+    }
 }
 
 void applyDropShadow(uint8_t* premul32, int width, int height, int rowBytes, float dx, float dy,

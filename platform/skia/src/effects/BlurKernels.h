@@ -12,9 +12,12 @@
 // count as zero, so coverage blurred past the border is lost: the caller pads
 // the shape by ceil(3 * sigma) on each side. A sigma that is not above zero
 // (or not finite) leaves that axis alone; sigmas above kMaxBlurSigma are
-// clamped to it. Three box passes per axis whose variances add up to sigma^2
-// exactly (fractional end taps), matching the Gaussian to within about 1 % of
-// the peak. Zero or negative sizes, a null mask or rowBytes < width do nothing.
+// clamped to it. Below sigma 2 the sampled Gaussian itself (its taps widened
+// slightly under a pixel, so their variance is sigma^2); from 2 up, three box
+// passes per axis whose variances add up to sigma^2 exactly (fractional end
+// taps), within 7 % of the Gaussian's peak. 8 fractional bits are kept
+// between the two axes. Zero or negative sizes, a null mask or rowBytes <
+// width do nothing.
 void blurAlphaMask(uint8_t* a8, int width, int height, int rowBytes, float sigmaX, float sigmaY);
 
 constexpr float kMaxBlurSigma = 2048.0f;

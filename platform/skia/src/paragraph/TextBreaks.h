@@ -16,6 +16,9 @@
 namespace skia::textlayout {
 
 bool isBreakingSpace(SkUnichar c);
+// Marks and joiners that belong to the character before them: a caret never
+// stops in front of one.
+bool isCombiningMark(SkUnichar c);
 // Ends a line whatever the width: line feed, carriage return, U+2028, U+2029.
 bool isHardBreak(SkUnichar c);
 

@@ -1,0 +1,58 @@
+// Blur and drop shadow on a window-sized layer (1104 x 808) at the radii the
+// editor uses, one core.
+#include "effects/BlurKernels.h"
+#include "effects/SkBlurMask.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1104;
+constexpr int kHeight = 808;
+
+// Rounded panels and a soft edge, as a shadow mask of the editor holds.
+std::vector<uint8_t> windowMask() {
+    std::vector<uint8_t> mask(size_t(kWidth) * kHeight, 0);
+    for (int y = 40; y < kHeight - 40; ++y)
+        for (int x = 40; x < kWidth - 40; ++x)
+            mask[size_t(y) * kWidth + x] = ((x / 96 + y / 64) % 3 == 0) ? 0 : 255;
+    return mask;
+}
+
+void BM_BlurAlphaMask(benchmark::State& state) {
+    const float sigma = SkBlurMask::ConvertRadiusToSigma(float(state.range(0)));
+    const std::vector<uint8_t> source = windowMask();
+    std::vector<uint8_t> mask = source;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mask = source;
+        state.ResumeTiming();
+        blurAlphaMask(mask.data(), kWidth, kHeight, kWidth, sigma, sigma);
+        benchmark::DoNotOptimize(mask.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_BlurAlphaMask)->Arg(1)->Arg(5)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_DropShadow(benchmark::State& state) {
+    const float sigma = SkBlurMask::ConvertRadiusToSigma(float(state.range(0)));
+    const std::vector<uint8_t> mask = windowMask();
+    std::vector<uint8_t> source(size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < mask.size(); ++i)
+        for (int c = 0; c < 4; ++c) source[i * 4 + c] = mask[i];
+    std::vector<uint8_t> layer = source;
+    for (auto _ : state) {
+        state.PauseTiming();
+        layer = source;
+        state.ResumeTiming();
+        applyDropShadow(layer.data(), kWidth, kHeight, kWidth * 4, 0, 2, sigma, sigma, 0x2b000000);
+        benchmark::DoNotOptimize(layer.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_DropShadow)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+} // namespace

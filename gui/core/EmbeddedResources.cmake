@@ -2,22 +2,24 @@
 # names and turned into the BinaryData namespace by JUCE's binary-data generator.
 #
 # The drawing document is generated at configure time (JUCE's generator needs
-# its inputs to exist then); editing the generator re-runs the configuration,
-# which rewrites the generator's input list and so regenerates the data.
+# its inputs to exist then) by Debian's Python, which has python3-fonttools;
+# editing the generator or its content re-runs the configuration, which
+# rewrites the generator's input list and so regenerates the data.
 # The fonts are interim copies of Debian's DejaVu faces until the product's
 # own fonts are made; their licence is copied beside them.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(MRV_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 set(resource_dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
 set(drawing_generator ${PROJECT_SOURCE_DIR}/resources/drawing/make_drawing.py)
+set(drawing_content ${PROJECT_SOURCE_DIR}/resources/drawing/content.json)
 file(MAKE_DIRECTORY ${resource_dir})
 execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${drawing_generator} ${resource_dir}/KeDrawing.json.gz
+    COMMAND ${MRV_SYSTEM_PYTHON} ${drawing_generator} ${drawing_content} ${resource_dir}/KeDrawing.json.gz
     RESULT_VARIABLE drawing_result)
 if(NOT drawing_result EQUAL 0)
     message(FATAL_ERROR "make_drawing.py failed (${drawing_result})")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${drawing_generator})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${drawing_generator} ${drawing_content})
 
 set(font_dir /usr/share/fonts/truetype/dejavu)
 foreach(pair "DejaVuSansCondensed.ttf:MrvNumbersCompressed.ttf"

@@ -1,81 +1,363 @@
 #!/usr/bin/env python3
 """Writes KeDrawing.json.gz, the drawing document embedded in the editor.
 
-Usage: make_drawing.py OUTPUT.json.gz
+Usage: make_drawing.py CONTENT.json OUTPUT.json.gz
 
-The document holds, for English, every key the editor reads: the pane
-backgrounds, group labels, parameter labels and backgrounds, the drawn value
-texts of the choice parameters and the HUD texts, each element with a light
-("default") and a dark variant. Geometry follows the parameter table
-(params/ParameterTable.cpp). The gzip stream carries no time stamp, so the
-output depends on this script alone.
+CONTENT.json (content.json beside this script) says what the drawings say and
+in which colours; this script lays them out on the control rectangles of the
+parameter table, turns text into vector outlines (fontTools, from Debian's
+python3-fonttools, over the free Inter variable font) and writes the document
+with a light ("default") and a dark variant of every element. The gzip stream
+carries no time stamp, so the output depends on its inputs alone.
+
+Text is set glyph by glyph from the font's advances (no kerning or shaping),
+which is enough for the English labels embedded here; languages that need
+shaping come with the translations file.
 """
 import gzip
 import hashlib
 import json
 import sys
 
-LIGHT_BG, DARK_BG = 0xFFF4F5F7, 0xFF1B1D21
-LIGHT_PANEL, DARK_PANEL = 0xFFFFFFFF, 0xFF24272C
-LIGHT_EDGE, DARK_EDGE = 0xFFD5D9DF, 0xFF3A3F47
+from fontTools.pens.basePen import BasePen
+from fontTools.ttLib import TTFont
 
-# Control rectangles (x, y, width, height) of the parameter table, by index.
-BOUNDS = {
-    0: (495, 219, 52, 52), 1: (0, 176, 137, 36), 2: (0, 212, 137, 70), 3: (0, 282, 137, 70),
-    4: (0, 36, 175, 70), 5: (175, 36, 70, 140), 6: (0, 106, 175, 70), 7: (315, 36, 175, 70),
-    8: (245, 36, 70, 140), 9: (315, 106, 175, 70), 10: (353, 176, 137, 36), 11: (353, 212, 137, 70),
-    12: (353, 282, 137, 70), 13: (137, 212, 72, 140), 14: (209, 212, 72, 140), 15: (281, 212, 72, 140),
-    16: (552, 36, 170, 64), 17: (686, 0, 36, 36), 18: (552, 136, 170, 186), 19: (556, 382, 30, 22),
-    20: (0, 0, 245, 36), 21: (245, 0, 245, 36), 22: (607, 382, 42, 21), 23: (649, 382, 42, 21),
+# Control rectangle and value area (x, y, width, height) of each parameter,
+# as in params/ParameterTable.cpp; the value area is relative to the control.
+CONTROLS = {
+    0: ((495, 219, 52, 52), (3, 3, 46, 46)),
+    1: ((0, 176, 137, 36), (118, 1, 17, 34)),
+    2: ((0, 212, 137, 70), (12, 16, 113, 26)),
+    3: ((0, 282, 137, 70), (12, 16, 113, 26)),
+    4: ((0, 36, 175, 70), (25, 0, 125, 60)),
+    5: ((175, 36, 70, 140), (0, 18, 70, 89)),
+    6: ((0, 106, 175, 70), (25, 0, 125, 60)),
+    7: ((315, 36, 175, 70), (25, 0, 125, 60)),
+    8: ((245, 36, 70, 140), (0, 18, 70, 89)),
+    9: ((315, 106, 175, 70), (25, 0, 125, 60)),
+    10: ((353, 176, 137, 36), (2, 1, 17, 34)),
+    11: ((353, 212, 137, 70), (12, 16, 113, 26)),
+    12: ((353, 282, 137, 70), (12, 16, 113, 26)),
+    13: ((137, 212, 72, 140), (0, 18, 72, 89)),
+    14: ((209, 212, 72, 140), (0, 18, 72, 89)),
+    15: ((281, 212, 72, 140), (0, 18, 72, 89)),
+    16: ((552, 36, 170, 64), (17, 13, 136, 26)),
+    17: ((686, 0, 36, 36), (3, 3, 30, 30)),
+    18: ((552, 136, 170, 186), (0, 18, 170, 135)),
+    19: ((556, 382, 30, 22), (0, 2, 30, 18)),
+    20: ((0, 0, 245, 36), (2, 1, 17, 34)),
+    21: ((245, 0, 245, 36), (226, 1, 17, 34)),
+    22: ((607, 382, 42, 21), (3, 3, 36, 15)),
+    23: ((649, 382, 42, 21), (3, 3, 36, 15)),
 }
-ADVANCED = {16, 17, 18, 19, 22, 23}
+TOGGLES = {1, 10, 20, 21}
+BASIC_WIDTH, ADVANCED_WIDTH, HEIGHT = 552, 170, 404
+ADVANCED_X = 552
+
+KAPPA = 0.5522847498  # cubic control distance of a quarter circle
 
 
-def rect_path(x, y, w, h):
-    return {"sk_pts": [[x, y], [x + w, y], [x + w, y + h], [x, y + h]], "sk_verbs": [0, 1, 1, 1, 5]}
+def colour(text):
+    """'#RRGGBB' or '#AARRGGBB' to the ARGB number the document stores."""
+    digits = text.lstrip("#")
+    if len(digits) == 6:
+        digits = "FF" + digits
+    return int(digits, 16)
 
 
-def panel(x, y, w, h, tag):
-    element = {"tag": tag, "bounds": [x, y, w, h],
-               "default": {"fill": ["f", LIGHT_PANEL], "stroke": [LIGHT_EDGE, 1]},
-               "dark": {"fill": ["f", DARK_PANEL], "stroke": [DARK_EDGE, 1]}}
-    element.update(rect_path(x + 0.5, y + 0.5, w - 1, h - 1))
-    return element
+def with_alpha(argb, alpha):
+    return (argb & 0x00FFFFFF) | (round(alpha * 255) << 24)
 
 
-def background(w, h):
-    element = {"tag": "background", "bounds": [0, 0, w, h],
-               "default": {"fill": ["f", LIGHT_BG]}, "dark": {"fill": ["f", DARK_BG]}}
-    element.update(rect_path(0, 0, w, h))
-    return element
+class Shape:
+    """Points and verbs in the document's numbering: 0 move, 1 line, 2 quad, 4 cubic, 5 close."""
+
+    def __init__(self):
+        self.points, self.verbs = [], []
+
+    def move(self, x, y):
+        self.points.append([round(x, 3), round(y, 3)])
+        self.verbs.append(0)
+
+    def line(self, x, y):
+        self.points.append([round(x, 3), round(y, 3)])
+        self.verbs.append(1)
+
+    def quad(self, x1, y1, x2, y2):
+        self.points += [[round(x1, 3), round(y1, 3)], [round(x2, 3), round(y2, 3)]]
+        self.verbs.append(2)
+
+    def cubic(self, x1, y1, x2, y2, x3, y3):
+        self.points += [[round(x1, 3), round(y1, 3)], [round(x2, 3), round(y2, 3)], [round(x3, 3), round(y3, 3)]]
+        self.verbs.append(4)
+
+    def close(self):
+        self.verbs.append(5)
+
+    def rounded_rect(self, x, y, w, h, r):
+        r = min(r, w / 2, h / 2)
+        k = r * (1 - KAPPA)
+        self.move(x + r, y)
+        self.line(x + w - r, y)
+        self.cubic(x + w - k, y, x + w, y + k, x + w, y + r)
+        self.line(x + w, y + h - r)
+        self.cubic(x + w, y + h - k, x + w - k, y + h, x + w - r, y + h)
+        self.line(x + r, y + h)
+        self.cubic(x + k, y + h, x, y + h - k, x, y + h - r)
+        self.line(x, y + r)
+        self.cubic(x, y + k, x + k, y, x + r, y)
+        self.close()
+        return self
+
+    def rect(self, x, y, w, h):
+        self.move(x, y)
+        self.line(x + w, y)
+        self.line(x + w, y + h)
+        self.line(x, y + h)
+        self.close()
+        return self
+
+    def circle(self, cx, cy, r):
+        return self.rounded_rect(cx - r, cy - r, 2 * r, 2 * r, r)
+
+    def keys(self):
+        return {"sk_pts": self.points, "sk_verbs": self.verbs}
 
 
-def document():
-    basic = [background(552, 404)] + [panel(*BOUNDS[i], "control") for i in sorted(BOUNDS) if i not in ADVANCED]
-    advanced = [background(170, 404)] + [panel(BOUNDS[i][0] - 552, *BOUNDS[i][1:], "control")
-                                         for i in sorted(ADVANCED)]
-    doc = {
-        "bg": basic,
-        "bg-adv": advanced,
-        "clump-labels": {"en": []},
-        "clump-labels-adv": {"en": []},
-        "param-labels": {str(i): {"en": []} for i in range(24)},
-        "param-bgs": {str(i): [] for i in range(24) if i != 17},
-        "param-string-translations": {str(p): {str(v): {"en": []} for v in range(n)}
-                                      for p, n in ((0, 2), (16, 5), (17, 2), (19, 2))},
-        "hud-controls": {"0": {str(v): {"en": []} for v in range(5)}},
-        "flags": {"arm": []},
-    }
-    body = json.dumps(doc, sort_keys=False, separators=(",", ":"))
-    doc["md5"] = hashlib.md5(body.encode()).hexdigest()
-    return doc
+class OutlinePen(BasePen):
+    """Glyph outlines (font units, y up) into a Shape (editor units, y down)."""
+
+    def __init__(self, glyph_set, shape, x, baseline, scale):
+        super().__init__(glyph_set)
+        self.shape, self.x, self.baseline, self.scale = shape, x, baseline, scale
+
+    def _map(self, p):
+        return self.x + p[0] * self.scale, self.baseline - p[1] * self.scale
+
+    def _moveTo(self, p):
+        self.shape.move(*self._map(p))
+
+    def _lineTo(self, p):
+        self.shape.line(*self._map(p))
+
+    def _qCurveToOne(self, p1, p2):
+        self.shape.quad(*self._map(p1), *self._map(p2))
+
+    def _curveToOne(self, p1, p2, p3):
+        self.shape.cubic(*self._map(p1), *self._map(p2), *self._map(p3))
+
+    def _closePath(self):
+        self.shape.close()
+
+    def _endPath(self):
+        pass
+
+
+class Typesetter:
+    def __init__(self, path):
+        self.font = TTFont(path)
+        self.cmap = self.font.getBestCmap()
+        self.units = self.font["head"].unitsPerEm
+        self.sets = {}
+        os2 = self.font["OS/2"]
+        self.cap_height = getattr(os2, "sCapHeight", 0) or 0.7 * self.units
+
+    def _glyphs(self, weight):
+        if weight not in self.sets:
+            self.sets[weight] = self.font.getGlyphSet(location={"wght": weight})
+        return self.sets[weight]
+
+    def measure(self, text, size, weight, tracking=0.0):
+        glyphs = self._glyphs(weight)
+        scale = size / self.units
+        advance = sum(glyphs[self.cmap[ord(c)]].width * scale for c in text)
+        return advance + tracking * size * max(len(text) - 1, 0)
+
+    def outline(self, text, size, weight, x, baseline, tracking=0.0):
+        """The text's outlines with the first glyph's origin at (x, baseline)."""
+        glyphs = self._glyphs(weight)
+        scale = size / self.units
+        shape = Shape()
+        for c in text:
+            glyph = glyphs[self.cmap[ord(c)]]
+            glyph.draw(OutlinePen(glyphs, shape, x, baseline, scale))
+            x += glyph.width * scale + tracking * size
+        return shape
+
+    def cap(self, size):
+        return self.cap_height * size / self.units
+
+
+class Builder:
+    def __init__(self, content):
+        self.content = content
+        self.type = Typesetter(content["fonts"]["text"])
+        self.light = {k: colour(v) for k, v in content["palette"]["default"].items()}
+        self.dark = {k: colour(v) for k, v in content["palette"]["dark"].items()}
+
+    def paint(self, light, dark):
+        return {"default": light, "dark": dark}
+
+    def fill(self, name, alpha=1.0):
+        return self.paint({"fill": ["f", with_alpha(self.light[name], alpha)]},
+                          {"fill": ["f", with_alpha(self.dark[name], alpha)]})
+
+    def element(self, tag, shape, paints, bounds=None, **extra):
+        e = {"tag": tag}
+        e.update(paints)
+        e.update(shape.keys())
+        if bounds is not None:
+            e["bounds"] = [round(v, 3) for v in bounds]
+        e.update(extra)
+        return e
+
+    def text(self, tag, text, rect, size, weight, role="text", align="centre", tracking=0.0):
+        """Text vertically centred on its capital height in rect; bounds are the text's box."""
+        x, y, w, h = rect
+        width = self.type.measure(text, size, weight, tracking)
+        if align == "centre":
+            left = x + (w - width) / 2
+        elif align == "right":
+            left = x + w - width
+        else:
+            left = x
+        cap = self.type.cap(size)
+        baseline = y + (h + cap) / 2
+        shape = self.type.outline(text, size, weight, left, baseline, tracking)
+        return self.element(tag, shape, self.fill(role), [left, y, width, h])
+
+    # ---- pane backgrounds -------------------------------------------------
+
+    def divider(self, x, y, w, h):
+        """A one-unit line as a filled rectangle on whole units: crisp at 100 % and 200 %."""
+        return self.element("divider", Shape().rect(x, y, w, h), self.fill("panelEdge"))
+
+    def group(self, rect, accent):
+        x, y, w, h = rect
+        area = self.element("group", Shape().rect(x, y, w, h), self.fill("panel"), [x, y, w, h])
+        # A short bar at the group's top edge carries its accent colour.
+        bar = self.element("accent", Shape().rounded_rect(x + 10, y, 24, 2, 1), self.fill(accent))
+        return [area, bar]
+
+    def pane(self, width, groups, toolbar_width):
+        elements = [self.element("background", Shape().rect(0, 0, width, HEIGHT), self.fill("window"),
+                                 [0, 0, width, HEIGHT])]
+        for g in groups:
+            elements += self.group(g["rect"], g["accent"])
+        elements.append(self.element("toolbar", Shape().rect(0, 352, toolbar_width, 52), self.fill("strip"),
+                                     [0, 352, toolbar_width, 52]))
+        # Lines between groups: along every group edge shared with another group or the toolbar.
+        for g in groups:
+            x, y, w, h = g["rect"]
+            if x + w < toolbar_width:
+                elements.append(self.divider(x + w, y, 1, h))
+            if y + h < 352:
+                elements.append(self.divider(x, y + h, w, 1))
+        elements.append(self.divider(0, 352, toolbar_width, 1))
+        return elements
+
+    def basic_background(self):
+        elements = self.pane(BASIC_WIDTH, self.content["groups"], 490)
+        # The side column: a quiet gradient behind the task buttons and the power button.
+        elements.append(self.element("side", Shape().rect(491, 0, 61, HEIGHT), self.paint(
+            {"fill": ["g", [[self.light["window"], [0, 0]], [self.light["strip"], [0, HEIGHT]]]]},
+            {"fill": ["g", [[self.dark["window"], [0, 0]], [self.dark["strip"], [0, HEIGHT]]]]}), [491, 0, 61, HEIGHT]))
+        elements.append(self.divider(490, 0, 1, HEIGHT))
+        return elements
+
+    def advanced_background(self):
+        elements = self.pane(ADVANCED_WIDTH, self.content["advancedGroups"], ADVANCED_WIDTH)
+        # The advanced pane meets the basic pane's side column along its left edge.
+        elements.append(self.divider(0, 0, 1, HEIGHT))
+        return elements
+
+    # ---- labels -----------------------------------------------------------
+
+    def group_labels(self, labels):
+        return [self.text("clump-label", label["text"], label["rect"], 9.5, 650, "quiet", tracking=0.09)
+                for label in labels]
+
+    def parameter_label(self, index, text):
+        if not text:
+            return []
+        (cx, cy, w, h), (ix, iy, iw, ih) = CONTROLS[index]
+        if index in TOGGLES:
+            if ix > w / 2:
+                return [self.text("param-label", text, (0, 0, ix - 8, h), 12, 600, align="right")]
+            return [self.text("param-label", text, (ix + iw + 8, 0, w - ix - iw - 8, h), 12, 600, align="left")]
+        if iy > 0:   # a band above the value area
+            return [self.text("param-label", text, (ix, 0, iw, iy), 9.5, 550, "quiet")]
+        # The band below is 10 high: smaller text, raised so that descenders stay inside.
+        return [self.text("param-label", text, (ix, iy + ih - 1, iw, h - iy - ih), 8.5, 550, "quiet")]
+
+    def parameter_background(self, index):
+        (cx, cy, w, h), (ix, iy, iw, ih) = CONTROLS[index]
+        if index in TOGGLES:
+            return []
+        if index == 0:
+            ring = Shape().circle(w / 2, h / 2, iw / 2 + 0.5)
+            return [self.element("power-ring", ring, self.paint(
+                {"stroke": [self.light["panelEdge"], 1]}, {"stroke": [self.dark["panelEdge"], 1]}), [0, 0, w, h])]
+        # Tall value areas touch their neighbours; their wells keep a gap on each side.
+        inset = 6 if ih > iw or iw >= w else 0
+        well = Shape().rounded_rect(ix + inset + 0.5, iy + 0.5, iw - 2 * inset - 1, ih - 1, 3)
+        # An edge one unit wide on a half unit is one pixel at 100 % and two whole pixels at 200 %.
+        return [self.element("value-well", well, self.paint(
+            {"fill": ["f", self.light["well"]], "stroke": [self.light["wellEdge"], 1]},
+            {"fill": ["f", self.dark["well"]], "stroke": [self.dark["wellEdge"], 1]}), [0, 0, w, h])]
+
+    def headphones(self):
+        """A headphones pictogram, 18 wide in a box 26 high from (0, 0)."""
+        band = Shape()
+        band.move(2, 15)
+        band.cubic(2, 4, 16, 4, 16, 15)
+        cups = Shape().rounded_rect(1, 14, 5, 8, 2).rounded_rect(12, 14, 5, 8, 2)
+        return [self.element("value-band", band, self.paint(
+                    {"stroke": [self.light["text"], 1.6]}, {"stroke": [self.dark["text"], 1.6]}), [0, 0, 18, 26]),
+                self.element("value-cups", cups, self.fill("text"), [0, 0, 18, 26])]
+
+    def value_text(self, text, size=12, weight=560, role="text"):
+        """A value's text with its box starting at (0, 0), 26 high."""
+        if text == "@headphones":
+            return self.headphones()
+        width = self.type.measure(text, size, weight)
+        return [self.text("value-text", text, (0, 0, width, 26), size, weight, role, align="left")]
+
+    # ---- the document -----------------------------------------------------
+
+    def document(self):
+        c = self.content
+        doc = {
+            "bg": self.basic_background(),
+            "bg-adv": self.advanced_background(),
+            "clump-labels": {lang: self.group_labels(labels) for lang, labels in c["groupLabels"].items()},
+            "clump-labels-adv": {lang: self.group_labels(labels)
+                                 for lang, labels in c["advancedGroupLabels"].items()},
+            "param-labels": {str(i): {lang: self.parameter_label(i, labels[str(i)])
+                                      for lang, labels in c["parameterLabels"].items()}
+                             for i in range(24)},
+            "param-bgs": {str(i): self.parameter_background(i) for i in range(24) if i != 17},
+            "param-string-translations": {
+                p: {str(v): {lang: self.value_text(texts[lang][p][v]) for lang in texts}
+                    for v in range(len(texts["en"][p]))}
+                for p in ("0", "16", "17", "19") for texts in [c["valueTexts"]]},
+            "hud-controls": {"0": {str(v): {lang: self.value_text(words[v], 10.5, 600, "quiet")
+                                            for lang, words in c["hudTexts"].items()}
+                                   for v in range(len(c["hudTexts"]["en"]))}},
+            "flags": {"arm": []},
+        }
+        body = json.dumps(doc, separators=(",", ":"))
+        doc["md5"] = hashlib.md5(body.encode()).hexdigest()
+        return doc
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
-    text = json.dumps(document(), separators=(",", ":")).encode()
-    with open(sys.argv[1], "wb") as out:
+    with open(sys.argv[1], encoding="utf-8") as source:
+        content = json.load(source)
+    text = json.dumps(Builder(content).document(), separators=(",", ":")).encode()
+    with open(sys.argv[2], "wb") as out:
         out.write(gzip.compress(text, compresslevel=9, mtime=0))
 
 

@@ -5,9 +5,9 @@
 KelLayoutComponent::KelLayoutComponent(int language, int theme, bool isAdvanced)
     : advanced(isAdvanced), mDrawnLanguage(language), mDrawnTheme(theme), mDrawingData(KeDrawingData::getShared())
 {
-    dataMover.write() = Data{};
     setInterceptsMouseClicks(false, false);
     setWantsKeyboardFocus(false);
+    // The first paint draws the constructor's language and theme.
     dataMover.write() = Data{mDrawnLanguage, mDrawnTheme, mDrawnHiddenParameters};
 }
 

@@ -92,12 +92,17 @@ TEST_F(LayoutPaneTest, AdvancedPaneLight)
                           mrvtest::PixelOrder::BGRA, tolerance);
 }
 
-TEST_F(LayoutPaneTest, ZeroSizedPaneHoldsNoImage)
+TEST_F(LayoutPaneTest, ImageFollowsSizeAndScaleAndAZeroSizedPaneHoldsNone)
 {
     KelLayoutComponent pane(0, 0, false);
     pane.setSize(552, 404);
     paint(pane, 1.0f);
     EXPECT_EQ(pane.imageSize(), juce::Point<int>(552, 404));
+    paint(pane, 1.5f);
+    EXPECT_EQ(pane.imageSize(), juce::Point<int>(828, 606));
+    pane.setSize(170, 404);
+    paint(pane, 1.5f);
+    EXPECT_EQ(pane.imageSize(), juce::Point<int>(255, 606));
     pane.setSize(0, 404);
     juce::Image image(juce::Image::ARGB, 4, 4, true, juce::SoftwareImageType());
     juce::Graphics g(image);

@@ -1,8 +1,8 @@
 // The embedded drawing document as the window shows it: both pane backgrounds
 // with their group labels, and every control's background, label and first
 // value text placed on the control rectangles of the parameter table. Goldens
-// at 100 % and 200 %, light and dark; a channel may differ by 2 and 0.5 % of
-// the pixels may differ. Also checks that the document's geometry is the
+// at 100 % and 200 %, light and dark; a channel may differ by 2 and 0.02 % of
+// the pixels may differ (fewer than one short word's pixels). Also checks that the document's geometry is the
 // parameter table's.
 
 #include "GoldenImage.h"
@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr mrvtest::Tolerance tolerance{2, 0.005};
+constexpr mrvtest::Tolerance tolerance{2, 0.0002};
 
 const nlohmann::json& document()
 {

@@ -164,6 +164,38 @@ TEST(Paragraph, EllipsisKeepsOneLineEndingInTheMark)
     EXPECT_NEAR(cut.paragraph->getHeight(), mark.paragraph->getHeight(), 0.5);
 }
 
+TEST(Paragraph, RightToLeftTextKeepsItsNumbersInPlace)
+{
+    // In a right-to-left sentence "120 Hz" follows the words, so it stands left of them.
+    const struct
+    {
+        const char* text;
+        unsigned word, digit; // UTF-16 offsets of the first word's first letter and of the 1
+        bool numberLeftOfFirstWord;
+    } table[] = {
+        {"رف الجهير 120 Hz", 0, 10, true},
+        {"מדף בס 120 Hz", 0, 7, true},
+        {"Bass 120 Hz", 0, 5, false},
+        {"120 Hz رف الجهير", 7, 0, true}, // "Hz" is the first strong text: left to right, the number first
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.text);
+        KelParagraph p;
+        p.reset(false);
+        p.addText(row.text, style(0));
+        p.layout(400);
+        const unsigned word = row.word, digit = row.digit;
+        const auto wordBox = p.paragraph->getRectsForRange(word, word + 1, skia::textlayout::RectHeightStyle::kTight,
+                                                           skia::textlayout::RectWidthStyle::kTight);
+        const auto digitBox = p.paragraph->getRectsForRange(digit, digit + 1, skia::textlayout::RectHeightStyle::kTight,
+                                                            skia::textlayout::RectWidthStyle::kTight);
+        ASSERT_EQ(wordBox.size(), 1u);
+        ASSERT_EQ(digitBox.size(), 1u);
+        EXPECT_EQ(digitBox[0].rect.right() <= wordBox[0].rect.left(), row.numberLeftOfFirstWord);
+    }
+}
+
 TEST(Paragraph, FontsTenAndTwelveFallBackToTheSystemFace)
 {
     // Not in the collection: laid out all the same, both in the default family.

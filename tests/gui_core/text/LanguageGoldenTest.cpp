@@ -11,10 +11,12 @@
 
 #include "GoldenImage.h"
 
+#include "core/SkString.h"
 #include "core/SkTextBlob.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace
@@ -30,34 +32,50 @@ struct Language
     const char* menuName;  // the language's own name in the language menu
     const char* paragraph; // a note as a dialog shows it
     bool rightToLeft;
+    const char* fallbackFamily; // the face the line takes for what the text font lacks
 };
 
 const Language kEnglish{"en", "Low Cut", "English", "Bass shelf 120 Hz, treble 8.0 kHz. The air lift opens the top.",
-                        false};
-const Language kKorean{"ko", "저역 차단", "한국어", "저음 셸프 120 Hz, 고음 8.0 kHz. 에어가 고역을 엽니다.", false};
-const Language kJapanese{"ja", "ローカット", "日本語", "低音シェルフ 120 Hz、高音 8.0 kHz。エアが高域を開きます。", false};
-const Language kArabic{"ar", "قطع منخفض", "العَرَبِيَّة", "رف الجهير 120 Hz، الحدة 8.0 kHz. الهواء يفتح الأعلى.", true};
-const Language kHebrew{"he", "חיתוך נמוך", "עברית", "מדף בס 120 Hz, טרבל 8.0 kHz. האוויר פותח את העליון.", true};
-const Language kSimplified{"zh-Hans", "低切", "简体中文", "低音搁架 120 Hz，高音 8.0 kHz。空气提升打开高频。", false};
-const Language kTraditional{"zh-Hant", "低切", "繁體中文", "低音擱架 120 Hz，高音 8.0 kHz。空氣提升打開高頻。", false};
+                        false, nullptr};
+const Language kKorean{"ko", "저역 차단", "한국어", "저음 셸프 120 Hz, 고음 8.0 kHz. 에어가 고역을 엽니다.", false, "NanumGothic"};
+const Language kJapanese{"ja", "ローカット", "日本語", "低音シェルフ 120 Hz、高音 8.0 kHz。エアが高域を開きます。", false, "Droid Sans Fallback"};
+const Language kArabic{"ar", "قطع منخفض", "العَرَبِيَّة", "رف الجهير 120 Hz، الحدة 8.0 kHz. الهواء يفتح الأعلى.", true, "DejaVu Sans"};
+const Language kHebrew{"he", "חיתוך נמוך", "עברית", "מדף בס 120 Hz, טרבל 8.0 kHz. האוויר פותח את העליון.", true, "DejaVu Sans"};
+const Language kSimplified{"zh-Hans", "低切", "简体中文", "低音搁架 120 Hz，高音 8.0 kHz。空气提升打开高频。", false, "Droid Sans Fallback"};
+const Language kTraditional{"zh-Hant", "低切", "繁體中文", "低音擱架 120 Hz，高音 8.0 kHz。空氣提升打開高頻。", false, "Droid Sans Fallback"};
 
 const Language* const kLanguages[] = {&kEnglish,  &kKorean,     &kJapanese,    &kArabic,
                                       &kHebrew,   &kSimplified, &kTraditional};
 
-// Glyph 0 is a face's missing glyph: a character no face had.
-int missingGlyphs(const std::string& text, int32_t fontId)
+// The glyphs a character no face had (glyph 0) and the families of the faces
+// other than the style's own.
+struct LineFaces
+{
+    int missingGlyphs = 0;
+    std::set<std::string> fallbackFamilies;
+};
+
+LineFaces facesOf(const std::string& text, int32_t fontId)
 {
     TextData line;
     line.shape(text, KelTextStyle(fontId, 0xFF000000, 0, 0xFF000000, 0, 16), {0, 0});
+    LineFaces faces;
     if (!line.blob)
-        return -1;
-    int missing = 0;
+        return faces;
     SkTextBlob::Iter it(*line.blob);
     SkTextBlob::Iter::ExperimentalRun run;
     while (it.experimentalNext(&run))
+    {
         for (int i = 0; i < run.count; ++i)
-            missing += run.glyphs[i] == 0 ? 1 : 0;
-    return missing;
+            faces.missingGlyphs += run.glyphs[i] == 0 ? 1 : 0;
+        if (run.font.getTypeface() != line.style.font.getTypeface())
+        {
+            SkString family;
+            run.font.getTypeface()->getFamilyName(&family);
+            faces.fallbackFamilies.insert(family.c_str());
+        }
+    }
+    return faces;
 }
 
 
@@ -89,13 +107,21 @@ void drawLanguage(const Language& language, float scale)
 }
 
 // Fallback faces come from Debian's fonts-dejavu-core (Arabic, Hebrew),
-// fonts-droid-fallback (Chinese, Japanese) and fonts-nanum (Korean).
-TEST(LanguageText, EveryCharacterFindsAFace)
+// fonts-droid-fallback (Chinese, Japanese) and fonts-nanum (Korean); Han
+// characters and kana must not come from the Korean face.
+TEST(LanguageText, EveryCharacterFindsTheLanguagesFace)
 {
     for (const Language* language : kLanguages)
         for (const char* text : {language->label, language->menuName, language->paragraph})
             for (int32_t fontId : {0, 2})
-                EXPECT_EQ(missingGlyphs(text, fontId), 0) << language->code << " in font " << fontId << ": " << text;
+            {
+                SCOPED_TRACE(testing::Message() << language->code << " in font " << fontId << ": " << text);
+                const LineFaces faces = facesOf(text, fontId);
+                EXPECT_EQ(faces.missingGlyphs, 0);
+                const std::set<std::string> expected =
+                    language->fallbackFamily ? std::set<std::string>{language->fallbackFamily} : std::set<std::string>{};
+                EXPECT_EQ(faces.fallbackFamilies, expected);
+            }
 }
 
 TEST(LanguageText, Pictures)

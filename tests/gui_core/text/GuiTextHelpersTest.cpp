@@ -1,7 +1,10 @@
 // Unit glyphs, quotes, the screen-scale rule and the symbol glyph centring.
 #include "GuiTextHelpers.h"
 #include "InstalledTextFonts.h"
+#include "KelTextStyle.h"
 #include "TextCanvas.h"
+
+#include "GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,57 @@ TEST(UnitGlyphs, EachSetWithTheGeneralColumnBehindIt)
     // One character, encoded as UTF-8 of three bytes for the private-use glyphs.
     EXPECT_EQ(unitToSymbolText("kHz", 2).length(), 1);
     EXPECT_EQ(unitToSymbolText("kHz", 2).toStdString(), "\xEE\xB0\x81");
+}
+
+// The units a value control shows, in the order of the glyph table.
+const char* const kUnits[] = {"dB/Oct", "kHz", "Hz", "dB", "%", "BPM", "s", "ms", "x", "#", "b"};
+
+TEST(UnitGlyphs, EachIsOneGlyphOfTheSymbolFontNarrowerThanItsText)
+{
+    const KelTextStyle symbols(3, 0xFF000000, 1, 0xFF111111, 0, 20);
+    for (const char* unit : kUnits)
+        for (int32_t set : {0, 1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << unit << " in set " << set);
+            const std::string glyphText = unitToSymbolText(unit, set).toStdString();
+            SkGlyphID glyphs[4] = {};
+            ASSERT_EQ(symbols.font.textToGlyphs(glyphText.data(), glyphText.size(), SkTextEncoding::kUTF8, glyphs, 4), 1);
+            EXPECT_NE(glyphs[0], 0) << "missing from the symbol font";
+            const std::string text = std::string(unit) == "x" ? "\xC3\x97" : unit; // the "x" glyph is a times sign
+            const float asText = symbols.font.measureText(text.data(), text.size(), SkTextEncoding::kUTF8);
+            const float asGlyph = symbols.font.measureText(glyphText.data(), glyphText.size(), SkTextEncoding::kUTF8);
+            if (text != "#" && text != "b")
+            {
+                EXPECT_LT(asGlyph, asText);
+            }
+        }
+}
+
+TEST(UnitGlyphs, Pictures)
+{
+    // One row per unit: the text itself, then the general column, set 1 and set 2.
+    constexpr int rowHeight = 22;
+    for (float scale : {1.0f, 2.0f})
+    {
+        TextCanvas target(int(260 * scale), int(rowHeight * 11 * scale));
+        target.canvas()->clear(0xFFFFFFFF);
+        target.canvas()->scale(scale, scale);
+        float y = 0;
+        for (const char* unit : kUnits)
+        {
+            drawSymbolText(target.canvas(), unit, 0xFF404040, {0, y}, {80, y + rowHeight}, 16);
+            for (int32_t set : {0, 1, 2})
+            {
+                const float x = 80 + 60 * float(set);
+                drawSymbolText(target.canvas(), unitToSymbolText(unit, set).toRawUTF8(), 0xFF1E2A33, {x, y},
+                               {x + 60, y + rowHeight}, 16);
+            }
+            y += rowHeight;
+        }
+        EXPECT_MATCHES_GOLDEN(scale == 1 ? "unit_glyphs_100" : "unit_glyphs_200", target.pixels.data(), target.width,
+                              target.height, size_t(target.width) * 4, mrvtest::PixelOrder::BGRA,
+                              mrvtest::Tolerance{2, 0.005});
+    }
 }
 
 TEST(QuoteText, TypographicQuotesAround)

@@ -4,7 +4,7 @@
 // cold (the typeface made from its file again, the collection's caches
 // cleared); and drawing a shaped value or painting a laid-out note alone,
 // as each repaint does.
-// The installed text font is Debian's Inter, put in a private data folder.
+// The installed text font is the build's, put in a private data folder.
 
 #include "KelFonts.h"
 #include "KelParagraph.h"
@@ -43,7 +43,7 @@ void installTextFont()
         const fs::path home = fs::temp_directory_path() / ("mrv-text-bench-" + std::to_string(::getpid()));
         fs::create_directories((home / textFontRelativePath).parent_path());
         std::error_code ignored;
-        fs::copy_file("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", home / textFontRelativePath,
+        fs::copy_file(fs::path(MRV_INSTALLED_FONTS_DIR) / textFontRelativePath, home / textFontRelativePath,
                       fs::copy_options::overwrite_existing, ignored);
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
     });

@@ -4,6 +4,10 @@
 #include "KelFonts.h"
 #include "KelTextStyle.h"
 #include "SystemFonts.h"
+#include "TextCanvas.h"
+#include "TextData.h"
+
+#include "GoldenImage.h"
 
 #include <BinaryData.h>
 
@@ -23,6 +27,7 @@ namespace
 {
 constexpr SkFourByteTag kWght = SkSetFourByteTag('w', 'g', 'h', 't');
 constexpr SkFourByteTag kSlnt = SkSetFourByteTag('s', 'l', 'n', 't');
+constexpr SkFourByteTag kWdth = SkSetFourByteTag('w', 'd', 't', 'h');
 
 std::string familyOf(const sk_sp<SkTypeface>& typeface)
 {
@@ -56,17 +61,16 @@ struct ForcedVariationSupport
 
 TEST(FontIds, EachIdHasItsSourceAndItsPlaceOnTheAxes)
 {
-    // Inter has no 'wdth' axis, so the table's widths leave no trace here.
     const struct
     {
         KelFontId id;
         const char* family;
-        float wght, slnt; // NAN: not a variable instance
+        float wght, wdth, slnt; // NAN: not a variable instance
     } table[] = {
-        {0, "Inter", 600, 0},        {1, "Inter", 500, -10},       {2, "Inter", 800, 0},
-        {3, "DejaVu Sans", NAN, NAN}, {6, "DejaVu Sans", NAN, NAN}, {7, "Inter", 800, 0},
-        {8, "Inter", 800, 0},        {9, "Inter", 500, -10},       {10, "Inter", 550, 0},
-        {11, "Inter", 700, 0},       {12, "DejaVu Sans", NAN, NAN}, {13, "DejaVu Sans", NAN, NAN},
+        {0, "Inter", 600, 90, 0},          {1, "Inter", 500, 90, -10},        {2, "Inter", 800, 100, 0},
+        {3, "DejaVu Sans", NAN, NAN, NAN}, {6, "DejaVu Sans", NAN, NAN, NAN}, {7, "Inter", 800, 60, 0},
+        {8, "Inter", 800, 50, 0},          {9, "Inter", 500, 50, -10},        {10, "Inter", 550, 80, 0},
+        {11, "Inter", 700, 50, 0},         {12, "DejaVu Sans", NAN, NAN, NAN}, {13, "DejaVu Sans", NAN, NAN, NAN},
     };
     for (const auto& row : table)
     {
@@ -81,7 +85,33 @@ TEST(FontIds, EachIdHasItsSourceAndItsPlaceOnTheAxes)
             continue;
         }
         EXPECT_FLOAT_EQ(axes.at(kWght), row.wght);
+        EXPECT_FLOAT_EQ(axes.at(kWdth), row.wdth);
         EXPECT_FLOAT_EQ(axes.at(kSlnt), row.slnt);
+    }
+    // Same weight, half the width: id 8 sets "H" half as wide as id 2.
+    const float wide = KelTextStyle(2, 0, 0, 0, 0, 40).font.measureText("H", 1, SkTextEncoding::kUTF8);
+    const float narrow = KelTextStyle(8, 0, 0, 0, 0, 40).font.measureText("H", 1, SkTextEncoding::kUTF8);
+    EXPECT_NEAR(narrow, wide / 2, 0.05);
+}
+
+TEST(FontIds, Pictures)
+{
+    // Every id's face on one line each: its family name and figures.
+    for (float scale : {1.0f, 2.0f})
+    {
+        textcanvas::TextCanvas target(int(300 * scale), int(14 * 22 * scale));
+        target.canvas()->clear(0xFFFFFFFF);
+        target.canvas()->scale(scale, scale);
+        for (KelFontId id = 0; id < 14; ++id)
+        {
+            const float top = 22.0f * float(id);
+            const std::string text = std::string(fontFamilyName(id)) + " 0123.45 dB";
+            drawTextInArea(target.canvas(), text, KelTextStyle(int32_t(id), 0xFF1E2A33, 0, 0xFF111111, 0, 16), 1,
+                           SkRect::MakeLTRB(6, top, 294, top + 22));
+        }
+        EXPECT_MATCHES_GOLDEN(scale == 1 ? "font_ids_100" : "font_ids_200", target.pixels.data(), target.width,
+                              target.height, size_t(target.width) * 4, mrvtest::PixelOrder::BGRA,
+                              mrvtest::Tolerance{2, 0.005});
     }
 }
 
@@ -157,9 +187,10 @@ TEST(FontIds, TheInstalledFilesComeFromTheDataFolders)
     const KelInstalledFontFiles files = findInstalledFontFiles();
     EXPECT_EQ(files.textVariable, textfonts::dataHome() + "/Mervane/.assets/.textv.1");
     EXPECT_EQ(files.text2, textfonts::dataHome() + "/Mervane/.assets/.text2v.1");
-    const sk_sp<SkTypeface> made = makeVariableTypeface(300, 90, -5);
+    const sk_sp<SkTypeface> made = makeVariableTypeface(300, 70, -5);
     ASSERT_TRUE(made);
     EXPECT_FLOAT_EQ(axesOf(*made).at(kWght), 300);
+    EXPECT_FLOAT_EQ(axesOf(*made).at(kWdth), 70);
     EXPECT_FLOAT_EQ(axesOf(*made).at(kSlnt), -5);
 }
 
@@ -227,9 +258,10 @@ TEST(TextStyles, VariationCoordinatesReachTheAdvances)
     const KelTextStyle twice(1, 0, 0, 0, 0, 24, {{kWght, 900}, {kWght, 250}});
     EXPECT_FLOAT_EQ(axesOf(*twice.font.getTypeface()).at(kWght), 250);
     EXPECT_FLOAT_EQ(axesOf(*twice.font.getTypeface()).at(kSlnt), -10);
+    const float narrow = advanceOf(KelTextStyle(0, 0, 0, 0, 0, 24, {{kWdth, 45}}), text); // limited to 50
+    EXPECT_NEAR(narrow, plain * 50 / 90, 0.05);
     // An axis the font lacks changes nothing.
-    const float wide = advanceOf(KelTextStyle(0, 0, 0, 0, 0, 24, {{SkSetFourByteTag('w', 'd', 't', 'h'), 50}}), text);
-    EXPECT_FLOAT_EQ(wide, plain);
+    EXPECT_FLOAT_EQ(advanceOf(KelTextStyle(0, 0, 0, 0, 0, 24, {{SkSetFourByteTag('o', 'p', 's', 'z'), 32}}), text), plain);
 }
 
 TEST(FontCollection, RegistersTwelveFamiliesAndLeavesTwoToFallback)

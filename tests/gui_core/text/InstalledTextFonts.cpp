@@ -1,7 +1,5 @@
 #include "InstalledTextFonts.h"
 
-#include "SystemFonts.h"
-
 #include <ProductConstants.h>
 
 #include <gtest/gtest.h>
@@ -29,8 +27,8 @@ public:
     void SetUp() override
     {
         const fs::path home = dataHome();
-        install(mrvtest::kInterVariable, home / textFontRelativePath);
-        install(mrvtest::kDejaVuSans, home / text2FontRelativePath);
+        install(MRV_INSTALLED_FONTS_DIR, textFontRelativePath);
+        install(MRV_INSTALLED_FONTS_DIR, text2FontRelativePath);
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
         ::setenv("XDG_DATA_DIRS", (home / "none").c_str(), 1);
     }
@@ -41,12 +39,13 @@ public:
     }
 
 private:
-    static void install(const mrvtest::SystemFont& font, const fs::path& to)
+    static void install(const fs::path& from, const char* relativePath)
     {
+        const fs::path to = fs::path(dataHome()) / relativePath;
         std::error_code error;
         fs::create_directories(to.parent_path(), error);
-        fs::copy_file(font.path, to, fs::copy_options::overwrite_existing, error);
-        ASSERT_FALSE(error) << "cannot install " << font.path << " (Debian package " << font.package << ")";
+        fs::copy_file(from / relativePath, to, fs::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << "cannot install " << (from / relativePath) << " (made when the build is configured)";
     }
 };
 

@@ -43,7 +43,7 @@ TEST_F(TextComponents, TextBlockHandsItsLaidOutParagraphToThePainter)
     EXPECT_TRUE(before.ink().isEmpty());
 
     block.addText("Save the current settings ");
-    block.addText("as a new preset.");
+    block.addText("as a new preset in the first section of your own presets.");
     ASSERT_TRUE(block.paragraph);
     block.paragraph->layout(280);
     ASSERT_TRUE(takeDirty(block));

@@ -3,7 +3,6 @@
 #include "InstalledTextFonts.h"
 #include "KelFonts.h"
 #include "KelTextStyle.h"
-#include "SystemFonts.h"
 #include "TextCanvas.h"
 #include "TextData.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -194,6 +195,23 @@ TEST(Paragraph, RightToLeftTextKeepsItsNumbersInPlace)
         ASSERT_EQ(digitBox.size(), 1u);
         EXPECT_EQ(digitBox[0].rect.right() <= wordBox[0].rect.left(), row.numberLeftOfFirstWord);
     }
+}
+
+TEST(Paragraph, HostileTextWidthsAndRectanglesNeverCrash)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const std::string& text : {std::string("bad \xFF\xFE bytes"), std::string(3000, 'W'), std::string("\0a\0", 3)})
+        for (float width : {nan, inf, -inf, -5.0f, 0.0f, 1e30f})
+        {
+            KelParagraph p = filled(text);
+            p.layout(width);
+            TextCanvas target(60, 60);
+            for (int32_t j : {0, 1, 2, 9})
+                p.paint(target.canvas(), j, j, SkRect::MakeLTRB(nan, -inf, inf, 30));
+            p.paint(nullptr, 1, 1, SkRect::MakeWH(60, 60));
+            EXPECT_GE(p.height(), 0) << width;
+        }
 }
 
 TEST(Paragraph, FontsTenAndTwelveFallBackToTheSystemFace)

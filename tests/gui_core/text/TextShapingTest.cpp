@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,41 @@ TEST(DrawnLine, TheOutlineIsDrawnFirstAndTheFillOverIt)
     EXPECT_EQ(inside.r, 0);
     EXPECT_EQ(outside.r, 255);
     EXPECT_EQ(outside.b, 0);
+}
+
+TEST(DrawnLine, HostileGeometryAndStylesNeverCrash)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        KelTextStyle style;
+        SkPoint position;
+        SkRect area;
+        bool drawsNothing = false;
+    } table[] = {
+        {"NaN area", style(0), {0, 0}, SkRect::MakeLTRB(nan, 0, 100, nan)},
+        {"infinite area", style(0), {0, 0}, SkRect::MakeLTRB(-inf, -inf, inf, inf)},
+        {"NaN position", style(0), {nan, nan}, SkRect::MakeEmpty()},
+        {"huge size", KelTextStyle(0, 0xFF000000, 1, 0xFF000000, 0, 1e30f), {0, 0}, SkRect::MakeWH(50, 50), true},
+        {"NaN size", KelTextStyle(0, 0xFF000000, 1, 0xFF000000, 0, nan), {0, 0}, SkRect::MakeWH(50, 50), true},
+        {"negative size", KelTextStyle(0, 0xFF000000, 1, 0xFF000000, 0, -12), {0, 0}, SkRect::MakeWH(50, 50), true},
+        {"huge stroke", KelTextStyle(0, 0xFF000000, 1, 0xFF000000, 1 << 30, 12), {0, 0}, SkRect::MakeWH(50, 50)},
+        {"unknown justification", KelTextStyle(0, 0xFF000000, -7, 0xFF000000, -3, 12), {0, 0},
+         SkRect::MakeWH(50, 50)},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.name);
+        TextCanvas target(50, 50);
+        TextData line;
+        line.shape("Gain 1.5 dB", row.style, {0, 0});
+        line.draw(target.canvas(), row.position, row.area);
+        drawTextInArea(target.canvas(), "Gain", row.style, 2, row.area);
+        if (row.drawsNothing) // a font size out of range is size 0
+            EXPECT_TRUE(target.ink().isEmpty());
+    }
 }
 
 TEST(TextInArea, VerticalJustificationZeroCentresLikeOneAndTwoSitsOnTheBottom)

@@ -327,7 +327,9 @@ TEST(DrawnLine, HostileGeometryAndStylesNeverCrash)
         line.draw(target.canvas(), row.position, row.area);
         drawTextInArea(target.canvas(), "Gain", row.style, 2, row.area);
         if (row.drawsNothing) // a font size out of range is size 0
+        {
             EXPECT_TRUE(target.ink().isEmpty());
+        }
     }
 }
 

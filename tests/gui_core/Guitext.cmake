@@ -6,13 +6,11 @@ set(guitext_dir ${CMAKE_CURRENT_LIST_DIR}/text)
 mrv_add_gtest(mrv_gui_text_test
     SOURCES ${guitext_dir}/InstalledTextFonts.cpp ${guitext_dir}/FontsTest.cpp ${guitext_dir}/TextShapingTest.cpp
             ${guitext_dir}/ParagraphTest.cpp ${guitext_dir}/GuiTextHelpersTest.cpp ${guitext_dir}/LanguageGoldenTest.cpp
-    LIBS mrv::gui_core mrv::juce_runtime)
-target_include_directories(mrv_gui_text_test PRIVATE ${guitext_dir})
-target_compile_definitions(mrv_gui_text_test PRIVATE MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}")
+    LIBS mrv::gui_core mrv::juce_runtime
+    DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}")
 mrv_use_golden_images(mrv_gui_text_test ${CMAKE_CURRENT_LIST_DIR}/goldens)
 
 mrv_add_gtest(mrv_gui_text_components_test
     SOURCES ${guitext_dir}/InstalledTextFonts.cpp ${guitext_dir}/TextComponentsTest.cpp
-    LIBS mrv::gui_core mrv::juce_runtime)
-target_include_directories(mrv_gui_text_components_test PRIVATE ${guitext_dir})
-target_compile_definitions(mrv_gui_text_components_test PRIVATE MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}")
+    LIBS mrv::gui_core mrv::juce_runtime
+    DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}")

@@ -14,3 +14,9 @@ mrv_add_gtest(mrv_gui_text_components_test
     SOURCES ${guitext_dir}/InstalledTextFonts.cpp ${guitext_dir}/TextComponentsTest.cpp
     LIBS mrv::gui_core mrv::juce_runtime
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}")
+
+mrv_add_gtest(mrv_gui_text_threads_test
+    SOURCES ${guitext_dir}/InstalledTextFonts.cpp ${guitext_dir}/TextThreadsTest.cpp
+    LIBS mrv::gui_core mrv::juce_runtime
+    DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
+    TSAN)

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -130,32 +129,6 @@ TEST(FontIds, SharedIdsAndIdsOutsideTheTable)
         EXPECT_EQ(fontFamilyName(id), "KelTextRegular") << id;
     }
     EXPECT_EQ(KelTextStyle(-3, 0, 0, 0, 0, 12).font.getTypeface(), typefaceForFontId(0).get());
-}
-
-TEST(FontIds, FirstRequestsFromTwoThreadsMakeOneTypefaceEach)
-{
-    // The message thread and the render thread may both ask first; CTest runs
-    // each test in its own process, so these are first requests there.
-    std::array<std::array<SkTypeface*, 14>, 2> seen{};
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < 2; ++t)
-        threads.emplace_back([&seen, t] {
-            for (KelFontId i = 0; i < 14; ++i)
-            {
-                const KelFontId id = t == 0 ? i : 13 - i; // opposite orders
-                seen[t][id] = typefaceForFontId(id).get();
-                const KelTextStyle style(int32_t(id), 0, 0, 0, 0, 12);
-                EXPECT_EQ(style.font.getTypeface(), seen[t][id]);
-            }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (KelFontId id = 0; id < 14; ++id)
-    {
-        EXPECT_NE(seen[0][id], nullptr) << id;
-        EXPECT_EQ(seen[0][id], seen[1][id]) << id;
-        EXPECT_EQ(seen[0][id], typefaceForFontId(id).get()) << id;
-    }
 }
 
 TEST(FontIds, MissingInstalledFilesLeaveOnlyTheEmbeddedFaces)

@@ -1,0 +1,14 @@
+# The product's content: fonts, translations and the whole drawing document.
+set(content_dir ${CMAKE_CURRENT_SOURCE_DIR}/content)
+mrv_add_gtest(mrv_gui_content_test
+    SOURCES ${content_dir}/ContentFiles.cpp ${content_dir}/ContentFonts.cpp ${content_dir}/FontContentTest.cpp
+    LIBS mrv::gui_resources mrv::skia
+    DEFINITIONS
+        MRV_EMBEDDED_RESOURCE_DIR="${MRV_EMBEDDED_RESOURCE_DIR}"
+        MRV_INSTALLED_ASSETS_DIR="${MRV_INSTALLED_ASSETS_DIR}"
+        MRV_TRANSLATIONS_FILE="${MRV_SHARED_DATA_DIR}/Mervane/v3.15.0/0417_i18n.gz"
+        MRV_SYSTEM_PYTHON="${MRV_SYSTEM_PYTHON}"
+        MRV_FONT_BUILDER="${PROJECT_SOURCE_DIR}/resources/fonts/make_fonts.py")
+target_include_directories(mrv_gui_content_test PRIVATE ${content_dir})
+add_dependencies(mrv_gui_content_test mrv_installed_content)
+mrv_use_golden_images(mrv_gui_content_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

@@ -24,7 +24,9 @@ mrv_add_gtest(mrv_gui_translations_test
         MRV_FONT_BUILDER="${PROJECT_SOURCE_DIR}/resources/fonts/make_fonts.py"
         MRV_TRANSLATION_SOURCES="${PROJECT_SOURCE_DIR}/resources/translations"
         MRV_DRAWING_CONTENT="${PROJECT_SOURCE_DIR}/resources/drawing/content.json"
-        MRV_TEXT_OUTLINER="$<TARGET_FILE:mrv_text_outliner>")
+        MRV_TEXT_OUTLINER="$<TARGET_FILE:mrv_text_outliner>"
+        MRV_INSTALL_CONTENT="${PROJECT_SOURCE_DIR}/scripts/install-content.sh"
+        MRV_BUILD_DIR="${CMAKE_BINARY_DIR}")
 target_include_directories(mrv_gui_translations_test PRIVATE ${content_dir})
-add_dependencies(mrv_gui_translations_test mrv_translations)
+add_dependencies(mrv_gui_translations_test mrv_translations mrv_installed_content)
 mrv_use_golden_images(mrv_gui_translations_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

@@ -10,6 +10,7 @@
 #include "KeDrawingData.h"
 #include "KeDrawingJSON.h"
 #include "ParameterTable.h"
+#include "ProductConstants.h"
 
 #include "core/SkCanvas.h"
 #include "core/SkImageInfo.h"
@@ -19,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,18 +32,17 @@ namespace
 const std::vector<std::string> languages{"ko", "ja", "pt", "fr", "it", "es", "ar", "zh-Hans", "zh-Hant", "zxx", "he"};
 
 // The editor's view of the document: embedded English plus the installed
-// file, found through XDG_DATA_HOME pointing at a copy of the built data folder.
+// file, installed by the user's install script into a temporary data folder.
 class Translations : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         sDataHome = new TempDir;
-        std::filesystem::create_directories(sDataHome->path() + "/Mervane");
-        std::filesystem::copy(std::filesystem::path(translationsFile()).parent_path(),
-                              sDataHome->path() + "/Mervane/v3.15.0", std::filesystem::copy_options::recursive);
         setenv("XDG_DATA_HOME", sDataHome->path().c_str(), 1);
         setenv("XDG_DATA_DIRS", "/nonexistent", 1);
+        const std::string install = std::string("'") + MRV_INSTALL_CONTENT + "' '" + MRV_BUILD_DIR + "' > /dev/null";
+        ASSERT_EQ(std::system(install.c_str()), 0);
         auto reader = std::make_shared<KeDrawingJSON>();
         sEmbedded = reader->document();
         reader->mergeTranslations();
@@ -58,6 +59,20 @@ protected:
     static inline TempDir* sDataHome = nullptr;
     static inline KeDrawingJSON::Document sEmbedded, sMerged;
 };
+
+TEST_F(Translations, InstallScriptPutsEveryFileWhereTheEditorLooks)
+{
+    EXPECT_TRUE(sameBytes(findSharedDataFile(translationsRelativePath), translationsFile()));
+    for (const char* relative : {textFontRelativePath, textItalicFontRelativePath, text2FontRelativePath})
+    {
+        const std::string installed = findSharedDataFile(relative);
+        ASSERT_FALSE(installed.empty()) << relative;
+        EXPECT_TRUE(sameBytes(installed, installedAssetsDir() + "/" + std::filesystem::path(relative).filename().string()));
+    }
+    const std::filesystem::path folder = std::filesystem::path(findSharedDataFile(translationsRelativePath)).parent_path();
+    for (const char* licence : {"Inter-LICENSE", "DejaVu-LICENSE", "DroidSansFallback-LICENSE", "Nanum-LICENSE"})
+        EXPECT_GT(fileSize((folder / licence).string()), 400) << licence;
+}
 
 TEST_F(Translations, EveryLanguageHasEveryText)
 {
@@ -205,7 +220,12 @@ TEST(TranslationsFile, SettingTheTextsAgainGivesTheSameBytes)
     ASSERT_EQ(std::system(make.c_str()), 0);
     ASSERT_EQ(std::system((std::string("'") + MRV_TEXT_OUTLINER + "' '" + skeleton + "' '" + out + "'").c_str()), 0);
     EXPECT_TRUE(sameBytes(out, translationsFile()));
-    // Gzip without a time stamp: bytes 4 to 7 of the header are zero.
-    EXPECT_GT(fileSize(out), 1000);
+    // A gzip stream (magic 1f 8b) without a time stamp: bytes 4 to 7 of the header are zero.
+    std::ifstream in(out, std::ios::binary);
+    unsigned char header[8] = {};
+    in.read(reinterpret_cast<char*>(header), 8);
+    EXPECT_EQ(header[0], 0x1f);
+    EXPECT_EQ(header[1], 0x8b);
+    EXPECT_EQ(header[4] | header[5] | header[6] | header[7], 0);
 }
 } // namespace

@@ -10,7 +10,7 @@ set(MRV_INSTALLED_ASSETS_DIR ${MRV_SHARED_DATA_DIR}/Mervane/.assets CACHE INTERN
 add_custom_command(
     OUTPUT ${MRV_INSTALLED_ASSETS_DIR}/.textv.1 ${MRV_INSTALLED_ASSETS_DIR}/.textvi.1 ${MRV_INSTALLED_ASSETS_DIR}/.text2v.1
     COMMAND ${MRV_SYSTEM_PYTHON} ${font_builder} installed ${MRV_INSTALLED_ASSETS_DIR}
-    DEPENDS ${font_sources}
+    DEPENDS ${font_sources} ${PROJECT_SOURCE_DIR}/resources/fonts/make_text_font.py
     COMMENT "Making the installed text fonts"
     VERBATIM)
 add_custom_target(mrv_installed_content ALL

@@ -12,9 +12,8 @@ characters values are written in, with the features the text styles ask for
 draws its toolbar and unit glyphs in that font. The symbol font carries the
 same private-use glyphs as CFF outlines and the side column's "A" and "D".
 The embed font is DejaVu Sans cut to European scripts. The installed text
-font is Inter with a width axis added ('wdth' 50 to 100, narrowing the
-outlines and advances from the left edge), since the text styles ask for
-widths that Inter does not have.
+fonts are Inter and Inter Italic with a width axis added by
+make_text_font.py, since the text styles ask for widths Inter lacks.
 
 Every output depends on its inputs alone: time stamps are fixed and fontTools
 writes tables in a fixed order, so a second run gives the same bytes.
@@ -31,11 +30,11 @@ from fontTools.pens.cu2quPen import Cu2QuPen
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.ttLib import TTFont, newTable
-from fontTools.ttLib.tables._f_v_a_r import Axis
+from fontTools.ttLib import TTFont
 
 sys.dont_write_bytecode = True   # keep the source tree free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_text_font  # noqa: E402
 import symbols  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -200,51 +199,6 @@ def embed_font(out):
     font.save(out)
 
 
-def add_width_axis(font, narrowest=50.0):
-    """Adds 'wdth' from narrowest to 100 (the default): outlines and advances scale about x = 0."""
-    factor = narrowest / 100.0
-    from fontTools.ttLib.tables.TupleVariation import TupleVariation
-    glyf, hmtx, gvar, fvar = font["glyf"], font["hmtx"], font["gvar"], font["fvar"]   # read before the axis count changes
-    axis = Axis()
-    axis.axisTag, axis.minValue, axis.defaultValue, axis.maxValue = "wdth", narrowest, 100.0, 100.0
-    axis.axisNameID = font["name"].addMultilingualName({"en": "Width"}, font, minNameID=256)
-    fvar.axes.append(axis)
-    for instance in fvar.instances:
-        instance.coordinates["wdth"] = 100.0
-    if "STAT" in font:
-        from fontTools.ttLib.tables import otTables
-        stat = font["STAT"].table
-        record = otTables.AxisRecord()
-        record.AxisTag, record.AxisNameID, record.AxisOrdering = "wdth", axis.axisNameID, len(stat.DesignAxisRecord.Axis)
-        stat.DesignAxisRecord.Axis.append(record)
-        stat.DesignAxisCount = len(stat.DesignAxisRecord.Axis)
-    for name in font.getGlyphOrder():
-        glyph = glyf[name]
-        if glyph.isComposite():
-            points = [(c.x, c.y) for c in glyph.components]
-        elif glyph.numberOfContours > 0:
-            points = list(glyph.coordinates)
-        else:
-            points = []
-        points += glyf._getPhantomPoints(name, hmtx.metrics)
-        deltas = [(round(x * factor - x), 0) for x, _ in points]
-        variations = gvar.variations.setdefault(name, [])
-        variations.append(TupleVariation({"wdth": (-1.0, -1.0, 0.0)}, deltas))
-    # HVAR would give advances that ignore the new axis; without it they come from the phantom points.
-    if "HVAR" in font:
-        del font["HVAR"]
-
-
-def text_font(source, out, family, style):
-    font = TTFont(source, recalcTimestamp=False)
-    if "DSIG" in font:
-        del font["DSIG"]
-    add_width_axis(font)
-    set_names(font, family, style)
-    fix_times(font)
-    font.save(out)
-
-
 def copy_licences(directory, names):
     for name in names:
         shutil.copyfile(LICENCES[name], os.path.join(directory, name))
@@ -264,8 +218,8 @@ def main():
         copy_licences(directory, ["Inter-LICENSE", "DejaVu-LICENSE"])
         shutil.copyfile(os.path.join(HERE, "PluginSymbols-LICENSE"), os.path.join(directory, "PluginSymbols-LICENSE"))
     else:
-        text_font(INTER, os.path.join(directory, ".textv.1"), "Mrv Text", "Regular")
-        text_font(INTER_ITALIC, os.path.join(directory, ".textvi.1"), "Mrv Text", "Italic")
+        make_text_font.main(INTER, os.path.join(directory, ".textv.1"))
+        make_text_font.main(INTER_ITALIC, os.path.join(directory, ".textvi.1"))
         shutil.copyfile(DEJAVU, os.path.join(directory, ".text2v.1"))
         copy_licences(directory, ["Inter-LICENSE", "DejaVu-LICENSE"])
 

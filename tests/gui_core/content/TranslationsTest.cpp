@@ -152,6 +152,34 @@ TEST_F(Translations, ShapedOutlinesStayInsideTheirBoxes)
     });
 }
 
+TEST_F(Translations, LabelsFitTheirControlsInTheColoursOfTheEnglishOnes)
+{
+    // English passes the contrast checks of the drawing document's own tests;
+    // every language uses the same paint for the same label, so it passes too.
+    for (const std::string& code : languages)
+        for (int i = 0; i < 24; ++i)
+        {
+            const json& labels = merged()["param-labels"][std::to_string(i)];
+            const auto& control = parameterSpec(i).bounds;
+            for (size_t k = 0; k < labels[code].size(); ++k)
+            {
+                const json& e = labels[code][k];
+                const json& en = labels["en"][k];
+                SCOPED_TRACE(code + " parameter " + std::to_string(i));
+                for (const char* variant : {"default", "dark"})
+                {
+                    const json& paint = e[variant];
+                    const uint32_t colour = paint.contains("fill") ? paint["fill"][1].get<uint32_t>()
+                                                                   : paint["stroke"][0].get<uint32_t>();
+                    EXPECT_EQ(colour, en[variant]["fill"][1].get<uint32_t>()) << variant;
+                }
+                const auto b = e["bounds"].get<std::vector<float>>();
+                EXPECT_GE(b[0], -0.01f);
+                EXPECT_LE(b[0] + b[2], control.width + 0.01f);
+            }
+        }
+}
+
 // The basic and advanced panes with one language's labels at their controls,
 // and a strip of its choice and HUD texts below.
 void drawLanguage(SkCanvas* canvas, const json& doc, const std::string& code, const std::string& variant)
@@ -191,22 +219,32 @@ void drawLanguage(SkCanvas* canvas, const json& doc, const std::string& code, co
 
 TEST_F(Translations, EachLanguageMatchesItsGolden)
 {
-    const int width = 722, height = 466;
-    std::vector<std::pair<std::string, std::string>> cases;
-    for (const std::string& code : languages)
-        cases.emplace_back(code, "default");
-    cases.emplace_back("ar", "dark");
-    cases.emplace_back("ja", "dark");
-    for (const auto& [code, variant] : cases)
+    struct Case
     {
+        std::string code, variant;
+        int scale;
+    };
+    std::vector<Case> cases;
+    for (const std::string& code : languages)
+        cases.push_back({code, "default", 1});
+    for (const char* code : {"ar", "ja"})
+        cases.push_back({code, "dark", 1});
+    for (const char* code : {"ar", "he", "ja"})
+        cases.push_back({code, "default", 2});
+    for (const Case& c : cases)
+    {
+        const int width = 722 * c.scale, height = 466 * c.scale;
         std::vector<uint32_t> pixels(size_t(width * height), 0);
         auto canvas = SkCanvas::MakeRasterDirect(
             SkImageInfo::Make(width, height, kBGRA_8888_SkColorType, kPremul_SkAlphaType), pixels.data(), size_t(width) * 4);
         ASSERT_TRUE(canvas);
-        canvas->clear(variant == "dark" ? 0xFF17191D : 0xFFF1F3F7);
-        drawLanguage(canvas.get(), merged(), code, variant);
-        EXPECT_MATCHES_GOLDEN("content-language-" + code + (variant == "dark" ? "-dark" : ""), pixels.data(), width,
-                              height, size_t(width) * 4, mrvtest::PixelOrder::BGRA, mrvtest::Tolerance{2, 0.002});
+        canvas->clear(c.variant == "dark" ? 0xFF17191D : 0xFFF1F3F7);
+        canvas->scale(float(c.scale), float(c.scale));
+        drawLanguage(canvas.get(), merged(), c.code, c.variant);
+        const std::string name = "content-language-" + c.code + (c.variant == "dark" ? "-dark" : "") +
+                                 (c.scale == 2 ? "-x2" : "");
+        EXPECT_MATCHES_GOLDEN(name, pixels.data(), width, height, size_t(width) * 4, mrvtest::PixelOrder::BGRA,
+                              mrvtest::Tolerance{2, 0.002});
     }
 }
 

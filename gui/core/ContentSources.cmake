@@ -4,6 +4,10 @@
 #   Mervane/v3.15.0/0417_i18n.gz (and the licences of its faces)
 # scripts/install-content.sh copies that tree into the user's data folder;
 # tests point XDG_DATA_HOME at it (or at a copy).
+# Sanitizer builds run none of the content tests, so they make the content only on request.
+if(MRV_SANITIZER STREQUAL "")
+    set(content_in_all ALL)
+endif()
 set(MRV_SHARED_DATA_DIR ${CMAKE_BINARY_DIR}/share CACHE INTERNAL "")
 set(MRV_INSTALLED_ASSETS_DIR ${MRV_SHARED_DATA_DIR}/Mervane/.assets CACHE INTERNAL "")
 
@@ -13,7 +17,7 @@ add_custom_command(
     DEPENDS ${font_sources} ${PROJECT_SOURCE_DIR}/resources/fonts/make_text_font.py
     COMMENT "Making the installed text fonts"
     VERBATIM)
-add_custom_target(mrv_installed_content ALL
+add_custom_target(mrv_installed_content ${content_in_all}
     DEPENDS ${MRV_INSTALLED_ASSETS_DIR}/.textv.1 ${MRV_INSTALLED_ASSETS_DIR}/.textvi.1 ${MRV_INSTALLED_ASSETS_DIR}/.text2v.1)
 
 # The translations file Mervane/v3.15.0/0417_i18n.gz: every language but
@@ -41,4 +45,4 @@ add_custom_command(
             ${drawing_generator} ${drawing_content}
     COMMENT "Setting the translations"
     VERBATIM)
-add_custom_target(mrv_translations ALL DEPENDS ${MRV_TRANSLATIONS_DIR}/0417_i18n.gz)
+add_custom_target(mrv_translations ${content_in_all} DEPENDS ${MRV_TRANSLATIONS_DIR}/0417_i18n.gz)

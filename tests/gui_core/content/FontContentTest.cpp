@@ -14,6 +14,7 @@
 #include "core/SkImageInfo.h"
 #include "core/SkPaint.h"
 #include "core/SkPath.h"
+#include "modules/skshaper/SkShaper.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,39 @@ TEST(ContentFonts, NumbersFontKeepsItsWeightAndSlantAxes)
     // Digits of values are there, as are the minus sign and the infinity sign.
     for (SkUnichar c : {SkUnichar('0'), SkUnichar('9'), SkUnichar(0x2212), SkUnichar(0x221E), SkUnichar(0xB0)})
         EXPECT_NE(numbers->unicharToGlyph(c), 0) << hex(c);
+}
+
+// The advance of one digit shaped alone, with or without tabular figures.
+float shapedAdvance(const sk_sp<SkTypeface>& typeface, const char* digit, bool tabular)
+{
+    struct Advance final : SkShaper::RunHandler
+    {
+        float total = 0;
+        SkGlyphID glyph[8];
+        SkPoint position[8];
+        void beginLine() override {}
+        void runInfo(const RunInfo&) override {}
+        void commitRunInfo() override {}
+        Buffer runBuffer(const RunInfo&) override { return {glyph, position, nullptr, nullptr, {0, 0}}; }
+        void commitRunBuffer(const RunInfo& info) override { total += info.fAdvance.fX; }
+        void commitLine() override {}
+    } handler;
+    const size_t length = strlen(digit);
+    SkShaper::TrivialFontRunIterator font(SkFont(typeface, em), length);
+    SkShaper::TrivialBiDiRunIterator bidi(0, length);
+    SkShaper::TrivialScriptRunIterator script(SkSetFourByteTag('l', 'a', 't', 'n'), length);
+    SkShaper::TrivialLanguageRunIterator language("en", length);
+    const SkShaper::Feature tnum{SkSetFourByteTag('t', 'n', 'u', 'm'), tabular ? 1u : 0u, 0, length};
+    SkShaper::Make()->shape(digit, length, font, bidi, script, language, &tnum, 1, 0, &handler);
+    return handler.total;
+}
+
+TEST(ContentFonts, NumbersFontKeepsTabularFigures)
+{
+    // Values use 'tnum' so that changing digits do not shift: kept by the cut.
+    const auto numbers = embeddedTypeface(Font::Numbers);
+    EXPECT_NE(shapedAdvance(numbers, "1", false), shapedAdvance(numbers, "0", false));
+    EXPECT_FLOAT_EQ(shapedAdvance(numbers, "1", true), shapedAdvance(numbers, "0", true));
 }
 
 TEST(ContentFonts, EmbedFontCoversEuropeanText)

@@ -10,6 +10,8 @@ if(MRV_SANITIZER STREQUAL "")
 endif()
 set(MRV_SHARED_DATA_DIR ${CMAKE_BINARY_DIR}/share CACHE INTERNAL "")
 set(MRV_INSTALLED_ASSETS_DIR ${MRV_SHARED_DATA_DIR}/Mervane/.assets CACHE INTERNAL "")
+# Where the text tests find the installed fonts: the same tree.
+set(MRV_INSTALLED_FONTS_DIR ${MRV_SHARED_DATA_DIR} CACHE INTERNAL "")
 
 add_custom_command(
     OUTPUT ${MRV_INSTALLED_ASSETS_DIR}/.textv.1 ${MRV_INSTALLED_ASSETS_DIR}/.textvi.1 ${MRV_INSTALLED_ASSETS_DIR}/.text2v.1

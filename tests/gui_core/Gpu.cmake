@@ -11,3 +11,14 @@ mrv_add_gtest(mrv_gui_gpu_test
     LIBS mrv::gui_core mrv::juce_runtime ${MRV_OFFSCREEN_GL_LIBS}
     GUI)
 
+
+# Node collection and the snapshot hand-over need no GL.
+mrv_add_gtest(mrv_gui_layer_nodes_test
+    SOURCES LayerNodesTest.cpp
+    LIBS mrv::gui_core mrv::juce_runtime
+    TSAN)
+
+mrv_add_gtest(mrv_gui_compositor_test
+    SOURCES CompositorTest.cpp ${MRV_OFFSCREEN_GL_SOURCES}
+    LIBS mrv::gui_core mrv::juce_runtime ${MRV_OFFSCREEN_GL_LIBS}
+    GUI)

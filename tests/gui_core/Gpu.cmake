@@ -22,3 +22,4 @@ mrv_add_gtest(mrv_gui_compositor_test
     SOURCES CompositorTest.cpp ${MRV_OFFSCREEN_GL_SOURCES}
     LIBS mrv::gui_core mrv::juce_runtime ${MRV_OFFSCREEN_GL_LIBS}
     GUI)
+mrv_use_golden_images(mrv_gui_compositor_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

@@ -278,26 +278,13 @@ bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapsho
     }
 }
 
-namespace
+bool renderComponentToFrameBuffer(juce::Component& component, juce::Image& image, float scale,
+                                  const juce::MessageManager::Lock& messageLock)
 {
-// Holds the message manager's lock when it could be had at once.
-struct MessageLockAttempt
-{
-    MessageLockAttempt() : held(lock.tryEnter()) {}
-    ~MessageLockAttempt()
-    {
-        if (held)
-            lock.exit();
-    }
-    juce::MessageManager::Lock lock;
-    const bool held;
-};
-} // namespace
-
-bool renderComponentToFrameBuffer(juce::Component& component, juce::Image& image, float scale)
-{
-    const MessageLockAttempt attempt;
-    if (!attempt.held || !image.isValid())
+    if (!image.isValid())
+        return false;
+    const juce::MessageManager::Lock::ScopedTryLockType lock(messageLock);
+    if (!lock.isLocked())
         return false;
     juce::Graphics g(image);
     g.addTransform(juce::AffineTransform::scale(scale));

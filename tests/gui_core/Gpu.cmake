@@ -14,7 +14,7 @@ mrv_add_gtest(mrv_gui_gpu_test
 
 # Node collection and the snapshot hand-over need no GL.
 mrv_add_gtest(mrv_gui_layer_nodes_test
-    SOURCES LayerNodesTest.cpp
+    SOURCES LayerNodesTest.cpp EditorPositionTest.cpp
     LIBS mrv::gui_core mrv::juce_runtime
     TSAN)
 

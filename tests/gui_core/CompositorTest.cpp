@@ -207,6 +207,21 @@ TEST_F(CompositorTest, ALayerResizedToNoWidthFreesItsTextureAtTheEndOfTheFrameAn
     EXPECT_EQ(pixelAt(4, 4), grey);
 }
 
+TEST_F(CompositorTest, AGoneLayersTextureAndTargetAreFreedAtTheEndOfTheNextFrame)
+{
+    auto layer = std::make_unique<Layer>(SK_ColorRED, juce::Rectangle<int>(0, 0, 8, 8), juce::Point<float>(0, 0));
+    layer->node.alpha = 0.5f;
+    frame(*layer);
+    const GLuint texture = layer->texture()->textureId;
+    const GLuint framebuffer = layer->target()->framebufferId;
+    layer.reset(); // the component, its node and its Scaffold go
+    EXPECT_TRUE(glIsTexture(texture)) << "no GL call off the frame";
+    frame(std::vector<KelLayerNode>{});
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    EXPECT_TRUE(context->releaseList.empty());
+}
+
 TEST_F(CompositorTest, AMovingLayerIsRepaintedOnlyOnTheThirdStillFrame)
 {
     Layer layer(SK_ColorRED, {0, 0, 8, 8}, {1.0f, 1.0f});

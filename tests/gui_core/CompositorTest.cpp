@@ -318,6 +318,41 @@ TEST_F(CompositorTest, AComposedFrameMatchesItsPicture)
     }
 }
 
+TEST_F(CompositorTest, LayersTooLargeOrAtAScaleThatIsNoNumberAreLeftOutAndTheRestIsDrawn)
+{
+    struct BadCase
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        float renderScale;
+    };
+    const BadCase cases[] = {
+        {"wider than a surface", {0, 0, 40000, 8}, 1.0f},
+        {"within a surface until scaled by 2", {0, 0, 30000, 30000}, 2.0f},
+        {"scale NaN", {0, 0, 8, 8}, std::nanf("")},
+        {"scale infinite", {0, 0, 8, 8}, INFINITY},
+    };
+    for (const BadCase& c : cases)
+    {
+        context = std::make_unique<KelGPUContext>();
+        context->renderScale = c.renderScale;
+        Layer bad(SK_ColorRED, c.bounds, {0, 0});
+        Layer fine(SK_ColorBLUE, {0, 0, 8, 8}, {20, 20});
+        KelLayerSnapshot snapshot;
+        snapshot.nodes = {bad.node, fine.node};
+        EXPECT_TRUE(compositeLayerFrame(*context, &snapshot, windowSize, windowSize)) << c.name;
+        EXPECT_EQ(bad.painter->paints, 0) << c.name;
+        EXPECT_FALSE(bad.scaffold->surface) << c.name;
+        context->releaseGLObjects();
+    }
+    // At a sane scale, the good layer shows.
+    context = std::make_unique<KelGPUContext>();
+    Layer bad(SK_ColorRED, {0, 0, 40000, 8}, {0, 0});
+    Layer fine(SK_ColorBLUE, {0, 0, 8, 8}, {20, 20});
+    frame({bad.node, fine.node});
+    EXPECT_EQ(pixelAt(23, 23), (Rgba{0, 0, 255, 255}));
+}
+
 TEST_F(CompositorTest, WithoutASnapshotTheFrameOnlyClearsAndTheStackIsLeftEmpty)
 {
     clearWindow({255, 255, 255, 255});

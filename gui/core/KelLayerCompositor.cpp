@@ -95,7 +95,7 @@ void renderLayer(Scaffold& s, KelGPUContext& context)
         {
             // Too large for a raster surface, or a scale that is no number: nothing to draw.
             s.surface.reset();
-            s.pixels = MRVArray<char>();
+            s.pixels.freeArray();
             return;
         }
         const auto textureWidth = static_cast<int32_t>(scaledWidth);
@@ -113,8 +113,7 @@ void renderLayer(Scaffold& s, KelGPUContext& context)
             target->attachNewTexture();
         }
         s.surface.reset();
-        s.pixels = MRVArray<char>(static_cast<unsigned>(textureWidth) * static_cast<unsigned>(textureHeight) * 4u,
-                                  false);
+        s.pixels.allocateArray(static_cast<unsigned>(textureWidth) * static_cast<unsigned>(textureHeight) * 4u);
         const auto info = SkImageInfo::Make(textureWidth, textureHeight, kRGBA_8888_SkColorType, kPremul_SkAlphaType);
         s.surface = SkSurface::MakeRasterDirect(info, s.pixels.data(), static_cast<size_t>(textureWidth) * 4u);
         if (!s.surface || s.surface->getCanvas() == nullptr)

@@ -37,7 +37,8 @@ add_library(mrv_juce_runtime STATIC EXCLUDE_FROM_ALL)
 if(MRV_JUCE_PROCESSOR_ONLY)
     target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_processors)
 else()
-    target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_utils juce::juce_audio_processors)
+    # OpenGL for the editor's compositor and its tests (JUCE's juce::gl loader).
+    target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_utils juce::juce_audio_processors juce::juce_opengl)
 endif()
 target_link_libraries(mrv_juce_runtime
     PUBLIC

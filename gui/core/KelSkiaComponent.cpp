@@ -1,5 +1,8 @@
 #include "KelSkiaComponent.h"
 
+#include "KelLayerNode.h"
+#include "KelRenderTarget.h"
+
 namespace juce
 {
 KelSkiaComponent::KelSkiaComponent() : scaffold(std::make_shared<Scaffold>())
@@ -8,6 +11,18 @@ KelSkiaComponent::KelSkiaComponent() : scaffold(std::make_shared<Scaffold>())
 }
 
 KelSkiaComponent::~KelSkiaComponent() = default;
+
+KelSkiaComponent::Scaffold::Scaffold() = default;
+
+KelSkiaComponent::Scaffold::~Scaffold()
+{
+    if (const auto target = renderTarget.lock())
+        target->requestRelease();
+    renderTarget.reset();
+    if (const auto layerTexture = texture.lock())
+        layerTexture->requestRelease();
+    texture.reset();
+}
 
 void KelSkiaComponent::setPainter(std::shared_ptr<PainterBase> painter)
 {

@@ -27,6 +27,9 @@
 #include <vector>
 
 class SkCanvas;
+class KelRenderTarget;
+class KelTexture;
+struct KelLayerNode;
 
 namespace juce
 {
@@ -72,6 +75,7 @@ public:
         Rectangle<int> bounds;
         float position[2] = {0, 0};
         float clip[4] = {0, 0, 0, 0};            // x, y, width, height
+        std::vector<KelLayerNode> children;      // the Skia components below, in child order
         // Owned by the render thread, used by the compositor.
         MRVArray<char> pixels;
         sk_sp<SkSurface> surface;
@@ -85,6 +89,16 @@ public:
         // Read with load, written with store; the previous painter lives on in
         // any frame still using it.
         std::atomic<std::shared_ptr<PainterBase>> painter;
+        // The layer's GL objects; their owning references are in the GPU
+        // context's release list (render thread).
+        std::weak_ptr<KelTexture> texture;
+        std::weak_ptr<KelRenderTarget> renderTarget;
+
+        Scaffold();
+        Scaffold(const Scaffold&) = delete;
+        Scaffold& operator=(const Scaffold&) = delete;
+        // Marks the GL objects for release; the GPU context deletes them at the end of a frame.
+        ~Scaffold();
 
         // Any thread: the picture must be repainted.
         void markDirty() { dirty.exchange(true); }

@@ -16,9 +16,13 @@
 #include "core/SkRefCnt.h"
 #include "core/SkSamplingOptions.h"
 
+#include <cstddef>
 #include <memory>
 
+class GrBackendTexture;
 class GrRecordingContext;
+enum GrSurfaceOrigin : int;
+enum class SkBudgeted : bool;
 class SkCanvas;
 class SkPaint;
 class SkSurfaceProps;
@@ -30,6 +34,22 @@ public:
     // null, or rowBytes is smaller than a row or not a multiple of 4.
     static sk_sp<SkSurface> MakeRasterDirect(const SkImageInfo& info, void* pixels, size_t rowBytes,
                                              const SkSurfaceProps* props = nullptr);
+
+    // GPU surfaces (gpu/GrDirectContext.h), made by the editor's GPU layer in
+    // the GUI core: raster surfaces flagged with their context. One on a
+    // texture starts transparent and uploads its pixels to the texture at each
+    // flush; null without a context, for an invalid texture or a colour type
+    // other than RGBA 8888.
+    static sk_sp<SkSurface> MakeFromBackendTexture(GrRecordingContext* context, const GrBackendTexture& texture,
+                                                   GrSurfaceOrigin origin, int sampleCount, SkColorType colorType,
+                                                   std::nullptr_t colorSpace, const SkSurfaceProps* props,
+                                                   void (*releaseProc)(void*) = nullptr,
+                                                   void* releaseContext = nullptr);
+    // Null without a context, for an info MakeRasterDirect would refuse, or for
+    // more than one sample when the context's test knob makes those fail.
+    static sk_sp<SkSurface> MakeRenderTarget(GrRecordingContext* context, SkBudgeted budgeted, const SkImageInfo& info,
+                                             int sampleCount, GrSurfaceOrigin origin, const SkSurfaceProps* props,
+                                             bool shouldCreateWithMips = false);
 
     ~SkSurface() override;
 

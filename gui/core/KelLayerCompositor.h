@@ -1,0 +1,36 @@
+#pragma once
+// Renders and composites the component layers on the GL render thread: keeps
+// each layer's texture, offscreen target and raster surface in step with its
+// size, scale and opacity; repaints a layer only when its painter data, its
+// clip or its scale changed (or on the third still frame after it moved, to
+// land on its final sub-pixel position); uploads only what was repainted; and
+// draws every texture in tree order with premultiplied source-over, through an
+// offscreen target where a layer is translucent or asks for one.
+//
+// Threads: the render thread with the GL context current. It owns the
+// Scaffolds' render-side fields; the dirty flag and the painter are the only
+// Scaffold fields shared with the message thread.
+
+#include "KelGPUContext.h"
+#include "KelLayerBuffers.h"
+#include "KelLayerNode.h"
+
+// The layer, then each child's subtree in order. Nothing without a context.
+void renderLayerTree(KelSkiaComponent::Scaffold& scaffold, KelGPUContext* context);
+void renderLayer(KelSkiaComponent::Scaffold& scaffold, KelGPUContext& context);
+// Clears, clips, paints and uploads the layer; surfaceIsNew forces the canvas
+// matrix to be set again. A painter that throws leaves the layer cleared.
+void repaintLayer(KelSkiaComponent::Scaffold& scaffold, SkCanvas& canvas, bool surfaceIsNew);
+// Draws the layer and its subtree into the context's current target.
+void compositeLayerTree(KelSkiaComponent::Scaffold& scaffold, KelGPUContext& context);
+bool subtreeNeedsComposite(const KelSkiaComponent::Scaffold& scaffold);
+
+// The compositor's share of one frame into the window framebuffer of the
+// given viewport size: push the window target, clear to the window grey,
+// and, when there is a snapshot, take its geometry into the Scaffolds, render
+// and composite every layer with premultiplied blending; pop the window
+// target (restoring bindings and freeing what was marked). Returns false when
+// something threw; the target stack is then unwound and the frame is lost,
+// never the render thread.
+bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapshot, int viewportWidth,
+                         int viewportHeight) noexcept;

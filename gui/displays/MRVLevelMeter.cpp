@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 MRVLevelMeter::MRVLevelMeter(int elementId, ColorPreset)
     : MRVSketch(elementId)
@@ -39,11 +40,17 @@ unsigned MRVLevelMeter::receive(const MeterData& data)
     float peak = 0;
     for (unsigned channel = 0; channel < block.buffer.getNumChannels(); ++channel)
     {
-        float channelPeak = 0;
-        vDSP_maxmgv(block.buffer.getChannel(channel), 1, &channelPeak, samples);
-        peak = std::isnan(channelPeak) ? channelPeak : std::max(peak, channelPeak);
-        if (std::isnan(peak))
+        const float* samplesOfChannel = block.buffer.getChannel(channel);
+        float channelPeak = 0, channelSum = 0;
+        vDSP_maxmgv(samplesOfChannel, 1, &channelPeak, samples);
+        // The peak search passes over NaN; the sum does not (nor over +inf with -inf).
+        vDSP_sve(samplesOfChannel, 1, &channelSum, samples);
+        if (std::isnan(channelPeak) || std::isnan(channelSum))
+        {
+            peak = std::numeric_limits<float>::quiet_NaN();
             break;
+        }
+        peak = std::max(peak, channelPeak);
     }
     if (convertToDb)
         peak = std::log(peak) * 8.685889f;

@@ -10,8 +10,8 @@ ValueTransition::ValueTransition()
 
 void ValueTransition::recompute()
 {
-    const float milliseconds = durationMs.load();
-    step = 1.0f / (frameRate.load() * milliseconds * 0.001f);
+    // In double, so that a whole number of steps reaches 1 (six of 1/6 for 100 ms).
+    step = float(1.0 / (double(frameRate.load()) * double(durationMs.load()) * 0.001));
     coefficient = std::pow(residual.load(), step.load());
 }
 
@@ -33,13 +33,14 @@ void ValueTransition::advance()
 {
     if (!active.load())
         return;
+    // Reaching 1 and ending are one frame apart: the frame after the last step
+    // uses the exact targets before the run ends.
     if (progress.load() != 1.0f)
     {
         const float next = progress.load() + step.load();
         progress = (finishNow.load() || next >= 1.0f) ? 1.0f : next;
-    }
-    if (progress.load() != 1.0f)
         return;
+    }
     if (holdCounter.load() < holdFrames.load() && !finishNow.load())
     {
         holdCounter += holdStep.load();

@@ -71,15 +71,15 @@ void KelSketchAbstract::leaveOut(MRVSketch& element, bool force)
         element.redrawAll = true;
 }
 
-void KelSketchAbstract::drawIn(MRVSketch& element)
+void KelSketchAbstract::drawIn(const std::shared_ptr<MRVSketch>& element)
 {
-    drawList.push_back(nullptr);
-    if (element.shown)
+    drawList.push_back(element);
+    if (element->shown)
         return;
-    element.shown = true;
-    element.visibilityChanged();
-    if (element.shown)
-        element.redrawAll = true;
+    element->shown = true;
+    element->visibilityChanged();
+    if (element->shown)
+        element->redrawAll = true;
 }
 
 void KelSketchAbstract::renderFrame(bool force)
@@ -99,10 +99,7 @@ void KelSketchAbstract::renderFrame(bool force)
         if (!isInCurrentPane(*element) || failedElements.count(element->id) != 0)
             leaveOut(*element, force);
         else
-        {
-            drawIn(*element);
-            drawList.back() = element;
-        }
+            drawIn(element);
     }
     for (const auto& element : drawList)
         element->advance(frameSeconds);

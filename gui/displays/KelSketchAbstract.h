@@ -109,5 +109,5 @@ private:
     bool moveFocus(int elementIndex, bool forward);
     bool handleArrowKeys(int elementIndex, const SketchKey& key);
     void leaveOut(MRVSketch& element, bool force);
-    void drawIn(MRVSketch& element);
+    void drawIn(const std::shared_ptr<MRVSketch>& element);
 };

@@ -69,6 +69,11 @@ TEST(LevelMeterTest, ReceivedPeakBecomesAClampedDbTarget)
     }
     MRVLevelMeter meter(3, MRVLevelMeter::monochrome);
     EXPECT_THROW(meter.receive(SharedMeterTypes::DataPoint<bool>(true)), std::bad_cast);
+
+    meter.target = nan; // an owner's NaN is read the same way
+    meter.advance(1.0f / 60);
+    EXPECT_EQ(meter.target, 12.0f);
+    EXPECT_FALSE(std::isnan(meter.current) || std::isnan(meter.level));
 }
 
 TEST(LevelMeterTest, AttackAndReleaseSwapWhenInverted)

@@ -1,0 +1,113 @@
+#pragma once
+// The base of a product display: a scene of elements advanced once per frame
+// of the editor's render thread (each frame counts as 1/60 s), the mirrored
+// parameter values its elements read, mouse routing to the topmost element
+// under the press with the host-gesture edges it implies, and keyboard focus
+// on one element at a time, whose arrow keys go to the controls of the
+// parameters the element stands for. It draws nothing itself.
+//
+// Threads: frame work (updateParameterValues, renderFrame, advanceTransition)
+// on the render thread without a lock; input (routeMouse, keys) on the
+// message thread under the display panel's recursive mutex. The parameter
+// pairs are the only values another thread writes during a frame. The scene
+// owns its elements through shared pointers; the control lookup returns
+// controls the editor owns.
+
+#include "KelSignals.h"
+#include "MRVSketch.h"
+#include "ParameterMirror.h"
+#include "SketchControlTarget.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct SketchConfig
+{
+    int32_t width = 722;
+    int32_t height = 404;
+    bool useGPU = true;
+};
+
+class KelSketchAbstract : public KelSignals::Trackable
+{
+public:
+    static constexpr float frameSeconds = 1.0f / 60.0f;
+
+    explicit KelSketchAbstract(SketchConfig sketchConfig);
+    ~KelSketchAbstract() override;
+
+    virtual void update(float seconds);
+    virtual void postUpdate(float seconds);
+    virtual void setHostTransport(double position, double tempo);
+    virtual void tempoChanged(double beatsPerMinute);
+    virtual bool isKeyTarget() const { return focusedElement != -1; }
+    virtual bool keyDown(const SketchKey& key, SketchKeyOrigin* origin);
+    virtual bool keyUp(const SketchKey& key);
+    virtual bool isInterestedInFiles(const std::vector<std::string>& paths);
+    virtual void filesDropped(const std::vector<std::string>& paths, int x, int y, std::vector<ParameterChange>& changes);
+    virtual void resetElements();
+    virtual void darkModeChanged();
+    virtual void advancedPaneChanged();
+
+    // Appends and keeps the list sorted by draw order (equal orders keep insertion order).
+    void addElement(std::shared_ptr<MRVSketch> element);
+
+    // One frame's parameter update (before the frame): consumes the editor's pairs.
+    void updateParameterValues(bool newValues, ParameterPairs& pairs);
+    // One frame of element work: tick, update, the drawn set, advance, post-update,
+    // under the denormal guard. Canvases are prepared by the compositing layer.
+    void renderFrame(bool force);
+    // After the frame composited: one step of the value transition.
+    void advanceTransition() { mirror.transition.advance(); }
+
+    // Element id → (parameter index → active): an element none of whose parameters is active is dimmed.
+    void applyParameterActivity(const std::map<int, std::map<int, bool>>& activity);
+
+    // Mouse kinds of SketchMouseKind; positions in display layout units. Returns
+    // the element's answer for a press, true for other delivered kinds and false without a hit.
+    bool routeMouse(int kind, const SketchMouseEvent& event, std::vector<ParameterChange>& changes,
+                    std::vector<GestureEvent>& gestures);
+    // Ends every gesture mouse input began and has not ended (the display is going away).
+    void endOpenGestures(std::vector<GestureEvent>& gestures);
+
+    // Whether an element is drawn and hit now (advanced-pane elements only while the pane is open).
+    bool isInCurrentPane(const MRVSketch& element) const;
+
+    SketchConfig config;
+    bool useGPU;
+    std::vector<std::shared_ptr<MRVSketch>> elements;
+    std::vector<std::shared_ptr<MRVSketch>> drawList;
+    std::set<int> failedElements;
+    bool advancedPaneOpen = false;
+    int32_t capturedElement = 0;
+    bool hasCapture = false;
+    int32_t focusedParameter = -1;
+    int32_t focusedElement = -1;
+    bool doubleClickKeyEntry = false;
+    std::map<int, std::vector<int>> heldKeys;
+    std::function<SketchControlTarget*(unsigned)> controlLookup;
+    std::vector<int> gestureParameters;
+    ParameterMirror mirror;
+    const std::vector<ParameterView>& parameterViews = mirror.parameterViews;
+    const std::vector<ParameterView>& smoothedParameterViews = mirror.smoothedParameterViews;
+    KelSignals::Signal<void()> settledSignal;
+    float layerScale = 0;
+    std::chrono::steady_clock::time_point lastTick{};
+    bool fullRedraw = true;
+    // Releases every key the scene's key handler holds (a press starts a new gesture).
+    std::function<void()> releaseAllKeys;
+
+private:
+    void deliver(int index, int kind, const SketchMouseEvent& event, std::vector<ParameterChange>& changes,
+                 bool& handled);
+    bool moveFocus(int elementIndex, bool forward);
+    bool handleArrowKeys(int elementIndex, const SketchKey& key);
+    void leaveOut(MRVSketch& element, bool force);
+    void drawIn(const std::shared_ptr<MRVSketch>& element);
+};

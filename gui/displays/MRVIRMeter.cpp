@@ -1,0 +1,117 @@
+#include "MRVIRMeter.h"
+
+#include "Accelerate.h"
+#include "SharedMeterTypes.h"
+#include "SketchColour.h"
+
+#include <algorithm>
+
+MRVIRMeter::MRVIRMeter(int elementId)
+    : MRVSketch(elementId),
+      minimumPhaseTaps(tapCount, true),
+      linearPhaseTaps(tapCount, true),
+      stemX(tapCount, true),
+      targetY(tapCount, true),
+      shownY(tapCount, true),
+      mConvolutionOut(convolutionLength, true),
+      mConvolutionIn(convolutionLength, true)
+{
+    const float edge = 0.02f * spec->width;
+    const float spacing = (spec->width - 2 * edge) / float(tapCount - 1);
+    vDSP_vramp(&edge, &spacing, stemX.data(), 1, tapCount);
+    dotRadius = (stemX[1] - stemX[0]) * 0.5f * 0.9f;
+    transition.animate = true;
+    transition.jumpRequested = true;
+    transition.setDurationMs(150.0f);
+    transition.setDurationMs(250.0f);
+    setLayerContent(0, [this](SkCanvas* c) { draw(c); });
+}
+
+MRVIRMeter::~MRVIRMeter() = default;
+
+void MRVIRMeter::receiveMinimumPhase(const MeterData& data)
+{
+    const auto& kernel = dynamic_cast<const SharedMeterTypes::DataArray<double>&>(data);
+    const unsigned count = std::min({kernel.size, kernel.capacity, tapCount - centreTap});
+    vDSP_vdpsp(kernel.data.get(), 1, minimumPhaseTaps.data() + centreTap, 1, count);
+}
+
+void MRVIRMeter::receiveLinearPhase(const MeterData& data)
+{
+    const auto& kernel = dynamic_cast<const SharedMeterTypes::DataArray<double>&>(data);
+    const unsigned count = std::min(kernel.size, kernel.capacity);
+    // Shorter kernels have no centre 13 taps from their start; the DSP always sends 64.
+    if (count < 2 * centreTap)
+        return;
+    const unsigned first = count / 2 - centreTap;
+    vDSP_vdpsp(kernel.data.get() + first, 1, linearPhaseTaps.data(), 1, std::min(first + tapCount, count) - first);
+}
+
+void MRVIRMeter::receiveHqFlag(const MeterData& data)
+{
+    hqActive = dynamic_cast<const SharedMeterTypes::DataPoint<bool>&>(data).value;
+}
+
+void MRVIRMeter::advance(float)
+{
+    const float* source = minimumPhaseTaps.data();
+    if (hqActive)
+    {
+        std::copy(minimumPhaseTaps.begin(), minimumPhaseTaps.end(), mConvolutionIn.data() + (tapCount - 1));
+        // A negative filter stride from the last tap makes the correlation a convolution.
+        vDSP_conv(mConvolutionIn.data(), 1, linearPhaseTaps.data() + (tapCount - 1), -1, mConvolutionOut.data(), 1,
+                  2 * tapCount - 1, tapCount);
+        source = mConvolutionOut.data() + centreTap;
+    }
+    std::copy(source, source + tapCount, targetY.data());
+
+    float peak = 0;
+    vDSP_maxmgv(targetY.data(), 1, &peak, tapCount);
+    const float height = spec->height;
+    const float gain = peak > 0 ? 0.9f / peak : 1.0f;
+    const float scale = gain * (-height / 2), offset = height / 2;
+    vDSP_vsmsa(targetY.data(), 1, &scale, &offset, targetY.data(), 1, tapCount);
+
+    if (!std::equal(targetY.begin(), targetY.end(), shownY.begin()))
+    {
+        if (!transition.active.load())
+            transition.start();
+        markDirty(0);
+    }
+    if (transition.active.load())
+    {
+        if (transition.emitSettled.exchange(false))
+            settledSignal.emit();
+        transition.jumpRequested = false;
+    }
+}
+
+void MRVIRMeter::draw(SkCanvas* canvas)
+{
+    if (transition.active.load() && transition.progress.load() < 1.0f)
+    {
+        const float c = transition.coefficient.load();
+        vDSP_vintb(targetY.data(), 1, shownY.data(), 1, &c, shownY.data(), 1, tapCount);
+    }
+    else
+        std::copy(targetY.begin(), targetY.end(), shownY.data());
+
+    const float middle = spec->height / 2;
+    SkPaint axis;
+    axis.setAntiAlias(true);
+    axis.setStyle(SkPaint::kStroke_Style);
+    axis.setStrokeWidth(1.0f);
+    axis.setColor(SkColor4f{128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 0.25f});
+    canvas->drawLine(0, middle, spec->width, middle, axis);
+
+    SkPaint stem = axis;
+    stem.setColor(SketchColour::fromSpec(spec->colour1, 1.0f).toSk());
+    for (unsigned i = 0; i < tapCount; ++i)
+        canvas->drawLine(stemX[i], middle, stemX[i], shownY[i], stem);
+    SkPaint dot = stem;
+    dot.setStyle(SkPaint::kFill_Style);
+    for (unsigned i = 0; i < tapCount; ++i)
+        canvas->drawCircle(stemX[i], shownY[i], dotRadius, dot);
+
+    transition.advance();
+}

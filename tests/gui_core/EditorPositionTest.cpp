@@ -1,6 +1,7 @@
 // A node's position measured from the editor, through the editor's scale.
 
 #include "KelLayerNode.h"
+#include "SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,26 +13,6 @@ namespace
 {
 struct Skia : KelSkiaComponent
 {
-};
-
-struct SilentProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "silent"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 struct Editor : juce::AudioProcessorEditor

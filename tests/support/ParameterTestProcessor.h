@@ -6,6 +6,7 @@
 
 #include "KelAudioParameter.h"
 #include "ParameterTable.h"
+#include "SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,7 +15,7 @@
 #include <map>
 #include <vector>
 
-class ParameterTestProcessor : public juce::AudioProcessor
+class ParameterTestProcessor : public SilentProcessor
 {
 public:
     explicit ParameterTestProcessor(const std::map<int, float>& defaultPreset = {})
@@ -33,23 +34,6 @@ public:
     }
 
     juce::KelAudioParameter& parameter(int index) { return *parameters.at(size_t(index)); }
-
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
 private:
     std::array<juce::KelAudioParameter*, numParameters> parameters{};

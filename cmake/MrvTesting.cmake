@@ -1,6 +1,10 @@
 # Test and benchmark helpers.
 
-# mrv_add_gtest(name SOURCES ... [LIBS ...] [DEFINITIONS ...] [LABELS ...] [TSAN] [RTSAN] [GUI])
+# mrv_add_gtest(name SOURCES ... [LIBS ...] [DEFINITIONS ...] [INCLUDES ...] [DEPENDS ...]
+#               [LABELS ...] [TSAN] [RTSAN] [GUI])
+#   INCLUDES: extra include folders; DEPENDS: targets built first (generated
+#          content). Given here rather than after the call, since a test not
+#          built in this configuration (TSan) has no target to attach them to.
 #   TSAN:  the test also runs in the thread-sanitizer build (./test.sh builds
 #          only these tests there).
 #   RTSAN: link the real-time sanitizer runtime (not in sanitizer builds).
@@ -9,13 +13,16 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(mrv_add_gtest name)
-    cmake_parse_arguments(T "TSAN;RTSAN;GUI" "" "SOURCES;LIBS;DEFINITIONS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "TSAN;RTSAN;GUI" "" "SOURCES;LIBS;DEFINITIONS;INCLUDES;DEPENDS;LABELS" ${ARGN})
     if(MRV_SANITIZER STREQUAL "thread" AND NOT T_TSAN)
         return()
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${T_INCLUDES})
+    if(T_DEPENDS)
+        add_dependencies(${name} ${T_DEPENDS})
+    endif()
     target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
     set(environment "")
     if(T_RTSAN AND MRV_SANITIZER STREQUAL "")
@@ -53,7 +60,10 @@ function(mrv_add_benchmark name)
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
     # The signals, set-ups and back-end tables the tests use, so both measure the same things.
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${T_INCLUDES})
+    if(T_DEPENDS)
+        add_dependencies(${name} ${T_DEPENDS})
+    endif()
     if(MRV_BUILD_TESTS)
         add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
         set_tests_properties(${name}.smoke PROPERTIES LABELS bench TIMEOUT 300)

@@ -8,22 +8,20 @@ mrv_add_gtest(mrv_gui_text_test
     SOURCES ${guitext_dir}/InstalledTextFonts.cpp ${guitext_dir}/FontsTest.cpp ${guitext_dir}/TextShapingTest.cpp
             ${guitext_dir}/ParagraphTest.cpp ${guitext_dir}/GuiTextHelpersTest.cpp ${guitext_dir}/LanguageGoldenTest.cpp
     LIBS mrv::gui_core mrv::juce_runtime
-    DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}")
+    DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
+    DEPENDS mrv_installed_content)
 mrv_use_golden_images(mrv_gui_text_test ${CMAKE_CURRENT_LIST_DIR}/goldens)
 
 mrv_add_gtest(mrv_gui_text_components_test
     SOURCES ${guitext_dir}/InstalledTextFonts.cpp ${guitext_dir}/TextComponentsTest.cpp
     LIBS mrv::gui_core mrv::juce_runtime
-    DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}")
+    DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
+    DEPENDS mrv_installed_content)
 
 mrv_add_gtest(mrv_gui_text_threads_test
     SOURCES ${guitext_dir}/InstalledTextFonts.cpp ${guitext_dir}/TextThreadsTest.cpp
     LIBS mrv::gui_core mrv::juce_runtime
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
+    DEPENDS mrv_installed_content
     TSAN)
 
-foreach(test mrv_gui_text_test mrv_gui_text_components_test mrv_gui_text_threads_test)
-    if(TARGET ${test})
-        add_dependencies(${test} mrv_installed_content)
-    endif()
-endforeach()

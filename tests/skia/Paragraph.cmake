@@ -1,13 +1,10 @@
 # Paragraph part: text plumbing without fonts, laid-out paragraphs, and
 # painted paragraphs against golden pictures.
+# The breaking rules are tested through the layer's private headers.
 mrv_add_gtest(mrv_skia_paragraph_breaking_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphBreakingTest.cpp
-    LIBS mrv_skia)
-# The breaking rules are tested through the layer's private headers (the
-# target is absent from the thread-sanitizer build).
-if(TARGET mrv_skia_paragraph_breaking_test)
-    target_include_directories(mrv_skia_paragraph_breaking_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/skia/src)
-endif()
+    LIBS mrv_skia
+    INCLUDES ${PROJECT_SOURCE_DIR}/platform/skia/src)
 
 mrv_add_gtest(mrv_skia_paragraph_layout_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphLayoutTest.cpp

@@ -10,9 +10,9 @@ python3-fonttools, over the free Inter variable font) and writes the document
 with a light ("default") and a dark variant of every element. The gzip stream
 carries no time stamp, so the output depends on its inputs alone.
 
-Text is set glyph by glyph from the font's advances (no kerning or shaping),
-which is enough for the English labels embedded here; languages that need
-shaping come with the translations file.
+Text is set glyph by glyph from the font's advances and its pair kerning (the
+default master's values), which is enough for the English labels embedded
+here; languages that need shaping come with the translations file.
 """
 import gzip
 import hashlib
@@ -153,14 +153,77 @@ class OutlinePen(BasePen):
         pass
 
 
+class PairKerning:
+    """The 'kern' feature's pair adjustments (GPOS lookup type 2), in font units."""
+
+    def __init__(self, font):
+        self.lookups = []
+        if "GPOS" not in font:
+            return
+        gpos = font["GPOS"].table
+        features = set()
+        for script in gpos.ScriptList.ScriptRecord:
+            systems = [script.Script.DefaultLangSys] + [r.LangSys for r in script.Script.LangSysRecord]
+            for system in systems:
+                if system is not None:
+                    features.update(system.FeatureIndex)
+        indices = set()
+        for i in features:
+            record = gpos.FeatureList.FeatureRecord[i]
+            if record.FeatureTag == "kern":
+                indices.update(record.Feature.LookupListIndex)
+        for i in sorted(indices):
+            lookup = gpos.LookupList.Lookup[i]
+            tables = [t.ExtSubTable if lookup.LookupType == 9 else t for t in lookup.SubTable]
+            tables = [t for t in tables if t.LookupType == 2]
+            if tables:
+                self.lookups.append(tables)
+
+    @staticmethod
+    def _x_advance(value):
+        return (getattr(value, "XAdvance", 0) or 0) if value is not None else 0
+
+    def _apply(self, tables, left, right):
+        # Within one lookup the first subtable that applies decides.
+        for table in tables:
+            coverage = table.Coverage.glyphs
+            if left not in coverage:
+                continue
+            if table.Format == 1:
+                for record in table.PairSet[coverage.index(left)].PairValueRecord:
+                    if record.SecondGlyph == right:
+                        return self._x_advance(record.Value1)
+            elif table.Format == 2:
+                first = table.ClassDef1.classDefs.get(left, 0)
+                second = table.ClassDef2.classDefs.get(right, 0)
+                return self._x_advance(table.Class1Record[first].Class2Record[second].Value1)
+        return 0
+
+    def __call__(self, left, right):
+        return sum(self._apply(tables, left, right) for tables in self.lookups)
+
+
 class Typesetter:
     def __init__(self, path):
         self.font = TTFont(path)
         self.cmap = self.font.getBestCmap()
         self.units = self.font["head"].unitsPerEm
+        self.kerning = PairKerning(self.font)
         self.sets = {}
         os2 = self.font["OS/2"]
         self.cap_height = getattr(os2, "sCapHeight", 0) or 0.7 * self.units
+
+    def _advances(self, text, weight, scale, tracking_units):
+        """Each glyph's name and the pen advance after it."""
+        glyphs = self._glyphs(weight)
+        names = [self.cmap[ord(c)] for c in text]
+        result = []
+        for i, name in enumerate(names):
+            advance = glyphs[name].width
+            if i + 1 < len(names):
+                advance += self.kerning(name, names[i + 1]) + tracking_units
+            result.append((name, advance * scale))
+        return result
 
     def _glyphs(self, weight):
         if weight not in self.sets:
@@ -168,20 +231,17 @@ class Typesetter:
         return self.sets[weight]
 
     def measure(self, text, size, weight, tracking=0.0):
-        glyphs = self._glyphs(weight)
         scale = size / self.units
-        advance = sum(glyphs[self.cmap[ord(c)]].width * scale for c in text)
-        return advance + tracking * size * max(len(text) - 1, 0)
+        return sum(advance for _, advance in self._advances(text, weight, scale, tracking * self.units))
 
     def outline(self, text, size, weight, x, baseline, tracking=0.0):
         """The text's outlines with the first glyph's origin at (x, baseline)."""
         glyphs = self._glyphs(weight)
         scale = size / self.units
         shape = Shape()
-        for c in text:
-            glyph = glyphs[self.cmap[ord(c)]]
-            glyph.draw(OutlinePen(glyphs, shape, x, baseline, scale))
-            x += glyph.width * scale + tracking * size
+        for name, advance in self._advances(text, weight, scale, tracking * self.units):
+            glyphs[name].draw(OutlinePen(glyphs, shape, x, baseline, scale))
+            x += advance
         return shape
 
     def cap(self, size):

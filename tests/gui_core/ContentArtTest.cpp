@@ -1,8 +1,8 @@
 // The embedded drawing document as the window shows it: both pane backgrounds
 // with their group labels, and every control's background, label and first
 // value text placed on the control rectangles of the parameter table. Goldens
-// at 100 % and 200 %, light and dark; a channel may differ by 2 and 0.5 % of
-// the pixels may differ. Also checks that the document's geometry is the
+// at 100 % and 200 %, light and dark; a channel may differ by 2 and 0.02 % of
+// the pixels may differ (fewer than one short word's pixels). Also checks that the document's geometry is the
 // parameter table's.
 
 #include "GoldenImage.h"
@@ -15,12 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr mrvtest::Tolerance tolerance{2, 0.005};
+constexpr mrvtest::Tolerance tolerance{2, 0.0002};
 
 const nlohmann::json& document()
 {
@@ -145,5 +146,50 @@ TEST(ContentArt, EveryEnglishLabelAndValueTextIsDrawn)
                       .elements.size(),
                   1u)
             << v;
+}
+// WCAG relative luminance and contrast of two opaque ARGB colours.
+double luminance(SkColor c)
+{
+    const auto channel = [](uint32_t v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel(c & 0xFF);
+}
+
+double contrast(SkColor a, SkColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text on the group panels reads at a contrast of at least 4.5:1 in both themes.
+TEST(ContentArt, LabelsContrastWithThePanelsInBothThemes)
+{
+    static const KeDrawingData handle{nullptr};
+    const nlohmann::json& d = document();
+    for (const char* variant : {"default", "dark"})
+    {
+        SkColor panel = 0;
+        for (const KeDrawingData::Element& element : handle.makeDrawing(drawingEntry(d, {"bg"}), variant, {}).elements)
+            if (element.bounds[2] == 245 && element.bounds[3] == 176) // the bass group's area
+                panel = element.fillColour;
+        ASSERT_NE(panel, 0u) << variant;
+
+        std::vector<const nlohmann::json*> entries = {&drawingEntry(d, {"clump-labels", "en"})};
+        for (int i = 0; i < numParameters; ++i)
+            entries.push_back(&drawingEntry(d, {"param-labels", std::to_string(i), "en"}));
+        for (const auto& [parameter, count] : {std::pair{"0", 2}, {"16", 5}, {"19", 2}})
+            for (int v = 0; v < count; ++v)
+                entries.push_back(&drawingEntry(d, {"param-string-translations", parameter, std::to_string(v), "en"}));
+        int texts = 0;
+        for (const nlohmann::json* entry : entries)
+            for (const KeDrawingData::Element& element : handle.makeDrawing(*entry, variant, {}).elements)
+            {
+                ++texts;
+                EXPECT_GE(contrast(element.fillColour, panel), 4.5) << variant << std::hex << " " << element.fillColour;
+            }
+        EXPECT_GT(texts, 25) << variant;
+    }
 }
 } // namespace

@@ -10,8 +10,9 @@
 
 namespace
 {
-// Pane pictures: a channel may differ by 2 and 0.5 % of the pixels may differ.
-constexpr mrvtest::Tolerance tolerance{2, 0.005};
+// Pane pictures: a channel may differ by 2 and 0.02 % of the pixels may differ,
+// fewer than one group label's pixels.
+constexpr mrvtest::Tolerance tolerance{2, 0.0002};
 
 class LayoutPaneTest : public ::testing::Test
 {

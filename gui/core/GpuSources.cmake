@@ -2,6 +2,7 @@
 # renderer, GL state guard, the 2D layer's GPU surfaces, layer nodes and their
 # hand-over, and the compositor.
 target_sources(mrv_gui_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/GLCapabilities.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GLStateGuard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GpuSurfaces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelGPUContext.cpp

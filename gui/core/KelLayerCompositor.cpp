@@ -10,6 +10,9 @@ using Scaffold = KelSkiaComponent::Scaffold;
 
 namespace
 {
+// The raster surface's limit on a side (Cairo's).
+constexpr float maxTextureSide = 32767.0f;
+
 // Step 3 of a layer's render: a translucent or offscreen-flagged layer is
 // composited through a render target of its own; an opaque one needs none.
 void followOpacity(Scaffold& s, KelGPUContext& context, const std::shared_ptr<KelTexture>& texture,
@@ -86,8 +89,17 @@ void renderLayer(Scaffold& s, KelGPUContext& context)
             return;
         }
         // One spare pixel each way holds the sub-pixel offset of the picture.
-        const auto textureWidth = static_cast<int32_t>(std::ceil(static_cast<float>(w) * scale + 1.0f));
-        const auto textureHeight = static_cast<int32_t>(std::ceil(static_cast<float>(h) * scale + 1.0f));
+        const float scaledWidth = std::ceil(static_cast<float>(w) * scale + 1.0f);
+        const float scaledHeight = std::ceil(static_cast<float>(h) * scale + 1.0f);
+        if (!(scaledWidth <= maxTextureSide && scaledHeight <= maxTextureSide))
+        {
+            // Too large for a raster surface, or a scale that is no number: nothing to draw.
+            s.surface.reset();
+            s.pixels.freeArray();
+            return;
+        }
+        const auto textureWidth = static_cast<int32_t>(scaledWidth);
+        const auto textureHeight = static_cast<int32_t>(scaledHeight);
         auto fresh = std::make_shared<KelTexture>(textureWidth, textureHeight);
         if (texture)
             texture->requestRelease();
@@ -101,8 +113,7 @@ void renderLayer(Scaffold& s, KelGPUContext& context)
             target->attachNewTexture();
         }
         s.surface.reset();
-        s.pixels = MRVArray<char>(static_cast<unsigned>(textureWidth) * static_cast<unsigned>(textureHeight) * 4u,
-                                  false);
+        s.pixels.allocateArray(static_cast<unsigned>(textureWidth) * static_cast<unsigned>(textureHeight) * 4u);
         const auto info = SkImageInfo::Make(textureWidth, textureHeight, kRGBA_8888_SkColorType, kPremul_SkAlphaType);
         s.surface = SkSurface::MakeRasterDirect(info, s.pixels.data(), static_cast<size_t>(textureWidth) * 4u);
         if (!s.surface || s.surface->getCanvas() == nullptr)
@@ -278,26 +289,13 @@ bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapsho
     }
 }
 
-namespace
+bool renderComponentToFrameBuffer(juce::Component& component, juce::Image& image, float scale,
+                                  const juce::MessageManager::Lock& messageLock)
 {
-// Holds the message manager's lock when it could be had at once.
-struct MessageLockAttempt
-{
-    MessageLockAttempt() : held(lock.tryEnter()) {}
-    ~MessageLockAttempt()
-    {
-        if (held)
-            lock.exit();
-    }
-    juce::MessageManager::Lock lock;
-    const bool held;
-};
-} // namespace
-
-bool renderComponentToFrameBuffer(juce::Component& component, juce::Image& image, float scale)
-{
-    const MessageLockAttempt attempt;
-    if (!attempt.held || !image.isValid())
+    if (!image.isValid())
+        return false;
+    const juce::MessageManager::Lock::ScopedTryLockType lock(messageLock);
+    if (!lock.isLocked())
         return false;
     juce::Graphics g(image);
     g.addTransform(juce::AffineTransform::scale(scale));

@@ -39,7 +39,12 @@ bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapsho
 
 // Paints a component and its children into an image through the framework's
 // own renderer, at a scale. The render thread paints the pane backgrounds
-// this way; it holds the message manager's lock while it reads the
-// components, and when it cannot have the lock at once it paints nothing and
-// returns false, so the caller tries again in the next frame.
-bool renderComponentToFrameBuffer(juce::Component& component, juce::Image& image, float scale);
+// this way, and the framework's components belong to the message thread, so
+// it holds the message manager's lock while it reads them: it asks for the
+// lock through messageLock (the message thread grants it when it next
+// dispatches) and, when the owner aborts the request (messageLock.abort(), as
+// the editor does when it detaches the GL context), paints nothing and
+// returns false; the caller skips the frame's pane backgrounds and tries
+// again in the next frame. On the message thread itself the lock is at hand.
+bool renderComponentToFrameBuffer(juce::Component& component, juce::Image& image, float scale,
+                                  const juce::MessageManager::Lock& messageLock);

@@ -8,7 +8,10 @@
 // (KelLayerBuffers); each frame copies a node's fields into its component's
 // Scaffold (updateFrom). A frame therefore sees one consistent tree however
 // the components change meanwhile, and a component destroyed after a tick
-// is still drawn from its Scaffold until the next tick.
+// is still drawn from its Scaffold until the next tick. The one exception is
+// the pane backgrounds, which the framework's renderer paints from the live
+// components: the render thread holds the message manager's lock for that
+// (renderComponentToFrameBuffer), only when the window's size or scale changed.
 //
 // Threads: collectLayerNodes and makeLayerNode on the message thread;
 // updateFrom on the render thread. Nodes hold their Scaffolds by shared

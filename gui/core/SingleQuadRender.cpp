@@ -4,7 +4,10 @@
 
 using namespace juce::gl;
 
-const char* const SingleQuadRender::vertexSource = R"(
+namespace
+{
+// Both sources begin with a line break and end with one followed by eight spaces.
+const char* const vertexSource = R"(
         #version 330 core
         in vec3 position;
         in vec2 texcoord_in;
@@ -27,7 +30,7 @@ const char* const SingleQuadRender::vertexSource = R"(
         }
         )";
 
-const char* const SingleQuadRender::fragmentSource = R"(
+const char* const fragmentSource = R"(
         #version 330 core
         in vec2 texcoord_from_vshader;
         out vec4 outColor;
@@ -43,8 +46,6 @@ const char* const SingleQuadRender::fragmentSource = R"(
         }
         )";
 
-namespace
-{
 constexpr const char* uniformNames[5] = {"Loc", "ViewportSize", "TextureOffset", "TextureScale", "ExtraAlpha"};
 
 // Positions (x, y, z) of the four corners, then their texture coordinates (u, v).

@@ -46,10 +46,6 @@ public:
     // offset; leaves the program and the texture bound.
     void draw(const KelTexture& texture);
 
-    // The vertex and fragment sources, kept visible for the tests.
-    static const char* const vertexSource;
-    static const char* const fragmentSource;
-
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     uint32_t viewportWidth = 0, viewportHeight = 0;
     std::shared_ptr<Shader> shader;

@@ -1,3 +1,4 @@
+#include "GoldenImage.h"
 #include "GpuFixture.h"
 #include "KelLayerCompositor.h"
 
@@ -31,6 +32,21 @@ struct SolidPainter : KelSkiaComponent::PainterBase
     SkColor colour;
     int paints = 0;
     bool throws = false;
+};
+
+// A disc on a transparent layer: anti-aliased edges show sub-pixel placement.
+struct DiscPainter : KelSkiaComponent::PainterBase
+{
+    DiscPainter(SkColor c, float r) : colour(c), radius(r) {}
+    void paint(SkCanvas* canvas) override
+    {
+        SkPaint paint;
+        paint.setAntiAlias(true);
+        paint.setColor(colour);
+        canvas->drawCircle(radius, radius, radius, paint);
+    }
+    SkColor colour;
+    float radius;
 };
 
 // One layer: its render record, its painter and the node the timer would collect.
@@ -191,6 +207,21 @@ TEST_F(CompositorTest, ALayerResizedToNoWidthFreesItsTextureAtTheEndOfTheFrameAn
     EXPECT_EQ(pixelAt(4, 4), grey);
 }
 
+TEST_F(CompositorTest, AGoneLayersTextureAndTargetAreFreedAtTheEndOfTheNextFrame)
+{
+    auto layer = std::make_unique<Layer>(SK_ColorRED, juce::Rectangle<int>(0, 0, 8, 8), juce::Point<float>(0, 0));
+    layer->node.alpha = 0.5f;
+    frame(*layer);
+    const GLuint texture = layer->texture()->textureId;
+    const GLuint framebuffer = layer->target()->framebufferId;
+    layer.reset(); // the component, its node and its Scaffold go
+    EXPECT_TRUE(glIsTexture(texture)) << "no GL call off the frame";
+    frame(std::vector<KelLayerNode>{});
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    EXPECT_TRUE(context->releaseList.empty());
+}
+
 TEST_F(CompositorTest, AMovingLayerIsRepaintedOnlyOnTheThirdStillFrame)
 {
     Layer layer(SK_ColorRED, {0, 0, 8, 8}, {1.0f, 1.0f});
@@ -249,6 +280,77 @@ TEST_F(CompositorTest, APainterThatThrowsCostsItsOwnPictureNotTheFrame)
     EXPECT_EQ(pixelAt(3, 3), grey);
     EXPECT_EQ(pixelAt(23, 3), (Rgba{0, 0, 255, 255}));
     EXPECT_TRUE(context->targets.empty());
+}
+
+// The whole pipeline in one picture: an opaque panel, a translucent disc
+// half outside it (clipped to the panel), a faded group of two discs and a
+// layer at a fractional position; at a rendering scale of 2 with the scene
+// drawn at half size, the window shows the same pixels.
+TEST_F(CompositorTest, AComposedFrameMatchesItsPicture)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        context = std::make_unique<KelGPUContext>();
+        context->renderScale = scale;
+        const float unit = 1.0f / scale; // keeps the scene inside the 64-pixel window
+        Layer panel(0xFF2A3F55, {0, 0, static_cast<int>(40 * unit), static_cast<int>(40 * unit)}, {2 * unit, 2 * unit});
+        Layer disc(0, {0, 0, static_cast<int>(20 * unit), static_cast<int>(20 * unit)}, {30 * unit, 10 * unit});
+        disc.scaffold->painter.store(std::make_shared<DiscPainter>(0xB0F0C020, 10 * unit));
+        disc.node.clip = {0, 0, 12 * unit, 20 * unit}; // the part inside the panel
+        panel.node.children.push_back(disc.node);
+
+        Layer group(0, {0, 0, static_cast<int>(24 * unit), static_cast<int>(24 * unit)}, {36 * unit, 36 * unit});
+        group.scaffold->painter.store(std::make_shared<DiscPainter>(0xFFE04040, 12 * unit));
+        group.node.alpha = 0.6f;
+        Layer inner(0, {0, 0, static_cast<int>(12 * unit), static_cast<int>(12 * unit)}, {48 * unit, 48 * unit});
+        inner.scaffold->painter.store(std::make_shared<DiscPainter>(0xFF40E0A0, 6 * unit));
+        group.node.children.push_back(inner.node);
+
+        Layer offPixel(0, {0, 0, static_cast<int>(10 * unit), static_cast<int>(10 * unit)},
+                       {6.5f * unit, 46.25f * unit});
+        offPixel.scaffold->painter.store(std::make_shared<DiscPainter>(0xFFFFFFFF, 5 * unit));
+
+        frame({panel.node, group.node, offPixel.node});
+        const auto pixels = mrvtest::readPixelsTopDown(windowSize, 0, 0, windowSize, windowSize);
+        EXPECT_MATCHES_GOLDEN("composed-frame", pixels.data(), windowSize,
+                              windowSize, windowSize * 4, mrvtest::PixelOrder::RGBA, {2, 0.002});
+        context->releaseGLObjects();
+    }
+}
+
+TEST_F(CompositorTest, LayersTooLargeOrAtAScaleThatIsNoNumberAreLeftOutAndTheRestIsDrawn)
+{
+    struct BadCase
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        float renderScale;
+    };
+    const BadCase cases[] = {
+        {"wider than a surface", {0, 0, 40000, 8}, 1.0f},
+        {"within a surface until scaled by 2", {0, 0, 30000, 30000}, 2.0f},
+        {"scale NaN", {0, 0, 8, 8}, std::nanf("")},
+        {"scale infinite", {0, 0, 8, 8}, INFINITY},
+    };
+    for (const BadCase& c : cases)
+    {
+        context = std::make_unique<KelGPUContext>();
+        context->renderScale = c.renderScale;
+        Layer bad(SK_ColorRED, c.bounds, {0, 0});
+        Layer fine(SK_ColorBLUE, {0, 0, 8, 8}, {20, 20});
+        KelLayerSnapshot snapshot;
+        snapshot.nodes = {bad.node, fine.node};
+        EXPECT_TRUE(compositeLayerFrame(*context, &snapshot, windowSize, windowSize)) << c.name;
+        EXPECT_EQ(bad.painter->paints, 0) << c.name;
+        EXPECT_FALSE(bad.scaffold->surface) << c.name;
+        context->releaseGLObjects();
+    }
+    // At a sane scale, the good layer shows.
+    context = std::make_unique<KelGPUContext>();
+    Layer bad(SK_ColorRED, {0, 0, 40000, 8}, {0, 0});
+    Layer fine(SK_ColorBLUE, {0, 0, 8, 8}, {20, 20});
+    frame({bad.node, fine.node});
+    EXPECT_EQ(pixelAt(23, 23), (Rgba{0, 0, 255, 255}));
 }
 
 TEST_F(CompositorTest, WithoutASnapshotTheFrameOnlyClearsAndTheStackIsLeftEmpty)

@@ -1,4 +1,5 @@
 #include "KelLayerBuffers.h"
+#include "KelLayerCompositor.h"
 #include "KelLayerNode.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
+}
 
 namespace
 {
@@ -213,6 +219,59 @@ TEST_F(LayerNodesTest, AChangedChildListMarksTheLayerAndGeometryIsCopiedAllTheWa
             EXPECT_EQ(children[i]->bounds, juce::Rectangle<int>(i, 0, 10 + i, 10)) << c.name;
             EXPECT_FLOAT_EQ(children[i]->position[0], static_cast<float>(i)) << c.name;
         }
+    }
+}
+
+struct RedPane : Component
+{
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(juce::Colours::red);
+        g.fillRect(getLocalBounds());
+    }
+};
+
+juce::Image clearImage()
+{
+    return juce::Image(juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
+}
+
+TEST_F(LayerNodesTest, PaneBackgroundsArePaintedUnderTheMessageLockOrNotAtAll)
+{
+    RedPane pane;
+    pane.setBounds(0, 0, 10, 10);
+    juce::MessageManager::Lock lock;
+
+    juce::Image onMessageThread = clearImage();
+    EXPECT_TRUE(renderComponentToFrameBuffer(pane, onMessageThread, 2.0f, lock));
+    EXPECT_EQ(onMessageThread.getPixelAt(19, 19), juce::Colours::red) << "painted at twice the size";
+
+    // From the render thread: granted when the message thread next dispatches.
+    juce::Image granted = clearImage();
+    std::atomic<int> result{-1};
+    std::thread render([&] { result = renderComponentToFrameBuffer(pane, granted, 1.0f, lock) ? 1 : 0; });
+    while (result.load() == -1)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    render.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(granted.getPixelAt(5, 5), juce::Colours::red);
+    EXPECT_EQ(granted.getPixelAt(15, 15).getAlpha(), 0);
+
+    // The message thread is busy (it dispatches nothing) and the owner gives
+    // up the request, as the editor does when it detaches the GL context.
+    juce::Image aborted = clearImage();
+    result = -1;
+    std::thread blocked([&] { result = renderComponentToFrameBuffer(pane, aborted, 1.0f, lock) ? 1 : 0; });
+    juce::Thread::sleep(30);
+    EXPECT_EQ(result.load(), -1) << "waits for the message thread";
+    lock.abort();
+    blocked.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(aborted.getPixelAt(5, 5).getAlpha(), 0);
+    // Drain the request the aborted wait left queued.
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
     }
 }
 

@@ -1,6 +1,8 @@
 #include "OffscreenGL.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -29,7 +31,13 @@ using CreateContextAttribs = GLXContext (*)(Display*, GLXFBConfig, GLXContext, B
 OffscreenGL::OffscreenGL(int width, int height) : mImpl(std::make_unique<Impl>()), mWidth(width), mHeight(height)
 {
     Impl& gl = *mImpl;
-    gl.display = XOpenDisplay(nullptr);
+    // A busy Xvfb now and then refuses a connection; a few tries ride that out.
+    for (int attempt = 0; attempt < 20 && gl.display == nullptr; ++attempt)
+    {
+        gl.display = XOpenDisplay(nullptr);
+        if (gl.display == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (gl.display == nullptr)
     {
         mFailure = "no X display (run under xvfb-run)";

@@ -3,6 +3,7 @@
 // per-element drawing budget, an element whose drawing throws left out in
 // both modes while the others are composited, and the product display
 // composited alike in GPU and raster mode.
+#include "GoldenImage.h"
 #include "MRV0417KelSketch.h"
 #include "OffscreenGL.h"
 #include "ParameterConversions.h"
@@ -185,6 +186,12 @@ TEST_F(SketchCompositingGLTest, ProductDisplayCompositesAlikeInBothModes)
             float plain = parameterTable[size_t(i)].defaultValue;
             if (i == ParameterIndex::bassGain)
                 plain = 9;
+            if (i == ParameterIndex::trebleGain)
+                plain = -6;
+            if (i == ParameterIndex::highCutOn)
+                plain = 1;
+            if (i == ParameterIndex::highCutFreq)
+                plain = 8000;
             const float n = plainToNormalised(i, plain);
             pairs[size_t(i)] = packValuePair({n, n});
         }
@@ -199,6 +206,9 @@ TEST_F(SketchCompositingGLTest, ProductDisplayCompositesAlikeInBothModes)
         pictures[gpu ? 0 : 1] = mrvtest::readPixelsTopDown(kHeight, 0, 0, kWidth, kHeight);
     }
     EXPECT_EQ(pictures[0], pictures[1]);
+    // For a person to look at, beside the test binary.
+    mrvtest::writePng("product-display-frame.png",
+                      mrvtest::unpremultiply(pictures[0].data(), kWidth, kHeight, kWidth * 4, mrvtest::PixelOrder::RGBA));
     size_t covered = 0;
     for (size_t i = 3; i < pictures[0].size(); i += 4)
         covered += pictures[0][i] != 0;

@@ -5,6 +5,8 @@
 // composited alike in GPU and raster mode.
 #include "GoldenImage.h"
 #include "MRV0417KelSketch.h"
+#include "HostConfigs.h"
+#include "MRVPublicDSP.h"
 #include "OffscreenGL.h"
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <thread>
 
@@ -116,32 +119,39 @@ TEST_F(SketchCompositingGLTest, CanvasesCoverWholeDevicePixelsAndFollowTheScale)
     }
 }
 
-// 10 ms a drawing from an average of 0: drawn, drawn (2.64, 4.59), skipped,
-// drawn, skipped; from then on never two frames in a row (a drawing that
-// overruns its 10 ms can make two skips in a row later).
-TEST_F(SketchCompositingGLTest, AnElementOverItsBudgetIsDrawnEverySecondFrame)
+// A drawing of at least 10 ms from an average of 0: drawn on the first two
+// frames, skipped on the third (the average is then over a quarter frame);
+// a skipped frame only decays the average by 0.7356422, a drawn one averages
+// the new time in, and an element under budget is always drawn.
+TEST_F(SketchCompositingGLTest, AnElementOverItsBudgetIsSkippedWhileItsAverageDecays)
 {
+    constexpr float budget = 4.1666665f, k = 0.7356422f;
     KelSketchAbstract scene(SketchConfig{kWidth, kHeight, false});
     auto slow = std::make_shared<TestElement>(3);
     slow->drawMs = 10;
     scene.addElement(slow);
     std::vector<int> drawn;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 10; ++i)
     {
-        const int before = slow->draws;
+        const float before = slow->drawTimeMs;
+        const int draws = slow->draws;
         slow->redrawAll = true;
         frame(scene, i == 0);
-        drawn.push_back(slow->draws - before);
-        if (i == 1)
+        drawn.push_back(slow->draws - draws);
+        if (drawn.back() == 0)
         {
-            EXPECT_GT(slow->drawTimeMs, 4.1666665f);
+            EXPECT_GE(before, budget) << i;
+            EXPECT_FLOAT_EQ(slow->drawTimeMs, before * k) << i;
+            EXPECT_TRUE(slow->redrawAll) << "a skipped element keeps asking";
+        }
+        else
+        {
+            EXPECT_LT(before, budget) << i;
+            EXPECT_GE(slow->drawTimeMs, (before - 10.0f) * k + 10.0f - 1e-3f) << i;
         }
     }
-    EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.begin() + 5), (std::vector<int>{1, 1, 0, 1, 0}));
-    for (size_t i = 3; i < drawn.size(); ++i)
-        EXPECT_FALSE(drawn[i] == 1 && drawn[i - 1] == 1) << i;
-    EXPECT_GE(std::count(drawn.begin() + 5, drawn.end(), 1), 1);
-    EXPECT_TRUE(slow->redrawAll) << "a skipped element keeps asking";
+    EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.begin() + 3), (std::vector<int>{1, 1, 0}));
+    EXPECT_GE(std::count(drawn.begin() + 3, drawn.end(), 1), 2);
 }
 
 // An element that throws is left out for good in either mode; the others are
@@ -213,5 +223,58 @@ TEST_F(SketchCompositingGLTest, ProductDisplayCompositesAlikeInBothModes)
     for (size_t i = 3; i < pictures[0].size(); i += 4)
         covered += pictures[0][i] != 0;
     EXPECT_GT(covered, 1000u) << "the thumbnail's curve, grid and the indicators are drawn";
+}
+
+// The GL context closes while the editor lives: the display frees its GPU
+// objects, keeps its hub subscriptions, and on the next forced frame of a new
+// context rebuilds its canvases, and the meter goes on following the audio.
+TEST_F(SketchCompositingGLTest, MeteringGoesOnAcrossAContextRecreation)
+{
+    constexpr unsigned block = 256;
+    MRVPublicDSP host(mrvtest::hostConfig(block, 48000), false);
+    MeterMessaging& hub = *host.getActiveChain()->getMeterHub();
+    MRV0417KelSketch sketch(SketchConfig{kWidth, kHeight, true}, DisplaySetup{48000, 2, int(block)}, &hub);
+    hub.open();
+    ParameterPairs pairs{};
+    for (int i = 0; i < 24; ++i)
+    {
+        const float n = plainToNormalised(i, parameterTable[size_t(i)].defaultValue);
+        pairs[size_t(i)] = packValuePair({n, n});
+    }
+    sketch.updateParameterValues(true, pairs);
+    uint64_t phase = 0;
+    const auto play = [&](float peakDb, unsigned blocks) {
+        std::vector<float> in(block), outL(block), outR(block);
+        MRVChannelBuffer<float> input(2), output(2);
+        for (unsigned b = 0; b < blocks; ++b)
+        {
+            for (unsigned i = 0; i < block; ++i)
+                in[i] = std::pow(10.0f, peakDb / 20) * std::sin(2 * std::numbers::pi_v<float> * 997.0f * float(phase++) / 48000.0f);
+            input.mChannels = {in.data(), in.data()};
+            output.mChannels = {outL.data(), outR.data()};
+            host.processBlock(input, output, block);
+        }
+    };
+    const auto frames = [&](int count, bool forceFirst) {
+        for (int i = 0; i < count; ++i)
+        {
+            hub.deliverPending();
+            sketch.updateParameterValues(false, pairs);
+            frame(sketch, forceFirst && i == 0);
+        }
+    };
+
+    play(-6, 20);
+    frames(3, true);
+    EXPECT_NEAR(sketch.outputMeter->target, -6, 0.3);
+    const GLuint oldTexture = sketch.outputMeter->canvas->texture->textureId;
+
+    sketch.releaseGPUResources();
+    EXPECT_FALSE(glIsTexture(oldTexture));
+    play(-24, 20);
+    frames(3, true);
+    EXPECT_NEAR(sketch.outputMeter->target, -24, 0.3) << "the subscription outlived the context";
+    ASSERT_TRUE(sketch.outputMeter->canvas->isUsable()) << "rebuilt on the new context's forced frame";
+    EXPECT_TRUE(sketch.failedElements.empty());
 }
 } // namespace

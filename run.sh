@@ -9,9 +9,11 @@ cd "$(dirname "$0")"
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMRV_LTO=ON \
       -DMRV_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target Plinthwave_LV2 Plinthwave_VST3 Plinthwave_Standalone mrv-render
+cmake --build "$build" -j "$(nproc)" --target Plinthwave_LV2 Plinthwave_VST3 Plinthwave_Standalone mrv-render \
+      mrv_translations mrv_installed_content
 
 ./scripts/install-user.sh "$build"
+./scripts/install-content.sh "$build"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$HOME/.local/bin/mrv-plinthwave-3"

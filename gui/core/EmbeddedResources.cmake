@@ -5,8 +5,7 @@
 # its inputs to exist then) by Debian's Python, which has python3-fonttools;
 # editing the generator or its content re-runs the configuration, which
 # rewrites the generator's input list and so regenerates the data.
-# The fonts are interim copies of Debian's DejaVu faces until the product's
-# own fonts are made; their licence is copied beside them.
+# The three fonts are made the same way (resources/fonts), licences beside them.
 find_program(MRV_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 set(resource_dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
@@ -21,25 +20,7 @@ if(NOT drawing_result EQUAL 0)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${drawing_generator} ${drawing_content})
 
-set(font_dir /usr/share/fonts/truetype/dejavu)
-# The numbers face: DejaVu Sans Condensed with the unit glyphs added.
-set(numbers_generator ${PROJECT_SOURCE_DIR}/resources/fonts/make_numbers_font.py)
-execute_process(
-    COMMAND ${MRV_SYSTEM_PYTHON} ${numbers_generator} ${font_dir}/DejaVuSansCondensed.ttf
-            ${resource_dir}/MrvNumbersCompressed.ttf
-    RESULT_VARIABLE numbers_result)
-if(NOT numbers_result EQUAL 0)
-    message(FATAL_ERROR "make_numbers_font.py failed (${numbers_result})")
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${numbers_generator})
-foreach(pair "DejaVuSans-Bold.ttf:PluginSymbols.otf"
-             "DejaVuSans.ttf:CustomEmbedFont.ttf")
-    string(REPLACE ":" ";" pair ${pair})
-    list(GET pair 0 source)
-    list(GET pair 1 shipped)
-    configure_file(${font_dir}/${source} ${resource_dir}/${shipped} COPYONLY)
-endforeach()
-configure_file(/usr/share/doc/fonts-dejavu-core/copyright ${resource_dir}/DejaVu-LICENSE COPYONLY)
+include(${PROJECT_SOURCE_DIR}/resources/fonts/EmbeddedFonts.cmake)
 
 juce_add_binary_data(mrv_gui_resources
     HEADER_NAME BinaryData.h

@@ -10,4 +10,5 @@ target_sources(mrv_gui_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KelLayerNode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelRenderTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelTexture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PaneBackgroundRender.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SingleQuadRender.cpp)

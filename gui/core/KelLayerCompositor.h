@@ -15,8 +15,6 @@
 #include "KelLayerBuffers.h"
 #include "KelLayerNode.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 // The layer, then each child's subtree in order. Nothing without a context.
 void renderLayerTree(KelSkiaComponent::Scaffold& scaffold, KelGPUContext* context);
 void renderLayer(KelSkiaComponent::Scaffold& scaffold, KelGPUContext& context);
@@ -36,15 +34,3 @@ bool subtreeNeedsComposite(const KelSkiaComponent::Scaffold& scaffold);
 // never the render thread.
 bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapshot, int viewportWidth,
                          int viewportHeight) noexcept;
-
-// Paints a component and its children into an image through the framework's
-// own renderer, at a scale. The render thread paints the pane backgrounds
-// this way, and the framework's components belong to the message thread, so
-// it holds the message manager's lock while it reads them: it asks for the
-// lock through messageLock (the message thread grants it when it next
-// dispatches) and, when the owner aborts the request (messageLock.abort(), as
-// the editor does when it detaches the GL context), paints nothing and
-// returns false; the caller skips the frame's pane backgrounds and tries
-// again in the next frame. On the message thread itself the lock is at hand.
-bool renderComponentToFrameBuffer(juce::Component& component, juce::Image& image, float scale,
-                                  const juce::MessageManager::Lock& messageLock);

@@ -11,7 +11,7 @@
 // is still drawn from its Scaffold until the next tick. The one exception is
 // the pane backgrounds, which the framework's renderer paints from the live
 // components: the render thread holds the message manager's lock for that
-// (renderComponentToFrameBuffer), only when the window's size or scale changed.
+// (PaneBackgroundRender.h), only when the window's size or scale changed.
 //
 // Threads: collectLayerNodes and makeLayerNode on the message thread;
 // updateFrom on the render thread. Nodes hold their Scaffolds by shared

@@ -1,6 +1,7 @@
 # Tests of fonts, text styles, shaped lines, paragraphs, the text components
 # and the text helpers. Each links the installed-fonts set-up, which copies
-# the build's installed fonts into a private XDG data folder before any test runs.
+# the build's installed fonts into a private XDG data folder before any test runs;
+# the fonts are made by the mrv_installed_content step.
 set(guitext_dir ${CMAKE_CURRENT_LIST_DIR}/text)
 
 mrv_add_gtest(mrv_gui_text_test
@@ -20,3 +21,9 @@ mrv_add_gtest(mrv_gui_text_threads_test
     LIBS mrv::gui_core mrv::juce_runtime
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
     TSAN)
+
+foreach(test mrv_gui_text_test mrv_gui_text_components_test mrv_gui_text_threads_test)
+    if(TARGET ${test})
+        add_dependencies(${test} mrv_installed_content)
+    endif()
+endforeach()

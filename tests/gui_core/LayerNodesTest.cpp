@@ -1,6 +1,6 @@
 #include "KelLayerBuffers.h"
-#include "KelLayerCompositor.h"
 #include "KelLayerNode.h"
+#include "PaneBackgroundRender.h"
 
 #include <gtest/gtest.h>
 

@@ -66,9 +66,9 @@ TEST(FontIds, EachIdHasItsSourceAndItsPlaceOnTheAxes)
         float wght, wdth, slnt; // NAN: not a variable instance
     } table[] = {
         {0, "Inter", 600, 90, 0},          {1, "Inter", 500, 90, -10},        {2, "Inter", 800, 100, 0},
-        {3, "DejaVu Sans", NAN, NAN, NAN}, {6, "DejaVu Sans", NAN, NAN, NAN}, {7, "Inter", 800, 60, 0},
+        {3, "Mrv Numbers", NAN, NAN, NAN}, {6, "Mrv Plugin Symbols", NAN, NAN, NAN}, {7, "Inter", 800, 60, 0},
         {8, "Inter", 800, 50, 0},          {9, "Inter", 500, 50, -10},        {10, "Inter", 550, 80, 0},
-        {11, "Inter", 700, 50, 0},         {12, "DejaVu Sans", NAN, NAN, NAN}, {13, "DejaVu Sans", NAN, NAN, NAN},
+        {11, "Inter", 700, 50, 0},         {12, "Mrv Embed", NAN, NAN, NAN}, {13, "DejaVu Sans", NAN, NAN, NAN},
     };
     for (const auto& row : table)
     {
@@ -79,7 +79,9 @@ TEST(FontIds, EachIdHasItsSourceAndItsPlaceOnTheAxes)
         const auto axes = axesOf(*typeface);
         if (std::isnan(row.wght))
         {
-            EXPECT_TRUE(axes.empty());
+            // Not placed on any axis: a variable face (the numbers font) stays at its defaults.
+            for (const auto& [tag, value] : axes)
+                EXPECT_FLOAT_EQ(value, tag == kWght ? 400.0f : 0.0f);
             continue;
         }
         EXPECT_FLOAT_EQ(axes.at(kWght), row.wght);

@@ -4,16 +4,16 @@
 // parameter values its elements read, mouse routing to the topmost element
 // under the press with the host-gesture edges it implies, and keyboard focus
 // on one element at a time, whose arrow keys go to the controls of the
-// parameters the element stands for. It draws nothing itself.
+// parameters the element stands for. Its elements draw onto canvases of their
+// own, which it composites into the editor's render target (SketchCompositing.cpp).
 //
-// Threads: frame work (updateParameterValues, renderFrame, advanceTransition)
-// on the render thread without a lock; input (routeMouse, keys) on the
-// message thread under the display panel's recursive mutex. GPU work
-// (contexts, canvases, compositing) on the render thread with the editor's GL
-// context current; the scene owns its compositor context and Skia context. The parameter
-// pairs are the only values another thread writes during a frame. The scene
-// owns its elements through shared pointers; the control lookup returns
-// controls the editor owns.
+// Threads: frame work (updateParameterValues, renderFrame, advanceTransition,
+// compositeLayers) on the render thread without a lock, GPU work with the
+// editor's GL context current; input (routeMouse, keys) on the message thread
+// under the display panel's recursive mutex. The parameter pairs are the only
+// values another thread writes during a frame. The scene owns its elements
+// through shared pointers and its compositor and Skia contexts; the control
+// lookup returns controls the editor owns.
 
 #include "KelGPUContext.h"
 #include "KelRenderTarget.h"

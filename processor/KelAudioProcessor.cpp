@@ -10,9 +10,12 @@
 #include "ParameterTable.h"
 #include "ProductConstants.h"
 #include "PublicDspHost.h"
+#include "ResponseCurveModel.h"
 #include "SavedStateBlock.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -479,6 +482,26 @@ void KelAudioProcessor::processSubBlock(const juce::AudioBuffer<float>& input, j
         for (int ch = 0; ch < numOut; ++ch)
             std::copy_n(mOutputBuffer->getChannel(unsigned(ch)), count, output.getWritePointer(ch, from));
     }
+}
+
+juce::AudioProcessor::CurveData KelAudioProcessor::getResponseCurve(CurveData::Type type) const
+{
+    if (type != CurveData::Type::EQ)
+        return {};
+    std::array<float, numParameters> values{};
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& parameter = *mParameters[size_t(i)];
+        values[size_t(i)] = parameter.convertValue(0, parameter.mPlainValue.load(std::memory_order_relaxed));
+    }
+    CurveData data;
+    data.xRange = {20.0f, 20000.0f};
+    data.yRange = {-18.0f, 18.0f};
+    data.curve = [values](float hz) {
+        const float db = filterMagnitudeDb(values.data(), hz);
+        return std::isnan(db) ? -144.0f : std::clamp(db, -144.0f, 144.0f);
+    };
+    return data;
 }
 
 void KelAudioProcessor::collectValues()

@@ -77,6 +77,10 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void reset() override;
+    // Any thread: for the EQ type, the display's response model over a snapshot
+    // of the 24 snapped values, 20 Hz to 20 kHz, clamped to ±144 dB (NaN gives
+    // −144); nothing for other types.
+    CurveData getResponseCurve(CurveData::Type type) const override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }

@@ -2,9 +2,15 @@
 // 200 % (argument: scale in percent): the element's frame work (new data,
 // advance) and the redraw of its dirty layers composited onto its canvas, as
 // the scene's compositing does each frame the element asks for it. Also the
-// scene's own per-frame work: the mirrored values with a change in flight.
+// scene's own per-frame work: the mirrored values with a change in flight;
+// the product display's whole frame (a gain dragged and an audio block
+// metered every frame, every element drawn); and the response model.
 
 #include "KelSketchAbstract.h"
+#include "MRV0417KelSketch.h"
+#include "ParameterConversions.h"
+#include "ParameterIndex.h"
+#include "ParameterTable.h"
 #include "MRVAudioBufferMeter.h"
 #include "MRVFreqResp.h"
 #include "MRVIRMeter.h"
@@ -134,4 +140,75 @@ void sceneFrame(benchmark::State& state)
     }
 }
 BENCHMARK(sceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The product display at 60 fps with "Bass Gain" being dragged and a
+// 512-sample block metered each frame: the curve model, every element
+// advanced and every drawn element redrawn onto its canvas.
+void productDisplayFrame(benchmark::State& state)
+{
+    MRV0417KelSketch sketch(SketchConfig{722, 404, false}, DisplaySetup{48000.0, 2, 512}, nullptr);
+    sketch.advancedPaneOpen = true;
+    ParameterPairs pairs;
+    for (int i = 0; i < 24; ++i)
+    {
+        const float n = plainToNormalised(i, parameterTable[size_t(i)].defaultValue);
+        pairs[size_t(i)] = packValuePair({n, n});
+    }
+    sketch.updateParameterValues(true, pairs);
+    sketch.renderFrame(false);
+    std::vector<std::unique_ptr<ElementCanvas>> canvases;
+    for (const auto& element : sketch.drawList)
+        canvases.push_back(std::make_unique<ElementCanvas>(*element, scaleOf(state)));
+    SharedMeterTypes::MRVAudioBufferMeter<float> block(2, 512);
+    block.numSamples = 512;
+    int frame = 0;
+    for (auto _ : state)
+    {
+        const float value = 0.5f + 0.4f * std::sin(0.05f * float(frame++));
+        pairs[ParameterIndex::bassGain] = packValuePair({value, value});
+        block.buffer.getChannel(0)[100] = value;
+        sketch.outputMeter->receive(block);
+        sketch.updateParameterValues(true, pairs);
+        sketch.renderFrame(false);
+        for (size_t e = 0; e < canvases.size(); ++e)
+            canvases[e]->draw(*sketch.drawList[e]);
+        sketch.advanceTransition();
+    }
+}
+BENCHMARK(productDisplayFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The thumbnail's 109-point curve with both cuts at fractional slopes, the costliest case.
+void responseCurve(benchmark::State& state)
+{
+    MRVFreqResp thumbnail(4, {10, 24000}, 2.0f);
+    ResponseCurveModel model(thumbnail.frequencies().data(), thumbnail.pointCount(), 48000.0f);
+    std::vector<float> values(24), curve(thumbnail.pointCount()), scratch(curve.size()), highCut(curve.size());
+    for (int i = 0; i < 24; ++i)
+        values[size_t(i)] = parameterTable[size_t(i)].defaultValue;
+    values[ParameterIndex::lowCutOn] = values[ParameterIndex::highCutOn] = 1;
+    values[ParameterIndex::lowCutSlope] = values[ParameterIndex::highCutSlope] = 27;
+    values[ParameterIndex::masterAir] = 40;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(model.evaluate(values.data(), curve.data(), scratch.data(), highCut.data()));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(responseCurve)->Unit(benchmark::kMicrosecond);
+
+// One frequency of a host's response-curve query, both cuts on.
+void hostCurvePoint(benchmark::State& state)
+{
+    std::vector<float> values(24);
+    for (int i = 0; i < 24; ++i)
+        values[size_t(i)] = parameterTable[size_t(i)].defaultValue;
+    values[ParameterIndex::lowCutOn] = values[ParameterIndex::highCutOn] = 1;
+    float hz = 20;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(filterMagnitudeDb(values.data(), hz));
+        hz = hz > 20000 ? 20 : hz * 1.01f;
+    }
+}
+BENCHMARK(hostCurvePoint);
 } // namespace

@@ -82,8 +82,10 @@ void KelSketchAbstract::drawIn(const std::shared_ptr<MRVSketch>& element)
         element->redrawAll = true;
 }
 
-void KelSketchAbstract::renderFrame(bool force)
+void KelSketchAbstract::renderFrame(bool force, float glScale)
 {
+    if (force && glScale > 0)
+        prepareContexts(glScale);
     vMRV_dazftzSentry denormalGuard;
     const auto now = std::chrono::steady_clock::now();
     if (now - lastTick >= std::chrono::seconds(1))
@@ -101,6 +103,10 @@ void KelSketchAbstract::renderFrame(bool force)
         else
             drawIn(element);
     }
+    if (glScale > 0 && gpuContext)
+        for (const auto& element : drawList)
+            if (!element->canvas || !element->canvas->isUsable())
+                prepareCanvas(*element);
     for (const auto& element : drawList)
         element->advance(frameSeconds);
     postUpdate(frameSeconds);

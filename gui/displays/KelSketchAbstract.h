@@ -4,15 +4,19 @@
 // parameter values its elements read, mouse routing to the topmost element
 // under the press with the host-gesture edges it implies, and keyboard focus
 // on one element at a time, whose arrow keys go to the controls of the
-// parameters the element stands for. It draws nothing itself.
+// parameters the element stands for. Its elements draw onto canvases of their
+// own, which it composites into the editor's render target (SketchCompositing.cpp).
 //
-// Threads: frame work (updateParameterValues, renderFrame, advanceTransition)
-// on the render thread without a lock; input (routeMouse, keys) on the
-// message thread under the display panel's recursive mutex. The parameter
-// pairs are the only values another thread writes during a frame. The scene
-// owns its elements through shared pointers; the control lookup returns
-// controls the editor owns.
+// Threads: frame work (updateParameterValues, renderFrame, advanceTransition,
+// compositeLayers) on the render thread without a lock, GPU work with the
+// editor's GL context current; input (routeMouse, keys) on the message thread
+// under the display panel's recursive mutex. The parameter pairs are the only
+// values another thread writes during a frame. The scene owns its elements
+// through shared pointers and its compositor and Skia contexts; the control
+// lookup returns controls the editor owns.
 
+#include "KelGPUContext.h"
+#include "KelRenderTarget.h"
 #include "KelSignals.h"
 #include "MRVSketch.h"
 #include "ParameterMirror.h"
@@ -61,8 +65,21 @@ public:
     // One frame's parameter update (before the frame): consumes the editor's pairs.
     void updateParameterValues(bool newValues, ParameterPairs& pairs);
     // One frame of element work: tick, update, the drawn set, advance, post-update,
-    // under the denormal guard. Canvases are prepared by the compositing layer.
-    void renderFrame(bool force);
+    // under the denormal guard. With glScale > 0 (the GL context's rendering
+    // scale times the window scale; the editor's GL context current) a forced
+    // frame also prepares the GPU contexts and every frame the missing canvases.
+    void renderFrame(bool force, float glScale = 0);
+    // Redraws the elements that ask for it within their time budget and
+    // composites every drawn element whose order lies in [minimumOrder,
+    // maximumOrder] into the target (null: the window's framebuffer at the
+    // current viewport). An element whose drawing throws or whose canvas
+    // cannot be allocated is left out for the rest of the scene's life.
+    void compositeLayers(KelRenderTarget* target, int minimumOrder, int maximumOrder);
+    // Redraws one element onto its canvas (raster mode: and uploads it), unless
+    // its smoothed drawing time is over a quarter of a 60 Hz frame.
+    void drawLayer(SkiaCanvasWithBackingTexture& canvasRecord, MRVSketch& element, bool redrawEverything);
+    // The GL context closes or the scene is replaced: frees every GPU object.
+    void releaseGPUResources();
     // After the frame composited: one step of the value transition.
     void advanceTransition() { mirror.transition.advance(); }
 
@@ -98,6 +115,8 @@ public:
     const std::vector<ParameterView>& smoothedParameterViews = mirror.smoothedParameterViews;
     KelSignals::Signal<void()> settledSignal;
     float layerScale = 0;
+    std::unique_ptr<KelGPUContext> gpuContext;
+    sk_sp<GrDirectContext> grContext;
     std::chrono::steady_clock::time_point lastTick{};
     bool fullRedraw = true;
     // Releases every key the scene's key handler holds (a press starts a new gesture).
@@ -110,4 +129,6 @@ private:
     bool handleArrowKeys(int elementIndex, const SketchKey& key);
     void leaveOut(MRVSketch& element, bool force);
     void drawIn(const std::shared_ptr<MRVSketch>& element);
+    void prepareContexts(float scale);
+    void prepareCanvas(MRVSketch& element);
 };

@@ -1,0 +1,378 @@
+// The display's response model: against a double-precision evaluation of its
+// formulas written here (shelves, the coarse air table with its soft limit,
+// bilinear Butterworth cuts from their closed form, magnitude blends of
+// fractional orders), and against the magnitude response of the DSP host
+// itself, measured as an impulse through MRVPublicDSP and a plain DFT: the
+// curve the user sees is the sound they get.
+#include "HostConfigs.h"
+#include "MRVPublicDSP.h"
+#include "ParameterIndex.h"
+#include "DspParameterInfo.h"
+#include "ResponseCurveModel.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace P = ParameterIndex;
+using Values = std::array<float, 24>;
+
+Values defaults()
+{
+    Values v{};
+    for (int i = 0; i < 24; ++i)
+        v[size_t(i)] = dspParameterTable[size_t(i)].defaultValue;
+    return v;
+}
+
+// One named setting: changes applied over the defaults.
+struct Setting
+{
+    std::string name;
+    std::vector<std::pair<int, float>> changes;
+    Values values() const
+    {
+        Values v = defaults();
+        for (const auto& [index, value] : changes)
+            v[size_t(index)] = value;
+        return v;
+    }
+};
+
+// --- the independent evaluation, in double precision -------------------------
+
+double shelfDb(double f, double freq, double gain, double slope, bool treble)
+{
+    const double p = std::pow(2.0, 3.0 * slope / 100.0);
+    const double a = std::exp(std::abs(gain) * std::log(4.0) / 12.0);
+    const double low = 1.0 / std::sqrt(1.0 + std::pow(f / freq, p));
+    const double lin = 1.0 + (a - 1.0) * (treble ? 1.0 - low : low);
+    return (gain < 0 ? -20.0 : 20.0) * std::log10(lin);
+}
+
+double airDb(double f, double air, double mix)
+{
+    const auto& table = ResponseCurveFormulas::airTable;
+    const double x = std::min(f * 64.0 / 22050.0, 63.0);
+    const size_t i = std::min(size_t(x), size_t(62));
+    const double t = table[i] + (table[i + 1] - table[i]) * (x - double(i));
+    const double k = -air / 100.0 * mix / 100.0;
+    double v = t * k + (k > 0 ? 1.32 * k : 0.0);
+    if (std::abs(v) > 15.0)
+    {
+        const double e = std::abs(v) - 15.0;
+        v = std::copysign(15.0 + 3.0 * e / (e + 3.0), v);
+    }
+    return v;
+}
+
+// |H| of a bilinear Butterworth of a whole order: 1 / sqrt(1 + r^(2n)), r the prewarped ratio.
+double butterworth(bool highPass, int order, double fc, double f, double rate)
+{
+    const double r = std::tan(std::numbers::pi * f / rate) / std::tan(std::numbers::pi * std::min(fc, 0.495 * rate) / rate);
+    return 1.0 / std::sqrt(1.0 + std::pow(highPass ? 1.0 / r : r, 2.0 * order));
+}
+
+double cut(bool highPass, double fc, double slope, double f, double rate)
+{
+    const double order = std::clamp(slope / 6.0, 1.0, 8.0);
+    const double below = std::floor(order), d = order - below;
+    const double first = butterworth(highPass, int(below), fc, f, rate);
+    return d > 0 ? (1 - d) * first + d * butterworth(highPass, int(below) + 1, fc, f, rate) : first;
+}
+
+// The model's formulas at one frequency; cuts designed at cutRate.
+double referenceDb(const Values& v, double f, double cutRate)
+{
+    double shelves = 0;
+    if (v[P::trebleOn] != 0)
+        shelves += shelfDb(f, v[P::trebleFreq], v[P::trebleGain], v[P::trebleSlope], true);
+    if (v[P::bassOn] != 0)
+        shelves += shelfDb(f, v[P::bassFreq], v[P::bassGain], v[P::bassSlope], false);
+    double db = shelves * v[P::masterMix] / 100.0 + airDb(f, v[P::masterAir], v[P::masterMix]);
+    if (v[P::lowCutOn] != 0 || v[P::highCutOn] != 0)
+    {
+        const double low = v[P::lowCutOn] != 0 ? cut(true, v[P::lowCutFreq], v[P::lowCutSlope], f, cutRate) : 1.0;
+        const double high = v[P::highCutOn] != 0 ? cut(false, v[P::highCutFreq], v[P::highCutSlope], f, cutRate) : 1.0;
+        db += 20.0 * std::log10(low * high);
+    }
+    return db;
+}
+
+// --- the measurement -----------------------------------------------------------
+
+constexpr unsigned kBlock = 512;
+constexpr size_t kSettleBlocks = 40; // past the kernel crossfade and every 150 ms ramp
+constexpr size_t kLength = 1 << 15;
+
+// Impulse responses from each input to each output of the DSP host: h[in][out].
+using Responses = std::array<std::array<std::vector<double>, 2>, 2>;
+
+Responses measure(const Values& v, double rate, bool hq)
+{
+    Responses h;
+    for (unsigned input = 0; input < 2; ++input)
+    {
+        MRVPublicDSP host(mrvtest::hostConfig(kBlock, rate), hq);
+        const size_t total = kSettleBlocks * kBlock + kLength;
+        std::vector<float> in[2] = {std::vector<float>(total), std::vector<float>(total)};
+        std::vector<float> out[2] = {std::vector<float>(total), std::vector<float>(total)};
+        in[input][kSettleBlocks * kBlock] = 1.0f;
+        MRVChannelBuffer<float> inBuffer(2), outBuffer(2);
+        for (size_t s = 0; s < total; s += kBlock)
+        {
+            for (unsigned i = 0; i < 24; ++i)
+                host.setParameter(i, v[i], false);
+            const unsigned n = unsigned(std::min<size_t>(kBlock, total - s));
+            inBuffer.mChannels = {in[0].data() + s, in[1].data() + s};
+            outBuffer.mChannels = {out[0].data() + s, out[1].data() + s};
+            host.processBlock(inBuffer, outBuffer, n);
+        }
+        for (unsigned output = 0; output < 2; ++output)
+            h[input][output].assign(out[output].begin() + std::ptrdiff_t(kSettleBlocks * kBlock), out[output].end());
+    }
+    return h;
+}
+
+double measuredDb(const std::vector<double>& h, double f, double rate)
+{
+    std::complex<double> sum = 0.0;
+    const double w = 2.0 * std::numbers::pi * f / rate;
+    for (size_t k = 0; k < h.size(); ++k)
+        sum += h[k] * std::polar(1.0, -w * double(k));
+    return 20.0 * std::log10(std::abs(sum));
+}
+
+// The processed path of a mode: the channel (or mid/side sum) the equaliser works on.
+std::vector<double> processedPath(const Responses& h, int mode)
+{
+    const auto sum = [](const std::vector<double>& a, const std::vector<double>& b, double sign) {
+        std::vector<double> r(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            r[i] = a[i] + sign * b[i];
+        return r;
+    };
+    switch (mode)
+    {
+    case 2: return h[1][1];                    // right
+    case 3: return sum(h[0][0], h[0][1], 1.0);  // mid, seen from the left input
+    case 4: return sum(h[0][0], h[0][1], -1.0); // side
+    default: return h[0][0];                   // stereo, left
+    }
+}
+
+// Third-octave centres from 20 Hz to 20 kHz.
+std::vector<float> checkFrequencies()
+{
+    std::vector<float> f{20.0f};
+    for (int i = -16; i <= 13; ++i)
+        f.push_back(float(1000.0 * std::pow(2.0, i / 3.0)));
+    f.push_back(20000.0f);
+    return f;
+}
+
+constexpr float kFloorDb = -60.0f; // deeper in a cut the measurement sees the window, not the curve
+
+const std::vector<Setting>& agreementSettings()
+{
+    static const std::vector<Setting> settings{
+        {"defaults", {}},
+        {"bass boost steep", {{P::bassGain, 15}, {P::bassSlope, 80}, {P::bassFreq, 250}}},
+        {"bass cut gentle", {{P::bassGain, -9}, {P::bassSlope, 0}, {P::bassFreq, 400}}},
+        {"treble boost", {{P::trebleGain, 12}, {P::trebleSlope, 70}, {P::trebleFreq, 3000}}},
+        {"treble cut", {{P::trebleGain, -15}, {P::trebleSlope, 30}, {P::trebleFreq, 8000}}},
+        {"both shelves off", {{P::bassGain, 10}, {P::trebleGain, -10}, {P::bassOn, 0}, {P::trebleOn, 0}}},
+        {"low cut 12", {{P::lowCutOn, 1}, {P::lowCutFreq, 80}, {P::lowCutSlope, 12}}},
+        {"low cut 48", {{P::lowCutOn, 1}, {P::lowCutFreq, 150}, {P::lowCutSlope, 48}}},
+        {"low cut 6", {{P::lowCutOn, 1}, {P::lowCutFreq, 300}, {P::lowCutSlope, 6}}},
+        {"high cut 24", {{P::highCutOn, 1}, {P::highCutFreq, 6000}, {P::highCutSlope, 24}}},
+        {"high cut 36", {{P::highCutOn, 1}, {P::highCutFreq, 2500}, {P::highCutSlope, 36}}},
+        {"band both cuts", {{P::lowCutOn, 1}, {P::lowCutFreq, 200}, {P::lowCutSlope, 18}, {P::highCutOn, 1},
+                            {P::highCutFreq, 9000}, {P::highCutSlope, 30}}},
+        {"air lift", {{P::masterAir, -40}}},
+        {"air cut", {{P::masterAir, 40}}},
+        {"mix -200", {{P::masterMix, -200}, {P::bassGain, 4}, {P::trebleGain, -3}, {P::masterAir, 10}}},
+        {"mix -100", {{P::masterMix, -100}, {P::bassGain, 8}, {P::trebleGain, 6}, {P::masterAir, -20}}},
+        {"mix 0", {{P::masterMix, 0}, {P::bassGain, 12}, {P::trebleGain, -12}, {P::masterAir, 80}}},
+        {"mix 50", {{P::masterMix, 50}, {P::bassGain, -12}, {P::trebleGain, 9}, {P::masterAir, 30}}},
+        {"mix 200", {{P::masterMix, 200}, {P::bassGain, 5}, {P::trebleGain, 4}, {P::masterAir, -15}}},
+        {"everything", {{P::bassGain, 6}, {P::trebleGain, -4}, {P::masterAir, 25}, {P::lowCutOn, 1},
+                        {P::lowCutFreq, 40}, {P::lowCutSlope, 24}, {P::highCutOn, 1}, {P::highCutFreq, 15000},
+                        {P::highCutSlope, 12}}},
+    };
+    return settings;
+}
+
+// Where the chain and the display's formulas part by more than 0.5 dB: a
+// fractional cut slope (the chain mixes the two orders' outputs, the model
+// their magnitudes: up to 1.7 dB near the cutoff), a large air amount (the
+// model's 64-point table lies up to 0.88 dB per unit of amount off the chain's
+// below 250 Hz and above 15 kHz, and the model soft-limits magnitudes above
+// 15 dB where the chain limits lifts above 9 dB and leaves cuts alone), and a
+// steep shelf below 130 Hz in the standard mode, finer than its FIR resolves.
+// Run with --gtest_also_run_disabled_tests to see the figures.
+const std::vector<Setting>& departureSettings()
+{
+    static const std::vector<Setting> settings{
+        {"low cut 27", {{P::lowCutOn, 1}, {P::lowCutFreq, 300}, {P::lowCutSlope, 27}}},
+        {"high cut 9", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 9}}},
+        {"high cut 45", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 45}}},
+        {"air +100", {{P::masterAir, 100}}},
+        {"air -100", {{P::masterAir, -100}}},
+        {"air -60", {{P::masterAir, -60}}},
+        {"mix -200 air 100", {{P::masterMix, -200}, {P::masterAir, 100}}},
+        {"mix 200 air 100", {{P::masterMix, 200}, {P::masterAir, 100}}},
+        {"bass 15 slope 100 at 120 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 120}}},
+        {"bass 15 slope 100 at 60 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 60}}},
+    };
+    return settings;
+}
+
+struct Variant
+{
+    double rate;
+    int mode;
+    bool hq;
+};
+} // namespace
+
+// The model's two evaluations follow the formulas (single against double precision).
+TEST(ResponseModel, CurveAndSingleFrequencyFollowTheFormulas)
+{
+    const std::vector<float> f = checkFrequencies();
+    for (const float rate : {44100.0f, 48000.0f, 96000.0f})
+    {
+        ResponseCurveModel model(f.data(), uint32_t(f.size()), rate);
+        std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
+        for (const Setting& s : agreementSettings())
+        {
+            const Values v = s.values();
+            model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
+            for (size_t i = 0; i < f.size(); ++i)
+            {
+                const double expected = referenceDb(v, f[i], rate);
+                if (expected < kFloorDb)
+                    continue;
+                EXPECT_NEAR(curve[i], expected, 0.01) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
+                EXPECT_NEAR(filterMagnitudeDb(v.data(), f[i]), referenceDb(v, f[i], 96000.0), 0.01)
+                    << s.name << " at " << f[i] << " Hz";
+            }
+        }
+    }
+}
+
+// Fractional slopes blend the neighbouring whole orders' magnitudes; the shelf
+// peak is what sets the thumbnail's range; the switches' smoothed values fade a cut.
+TEST(ResponseModel, OrderBlendPeakAndSwitchFade)
+{
+    const std::vector<float> f = checkFrequencies();
+    ResponseCurveModel model(f.data(), uint32_t(f.size()), 48000.0f);
+    std::vector<float> blend(f.size()), four(f.size()), five(f.size());
+    model.cutMagnitude(1, 500.0f, 4.5f, blend.data());
+    model.cutMagnitude(1, 500.0f, 4.0f, four.data());
+    model.cutMagnitude(1, 500.0f, 5.0f, five.data());
+    for (size_t i = 0; i < f.size(); ++i)
+        EXPECT_NEAR(blend[i], 0.5f * (four[i] + five[i]), 1e-6f) << f[i];
+
+    std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
+    Values v = defaults();
+    v[P::bassGain] = 15;
+    v[P::masterAir] = -100; // air does not count towards the peak
+    EXPECT_NEAR(model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data()), shelfDb(f[0], 200, 15, 50, false),
+                0.01);
+
+    Values half = defaults();
+    half[P::highCutOn] = 0.5f;
+    half[P::highCutFreq] = 1000;
+    model.evaluate(half.data(), curve.data(), scratch.data(), highCut.data());
+    const double full = butterworth(false, 4, 1000, 16000, 48000);
+    const size_t at16k = size_t(std::find(f.begin(), f.end(), float(1000.0 * std::pow(2.0, 4.0))) - f.begin());
+    ASSERT_LT(at16k, f.size());
+    EXPECT_NEAR(curve[at16k], 20 * std::log10(0.5 * full + 0.5), 0.01);
+}
+
+// Bad values give numbers or infinities, never a crash; the processor clamps what the host sees.
+TEST(ResponseModel, NonFiniteValuesDoNotCrash)
+{
+    for (const float bad : {std::nanf(""), INFINITY, -INFINITY, 0.0f, -1.0f})
+    {
+        Values v = defaults();
+        v[P::lowCutOn] = 1;
+        v[P::highCutOn] = 1;
+        for (const int i : {P::lowCutFreq, P::lowCutSlope, P::highCutSlope, P::bassFreq, P::masterAir})
+        {
+            Values w = v;
+            w[size_t(i)] = bad;
+            (void)filterMagnitudeDb(w.data(), 1000.0f);
+        }
+        (void)filterMagnitudeDb(v.data(), bad);
+    }
+    SUCCEED();
+}
+
+// The model against the DSP host's measured response, within 0.5 dB from 20 Hz
+// to 20 kHz, at the display's rate; processing modes and HQ take the same curve.
+class ResponseAgreesWithChain : public ::testing::TestWithParam<Variant>
+{
+};
+
+TEST_P(ResponseAgreesWithChain, WithinHalfADecibel)
+{
+    const Variant variant = GetParam();
+    const std::vector<float> f = checkFrequencies();
+    ResponseCurveModel model(f.data(), uint32_t(f.size()), float(variant.rate));
+    std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
+    for (const Setting& s : agreementSettings())
+    {
+        Values v = s.values();
+        v[P::processingMode] = float(variant.mode);
+        v[P::hqMode] = variant.hq ? 1.0f : 0.0f;
+        model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
+        const std::vector<double> h = processedPath(measure(v, variant.rate, variant.hq), variant.mode);
+        for (size_t i = 0; i < f.size(); ++i)
+        {
+            if (curve[i] < kFloorDb || f[i] > 0.45 * variant.rate)
+                continue;
+            EXPECT_NEAR(measuredDb(h, f[i], variant.rate), curve[i], 0.5) << s.name << " at " << f[i] << " Hz";
+        }
+    }
+}
+
+TEST(ResponseDepartsFromChain, DISABLED_WorstDeviationOfEachSetting)
+{
+    constexpr double rate = 48000;
+    const std::vector<float> f = checkFrequencies();
+    ResponseCurveModel model(f.data(), uint32_t(f.size()), float(rate));
+    std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
+    for (const Setting& s : departureSettings())
+    {
+        const Values v = s.values();
+        model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
+        const std::vector<double> h = processedPath(measure(v, rate, false), 0);
+        double worst = 0, at = 0;
+        for (size_t i = 0; i < f.size(); ++i)
+        {
+            const double d = curve[i] < kFloorDb ? 0.0 : measuredDb(h, f[i], rate) - curve[i];
+            if (std::abs(d) > std::abs(worst))
+                worst = d, at = f[i];
+        }
+        EXPECT_LE(std::abs(worst), 0.5) << s.name << ": chain - curve = " << worst << " dB at " << at << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ResponseAgreesWithChain,
+                         ::testing::Values(Variant{48000, 0, false}, Variant{44100, 0, false},
+                                           Variant{96000, 0, false}, Variant{48000, 0, true},
+                                           Variant{48000, 1, false}, Variant{48000, 2, false},
+                                           Variant{48000, 3, false}, Variant{48000, 4, true}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.rate)) + "Hz_mode" + std::to_string(info.param.mode)
+                                    + (info.param.hq ? "_hq" : "");
+                         });

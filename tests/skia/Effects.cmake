@@ -10,3 +10,7 @@ mrv_add_gtest(skia_blur_filters_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/BlurFiltersTest.cpp
     LIBS mrv_skia)
 target_include_directories(skia_blur_filters_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/skia/src)
+mrv_add_gtest(skia_effects_golden_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/EffectsGoldenTest.cpp
+    LIBS mrv_skia)
+mrv_use_golden_images(skia_effects_golden_test ${CMAKE_CURRENT_LIST_DIR}/golden)

@@ -296,7 +296,26 @@ void renderInverseFill(Impl& s, const SkPath& path) {
     s.cairoHasCtm = false;
 }
 
+void drawPathWithPaintAt(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke);
+
+// Aliased shapes keep the pixels whose centres c satisfy left < c <= right
+// (an edge through a centre rounds up, as whole-pixel rounding does); Cairo
+// keeps left <= c < right, so the shape is drawn one Cairo unit (1/256 pixel)
+// further right and down.
 void drawPathWithPaint(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke) {
+    if (paint.isAntiAlias()) {
+        drawPathWithPaintAt(s, original, paint, forceStroke);
+        return;
+    }
+    const SkMatrix local = s.ctm;
+    s.ctm.postTranslate(1.0f / 256, 1.0f / 256);
+    s.cairoHasCtm = false;
+    drawPathWithPaintAt(s, original, paint, forceStroke);
+    s.ctm = local;
+    s.cairoHasCtm = false;
+}
+
+void drawPathWithPaintAt(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke) {
     if (!canDraw(s) || paint.nothingToDraw() || !original.isFinite()) return;
 
     const SkPath* path = &original;
@@ -499,7 +518,21 @@ void SkCanvas::resetMatrix() { setMatrix(SkMatrix()); }
 SkMatrix SkCanvas::getLocalToDeviceAs3x3() const { return fImpl->ctm; }
 
 void SkCanvas::clipRect(const SkRect& rect, SkClipOp op, bool doAntiAlias) {
-    clipShape(*fImpl, SkPath::Rect(rect.makeSorted()), op, doAntiAlias);
+    Impl& s = *fImpl;
+    SkRect device = s.ctm.mapRect(rect.makeSorted());
+    if (!doAntiAlias && s.ctm.rectStaysRect() && isReasonable(device)) {
+        // Aliased rect clips keep the pixels whose centres they contain, an
+        // edge through a centre rounding outwards on the right and bottom:
+        // whole device pixels, clipped in device space.
+        const SkMatrix local = s.ctm;
+        s.ctm = SkMatrix();
+        s.cairoHasCtm = false;
+        clipShape(s, SkPath::Rect(SkRect::Make(device.round())), op, false);
+        s.ctm = local;
+        s.cairoHasCtm = false;
+        return;
+    }
+    clipShape(s, SkPath::Rect(rect.makeSorted()), op, doAntiAlias);
 }
 
 void SkCanvas::clipRRect(const SkRRect& rrect, SkClipOp op, bool doAntiAlias) {
@@ -569,10 +602,23 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
     if (!pts || count == 0) return;
     SkPath path;
     switch (mode) {
-        case kPoints_PointMode:
-            // A zero-length segment per point: its caps make the dot (butt caps draw nothing).
-            for (size_t n = 0; n < count; ++n) path.moveTo(pts[n]).lineTo(pts[n]);
-            break;
+        case kPoints_PointMode: {
+            if (paint.getStrokeCap() == SkPaint::kRound_Cap) {
+                // A zero-length segment per point: its round caps make the dot.
+                for (size_t n = 0; n < count; ++n) path.moveTo(pts[n]).lineTo(pts[n]);
+                break;
+            }
+            // Cairo draws no square cap on a zero-length segment: filled squares
+            // as wide as the stroke (one device pixel for hairlines).
+            const float side = paint.getStrokeWidth() > 0 ? paint.getStrokeWidth() : 1 / deviceScale(fImpl->ctm);
+            for (size_t n = 0; n < count; ++n) {
+                path.addRect(SkRect::MakeXYWH(pts[n].fX - side / 2, pts[n].fY - side / 2, side, side));
+            }
+            SkPaint squares = paint;
+            squares.setStyle(SkPaint::kFill_Style);
+            drawPathWithPaint(*fImpl, path, squares, false);
+            return;
+        }
         case kLines_PointMode:
             for (size_t n = 0; n + 1 < count; n += 2) path.moveTo(pts[n]).lineTo(pts[n + 1]);
             break;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <tuple>
 #include <vector>
 
 #include "core/SkFontMgr.h"
@@ -70,8 +71,6 @@ struct FontSetRelease {
     void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 using FontSet = std::unique_ptr<FcFontSet, FontSetRelease>;
-
-class FontconfigStyleSet;
 
 class FontconfigFontMgr final : public SkFontMgr {
 public:

@@ -1,0 +1,31 @@
+#include "KelScaffoldColours.h"
+
+#include "KelLookAndFeel.h"
+
+KelScaffoldColours::KelScaffoldColours() : mLookAndFeel(KelLookAndFeelWrapper::getInstance()) {}
+
+KelScaffoldColours::~KelScaffoldColours() = default;
+
+uint32_t KelScaffoldColours::find(int id) const
+{
+    if (const std::shared_ptr<KelPalette> table = mColourOverrides.load())
+        if (const std::optional<uint32_t> colour = table->lookup(id))
+            return *colour;
+    return mLookAndFeel->mLookAndFeel.palette().colourFor(id);
+}
+
+void KelScaffoldColours::set(int id, uint32_t argb)
+{
+    const std::lock_guard<std::mutex> hold(mSetMutex);
+    std::shared_ptr<KelPalette> table = mColourOverrides.load();
+    if (table)
+        if (const std::optional<uint32_t> stored = table->lookup(id))
+        {
+            if (*stored != argb)
+                table->store(id, argb);
+            return;
+        }
+    KelColourPairs pairs = table ? table->pairs() : KelColourPairs{};
+    pairs.emplace_back(id, argb);
+    mColourOverrides.store(std::make_shared<KelPalette>(pairs));
+}

@@ -28,8 +28,8 @@ void KelPopupMenu::Header::paint(juce::Graphics& g)
     auto* lookAndFeel = dynamic_cast<KelLookAndFeel*>(&getLookAndFeel());
     if (lookAndFeel == nullptr)
         return;
-    juce::PopupMenu::Item item(getName());
-    item.isEnabled = true;
+    // The menu's own item carries the header's colour; outside a menu the name stands in.
+    const juce::PopupMenu::Item item = getItem() != nullptr ? *getItem() : juce::PopupMenu::Item(getName());
     const juce::Rectangle<int> area(0, 0, getWidth(), getHeight());
     paintSkiaIntoGraphics(
         g, [&](SkCanvas* canvas) { lookAndFeel->paintMenuItem(canvas, area, false, item, true); }, localArea(*this));

@@ -14,7 +14,8 @@ namespace
 constexpr float ringInset = 8.0f;
 constexpr float phaseStep = 1.0f / 90.0f;
 
-// Nearest integer with halves toward zero.
+// Nearest integer: 0.49999997 with the value's
+// sign added, then truncated, in single precision (an exact half rounds up).
 float roundHalfTowardZero(float value)
 {
     return std::trunc(value + std::copysign(0.49999997f, value));

@@ -47,8 +47,9 @@ public:
 SkPath focusRingPath(const KelFocusRing::Data& data);
 
 // Dash intervals stretched so a whole number of periods fits a length: n is
-// length / period rounded with halves toward zero; with n = 0 the intervals
-// are not finite and the outline is drawn solid.
+// length / period plus 0.49999997 (with the value's sign), truncated, in
+// single precision; with n = 0 the intervals are not finite and the outline
+// is drawn solid.
 struct FittedDash
 {
     float count;

@@ -16,7 +16,7 @@ constexpr float phaseStep = 1.0f / 90.0f;
 
 // Nearest integer: 0.49999997 with the value's
 // sign added, then truncated, in single precision (an exact half rounds up).
-float roundHalfTowardZero(float value)
+float roundPeriodCount(float value)
 {
     return std::trunc(value + std::copysign(0.49999997f, value));
 }
@@ -64,7 +64,7 @@ SkPath focusRingPath(const KelFocusRing::Data& data)
 FittedDash fitDashes(float length, float dashLength, float gapLength)
 {
     const float period = dashLength + gapLength;
-    const float n = roundHalfTowardZero(length / period);
+    const float n = roundPeriodCount(length / period);
     const float k = length / (n * period);
     return {n, dashLength * k, gapLength * k};
 }

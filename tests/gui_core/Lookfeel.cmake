@@ -5,3 +5,8 @@ set(lookfeel_dir ${CMAKE_CURRENT_LIST_DIR}/lookfeel)
 mrv_add_gtest(mrv_gui_lookfeel_test
     SOURCES ${lookfeel_dir}/LookAndFeelTest.cpp ${lookfeel_dir}/LookAndFeelDrawingTest.cpp ${lookfeel_dir}/OverlaysTest.cpp ${lookfeel_dir}/MenuItemsTest.cpp ${lookfeel_dir}/GenericFormTest.cpp
     LIBS mrv::gui_core mrv::juce_runtime)
+
+# A window with a real popup menu and tooltip, for screenshots under xvfb.
+add_executable(mrv_lookfeel_showcase ${lookfeel_dir}/LookfeelShowcase.cpp)
+find_package(X11 REQUIRED)
+target_link_libraries(mrv_lookfeel_showcase PRIVATE mrv::gui_core mrv::juce_runtime X11::X11)

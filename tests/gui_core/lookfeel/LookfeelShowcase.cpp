@@ -11,25 +11,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
+#include "BareXDisplay.h"
 
 namespace
 {
-// JUCE looks some window-manager atoms up without creating them; on a bare
-// display (no window manager made them) its first window then fails. The
-// connection stays open: a display whose last client leaves resets its atoms.
-::Display* makeWindowManagerAtoms()
-{
-    ::Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return nullptr;
-    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        XInternAtom(display, name, False);
-    XSync(display, False);
-    return display;
-}
-
 // A plain panel with a tip, filled with the palette's panel colour.
 class TipPanel : public juce::Component, public juce::SettableTooltipClient
 {
@@ -90,7 +75,7 @@ int main(int argc, char** argv)
             seconds = juce::String(argv[++i]).getIntValue();
     }
 
-    ::Display* atomsDisplay = makeWindowManagerAtoms();
+    const BareXDisplay display;
     juce::ScopedJuceInitialiser_GUI juce;
     auto lookAndFeel = KelLookAndFeelWrapper::getInstance();
     lookAndFeel->mLookAndFeel.setTheme(dark ? 1 : 0);
@@ -117,7 +102,5 @@ int main(int argc, char** argv)
         juce::MessageManager::getInstance()->runDispatchLoop();
         juce::PopupMenu::dismissAllActiveMenus();
     }
-    if (atomsDisplay != nullptr)
-        XCloseDisplay(atomsDisplay);
     return 0;
 }

@@ -4,7 +4,15 @@
 
 KelScaffoldColours::KelScaffoldColours() : mLookAndFeel(KelLookAndFeelWrapper::getInstance()) {}
 
-KelScaffoldColours::~KelScaffoldColours() = default;
+KelScaffoldColours::~KelScaffoldColours()
+{
+    // A Scaffold may be let go last on the render thread; the look and feel
+    // it may be the last to hold is taken off the framework on the message
+    // thread, so its reference goes there.
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        messages != nullptr && !messages->isThisTheMessageThread())
+        juce::MessageManager::callAsync([held = std::move(mLookAndFeel)] {});
+}
 
 uint32_t KelScaffoldColours::find(int id) const
 {

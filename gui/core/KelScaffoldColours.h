@@ -8,7 +8,8 @@
 // replaced whole through an atomic shared pointer and its colours are atomic);
 // set from any thread, serialised by a mutex.
 // Ownership: holds the shared look and feel for as long as the Scaffold
-// lives, so the palette outlives every painter that reads it.
+// lives, so the palette outlives every painter that reads it; destroyed off
+// the message thread, it hands that reference to the message thread.
 
 #include "KelPalette.h"
 

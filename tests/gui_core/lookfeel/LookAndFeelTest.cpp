@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
+}
 
 namespace
 {
@@ -103,6 +110,27 @@ TEST(LookAndFeelLifetime, TheLastHolderRemovesItAndTheNextHolderGetsAFreshLightO
     EXPECT_EQ(again->mLookAndFeel.getTheme(), 2);
     EXPECT_EQ(again->mLookAndFeel.palette().colourFor(0x01000700), 0xfff2f2f2u);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &again->mLookAndFeel);
+}
+
+TEST(LookAndFeelLifetime, AScaffoldLetGoOnTheRenderThreadReleasesItOnTheMessageThread)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::weak_ptr<KelLookAndFeelWrapper> watch;
+    std::shared_ptr<KelSkiaComponent::Scaffold> scaffold;
+    {
+        juce::KelComponent component;
+        scaffold = component.scaffold;
+        watch = KelLookAndFeelWrapper::getInstance();
+    }
+    std::thread([held = std::move(scaffold)]() mutable { held.reset(); }).join();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_NE(dynamic_cast<KelLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!watch.expired() && std::chrono::steady_clock::now() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(dynamic_cast<KelLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 
 TEST(Palette, LooksUpOnlyItsOwnIds)

@@ -5,7 +5,9 @@ find_package(X11 REQUIRED)
 
 mrv_add_gtest(mrv_gui_lookfeel_test
     SOURCES ${lookfeel_dir}/LookAndFeelTest.cpp ${lookfeel_dir}/LookAndFeelDrawingTest.cpp ${lookfeel_dir}/OverlaysTest.cpp ${lookfeel_dir}/MenuItemsTest.cpp ${lookfeel_dir}/GenericFormTest.cpp
+        ${lookfeel_dir}/FocusRingGoldenTest.cpp
     LIBS mrv::gui_core mrv::juce_runtime)
+mrv_use_golden_images(mrv_gui_lookfeel_test ${lookfeel_dir}/goldens)
 
 # A window with a real popup menu and tooltip, for screenshots under xvfb.
 add_executable(mrv_lookfeel_showcase ${lookfeel_dir}/LookfeelShowcase.cpp ${lookfeel_dir}/BareXDisplay.cpp)

@@ -265,9 +265,12 @@ TEST_F(ModalViewerTest, ClosedViewsLiveUntilTheNextAsynchronousUpdate)
     EXPECT_TRUE(viewer.retiredContent.empty());
 }
 
-TEST_F(ModalViewerTest, TheFirstChildFillsTheViewer)
+TEST_F(ModalViewerTest, TakesEveryClickAndKeyAndItsFirstChildFillsIt)
 {
     EXPECT_TRUE(viewer.getWantsKeyboardFocus());
+    bool clicks = false, childClicks = false;
+    viewer.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_TRUE(clicks && childClicks);
     viewer.setBounds(0, 0, 552, 404);
     auto view = std::make_shared<RecordingView>();
     view->setBounds(10, 10, 50, 50);

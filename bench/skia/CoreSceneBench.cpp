@@ -60,7 +60,7 @@ Scene makeScene()
     for (int n = 0; n <= 400; ++n)
     {
         float x = 48 + n * 1.6f;
-        s.curve.push_back({x, 620 + 70 * std::sin(n * 0.035f) * std::exp(-std::pow((n - 200) / 140.0f, 2))});
+        s.curve.push_back({x, float(620 + 70 * std::sin(n * 0.035f) * std::exp(-std::pow((n - 200) / 140.0f, 2)))});
     }
     return s;
 }

@@ -1,12 +1,14 @@
 // Shaping cost of the editor's texts: a 30-character label and a 400-character
 // paragraph, shaped the way the editor shapes a line (every iterator, fallback,
 // 'tnum' and 'kern' by range, into a text blob), with the HarfBuzz caches kept
-// warm or purged before every shaping as the editor does.
+// warm, purged before every shaping as the editor does, or cold: a typeface
+// made anew from the font bytes each time, so nothing parsed is reused.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "core/SkData.h"
 #include "core/SkFont.h"
 #include "core/SkFontMgr.h"
 #include "core/SkTextBlob.h"
@@ -48,23 +50,34 @@ sk_sp<SkTextBlob> shapeLine(const std::string& text, const SkFont& font, float w
     return handler.makeBlob();
 }
 
+enum Caches
+{
+    kKept,
+    kPurged,
+    kCold
+};
+
 void run(benchmark::State& state, const std::string& text, float width)
 {
-    const bool purge = state.range(0) != 0;
-    const SkFont font = editorFont();
+    const auto caches = Caches(state.range(0));
+    SkFont font = editorFont();
     shapeLine(text, font, width); // warm the font manager's own lookups
+    sk_sp<SkData> bytes = SkData::MakeFromFileName("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf");
     for (auto _ : state)
     {
-        if (purge)
+        if (caches != kKept)
             SkShaper::PurgeCaches();
+        if (caches == kCold)
+            font.setTypeface(SkTypeface::MakeFromData(bytes));
         benchmark::DoNotOptimize(shapeLine(text, font, width));
     }
-    state.SetLabel(purge ? "caches purged" : "caches kept");
+    static const char* const labels[] = {"caches kept", "caches purged", "cold typeface"};
+    state.SetLabel(labels[caches]);
 }
 
 void BM_ShapeLabel(benchmark::State& state) { run(state, kLabel, 5000); }
 void BM_ShapeParagraph(benchmark::State& state) { run(state, paragraph(), 280); }
 
-BENCHMARK(BM_ShapeLabel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ShapeParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapeLabel)->Arg(kKept)->Arg(kPurged)->Arg(kCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapeParagraph)->Arg(kKept)->Arg(kPurged)->Arg(kCold)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -5,16 +5,38 @@
 #include "core/SkString.h"
 #include "modules/skparagraph/ParagraphStyle.h"
 #include "modules/skparagraph/TextStyle.h"
+#include "modules/skshaper/SkShaper.h"
 
-void KelParagraph::reset(bool ellipsis)
+namespace
+{
+std::unique_ptr<skia::textlayout::ParagraphBuilder> makeBuilder(bool ellipsis, skia::textlayout::TextDirection direction)
+{
+    skia::textlayout::ParagraphStyle paragraphStyle;
+    if (ellipsis)
+        paragraphStyle.setEllipsis(SkString("\xE2\x80\xA6"));
+    paragraphStyle.setTextDirection(direction);
+    return skia::textlayout::ParagraphBuilder::make(paragraphStyle, fontCollection());
+}
+
+// Whether text begins right to left: its first bidirectional run is embedded
+// (a level above 0) when the first strong character is Arabic or Hebrew.
+bool startsRightToLeft(const std::string& text)
+{
+    auto bidi = SkShaper::MakeBiDiRunIterator(text.data(), text.size(), 0xFE);
+    if (!bidi || bidi->atEnd())
+        return false;
+    bidi->consume();
+    return bidi->currentLevel() > 0;
+}
+} // namespace
+
+void KelParagraph::reset(bool withEllipsis)
 {
     layoutWidth.reset();
     justification = 1;
     empty = true;
-    skia::textlayout::ParagraphStyle paragraphStyle;
-    if (ellipsis)
-        paragraphStyle.setEllipsis(SkString("\xE2\x80\xA6"));
-    builder = skia::textlayout::ParagraphBuilder::make(paragraphStyle, fontCollection());
+    ellipsis = withEllipsis;
+    builder = makeBuilder(ellipsis, skia::textlayout::TextDirection::kLtr);
     paragraph.reset();
 }
 
@@ -22,6 +44,11 @@ void KelParagraph::addText(const std::string& text, const KelTextStyle& style)
 {
     if (!builder)
         return;
+    // An Arabic or Hebrew paragraph is laid out right to left, so its numbers
+    // and Latin words keep their places in the sentence. The builder is still
+    // empty, so making it again loses nothing.
+    if (empty && startsRightToLeft(text))
+        builder = makeBuilder(ellipsis, skia::textlayout::TextDirection::kRtl);
     skia::textlayout::TextStyle textStyle;
     textStyle.setFontFamilies({SkString(fontFamilyName(static_cast<KelFontId>(style.fontId)))});
     textStyle.setFontSize(style.size);

@@ -37,12 +37,14 @@ struct KelParagraph
     bool empty = true;              // no run added since the reset
     float scale = 1.0f;
     float offsetX = 0, offsetY = 0; // added to the painted position
+    bool ellipsis = false;          // as given to the last reset
 
     // Starts over with no text; with ellipsis the paragraph is one line cut
     // with "…" where it overflows.
     void reset(bool ellipsis);
     // Appends text in the style's family, size and fill colour with tabular
     // figures; nothing before the first reset. Outline fields are not used.
+    // A paragraph whose first text starts right to left runs right to left.
     void addText(const std::string& text, const KelTextStyle& style);
     // Builds and lays out at width unless it already is at that width.
     void layout(float width);

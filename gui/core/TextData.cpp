@@ -26,6 +26,12 @@ std::vector<SkShaper::Feature> featuresForFont(int32_t fontId)
     return {{tag("tnum"), 1, 0, 100}, {tag("kern"), 1, 0, 1000}};
 }
 
+// Characters the line's font lacks are asked of the system's fonts for this
+// family in bold. fontconfig takes a family literally: "Times", as macOS is
+// asked, would give serif faces (a Myeongjo for Korean) beside the sans text
+// around them, so Linux asks for its sans family.
+constexpr const char* kFallbackFamily = "sans-serif";
+
 void report(const char* message)
 {
     std::fputs(message, stdout);
@@ -70,7 +76,7 @@ void TextData::shape(const std::string& newText, const KelTextStyle& newStyle, S
         auto script = SkShaper::MakeScriptRunIterator(utf8, bytes, tag("Zyyy"));
         if (!script)
             report("no script");
-        auto fonts = SkShaper::MakeFontMgrRunIterator(utf8, bytes, font, SkFontMgr::RefDefault(), "Times",
+        auto fonts = SkShaper::MakeFontMgrRunIterator(utf8, bytes, font, SkFontMgr::RefDefault(), kFallbackFamily,
                                                       SkFontStyle(SkFontStyle::kBold_Weight, SkFontStyle::kNormal_Width,
                                                                   SkFontStyle::kUpright_Slant),
                                                       language.get());

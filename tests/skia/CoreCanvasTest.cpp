@@ -296,6 +296,25 @@ TEST(CoreCanvasMatrix, PerspectiveMapsTheShapeThroughTheDivide)
     EXPECT_EQ(raster.alphaAt(30, 28), 255u);
     EXPECT_EQ(raster.alphaAt(30, 40), 0u);
     EXPECT_EQ(raster.alphaAt(40, 4), 0u);
+
+    // Invertible, but its affine part is singular, which Cairo would refuse
+    // for good: odd shapes may come out, and the canvas must keep drawing.
+    alone->setMatrix(SkMatrix::MakeAll(0, 1, 0, 0, 0, 1, 1, 0, 0));
+    SkPaint blurred;
+    blurred.setAntiAlias(true);
+    blurred.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, 2));
+    const SkPoint pts[2] = {{0, 0}, {1, 1}};
+    const SkColor colors[2] = {SK_ColorRED, SK_ColorBLUE};
+    blurred.setShader(SkGradientShader::MakeLinear(pts, colors, nullptr, 2, SkTileMode::kClamp));
+    alone->drawRect(SkRect::MakeLTRB(1, 1, 4, 4), blurred);
+    SkPaint smooth;
+    smooth.setAntiAlias(true);
+    alone->drawCircle(2, 2, 1, smooth);
+    alone->resetMatrix();
+    alone->clear(SK_ColorTRANSPARENT);
+    alone->drawRect(SkRect::MakeLTRB(40, 4, 44, 8), paint);
+    EXPECT_EQ(raster.alphaAt(2, 60), 0u);
+    EXPECT_EQ(raster.alphaAt(41, 5), 255u);
 }
 
 TEST(CoreClip, AntiAliasedEdgesCoverPartOfAPixel)

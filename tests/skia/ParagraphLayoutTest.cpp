@@ -270,6 +270,20 @@ TEST(ParagraphLayout, RectsForRangeCoverGlyphsInVisualOrder) {
     EXPECT_LT(unit.fRight, two.fLeft);
 }
 
+TEST(ParagraphLayout, LigaturesSplitBetweenLettersAndMarksStayWithTheirLetter) {
+    // Lam-alef is one glyph for two letters: each letter gets half of it, the lam on the right.
+    auto ligature = makeParagraph("\xD9\x84\xD8\xA7", 500);
+    const SkRect lam = unionOf(*ligature, 0, 1), alef = unionOf(*ligature, 1, 2), both = unionOf(*ligature, 0, 2);
+    EXPECT_NEAR(lam.width(), both.width() / 2, 0.01);
+    EXPECT_NEAR(alef.fRight, lam.fLeft, 0.01);
+    EXPECT_EQ(ligature->getGlyphPositionAtCoordinate(both.centerX() + 1, both.centerY()).position, 1);
+    // Ain with a fatha: the mark adds no caret stop of its own.
+    auto marked = makeParagraph("\xD8\xB9\xD9\x8E", 500);
+    EXPECT_NEAR(unionOf(*marked, 0, 1).width(), unionOf(*marked, 0, 2).width(), 0.01);
+    EXPECT_TRUE(marked->getRectsForRange(1, 2, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
+    EXPECT_EQ(marked->getGlyphPositionAtCoordinate(unionOf(*marked, 0, 2).fLeft + 1, 5).position, 2);
+}
+
 TEST(ParagraphLayout, RectHeightAndWidthStyles) {
     auto builder = ParagraphBuilder::make(ParagraphStyle(), makeTestFontCollection());
     builder->pushStyle(testTextStyle(40));

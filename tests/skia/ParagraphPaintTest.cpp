@@ -122,9 +122,10 @@ TEST(ParagraphPaint, EllipsisAlignmentAndDirectionMatchGolden) {
     Raster raster(260, 170);
     ASSERT_NE(raster.canvas(), nullptr);
     raster.canvas()->clear(0xFFFFFFFF);
-    SkPaint frame;
-    frame.setStyle(SkPaint::kStroke_Style);
-    frame.setColor(0xFFE0A0A0);
+    // Each paragraph's box shows its width under the text.
+    SkPaint box;
+    box.setAntiAlias(true);
+    box.setColor(0xFFF0E4D8);
     float y = 5;
     for (const auto& c : cases) {
         ParagraphStyle style;
@@ -132,7 +133,7 @@ TEST(ParagraphPaint, EllipsisAlignmentAndDirectionMatchGolden) {
         style.setTextAlign(c.align);
         if (c.ellipsis) style.setEllipsis(u"\u2026");
         auto p = mrv::test::makeParagraph(c.text, c.width, style, testTextStyle(16));
-        raster.canvas()->drawRect(SkRect{4.5f, y - 0.5f, 5.5f + c.width, y + p->getHeight() + 0.5f}, frame);
+        raster.canvas()->drawRect(SkRect{5, y, 5 + c.width, y + p->getHeight()}, box);
         p->paint(raster.canvas(), 5, y);
         y += p->getHeight() + 6;
     }

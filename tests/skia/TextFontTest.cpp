@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,43 @@ TEST(TypefaceLoading, WhatIsNotAFontGivesNoTypeface)
     EXPECT_FALSE(SkTypeface::MakeFromData(SkData::MakeWithCopy(truncated.data(), truncated.size())));
     EXPECT_FALSE(SkTypeface::MakeFromData(SkData::MakeEmpty()));
     EXPECT_FALSE(SkTypeface::MakeFromData(nullptr));
+}
+
+TEST(TypefaceLoading, DamagedFontDataNeverCrashesMeasuringOrOutlines)
+{
+    std::ifstream in(mrvtest::kInterVariable.path, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 100000u);
+    std::mt19937 random(4711);
+    int loaded = 0;
+    for (int round = 0; round < 60; ++round)
+    {
+        std::string damaged = font;
+        if (round % 2)
+        {
+            damaged.resize(std::uniform_int_distribution<size_t>(12, damaged.size() - 1)(random));
+        }
+        else
+        {
+            // Table directory and headers: where lengths and offsets live.
+            for (int flips = 0; flips < 16; ++flips)
+                damaged[std::uniform_int_distribution<size_t>(0, 4095)(random)] ^= char(1 << (flips % 8));
+        }
+        sk_sp<SkTypeface> face = SkTypeface::MakeFromData(SkData::MakeWithCopy(damaged.data(), damaged.size()));
+        if (!face)
+            continue;
+        ++loaded;
+        SkFont sized(face, 18);
+        width(sized, "Gain -3 dB");
+        SkFontMetrics metrics;
+        sized.getMetrics(&metrics);
+        SkPath path;
+        for (int glyph = 0; glyph < 64; ++glyph)
+            sized.getPath(SkGlyphID(glyph), &path);
+        const Coordinate heavy[] = {{kWght, 800}};
+        face->makeClone(SkFontArguments().setVariationDesignPosition({heavy, 1}));
+    }
+    EXPECT_GT(loaded, 0) << "some damage leaves a loadable face; the test must reach the measuring";
 }
 
 TEST(TypefaceVariations, WeightCloneWidensTextAndKeepsOtherAxes)
@@ -332,7 +370,16 @@ TEST(SystemFontManager, FamiliesByNameWithUnknownNamesRefused)
     EXPECT_EQ(manager->matchFamilyStyle("DejaVu Sans", SkFontStyle::Bold()).get(), dejaVuBold.get())
         << "one typeface per file and face";
 
-    EXPECT_TRUE(manager->matchFamilyStyle("Inter", SkFontStyle()));
+    // A variable family's styles are its named instances: the same file at
+    // another position on its axes.
+    sk_sp<SkTypeface> interRegular = manager->matchFamilyStyle("Inter", SkFontStyle());
+    sk_sp<SkTypeface> interBlack =
+        manager->matchFamilyStyle("Inter", SkFontStyle(900, SkFontStyle::kNormal_Width, SkFontStyle::kUpright_Slant));
+    ASSERT_TRUE(interRegular && interBlack);
+    EXPECT_EQ(familyOf(interBlack.get()), "Inter");
+    EXPECT_FLOAT_EQ(axisValue(*interRegular, kWght), 400);
+    EXPECT_FLOAT_EQ(axisValue(*interBlack, kWght), 900);
+    EXPECT_GT(width(SkFont(interBlack, 20), "Gain"), width(SkFont(interRegular, 20), "Gain"));
     EXPECT_TRUE(manager->matchFamilyStyle("sans-serif", SkFontStyle()));
     EXPECT_TRUE(manager->matchFamilyStyle(nullptr, SkFontStyle()));
     EXPECT_FALSE(manager->matchFamilyStyle("No Such Family 4711", SkFontStyle()));
@@ -362,7 +409,9 @@ TEST(SystemFontManager, CharacterFallbackFindsAFaceThatHasTheCharacter)
     } cases[] = {
         {0x4E2D, "zh-Hans", "Droid Sans Fallback"}, // 中
         {0x65E5, "ja", "Droid Sans Fallback"},      // 日
-        {0xAC00, "ko", "Droid Sans Fallback"},      // 가
+        {0x65E5, "und", "Droid Sans Fallback"},     // no language: ideographs prefer a Japanese face
+        {0x65E5, nullptr, "Droid Sans Fallback"},
+        {0xD55C, "ko", nullptr},                    // 한: any face with Hangul
         {0x05D0, nullptr, nullptr},                 // Hebrew alef: any face that has it
         {0x0645, "ar", nullptr},                    // Arabic meem
     };
@@ -374,7 +423,9 @@ TEST(SystemFontManager, CharacterFallbackFindsAFaceThatHasTheCharacter)
         ASSERT_TRUE(face) << std::hex << c.character;
         EXPECT_NE(face->unicharToGlyph(c.character), 0) << std::hex << c.character;
         if (c.expectedFamily)
+        {
             EXPECT_EQ(familyOf(face.get()), c.expectedFamily) << std::hex << c.character;
+        }
     }
     EXPECT_FALSE(manager->matchFamilyStyleCharacter(nullptr, SkFontStyle(), nullptr, 0, 0x10FFFD))
         << "a private-use plane character no face has";

@@ -132,8 +132,18 @@ bool canDraw(const Impl& s) {
 
 void useCtm(Impl& s) {
     if (s.cairoHasCtm) return;
-    cairo_matrix_t m = cairoMatrix(s.ctm);
-    cairo_set_matrix(s.cr, &m);
+    // Cairo refuses a singular matrix by breaking the context for good; a
+    // perspective matrix (whose affine part may be singular) draws in device
+    // space anyway, so Cairo then keeps the identity.
+    const SkMatrix& m = s.ctm;
+    const double det = double(m[SkMatrix::kMScaleX]) * m[SkMatrix::kMScaleY] -
+                       double(m[SkMatrix::kMSkewX]) * m[SkMatrix::kMSkewY];
+    if (m.hasPerspective() || !(std::fabs(det) > 1e-12)) {
+        cairo_identity_matrix(s.cr);
+        return;
+    }
+    cairo_matrix_t c = cairoMatrix(m);
+    cairo_set_matrix(s.cr, &c);
     s.cairoHasCtm = true;
 }
 
@@ -241,18 +251,23 @@ void renderBlurred(Impl& s, const SkPath& path, Mode mode, const SkPaint& paint,
         cairo_surface_destroy(mask);
         return;
     }
+    // Under perspective the shape goes into the mask as a device-space polyline, as in renderShape.
+    const bool perspective = s.ctm.hasPerspective();
+    const SkPath devicePath = perspective ? path.makeTransform(s.ctm) : SkPath();
+    const SkPath& drawn = perspective ? devicePath : path;
+    const SkMatrix toMask = SkMatrix::Concat(SkMatrix::Translate(-area.fLeft, -area.fTop),
+                                             perspective ? SkMatrix() : s.ctm);
     cairo_t* mcr = cairo_create(mask);
-    SkMatrix toMask = SkMatrix::Concat(SkMatrix::Translate(-area.fLeft, -area.fTop), s.ctm);
     cairo_matrix_t m = cairoMatrix(toMask);
     cairo_set_matrix(mcr, &m);
     cairo_set_antialias(mcr, paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_source_rgba(mcr, 0, 0, 0, 1);
-    appendCairoPath(mcr, path, kCurveTolerance / deviceScale(s.ctm));
+    appendCairoPath(mcr, drawn, perspective ? kCurveTolerance : kCurveTolerance / deviceScale(s.ctm));
     if (mode == Mode::kFill) {
         cairo_set_fill_rule(mcr, cairoFillRule(path.getFillType()));
         cairo_fill(mcr);
     } else {
-        cairo_set_line_width(mcr, paint.getStrokeWidth());
+        cairo_set_line_width(mcr, paint.getStrokeWidth() * (perspective ? s.ctm.mapRadius(1) : 1.0f));
         cairo_set_line_cap(mcr, cairoCap(paint.getStrokeCap()));
         cairo_set_line_join(mcr, cairoJoin(paint.getStrokeJoin()));
         cairo_set_miter_limit(mcr, std::max(1.0f, paint.getStrokeMiter()));

@@ -18,8 +18,9 @@ constexpr int kColumnLanes = 64;
 constexpr float kDirectKernelSigma = 2.0f;
 
 // The passes are built twice, for AVX2 and for the x86-64 baseline; the
-// loader picks one for the machine once.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// loader picks one for the machine once. Not under ThreadSanitizer, whose
+// runtime is not ready when the loader runs the picking function.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define MRV_BLUR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MRV_BLUR_CLONES

@@ -93,10 +93,11 @@ TEST_F(LookAndFeelDrawing, MenuItemsMeasureTextPlusIconOrMinimumWidth)
     lookAndFeel.getIdealPopupMenuItemSizeWithOptions("Bass Shelf", false, 99, w, h, wide);
     EXPECT_EQ(w, tw + 34 + 120);
 
-    // A header is measured in its own (bold) style.
+    // A header is measured in its own style, bold, so wider than the same item.
     lookAndFeel.measureMenuItem("Bass Shelf", false, w, h, {}, true);
     EXPECT_TRUE(lookAndFeel.menuTextCache().contains("Bass Shelf", menuTextStyle(0xd9000000u, true)));
     const auto [hw, hh] = menuTextSize("Bass Shelf", true);
+    EXPECT_GT(hw, tw);
     EXPECT_EQ(w, hw + 34);
     EXPECT_EQ(h, hh + 7);
 }

@@ -21,3 +21,8 @@ mrv_add_gtest(mrv_gui_lookfeel_windows_test
     LIBS mrv::gui_core mrv::juce_runtime X11::X11
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
     GUI)
+
+mrv_add_gtest(mrv_gui_palette_threads_test
+    SOURCES ${lookfeel_dir}/PaletteThreadsTest.cpp
+    LIBS mrv::gui_core mrv::juce_runtime
+    TSAN)

@@ -18,7 +18,8 @@
 #include <atomic>
 #include <memory>
 
-// The focusable base: holds the outline record the ring draws for it.
+// The focusable base: holds the outline record the ring draws for it. Only
+// the record so far; the focusable controls build on it.
 class KelFocusRing
 {
 public:

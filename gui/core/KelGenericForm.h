@@ -20,8 +20,10 @@ class KelGenericForm : public KelMetaComponent
 public:
     // Moves focus through a copy of the form's fields, taken when the
     // traverser is made, wrapping at both ends and skipping fields that do not
-    // want the focus or are disabled themselves; after one pass without an
-    // eligible field it gives none.
+    // want the focus or are disabled; after one pass without an eligible field
+    // it gives none. A field's enablement is read with isEnabled(), which also
+    // asks its parents; that is its own flag whenever the form is enabled, the
+    // only time a field in it can hold the focus.
     class GenericFormFocusTraverser : public juce::KeyboardFocusTraverser
     {
     public:

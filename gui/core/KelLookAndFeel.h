@@ -37,7 +37,8 @@ public:
     juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
 
     // A parameter's accent colour in the current theme, opaque. Throws
-    // std::out_of_range "array::at" for an index outside 0 … 23.
+    // std::out_of_range "array::at" for an index outside 0 … 23. Asked by
+    // parameter index until the controls exist to ask with themselves.
     juce::Colour getControlColour(int parameterIndex) const;
 
     // Tooltips: placed beside the pointer inside the parent area (which is

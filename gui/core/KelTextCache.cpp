@@ -30,8 +30,6 @@ KelParagraph& TextCache::get(const std::string& text, const KelTextStyle& style)
     TextCacheKey key{text, style};
     if (auto hit = mEntries.find(key); hit != mEntries.end())
         return hit->second;
-    if (mCapacity == 0)
-        mCapacity = 1;
     while (mOrder.size() >= mCapacity)
     {
         mEntries.erase(mOrder.front());

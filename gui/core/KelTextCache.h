@@ -34,7 +34,8 @@ KelTextStyle menuTextStyle(uint32_t fillColour, bool header = false);
 class TextCache
 {
 public:
-    explicit TextCache(size_t capacity) : mCapacity(capacity) {}
+    // A capacity of 0 is taken as 1.
+    explicit TextCache(size_t capacity) : mCapacity(capacity > 0 ? capacity : 1) {}
 
     // The paragraph of text in style, laid out at a width of 300.
     KelParagraph& get(const std::string& text, const KelTextStyle& style);

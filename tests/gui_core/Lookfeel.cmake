@@ -17,7 +17,8 @@ add_executable(mrv_lookfeel_showcase ${lookfeel_dir}/LookfeelShowcase.cpp ${look
 target_link_libraries(mrv_lookfeel_showcase PRIVATE mrv::gui_core mrv::juce_runtime X11::X11)
 
 mrv_add_gtest(mrv_gui_lookfeel_windows_test
-    SOURCES ${lookfeel_dir}/RealWindowsTest.cpp ${lookfeel_dir}/BareXDisplay.cpp ${guitext_dir}/InstalledTextFonts.cpp
+    SOURCES ${lookfeel_dir}/RealWindowsTest.cpp ${lookfeel_dir}/BareXDisplay.cpp ${lookfeel_dir}/PrivateXServer.cpp
+            ${guitext_dir}/InstalledTextFonts.cpp
     LIBS mrv::gui_core mrv::juce_runtime X11::X11
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
     GUI)

@@ -1,8 +1,9 @@
-// Menus and tooltips in real windows on an X display (run under xvfb).
+// Menus and tooltips in real windows, on an X server of this program's own.
 #include "BareXDisplay.h"
 #include "KelLookAndFeel.h"
 #include "KelPopupMenu.h"
 #include "KelTooltipWindow.h"
+#include "PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,21 @@ struct TipPanel : juce::Component, juce::SettableTooltipClient
 {
 };
 
+// One server for the whole program, started before any test makes a window.
+const PrivateXServer& xServer()
+{
+    static const PrivateXServer server;
+    return server;
+}
+
 class RealWindows : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!display.available())
-            GTEST_SKIP() << "no X display (the suite runs this under xvfb-run)";
+        ASSERT_EQ(xServer().failure(), "");
+        display = std::make_unique<BareXDisplay>();
+        ASSERT_TRUE(display->available());
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         lookAndFeel = KelLookAndFeelWrapper::getInstance();
         window = std::make_unique<juce::DocumentWindow>("Real windows", juce::Colours::grey, 0, true);
@@ -52,6 +61,7 @@ protected:
         window.reset();
         lookAndFeel.reset();
         juce.reset();
+        display.reset();
     }
 
     void showMenu(juce::PopupMenu& menu)
@@ -65,7 +75,7 @@ protected:
         runMessages(std::chrono::milliseconds(300));
     }
 
-    BareXDisplay display;
+    std::unique_ptr<BareXDisplay> display;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
     std::shared_ptr<KelLookAndFeelWrapper> lookAndFeel;
     TipPanel panel;

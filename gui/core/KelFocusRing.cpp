@@ -106,7 +106,7 @@ KelFocusRingParent::KelFocusRingParent()
 
 bool KelFocusRingParent::refresh(bool force)
 {
-    if (currentData.load() != nullptr || focusChanged || force)
+    if (std::atomic_load(&currentData) != nullptr || focusChanged || force)
     {
         scaffold->markDirty();
         focusChanged = false;

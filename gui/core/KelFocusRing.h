@@ -80,7 +80,8 @@ public:
     bool refresh(bool force) override;
 
     bool focusChanged = false;
-    std::atomic<std::shared_ptr<KelFocusRing::Data>> currentData;
+    // Read and written only with std::atomic_load and std::atomic_store.
+    std::shared_ptr<KelFocusRing::Data> currentData;
     KelFocusRing::Data shownData;
     std::shared_ptr<Painter> painter;
 };

@@ -16,7 +16,7 @@ KelScaffoldColours::~KelScaffoldColours()
 
 uint32_t KelScaffoldColours::find(int id) const
 {
-    if (const std::shared_ptr<KelPalette> table = mColourOverrides.load())
+    if (const std::shared_ptr<KelPalette> table = std::atomic_load(&mColourOverrides))
         if (const std::optional<uint32_t> colour = table->lookup(id))
             return *colour;
     return mLookAndFeel->mLookAndFeel.palette().colourFor(id);
@@ -25,7 +25,7 @@ uint32_t KelScaffoldColours::find(int id) const
 void KelScaffoldColours::set(int id, uint32_t argb)
 {
     const std::lock_guard<std::mutex> hold(mSetMutex);
-    std::shared_ptr<KelPalette> table = mColourOverrides.load();
+    std::shared_ptr<KelPalette> table = std::atomic_load(&mColourOverrides);
     if (table)
         if (const std::optional<uint32_t> stored = table->lookup(id))
         {
@@ -35,5 +35,5 @@ void KelScaffoldColours::set(int id, uint32_t argb)
         }
     KelColourPairs pairs = table ? table->pairs() : KelColourPairs{};
     pairs.emplace_back(id, argb);
-    mColourOverrides.store(std::make_shared<KelPalette>(pairs));
+    std::atomic_store(&mColourOverrides, std::make_shared<KelPalette>(pairs));
 }

@@ -33,10 +33,11 @@ public:
     // nothing for repainting; callers do that.
     void set(int id, uint32_t argb);
     // The current override table, null before the first override.
-    std::shared_ptr<KelPalette> overrides() const { return mColourOverrides.load(); }
+    std::shared_ptr<KelPalette> overrides() const { return std::atomic_load(&mColourOverrides); }
 
 private:
-    std::atomic<std::shared_ptr<KelPalette>> mColourOverrides;
+    // Read and replaced only with std::atomic_load and std::atomic_store.
+    std::shared_ptr<KelPalette> mColourOverrides;
     std::mutex mSetMutex;
     std::shared_ptr<KelLookAndFeelWrapper> mLookAndFeel;
 };

@@ -134,7 +134,9 @@ TEST(FocusRingPainter, DrawsOnlyAVisibleRecordAndStepsItsPhaseInsideAPeriod)
         EXPECT_LE(painter.phase, 0.0f);
         EXPECT_GT(painter.phase, -1.0f);
         if (i % 90 != 0)
+        {
             EXPECT_NEAR(painter.phase, std::fmod(previous - 1.0f / 90, 1.0f), 1e-6f);
+        }
         previous = painter.phase;
     }
 }
@@ -158,7 +160,7 @@ TEST(FocusRingParent, RepaintsWhileFocusedAfterAChangeOrWhenForced)
     EXPECT_FALSE(focusRing.focusChanged);
     EXPECT_FALSE(focusRing.refresh(false));
 
-    focusRing.currentData.store(std::make_shared<KelFocusRing::Data>(ring(0)));
+    std::atomic_store(&focusRing.currentData, std::make_shared<KelFocusRing::Data>(ring(0)));
     EXPECT_TRUE(focusRing.refresh(false));
     EXPECT_TRUE(focusRing.refresh(false));
 }

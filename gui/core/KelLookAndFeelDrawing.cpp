@@ -7,6 +7,7 @@
 #include "core/SkPaint.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -76,12 +77,12 @@ juce::Rectangle<int> KelLookAndFeel::getTooltipBounds(const juce::String& tipTex
     const int x1 = saturatingInt(std::ceil((double(parentArea.getX()) + parentArea.getWidth()) / scale));
     const int y1 = saturatingInt(std::ceil((double(parentArea.getY()) + parentArea.getHeight()) / scale));
     const auto clampInto = [](int v, int low, int high) { return v < low ? low : std::min(v, high); };
-    const juce::Point<int> p(clampInto(screenPos.x, x0, x1), clampInto(screenPos.y, y0, y1));
-
-    const juce::Point<int> c(p.x + 8, p.y + 18);
-    const bool overRight = c.x + w > x1;
-    const bool overBottom = c.y + h > y1;
-    return {overRight ? p.x - w - 8 : c.x, overBottom ? p.y - h - 8 : c.y, w, h};
+    // Wide arithmetic, so areas at the ends of the integer range cannot overflow.
+    const int64_t px = clampInto(screenPos.x, x0, x1), py = clampInto(screenPos.y, y0, y1);
+    const int64_t cx = px + 8, cy = py + 18;
+    const int64_t x = cx + w > x1 ? px - w - 8 : cx;
+    const int64_t y = cy + h > y1 ? py - h - 8 : cy;
+    return {saturatingInt(double(x)), saturatingInt(double(y)), w, h};
 }
 
 void KelLookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace
@@ -154,6 +155,32 @@ TEST_F(LookAndFeelDrawing, TooltipsSitBesideThePointerInsideTheScaledParentArea)
         EXPECT_EQ(lookAndFeel.getTooltipBounds(tip, c.pointer, screen), c.expected)
             << c.scale << " % at " << c.pointer.toString();
     }
+}
+
+TEST_F(LookAndFeelDrawing, TooltipPlacementStaysInRangeForAnyAreaAndScale)
+{
+    const auto [w, h] = tooltipSize("Air");
+    constexpr int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    const juce::Rectangle<int> huge(small, small, big, big);
+    for (int scale : {0, 1, 100, 200, 100000, -100})
+    {
+        lookAndFeel.mScalePercent = scale;
+        for (const juce::Point<int> pointer : {juce::Point<int>(big, big), juce::Point<int>(small, small),
+                                              juce::Point<int>(0, 0), juce::Point<int>(big - 5, 3)})
+        {
+            for (const juce::Rectangle<int> area : {huge, juce::Rectangle<int>(big - 10, big - 10, 10, 10),
+                                                    juce::Rectangle<int>(), juce::Rectangle<int>(0, 0, 800, 600)})
+            {
+                const juce::Rectangle<int> tip = lookAndFeel.getTooltipBounds("Air", pointer, area);
+                EXPECT_EQ(tip.getWidth(), w);
+                EXPECT_EQ(tip.getHeight(), h);
+            }
+        }
+    }
+    // At the top of the range the tip goes left of and above the pointer.
+    lookAndFeel.mScalePercent = 100;
+    EXPECT_EQ(lookAndFeel.getTooltipBounds("Air", {big, big}, {0, 0, big, big}).getPosition(),
+              juce::Point<int>(big - w - 8, big - h - 8));
 }
 
 TEST_F(LookAndFeelDrawing, ATooltipIsItsBackgroundAndTextAndKeepsBothCacheEntries)

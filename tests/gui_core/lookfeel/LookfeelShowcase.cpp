@@ -4,6 +4,7 @@
 // client for the tooltip window. Run under xvfb with /work/shared/tools/xshot.
 //
 //   mrv_lookfeel_showcase [--dark] [--scale PERCENT] [--no-menu] [--seconds N]
+// with XDG_DATA_HOME at the build's installed-fonts folder for the installed faces.
 #include "KelFocusRing.h"
 #include "KelLookAndFeel.h"
 #include "KelPopupMenu.h"
@@ -80,14 +81,21 @@ int main(int argc, char** argv)
     auto lookAndFeel = KelLookAndFeelWrapper::getInstance();
     lookAndFeel->mLookAndFeel.setTheme(dark ? 1 : 0);
     lookAndFeel->mLookAndFeel.mScalePercent = scale;
-    juce::Desktop::getInstance().setGlobalScaleFactor(float(scale) / 100.0f);
     {
         KelTooltipWindow tooltips;
         juce::DocumentWindow window("Lookfeel Showcase", juce::Colour(0xff808080), 0, true);
-        auto* panel = new TipPanel();
+        // The window scale is a transform on the content, as the editor scales
+        // itself; tooltips and menus take their scale from it.
+        const float s = float(scale) / 100.0f;
+        auto* content = new juce::Component();
+        auto owned = std::make_unique<TipPanel>(); // goes before the window
+        TipPanel* panel = owned.get();
+        content->addAndMakeVisible(panel);
         panel->setTooltip(juce::String::fromUTF8("Low Cut: 24 dB/oct · double-click to reset"));
-        panel->setSize(420, 300);
-        window.setContentOwned(panel, true);
+        panel->setBounds(0, 0, 420, 300);
+        panel->setTransform(juce::AffineTransform::scale(s));
+        content->setSize(juce::roundToInt(420 * s), juce::roundToInt(300 * s));
+        window.setContentOwned(content, true);
         window.setTopLeftPosition(40, 40);
         window.setVisible(true);
 

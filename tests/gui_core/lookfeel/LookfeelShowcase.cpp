@@ -5,7 +5,6 @@
 //
 //   mrv_lookfeel_showcase [--dark] [--scale PERCENT] [--no-menu] [--seconds N]
 // with XDG_DATA_HOME at the build's installed-fonts folder for the installed faces.
-#include "KelFocusRing.h"
 #include "KelLookAndFeel.h"
 #include "KelPopupMenu.h"
 #include "KelTooltipWindow.h"

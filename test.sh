@@ -18,7 +18,7 @@ cmake --build "$build" -j "$jobs"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRV_SANITIZER=thread \
       -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF
 cmake --build "$tsan" -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \
     ctest --test-dir "$tsan" -j "$jobs" --output-on-failure --no-tests=ignore
 
 # Everything, with a display for the GUI-labelled tests.

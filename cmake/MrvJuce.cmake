@@ -12,9 +12,6 @@ set(MRV_JUCE_DEFINITIONS
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# The product page address doubles as the LV2 URI.
-set(MRV_PRODUCT_PAGE_URL "https://mervane.example/plinth-wv")
-
 function(mrv_juce_defaults target)
     target_compile_definitions(${target} PUBLIC ${MRV_JUCE_DEFINITIONS})
     target_compile_options(${target} PRIVATE -Wno-extra)

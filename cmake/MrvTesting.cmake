@@ -1,19 +1,7 @@
 # Test and benchmark helpers.
 
-# Adds every sub-folder that has a CMakeLists.txt: each area's tests and
-# benchmarks join the build by existing.
-function(mrv_add_area_subdirectories)
-    file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-    list(SORT areas)
-    foreach(area ${areas})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
-            add_subdirectory(${area})
-        endif()
-    endforeach()
-endfunction()
-#
 # mrv_add_gtest(name SOURCES ... [LIBS ...] [DEFINITIONS ...] [LABELS ...] [TSAN] [RTSAN] [GUI])
-#   TSAN:  the test also runs in the thread-sanitizer build (scripts/test.sh builds
+#   TSAN:  the test also runs in the thread-sanitizer build (./test.sh builds
 #          only these tests there).
 #   RTSAN: link the real-time sanitizer runtime (not in sanitizer builds).
 #   GUI:   needs a display; test.sh runs it under xvfb-run.
@@ -64,6 +52,8 @@ function(mrv_add_benchmark name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    # The signals, set-ups and back-end tables the tests use, so both measure the same things.
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     if(MRV_BUILD_TESTS)
         add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
         set_tests_properties(${name}.smoke PROPERTIES LABELS bench TIMEOUT 300)

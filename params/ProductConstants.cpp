@@ -1,5 +1,7 @@
 #include "ProductConstants.h"
 
+#include "ParameterIndex.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -7,6 +9,8 @@
 
 namespace
 {
+using namespace ParameterIndex;
+
 constexpr ColourSpec rgb8(int red, int green, int blue) { return {red / 255.0f, green / 255.0f, blue / 255.0f}; }
 
 DisplayElementSpec element(int32_t id, const char* name, const char* compactName, bool overlaysControl,
@@ -42,19 +46,19 @@ std::map<int32_t, DisplayElementSpec> makeDisplayElements()
     const ColourSpec white = rgb8(255, 255, 255), impulse = rgb8(85, 171, 254);
     std::map<int32_t, DisplayElementSpec> m;
     // The three indicators and the meter lie exactly over the sliders they show.
-    m[0] = element(0, "Bass Indicator", "BassIndicator", true, 5, {175, 36, 70, 140}, false, blue, blueLight, false, 0, -1, 5);
-    m[1] = element(1, "Treble Indicator", "TrebleIndicator", true, 8, {245, 36, 70, 140}, false, sky, skyLight, false, 0, -1, 8);
-    m[2] = element(2, "Air Indicator", "AirIndicator", true, 13, {137, 212, 72, 140}, false, grey, greyLight, false, 0, -1, 13);
-    m[3] = element(3, "Output Meter", "OutputMeter", true, 15, {281, 212, 72, 140}, true, grey, greyLight, false, 0, -1, 15);
+    m[0] = element(0, "Bass Indicator", "BassIndicator", true, bassGain, {175, 36, 70, 140}, false, blue, blueLight, false, 0, -1, bassGain);
+    m[1] = element(1, "Treble Indicator", "TrebleIndicator", true, trebleGain, {245, 36, 70, 140}, false, sky, skyLight, false, 0, -1, trebleGain);
+    m[2] = element(2, "Air Indicator", "AirIndicator", true, masterAir, {137, 212, 72, 140}, false, grey, greyLight, false, 0, -1, masterAir);
+    m[3] = element(3, "Output Meter", "OutputMeter", true, masterGain, {281, 212, 72, 140}, true, grey, greyLight, false, 0, -1, masterGain);
     m[4] = element(4, "Sidebar", "Sidebar", false, 0, {494, 64, 54, 54}, false, white, white, false, 1, -1, 0);
-    m[5] = element(5, "Impulse Response", "ImpulseResponse", false, 0, {552, 322, 170, 60}, false, impulse, impulse, true, 2, 0, 18);
+    m[5] = element(5, "Impulse Response", "ImpulseResponse", false, 0, {552, 322, 170, 60}, false, impulse, impulse, true, 2, 0, linearPhase);
     return m;
 }
 
 HudLayout makeHudLayout()
 {
     const RectSpec bounds{498, 130, 46, 26};
-    HudControlSpec row{0, 16, bounds, {{0, 0, "Stereo"}, {1, 0, "Left Only"}, {2, 0, "Right Only"}, {3, 0, "Mid Only"}, {4, 0, "Side Only"}}};
+    HudControlSpec row{0, processingMode, bounds, {{0, 0, "Stereo"}, {1, 0, "Left Only"}, {2, 0, "Right Only"}, {3, 0, "Mid Only"}, {4, 0, "Side Only"}}};
     return {bounds, {row}};
 }
 

@@ -3,6 +3,7 @@
 // display elements and the channel-layout table. Defined once, read-only.
 
 #include "ParameterSpec.h"
+#include "ProductRelease.h"
 
 #include <array>
 #include <cstdint>
@@ -11,13 +12,10 @@
 #include <vector>
 
 // ---- Identity ----
+// The version, the page address and the slug come from ProductRelease.h.
 inline constexpr const char* productName = "Plinthwave";
-inline constexpr const char* productVersion = "3.15.0";
 inline constexpr const char* productNumber = "0417";
 inline constexpr const char* pluginCode = "PW3X";
-inline constexpr const char* productSlug = "plinth-wv";
-inline constexpr const char* productPageUrl = "https://mervane.example/plinth-wv";
-inline constexpr const char* manualUrl = "https://mervane.example/plinth-wv/manual/3.15";
 inline constexpr const char* makerName = "Mervane";
 // The preset the store reports as current when the saved state names none.
 inline constexpr const char* defaultPresetId = "6b0e7c1a-3f52-4d8e-9a47-2c5d81f0b934";
@@ -51,8 +49,8 @@ inline constexpr ProductConstants productConstants{productName,    productVersio
                                                    productPageUrl, manualUrl,      defaultPresetId};
 
 // ---- Installed files ----
-// Shared support files, looked up under the XDG data folders (findSharedDataFile).
-inline constexpr const char* translationsRelativePath = "Mervane/v3.15.0/0417_i18n.gz";
+// Shared support files, looked up under the XDG data folders (findSharedDataFile);
+// the translations are in ProductRelease.h.
 inline constexpr const char* textFontRelativePath = "Mervane/.assets/.textv.1";
 inline constexpr const char* textItalicFontRelativePath = "Mervane/.assets/.textvi.1";
 inline constexpr const char* text2FontRelativePath = "Mervane/.assets/.text2v.1";

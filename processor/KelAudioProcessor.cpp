@@ -6,6 +6,7 @@
 #include "MRVBackend.h"
 #include "ParameterConversions.h"
 #include "ParameterDefaults.h"
+#include "ParameterIndex.h"
 #include "ParameterTable.h"
 #include "ProductConstants.h"
 #include "PublicDspHost.h"
@@ -113,6 +114,7 @@ void KelAudioProcessor::createParameters()
             juce::ParameterID(hostParameterID(i, wrapperType), spec.versionHint), spec.name,
             parameterDefaultPlain(i, storedValue(preset, i)), i);
         mParameters[size_t(i)] = parameter.get();
+        mParameterUIs[size_t(i)] = parameter.get();
         addParameter(parameter.release());
     }
 }
@@ -181,7 +183,7 @@ void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
     std::shared_ptr<ProcessorDspHost> host;
     try
     {
-        host = mDspFactory(config, mParameters[19]->getValue() == 1.0f);
+        host = mDspFactory(config, mParameters[ParameterIndex::hqMode]->getValue() == 1.0f);
     }
     catch (const std::exception& e)
     {
@@ -457,7 +459,7 @@ void KelAudioProcessor::processSubBlock(const juce::AudioBuffer<float>& input, j
 {
     collectValues();
     if (mBypassState.get() == bypassedByHost)
-        mCurrentValues[0] = 0.0f; // the DSP host sees "Master On/Off" off; the parameter keeps its value
+        mCurrentValues[ParameterIndex::masterOnOff] = 0.0f; // the DSP host sees "Master On/Off" off; the parameter keeps its value
     sendTransport(start, start == 0);
     sendValues();
 
@@ -571,6 +573,6 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     // instance without checking it, so the refusal is an exception with the
     // vector library's message, which leaves the host's loader intact.
     if (!vMRV_hasBackend())
-        throw std::runtime_error("vMRV: CPU does not support SSE3");
+        throw std::runtime_error(vMRV_noBackendMessage);
     return new KelAudioProcessor();
 }

@@ -65,6 +65,10 @@ public:
     KelAudioProcessor(ProcessorDspHostFactory factory, PresetPaths presetPaths);
     ~KelAudioProcessor() override;
 
+    // The control-surface page-table file name of the framework's plug-in
+    // client extensions; a plain member, as the framework declares no such virtual.
+    juce::String getPageFileName() const { return "DigiPageTable.xml"; }
+
     // juce::AudioProcessor
     const juce::String getName() const override;
     juce::StringArray getAlternateDisplayNames() const override;
@@ -133,6 +137,8 @@ public:
     LockFreeMailbox<AudioParamsForUI> mEditorParams;
     LockFreeMailbox<AudioParamsForUI> mRenderParams;
     std::array<juce::KelAudioParameter*, numParameters> mParameters{};
+    // The same parameters through the interface the editor polls for changes.
+    std::array<juce::KelAudioParameterUI*, numParameters> mParameterUIs{};
     KelPluginState mPluginState;
     KelUndoManager mUndoManager;
     KelParameterManager mParameterManager{*this, mUndoManager};

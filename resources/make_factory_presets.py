@@ -6,9 +6,13 @@ The file is written as the plug-in writes preset files: members in key order,
 4-space indentation, UTF-8, "\\r\\n" line ends.
 """
 import json
+import pathlib
+import re
 
-PAGE = "https://mervane.example/plinth-wv"
-VERSION = "3.15.0"
+# The version and the page address are written once, in the top-level CMakeLists.txt.
+_BUILD = (pathlib.Path(__file__).resolve().parent.parent / "CMakeLists.txt").read_text(encoding="utf-8")
+PAGE = re.search(r'set\(MRV_PRODUCT_PAGE_URL "([^"]+)"\)', _BUILD).group(1)
+VERSION = re.search(r"project\(\w+ VERSION ([0-9.]+)", _BUILD).group(1)
 DEFAULT_PRESET = "6b0e7c1a-3f52-4d8e-9a47-2c5d81f0b934"
 
 # Short IDs and table defaults, by parameter index.

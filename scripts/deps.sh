@@ -21,8 +21,9 @@ packages=(
   # the editor's 2D layer (Cairo, HarfBuzz, FriBidi; FreeType and fontconfig above),
   # OpenGL through Mesa, and driving real windows in tests
   libcairo2-dev libharfbuzz-dev libfribidi-dev libgl1-mesa-dri xdotool x11-utils
-  # fonts: free faces with embedding licences, and fallbacks for Arabic, Hebrew and CJK
-  fonts-inter-variable fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback
+  # fonts: free faces with embedding licences, and fallbacks for Arabic, Hebrew,
+  # Chinese and Japanese (Droid Sans Fallback) and Korean (Nanum)
+  fonts-inter-variable fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum
   python3-fonttools
 )
 

@@ -76,8 +76,7 @@ void MRVInstallDefaultSIMD(std::unique_ptr<MRVSIMD>& p, int level, bool fma, boo
     if (level < 5)
     {
         p.reset();
-        // The wording is the library's own; SSE4.1 is what is really required.
-        throw std::runtime_error("vMRV: CPU does not support SSE3");
+        throw std::runtime_error(vMRV_noBackendMessage);
     }
     p.reset(MRVMakeBackend(MRVChooseBackendFor(level, fma, avx512Usable)));
 }

@@ -28,8 +28,12 @@ MRV_EXPORT MRVBackendKind MRVChooseBackend(int level, bool fma);
 MRV_EXPORT MRVBackendKind MRVChooseBackendFor(int level, bool fma, bool avx512Usable);
 MRV_EXPORT MRVSIMD* MRVMakeBackend(MRVBackendKind kind);
 
+// What the library says when the processor runs none of its back-ends. The
+// wording is the library's own; SSE4.1 is what is really required.
+inline constexpr const char* vMRV_noBackendMessage = "vMRV: CPU does not support SSE3";
+
 // Builds the back-end for the running processor into p; throws std::runtime_error
-// (leaving p empty) below SSE4.1.
+// with vMRV_noBackendMessage (leaving p empty) below SSE4.1.
 MRV_EXPORT void makeDefaultSIMD(std::unique_ptr<MRVSIMD>& p);
 // makeDefaultSIMD for a given processor description (what makeDefaultSIMD
 // detects): lets tests exercise the start-up path for any processor.

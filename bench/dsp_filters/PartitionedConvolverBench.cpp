@@ -7,28 +7,18 @@
 #include "MRVBackend.h"
 #include "MRVFFT.h"
 #include "MRVPartitionedConvolver.h"
+#include "Noise.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
 constexpr unsigned kChannels = 2;
-
-std::vector<double> decayingKernel(unsigned length)
-{
-    std::mt19937 rng(length);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> h(length);
-    for (unsigned k = 0; k < length; ++k)
-        h[k] = dist(rng) * std::exp(-6.0 * k / length);
-    return h;
-}
 
 // Args: kernel length, call size. Calls longer than a block are split at block
 // boundaries, as the equaliser does.
@@ -37,15 +27,13 @@ void BM_PartitionedConvolver(benchmark::State& state)
     const auto kernelLength = static_cast<unsigned>(state.range(0));
     const auto callSize = static_cast<unsigned>(state.range(1));
     MRVPartitionedConvolver conv(kChannels, kernelLength);
-    const std::vector<double> h = decayingKernel(kernelLength);
+    const std::vector<double> h = mrvtest::decayingNoise(kernelLength, kernelLength);
     conv.setKernel(h.data(), kernelLength, -144.49439791871106);
 
     MRVChannelBuffer<double> buffer(kChannels, callSize);
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    mrvtest::Noise source(1);
     for (unsigned c = 0; c < kChannels; ++c)
-        for (unsigned i = 0; i < callSize; ++i)
-            buffer.getChannel(c)[i] = dist(rng);
+        source.fill(buffer.getChannel(c), callSize);
 
     unsigned position = 0;
     double worst = 0.0;

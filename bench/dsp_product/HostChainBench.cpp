@@ -9,8 +9,10 @@
 // Apart from that, the time of a block in which the FIR curve changes while no
 // crossfade runs: the kernels are designed and loaded on the audio thread in
 // that block. Its worst CPU time is compared with the block's duration.
+#include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "MRVPublicDSP.h"
+#include "Noise.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,22 +30,21 @@ namespace
 class Rig
 {
 public:
-    Rig(double rate, unsigned block, bool hq) : mBlock(block), mHost(config(rate, block), hq)
+    Rig(double rate, unsigned block, bool hq) : mBlock(block), mHost(mrvtest::hostConfig(block, rate), hq)
     {
         mHost.reset();
-        set(MRV0417DSP::bassGain, 4.5f);
-        set(MRV0417DSP::trebleGain, -3.0f);
-        set(MRV0417DSP::masterAir, 40.0f);
-        set(MRV0417DSP::lowCutOn, 1.0f);
-        set(MRV0417DSP::highCutOn, 1.0f);
-        set(MRV0417DSP::highCutSlope, 27.0f);
-        set(MRV0417DSP::linearPhase, 50.0f);
-        unsigned seed = 1;
+        set(ParameterIndex::bassGain, 4.5f);
+        set(ParameterIndex::trebleGain, -3.0f);
+        set(ParameterIndex::masterAir, 40.0f);
+        set(ParameterIndex::lowCutOn, 1.0f);
+        set(ParameterIndex::highCutOn, 1.0f);
+        set(ParameterIndex::highCutSlope, 27.0f);
+        set(ParameterIndex::linearPhase, 50.0f);
+        mrvtest::Noise source(1);
         for (auto* channel : {&mInL, &mInR})
         {
             channel->resize(block);
-            for (float& v : *channel)
-                v = float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1 << 24) - 0.5f;
+            source.fill(channel->data(), block);
         }
         mOutL.resize(block);
         mOutR.resize(block);
@@ -69,15 +70,6 @@ public:
     }
 
 private:
-    static MRVAbstractDSP::HostConfig config(double rate, unsigned block)
-    {
-        MRVAbstractDSP::HostConfig c;
-        c.maxBlockSize = int(block);
-        c.sampleRate = rate;
-        c.numInputChannels = c.numOutputChannels = 2;
-        return c;
-    }
-
     unsigned mBlock;
     MRVPublicDSP mHost;
     std::vector<float> mInL, mInR, mOutL, mOutR;
@@ -103,7 +95,7 @@ void wholeChain(benchmark::State& state)
     for (auto _ : state)
     {
         if (automated)
-            rig.set(MRV0417DSP::bassGain, 4.5f + 0.05f * float(i++ % 64));
+            rig.set(ParameterIndex::bassGain, 4.5f + 0.05f * float(i++ % 64));
         rig.block();
     }
     const double frames = double(state.iterations()) * block;
@@ -129,7 +121,7 @@ void curveChangeBlock(benchmark::State& state)
     for (auto _ : state)
     {
         rig.blocks(waitBlocks);
-        rig.set(MRV0417DSP::bassGain, (up = !up) ? 6.0f : 3.0f);
+        rig.set(ParameterIndex::bassGain, (up = !up) ? 6.0f : 3.0f);
         const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         rig.block();

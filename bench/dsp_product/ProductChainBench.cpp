@@ -1,6 +1,7 @@
 // Cost of the product chain per stereo frame, standard and HQ, with the tone
 // curve active and both cuts on (a representative, non-trivial setting), and
 // at default settings (the identity fast path).
+#include "HostConfigs.h"
 #include "MRV0417DSP.h"
 
 #include <benchmark/benchmark.h>
@@ -14,21 +15,17 @@ void chainCost(benchmark::State& state)
     const bool hq = state.range(0) != 0;
     const bool toned = state.range(1) != 0;
     const unsigned block = unsigned(state.range(2));
-    MRVAbstractDSP::HostConfig config;
-    config.maxBlockSize = int(block);
-    config.sampleRate = 48000;
-    config.numInputChannels = config.numOutputChannels = 2;
-    MRV0417DSP chain(config, hq ? 1 : 0);
+    MRV0417DSP chain(mrvtest::hostConfig(block, 48000), hq ? 1 : 0);
     chain.reset();
     if (toned)
     {
-        chain.setParameter(MRV0417DSP::bassGain, 4.5f, false);
-        chain.setParameter(MRV0417DSP::trebleGain, -3.0f, false);
-        chain.setParameter(MRV0417DSP::masterAir, 40.0f, false);
-        chain.setParameter(MRV0417DSP::lowCutOn, 1.0f, false);
-        chain.setParameter(MRV0417DSP::highCutOn, 1.0f, false);
-        chain.setParameter(MRV0417DSP::highCutSlope, 27.0f, false);
-        chain.setParameter(MRV0417DSP::linearPhase, 50.0f, false);
+        chain.setParameter(ParameterIndex::bassGain, 4.5f, false);
+        chain.setParameter(ParameterIndex::trebleGain, -3.0f, false);
+        chain.setParameter(ParameterIndex::masterAir, 40.0f, false);
+        chain.setParameter(ParameterIndex::lowCutOn, 1.0f, false);
+        chain.setParameter(ParameterIndex::highCutOn, 1.0f, false);
+        chain.setParameter(ParameterIndex::highCutSlope, 27.0f, false);
+        chain.setParameter(ParameterIndex::linearPhase, 50.0f, false);
     }
     std::vector<float> left(block, 0.1f), right(block, -0.1f), outL(block), outR(block);
     float* in[] = {left.data(), right.data()};

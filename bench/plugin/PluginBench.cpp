@@ -5,6 +5,7 @@
 #include "PluginHost.h"
 
 #include "ParameterConversions.h"
+#include "ParameterIndex.h"
 #include "ParameterTable.h"
 
 #include <benchmark/benchmark.h>
@@ -33,19 +34,20 @@ juce::File bundleFor(mrvhost::Format format)
     return juce::File(format == mrvhost::Format::lv2 ? MRV_LV2_BUNDLE : MRV_VST3_BUNDLE);
 }
 
-constexpr int kHQMode = 19;
+using namespace ParameterIndex;
 
-// Plain values by parameter index: every section on, steep cuts, shelves and
-// air boosting or cutting, linear phase, trims, and the chain working in
-// mid/side ("Mid Only").
+// Plain values by parameter: every section on, steep cuts, shelves and air
+// boosting or cutting, linear phase, trims, and the chain working in mid/side
+// ("Mid Only").
 const std::vector<std::pair<int, float>> busySetting{
-    {1, 1.0f},   {2, 60.0f},   {3, 48.0f},                // low cut on, 60 Hz, 48 dB/oct
-    {10, 1.0f},  {11, 14000.0f}, {12, 48.0f},             // high cut on, 14 kHz, 48 dB/oct
-    {20, 1.0f},  {4, 180.0f},  {5, 4.5f},  {6, 70.0f},    // bass shelf on, +4.5 dB
-    {21, 1.0f},  {7, 6000.0f}, {8, -3.0f}, {9, 30.0f},    // treble shelf on, -3 dB
-    {13, 40.0f}, {14, 90.0f},  {15, -1.5f},               // air, mix, gain
-    {16, 3.0f},  {18, 50.0f},                             // "Mid Only", half linear phase
-    {22, 1.5f},  {23, -1.5f},                             // input and output trims
+    {lowCutOn, 1.0f},   {lowCutFreq, 60.0f},     {lowCutSlope, 48.0f},
+    {highCutOn, 1.0f},  {highCutFreq, 14000.0f}, {highCutSlope, 48.0f},
+    {bassOn, 1.0f},     {bassFreq, 180.0f},      {bassGain, 4.5f},     {bassSlope, 70.0f},
+    {trebleOn, 1.0f},   {trebleFreq, 6000.0f},   {trebleGain, -3.0f},  {trebleSlope, 30.0f},
+    {masterAir, 40.0f}, {masterMix, 90.0f},      {masterGain, -1.5f},
+    {processingMode, 3.0f}, // "Mid Only"
+    {linearPhase, 50.0f},
+    {preprocessInputGain, 1.5f}, {postprocessOutputGain, -1.5f},
 };
 
 // The hosted parameter with our parameter's name; hosts add parameters of
@@ -113,7 +115,7 @@ void runHostMessages()
 bool switchToHQ(juce::AudioPluginInstance& plugin, BlockFeeder& feeder)
 {
     const int standardLatency = plugin.getLatencySamples();
-    setPlain(plugin, kHQMode, 1.0f);
+    setPlain(plugin, hqMode, 1.0f);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (plugin.getLatencySamples() == standardLatency)
     {

@@ -55,4 +55,23 @@ void BM_DropShadow(benchmark::State& state) {
 }
 BENCHMARK(BM_DropShadow)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// A button's content (120 x 40) in a window-sized layer: only its
+// neighbourhood is blurred and composited.
+void BM_DropShadowSmallContent(benchmark::State& state) {
+    const float sigma = SkBlurMask::ConvertRadiusToSigma(1);
+    std::vector<uint8_t> source(size_t(kWidth) * kHeight * 4, 0);
+    for (int y = 400; y < 440; ++y)
+        for (int x = 500; x < 620; ++x)
+            for (int c = 0; c < 4; ++c) source[(size_t(y) * kWidth + x) * 4 + c] = 0xFF;
+    std::vector<uint8_t> layer = source;
+    for (auto _ : state) {
+        state.PauseTiming();
+        layer = source;
+        state.ResumeTiming();
+        applyDropShadow(layer.data(), kWidth, kHeight, kWidth * 4, 0, 0, sigma, sigma, 0x2b000000);
+        benchmark::DoNotOptimize(layer.data());
+    }
+}
+BENCHMARK(BM_DropShadowSmallContent)->Unit(benchmark::kMillisecond);
+
 } // namespace

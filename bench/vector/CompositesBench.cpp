@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchBackends.h"
+#include "VectorBackends.h"
 #include "HotLoops.h"
 #include "MRVArray.h"
 #include "MRVBackend.h"
@@ -25,8 +25,8 @@
 
 namespace
 {
-using mrvbench::kBackends;
-using mrvbench::runsHere;
+using mrvtest::kBackends;
+using mrvtest::runsHere;
 using mrvbench::Work;
 
 constexpr unsigned kBins = 128;

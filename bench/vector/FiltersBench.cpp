@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "MRVBackend.h"
-#include "BenchBackends.h"
+#include "VectorBackends.h"
 #include "MRVDazFtzSentry.h"
 
 namespace
 {
-using mrvbench::BackendChoice;
-using mrvbench::kBackends;
-using mrvbench::runsHere;
+using mrvtest::Backend;
+using mrvtest::kBackends;
+using mrvtest::runsHere;
 
 constexpr unsigned kTaps = 32;
 
@@ -152,7 +152,7 @@ int registerAll()
 {
     for (const Op& op : kOps)
         withArgs(benchmark::RegisterBenchmark((std::string(op.name) + "/scalar loop").c_str(), op.run, nullptr), op);
-    for (const BackendChoice& b : kBackends)
+    for (const Backend& b : kBackends)
     {
         if (!runsHere(b))
             continue;

@@ -60,6 +60,6 @@ namespace avxfma { extern const Loops loops; }
 namespace avx2fma { extern const Loops loops; }
 namespace avx512f { extern const Loops loops; }
 
-// The auto-vectorised loops, in the back-end order of BenchBackends.h.
+// The auto-vectorised loops, in the back-end order of VectorBackends.h.
 inline const Loops* const kAutoVecLoops[] = {&sse41::loops, &avx::loops, &avxfma::loops, &avx2fma::loops, &avx512f::loops};
 } // namespace mrvbench

@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "BenchBackends.h"
+#include "VectorBackends.h"
 
 namespace mrvbench
 {
 namespace
 {
+using mrvtest::kBackends;
+using mrvtest::runsHere;
+
 const Calibration& widestCalibration()
 {
     for (size_t i = std::size(kBackends); i-- > 0;)

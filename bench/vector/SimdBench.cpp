@@ -24,7 +24,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "BenchBackends.h"
+#include "VectorBackends.h"
 #include "HotLoops.h"
 #include "MRVArray.h"
 #include "MRVBackend.h"
@@ -34,10 +34,10 @@
 namespace
 {
 using mrvbench::kAutoVecLoops;
-using mrvbench::kBackends;
+using mrvtest::kBackends;
 using mrvbench::Loop;
 using mrvbench::LoopSet;
-using mrvbench::runsHere;
+using mrvtest::runsHere;
 using mrvbench::Work;
 
 constexpr unsigned kTableSize = 3029; // the air curve's table

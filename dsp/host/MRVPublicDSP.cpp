@@ -136,10 +136,10 @@ void MRVPublicDSP::setPlaying(bool playing) { mActive->setPlaying(playing); }
 
 void MRVPublicDSP::setParameter(unsigned index, float value, bool snap)
 {
-    if (index == kProcessingMode && !(mConfig.numInputChannels == 2 && mConfig.numOutputChannels == 2))
+    if (index == ParameterIndex::processingMode && !(mConfig.numInputChannels == 2 && mConfig.numOutputChannels == 2))
         value = 0.0f;
     mActive->setParameter(index, value, snap);
-    if (index == kHQMode)
+    if (index == ParameterIndex::hqMode)
         decideHQ();
 }
 
@@ -195,18 +195,18 @@ void MRVPublicDSP::processBlock(const MRVChannelBuffer<float>& input, MRVChannel
 void MRVPublicDSP::updateGainsAndBypass()
 {
     const std::vector<MRVAbstractDSP::ParameterSlot>& s = mActive->mParameters;
-    const float power = s[kMasterOnOff].value;
-    if (s[kMasterOnOff].changed)
+    const float power = s[ParameterIndex::masterOnOff].value;
+    if (s[ParameterIndex::masterOnOff].changed)
     {
         mBypass->requestState(power != 0.0f);
-        mPreGain->setTarget(power * s[kPreGain].value, 0.25f);
+        mPreGain->setTarget(power * s[ParameterIndex::preprocessInputGain].value, 0.25f);
     }
-    else if (s[kPreGain].changed)
+    else if (s[ParameterIndex::preprocessInputGain].changed)
     {
-        mPreGain->setTarget(power * s[kPreGain].value, 0.25f);
+        mPreGain->setTarget(power * s[ParameterIndex::preprocessInputGain].value, 0.25f);
     }
-    if (s[kPostGain].changed || s[kMasterOnOff].changed)
-        mPostGain->setTarget(s[kPostGain].value * power, 0.25f);
+    if (s[ParameterIndex::postprocessOutputGain].changed || s[ParameterIndex::masterOnOff].changed)
+        mPostGain->setTarget(s[ParameterIndex::postprocessOutputGain].value * power, 0.25f);
 }
 
 void MRVPublicDSP::process(unsigned n)

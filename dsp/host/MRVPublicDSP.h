@@ -15,6 +15,7 @@
 #include "MRVEasingFloat.h"
 #include "MRVSRC.h"
 #include "MRVSingleFunctionWorkThread.h"
+#include "ParameterIndex.h"
 
 #include <atomic>
 #include <functional>
@@ -23,8 +24,6 @@
 class MRVPublicDSP : public KelDspLinkTarget
 {
 public:
-    static constexpr unsigned kMasterOnOff = 0, kProcessingMode = 16, kHQMode = 19, kPreGain = 22, kPostGain = 23;
-
     // Builds one product chain for a configuration and option (0 standard, the
     // oversampling factor for HQ). Empty: MRV0417DSP. Tests pass their own to
     // watch where chains are built and freed, or to make a build slow or throw.

@@ -4,7 +4,7 @@
 
 void MRVPublicDSP::decideHQ()
 {
-    const bool on = mActive->mParameters[kHQMode].value == 1.0f;
+    const bool on = mActive->mParameters[ParameterIndex::hqMode].value == 1.0f;
     if (mSwapPending.load())
     {
         // Not lost: followed once the running swap or discard has finished.

@@ -16,6 +16,7 @@
 #include "MRVFAMEQ.h"
 #include "MRVMidSideStage.h"
 #include "MRVVSButterworth.h"
+#include "ParameterIndex.h"
 
 #include <array>
 #include <memory>
@@ -25,18 +26,6 @@ class MRV0417DSP : public MRVAbstractDSP
 {
 public:
     static constexpr unsigned kNumMeterKinds = 6;
-
-    // Parameter indices the chain reads.
-    enum Parameter : unsigned
-    {
-        lowCutOn = 1, lowCutFreq = 2, lowCutSlope = 3,
-        bassFreq = 4, bassGain = 5, bassSlope = 6,
-        trebleFreq = 7, trebleGain = 8, trebleSlope = 9,
-        highCutOn = 10, highCutFreq = 11, highCutSlope = 12,
-        masterAir = 13, masterMix = 14, masterGain = 15,
-        processingMode = 16, processingModeListen = 17, linearPhase = 18,
-        bassOn = 20, trebleOn = 21
-    };
 
     // Throws std::bad_alloc.
     MRV0417DSP(const HostConfig& config, unsigned option);

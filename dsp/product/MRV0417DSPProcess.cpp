@@ -5,6 +5,7 @@
 #include "MRV0417Curves.h"
 #include "MRVAudioBufferMeter.h"
 #include "MRVBackend.h"
+#include "ParameterIndex.h"
 #include "SharedMeterTypes.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@ void adapt(const From* const* from, unsigned fromCount, To* const* to, unsigned 
 
 constexpr unsigned kKernelDisplayLength = 64;
 } // namespace
+
+using namespace ParameterIndex;
 
 MRVChannelBuffer<float>& MRV0417DSP::channelView(unsigned channel, unsigned n)
 {

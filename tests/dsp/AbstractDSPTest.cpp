@@ -272,6 +272,8 @@ TEST(AbstractDSP, ResetReachesObjectsBuiltFromItsContexts)
 
 TEST(AbstractDSPRealtime, BlockBookkeepingNeitherAllocatesNorLocks)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     TestNode node;
     {
         mrvtest::RealtimeScope realtime;

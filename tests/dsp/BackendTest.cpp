@@ -1,6 +1,6 @@
 // The building blocks on every SIMD back-end this processor runs, against
 // plain scalar models.
-#include "MRVBackend.h"
+#include "BackendFixtures.h"
 #include "MRVBypassMixer.h"
 #include "MRVChannelBuffer.h"
 #include "MRVEasingFloat.h"
@@ -13,26 +13,7 @@
 
 namespace
 {
-struct Backend
-{
-    const char* name;
-    int level;
-    bool fma;
-    unsigned alignment;
-};
-
-class DspOnBackend : public ::testing::TestWithParam<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        if (!vMRV_vSSETestInit(GetParam().level, GetParam().fma))
-            GTEST_SKIP() << "this processor does not run " << GetParam().name;
-        if (vMRV_alignment() != GetParam().alignment) // AVX-512 reported but not usable: another back-end came
-            GTEST_SKIP() << "this processor does not run " << GetParam().name;
-    }
-    void TearDown() override { vMRV_wrapperReset(); }
-};
+using DspOnBackend = mrvtest::OnEveryBackend;
 
 // From rest: y0 + (y1 − y0)(3t² − 2t³), t = k / L.
 double smoothStep(double y0, double y1, unsigned k, unsigned L)
@@ -149,8 +130,4 @@ TEST_P(DspOnBackend, BypassFadeIsLinearInThePosition)
         ASSERT_NEAR(processed.getChannel(0)[k], -1.0f + 2.0f * t[k], 1e-6f) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBackends, DspOnBackend,
-                         ::testing::Values(Backend{"SSE41", 5, false, 16}, Backend{"AVX", 7, false, 32},
-                                           Backend{"AVXFMA", 7, true, 32}, Backend{"AVX2FMA", 8, true, 32},
-                                           Backend{"AVX512F", 9, true, 64}),
-                         [](const auto& info) { return std::string(info.param.name); });
+MRV_INSTANTIATE_ON_EVERY_BACKEND(DspOnBackend);

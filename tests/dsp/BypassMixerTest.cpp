@@ -326,6 +326,8 @@ TEST(BypassMixer, MonoInputFeedsEveryChannelOfTheDryPath)
 
 TEST(BypassMixerRealtime, BlockStagesNeitherAllocateNorLock)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     MixerRun withDelay(300, 0.5f);
     MixerRun withoutDelay(0, 0.5f);
     MRVChannelBuffer<float> mono(1, blockSize);

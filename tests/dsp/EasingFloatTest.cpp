@@ -425,6 +425,8 @@ TEST_F(CrossfadeFixture, EqualPowerWhileRampingAlsoInPlace)
 
 TEST(EasingFloatRealtime, BlockOperationsNeitherAllocateNorLock)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     Easing<float> gain;
     gain.addTransform(0);
     Easing<double> smooth;

@@ -150,6 +150,8 @@ TEST_F(HubFixture, AudioBlocksArePublishedStraightFromABuffer)
 
 TEST(MeterMessagingRealtime, PublishNeitherAllocatesNorLocks)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     using SharedMeterTypes::MRVAudioBufferMeter;
     MeterMessaging hub(6);
     DataArray<double> taps(64);

@@ -66,11 +66,19 @@ TEST(Resetter, NullOrVanishedRegistryIsSkipped)
     loose.reset(); // nothing registered below it
     EXPECT_EQ(log, (std::vector<std::string>{"loose"}));
 
+    // An object that outlives its parent's registry neither keeps it alive
+    // nor needs it: it still resets what is registered below it, and its
+    // destruction unregisters from nothing.
+    log.clear();
     auto registry = std::make_shared<MRVResetter>();
+    const std::weak_ptr<MRVResetter> watched = registry;
     auto outlived = std::make_unique<Recorder>(MRVAudioContext{64, 44100.0, registry, 1}, "x", log);
+    Recorder below({64, 44100.0, outlived->ownRegistry(), 1}, "below", log);
     registry.reset();
-    outlived.reset(); // unregistering from a registry that no longer exists
-    SUCCEED();
+    EXPECT_TRUE(watched.expired()) << "a registered object kept its parent's registry alive";
+    outlived->reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"x", "below"}));
+    outlived.reset();
 }
 
 TEST(Resetter, MultichannelBaseCarriesTheChannelCount)

@@ -2,33 +2,22 @@
 // a plain long-double model, with guard values after every output.
 
 #include "MRVFFTConvolver.h"
+#include "Noise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
 constexpr float kGuard = 12345.0f;
 
-template <typename T>
-std::vector<T> randomSignal(unsigned n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<T> v(n);
-    for (auto& x : v)
-        x = static_cast<T>(dist(rng));
-    return v;
-}
-
 // Kernel normalised to an absolute sum of 1, so output errors are relative.
 template <typename T>
 std::vector<T> randomKernel(unsigned k, unsigned seed)
 {
-    std::vector<T> v = randomSignal<T>(k, seed);
+    std::vector<T> v = mrvtest::noise<T>(k, seed);
     double sum = 0;
     for (T x : v)
         sum += std::abs(static_cast<double>(x));
@@ -67,7 +56,7 @@ protected:
         MRVFFTConvolver<T> conv(maxKernel);
         const std::vector<T> kernel = randomKernel<T>(kernelLength, kernelLength);
         conv.setKernel(kernel.data(), kernelLength, correlation);
-        const std::vector<T> in = randomSignal<T>(n + kernelLength - 1, n + 7);
+        const std::vector<T> in = mrvtest::noise<T>(n + kernelLength - 1, n + 7);
         std::vector<T> out(n + 4, static_cast<T>(kGuard));
         if (path == Path::Direct)
             conv.processDirect(in.data(), out.data(), n);
@@ -118,7 +107,7 @@ TYPED_TEST(FFTConvolverTest, SwitchPointAndRepeatedCalls)
     // Calls are independent: the ring carries nothing from one call to the next.
     for (unsigned n : {1000u, 3u, 500u, 1000u})
     {
-        const std::vector<TypeParam> in = randomSignal<TypeParam>(n + 127, n);
+        const std::vector<TypeParam> in = mrvtest::noise<TypeParam>(n + 127, n);
         std::vector<TypeParam> out(n);
         conv.process(in.data(), out.data(), n);
         const std::vector<double> expected = model(in, kernel, n, true);

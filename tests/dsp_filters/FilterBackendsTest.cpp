@@ -3,60 +3,32 @@
 // convolver with an odd channel, and the sample-rate converter's decimating
 // and polyphase paths.
 
-#include "MRVBackend.h"
+#include "BackendFixtures.h"
 #include "MRVFFTConvolver.h"
 #include "MRVPartitionedConvolver.h"
 #include "MRVSRC.h"
+#include "Noise.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-struct Backend
-{
-    const char* name;
-    int level;
-    bool fma;
-};
+using FilterBackends = mrvtest::OnEveryBackend;
 
-const Backend kBackends[] = {
-    {"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}, {"AVX512F", 9, true},
-};
-
-class FilterBackends : public testing::TestWithParam<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        if (!vMRV_vSSETestInit(GetParam().level, GetParam().fma))
-            GTEST_SKIP() << "this processor does not run the " << GetParam().name << " back-end";
-    }
-    void TearDown() override { vMRV_wrapperReset(); }
-};
-
-std::vector<double> noise(unsigned n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = dist(rng);
-    return v;
-}
+using mrvtest::noise;
 } // namespace
 
 TEST_P(FilterBackends, BlockConvolverFFTPath)
 {
     const unsigned k = 100, n = 300;
-    std::vector<double> h = noise(k, 1);
+    std::vector<double> h = noise<double>(k, 1);
     for (double& v : h)
         v /= 50.0;
-    const std::vector<double> in = noise(n + k - 1, 2);
+    const std::vector<double> in = noise<double>(n + k - 1, 2);
     MRVFFTConvolver<double> conv(k);
     conv.setKernel(h.data(), k, true);
     std::vector<double> out(n);
@@ -73,12 +45,12 @@ TEST_P(FilterBackends, BlockConvolverFFTPath)
 TEST_P(FilterBackends, PartitionedConvolverWithOddChannel)
 {
     const unsigned length = 1024, channels = 3, total = 2500;
-    std::vector<double> h = noise(length, 3);
+    std::vector<double> h = noise<double>(length, 3);
     for (unsigned i = 0; i < length; ++i)
         h[i] *= std::exp(-4.0 * i / length);
     std::vector<std::vector<double>> x(channels);
     for (unsigned c = 0; c < channels; ++c)
-        x[c] = noise(total, 10 + c);
+        x[c] = noise<double>(total, 10 + c);
 
     MRVPartitionedConvolver conv(channels, length);
     conv.setKernel(h.data(), length, -144.49439791871106);
@@ -128,7 +100,7 @@ TEST_P(FilterBackends, SampleRateConverterPaths)
         {
             for (unsigned ch = 0; ch < c.channels; ++ch)
             {
-                const std::vector<double> v = noise(block, 100 * b + ch);
+                const std::vector<double> v = noise<double>(block, 100 * b + ch);
                 for (unsigned i = 0; i < block; ++i)
                 {
                     in.getChannel(ch)[i] = float(v[i]);
@@ -164,5 +136,4 @@ TEST_P(FilterBackends, SampleRateConverterPaths)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FilterBackends, testing::ValuesIn(kBackends),
-                         [](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+MRV_INSTANTIATE_ON_EVERY_BACKEND(FilterBackends);

@@ -2,6 +2,7 @@
 // convolution, for many call patterns, channel counts and kernel lengths.
 
 #include "MRVPartitionedConvolver.h"
+#include "Noise.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,17 @@ using Signal = std::vector<std::vector<double>>; // [channel][sample]
 
 Signal randomSignal(unsigned channels, unsigned length, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    mrvtest::Noise source(seed);
     Signal s(channels, std::vector<double>(length));
     for (auto& channel : s)
-        for (double& x : channel)
-            x = dist(rng);
+        source.fill(channel.data(), length);
     return s;
 }
 
 // A decaying random kernel whose last taps are still far above the skip threshold.
 std::vector<double> decayingKernel(unsigned length)
 {
-    std::mt19937 rng(length);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> h(length);
-    for (unsigned k = 0; k < length; ++k)
-        h[k] = dist(rng) * std::exp(-6.0 * k / length);
+    std::vector<double> h = mrvtest::decayingNoise(length, length);
     h[0] = 1.5; // the peak
     return h;
 }

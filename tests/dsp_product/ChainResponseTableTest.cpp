@@ -4,6 +4,7 @@
 // four channel paths separate into the processed response (shelves, air, cuts
 // and master gain) and the dry path (the input, delayed by the latency, at
 // unity gain or muted).
+#include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "ToneReference.h"
 
@@ -20,14 +21,7 @@ namespace
 constexpr unsigned kBlock = 512;
 constexpr size_t kSettle = 24; // blocks of silence: past the first kernel crossfade (75 ms) and every 150 ms ramp
 
-MRVAbstractDSP::HostConfig config(double rate)
-{
-    MRVAbstractDSP::HostConfig c;
-    c.maxBlockSize = kBlock;
-    c.sampleRate = rate;
-    c.numInputChannels = c.numOutputChannels = 2;
-    return c;
-}
+using mrvtest::hostConfig;
 
 // Third-octave centres from 31.5 Hz up to 20 kHz.
 std::vector<double> tableFrequencies(double rate)
@@ -111,10 +105,10 @@ TEST_P(MixTable, ResponseFollowsTheScaledCurve)
     for (const double mix : {-200.0, -150.0, -100.0, -50.0, 0.0, 25.0, 50.0, 100.0, 150.0, 200.0})
     {
         const mrvtest::Tone tone{150, 5, 60, 4000, -3.5, 40, 45, mix};
-        MRV0417DSP chain(config(rate), hq ? 1 : 0);
+        MRV0417DSP chain(hostConfig(kBlock, rate), hq ? 1 : 0);
         chain.reset();
         mrvtest::applyTone(chain, tone);
-        chain.setParameter(MRV0417DSP::linearPhase, linearShare, false);
+        chain.setParameter(ParameterIndex::linearPhase, linearShare, false);
         const Responses h = measure(chain, 4 * chain.getFFTSize());
         expectTable(h[0][0], rate, [&](double f) { return mrvtest::toneDb(tone, f); },
                     "mix " + std::to_string(mix));
@@ -144,19 +138,19 @@ TEST_P(ModeTable, ProcessedAndDryPathsSeparate)
     constexpr double rate = 48000;
     constexpr float masterGainDb = -4.5f;
     const mrvtest::Tone tone{250, 6, 50, 3000, -6, 50, 40, 100};
-    MRV0417DSP chain(config(rate), hq ? 1 : 0);
+    MRV0417DSP chain(hostConfig(kBlock, rate), hq ? 1 : 0);
     chain.reset();
     mrvtest::applyTone(chain, tone);
-    chain.setParameter(MRV0417DSP::linearPhase, 50, false);
-    chain.setParameter(MRV0417DSP::lowCutOn, 1, false);
-    chain.setParameter(MRV0417DSP::lowCutFreq, 40, false);
-    chain.setParameter(MRV0417DSP::lowCutSlope, 12, false);
-    chain.setParameter(MRV0417DSP::highCutOn, 1, false);
-    chain.setParameter(MRV0417DSP::highCutFreq, 14000, false);
-    chain.setParameter(MRV0417DSP::highCutSlope, 24, false);
-    chain.setParameter(MRV0417DSP::masterGain, masterGainDb, false);
-    chain.setParameter(MRV0417DSP::processingMode, float(mode), false);
-    chain.setParameter(MRV0417DSP::processingModeListen, listen ? 1.0f : 0.0f, false);
+    chain.setParameter(ParameterIndex::linearPhase, 50, false);
+    chain.setParameter(ParameterIndex::lowCutOn, 1, false);
+    chain.setParameter(ParameterIndex::lowCutFreq, 40, false);
+    chain.setParameter(ParameterIndex::lowCutSlope, 12, false);
+    chain.setParameter(ParameterIndex::highCutOn, 1, false);
+    chain.setParameter(ParameterIndex::highCutFreq, 14000, false);
+    chain.setParameter(ParameterIndex::highCutSlope, 24, false);
+    chain.setParameter(ParameterIndex::masterGain, masterGainDb, false);
+    chain.setParameter(ParameterIndex::processingMode, float(mode), false);
+    chain.setParameter(ParameterIndex::processingModeListen, listen ? 1.0f : 0.0f, false);
     const Responses h = measure(chain, 4 * chain.getFFTSize());
 
     const auto processedDb = [&](double f) {

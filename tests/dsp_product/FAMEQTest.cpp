@@ -1,6 +1,7 @@
 // The magnitude-curve FIR equaliser: identity paths, block-size independence,
 // kernel crossfades and the curve resampling of setMagnitudeDbPoints.
 #include "MRVFAMEQ.h"
+#include "Noise.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ std::unique_ptr<EQ> makeEQ(bool linearPhase, unsigned channels = 2)
     auto eq = std::make_unique<EQ>();
     eq->init(MRVAudioContext{kMaxBlock, kRate, nullptr, channels}, kFFT, linearPhase, 1.0);
     return eq;
-}
-
-std::vector<double> noise(size_t length, unsigned seed)
-{
-    std::vector<double> x(length);
-    for (double& v : x)
-        v = double((seed = seed * 1664525u + 1013904223u) >> 8) / double(1 << 24) - 0.5;
-    return x;
 }
 
 // Runs one channel (duplicated into every channel of the buffer) through eq in
@@ -65,7 +58,7 @@ std::vector<double> tiltCurve(const EQ& eq, double dbPerOctave)
 
 TEST(FAMEQ, FlatCurvesAreIdentities)
 {
-    const std::vector<double> x = noise(6000, 4);
+    const std::vector<double> x = mrvtest::noise<double>(6000, 4);
     // Minimum phase: bit-exact and reported untouched.
     auto minimum = makeEQ(false);
     minimum->setMagnitudeDb(nullptr);
@@ -85,7 +78,7 @@ TEST(FAMEQ, OutputDoesNotDependOnTheBlockSizes)
 {
     for (const bool linearPhase : {false, true})
     {
-        const std::vector<double> x = noise(9000, 7);
+        const std::vector<double> x = mrvtest::noise<double>(9000, 7);
         std::vector<std::vector<double>> outputs;
         for (const std::vector<unsigned>& sizes :
              {std::vector<unsigned>{512}, {1, 64, 128, 200, 512}, {127, 3, 300}})
@@ -186,6 +179,8 @@ TEST(FAMEQ, PointCurvesInterpolateInLogFrequency)
 
 TEST(FAMEQ, ProcessingAndDesignAllocateNothing)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     auto eq = makeEQ(true);
     MRVChannelBuffer<double> block(2, kMaxBlock);
     const std::vector<double> tilt = tiltCurve(*eq, 1.5);

@@ -12,6 +12,7 @@
 // slope can add to that, so the bound allows 3 times the mean rate. Each case
 // also shows that the bound would catch a click: switching between the same
 // references abruptly, at the sweep's change points, breaks it clearly.
+#include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "MRVPublicDSP.h"
 
@@ -66,14 +67,7 @@ struct SweepCase
 
 std::ostream& operator<<(std::ostream& os, const SweepCase& c) { return os << c.name; }
 
-MRVAbstractDSP::HostConfig config()
-{
-    MRVAbstractDSP::HostConfig c;
-    c.maxBlockSize = kBlock;
-    c.sampleRate = kRate;
-    c.numInputChannels = c.numOutputChannels = 2;
-    return c;
-}
+using mrvtest::hostConfig;
 
 // One stereo output per run: the chain (standard or HQ) or the whole host.
 class Target
@@ -83,12 +77,12 @@ public:
     {
         if (via == Via::host)
         {
-            mHost = std::make_unique<MRVPublicDSP>(config(), false);
+            mHost = std::make_unique<MRVPublicDSP>(hostConfig(kBlock, kRate), false);
             mHost->reset();
         }
         else
         {
-            mChain = std::make_unique<MRV0417DSP>(config(), via == Via::chainHQ ? 1u : 0u);
+            mChain = std::make_unique<MRV0417DSP>(hostConfig(kBlock, kRate), via == Via::chainHQ ? 1u : 0u);
             mChain->reset();
         }
     }
@@ -323,65 +317,65 @@ TEST_P(ParameterSweep, NoStepBeyondTheRampAndTheRampTimeHolds)
 INSTANTIATE_TEST_SUITE_P(
     Parameters, ParameterSweep,
     ::testing::Values(
-        SweepCase{"LowCutFreq", MRV0417DSP::lowCutFreq, 10, 20000, true, false, Via::chain, 300, Ramp::crossfade, 150,
-                  {{MRV0417DSP::lowCutOn, 1}}},
-        SweepCase{"LowCutSlope", MRV0417DSP::lowCutSlope, 6, 48, false, false, Via::chain, 150, Ramp::crossfade, 150,
-                  {{MRV0417DSP::lowCutOn, 1}, {MRV0417DSP::lowCutFreq, 200}}},
-        SweepCase{"LowCutOnOff", MRV0417DSP::lowCutOn, 0, 1, false, true, Via::chain, 300, Ramp::crossfade, 150,
-                  {{MRV0417DSP::lowCutFreq, 1000}}},
-        SweepCase{"BassFreq", MRV0417DSP::bassFreq, 20, 2000, true, false, Via::chain, 150, Ramp::crossfade, 75,
-                  {{MRV0417DSP::bassGain, 12}}},
-        SweepCase{"BassGain", MRV0417DSP::bassGain, -15, 15, false, false, Via::chain, 100, Ramp::crossfade, 75, {}},
-        SweepCase{"BassSlope", MRV0417DSP::bassSlope, 0, 100, false, false, Via::chain, 300, Ramp::crossfade, 75,
-                  {{MRV0417DSP::bassGain, 12}}},
-        SweepCase{"BassOnOff", MRV0417DSP::bassOn, 0, 1, false, true, Via::chain, 100, Ramp::crossfade, 75,
-                  {{MRV0417DSP::bassGain, 12}}},
-        SweepCase{"TrebleFreq", MRV0417DSP::trebleFreq, 200, 20000, true, false, Via::chain, 1000, Ramp::crossfade, 75,
-                  {{MRV0417DSP::trebleGain, 12}}},
-        SweepCase{"TrebleGain", MRV0417DSP::trebleGain, -15, 15, false, false, Via::chain, 1000, Ramp::crossfade, 75,
-                  {{MRV0417DSP::trebleFreq, 500}}},
-        SweepCase{"TrebleSlope", MRV0417DSP::trebleSlope, 0, 100, false, false, Via::chain, 500, Ramp::crossfade, 75,
-                  {{MRV0417DSP::trebleFreq, 1000}, {MRV0417DSP::trebleGain, 12}}},
-        SweepCase{"TrebleOnOff", MRV0417DSP::trebleOn, 0, 1, false, true, Via::chain, 1000, Ramp::crossfade, 75,
-                  {{MRV0417DSP::trebleFreq, 500}, {MRV0417DSP::trebleGain, 12}}},
-        SweepCase{"HighCutFreq", MRV0417DSP::highCutFreq, 10, 24000, true, false, Via::chain, 1000, Ramp::crossfade,
-                  150, {{MRV0417DSP::highCutOn, 1}}},
-        SweepCase{"HighCutSlope", MRV0417DSP::highCutSlope, 6, 48, false, false, Via::chain, 1500, Ramp::crossfade,
-                  150, {{MRV0417DSP::highCutOn, 1}, {MRV0417DSP::highCutFreq, 1000}}},
-        SweepCase{"HighCutOnOff", MRV0417DSP::highCutOn, 0, 1, false, true, Via::chain, 1000, Ramp::crossfade, 150,
-                  {{MRV0417DSP::highCutFreq, 300}}},
-        SweepCase{"MasterAir", MRV0417DSP::masterAir, -100, 100, false, false, Via::chain, 100, Ramp::crossfade, 75,
-                  {{MRV0417DSP::masterMix, 200}}},
-        SweepCase{"MasterMix", MRV0417DSP::masterMix, -200, 200, false, false, Via::chain, 100, Ramp::crossfade, 75,
-                  {{MRV0417DSP::bassGain, 12}, {MRV0417DSP::trebleGain, 6}, {MRV0417DSP::masterAir, 50}}},
+        SweepCase{"LowCutFreq", ParameterIndex::lowCutFreq, 10, 20000, true, false, Via::chain, 300, Ramp::crossfade, 150,
+                  {{ParameterIndex::lowCutOn, 1}}},
+        SweepCase{"LowCutSlope", ParameterIndex::lowCutSlope, 6, 48, false, false, Via::chain, 150, Ramp::crossfade, 150,
+                  {{ParameterIndex::lowCutOn, 1}, {ParameterIndex::lowCutFreq, 200}}},
+        SweepCase{"LowCutOnOff", ParameterIndex::lowCutOn, 0, 1, false, true, Via::chain, 300, Ramp::crossfade, 150,
+                  {{ParameterIndex::lowCutFreq, 1000}}},
+        SweepCase{"BassFreq", ParameterIndex::bassFreq, 20, 2000, true, false, Via::chain, 150, Ramp::crossfade, 75,
+                  {{ParameterIndex::bassGain, 12}}},
+        SweepCase{"BassGain", ParameterIndex::bassGain, -15, 15, false, false, Via::chain, 100, Ramp::crossfade, 75, {}},
+        SweepCase{"BassSlope", ParameterIndex::bassSlope, 0, 100, false, false, Via::chain, 300, Ramp::crossfade, 75,
+                  {{ParameterIndex::bassGain, 12}}},
+        SweepCase{"BassOnOff", ParameterIndex::bassOn, 0, 1, false, true, Via::chain, 100, Ramp::crossfade, 75,
+                  {{ParameterIndex::bassGain, 12}}},
+        SweepCase{"TrebleFreq", ParameterIndex::trebleFreq, 200, 20000, true, false, Via::chain, 1000, Ramp::crossfade, 75,
+                  {{ParameterIndex::trebleGain, 12}}},
+        SweepCase{"TrebleGain", ParameterIndex::trebleGain, -15, 15, false, false, Via::chain, 1000, Ramp::crossfade, 75,
+                  {{ParameterIndex::trebleFreq, 500}}},
+        SweepCase{"TrebleSlope", ParameterIndex::trebleSlope, 0, 100, false, false, Via::chain, 500, Ramp::crossfade, 75,
+                  {{ParameterIndex::trebleFreq, 1000}, {ParameterIndex::trebleGain, 12}}},
+        SweepCase{"TrebleOnOff", ParameterIndex::trebleOn, 0, 1, false, true, Via::chain, 1000, Ramp::crossfade, 75,
+                  {{ParameterIndex::trebleFreq, 500}, {ParameterIndex::trebleGain, 12}}},
+        SweepCase{"HighCutFreq", ParameterIndex::highCutFreq, 10, 24000, true, false, Via::chain, 1000, Ramp::crossfade,
+                  150, {{ParameterIndex::highCutOn, 1}}},
+        SweepCase{"HighCutSlope", ParameterIndex::highCutSlope, 6, 48, false, false, Via::chain, 1500, Ramp::crossfade,
+                  150, {{ParameterIndex::highCutOn, 1}, {ParameterIndex::highCutFreq, 1000}}},
+        SweepCase{"HighCutOnOff", ParameterIndex::highCutOn, 0, 1, false, true, Via::chain, 1000, Ramp::crossfade, 150,
+                  {{ParameterIndex::highCutFreq, 300}}},
+        SweepCase{"MasterAir", ParameterIndex::masterAir, -100, 100, false, false, Via::chain, 100, Ramp::crossfade, 75,
+                  {{ParameterIndex::masterMix, 200}}},
+        SweepCase{"MasterMix", ParameterIndex::masterMix, -200, 200, false, false, Via::chain, 100, Ramp::crossfade, 75,
+                  {{ParameterIndex::bassGain, 12}, {ParameterIndex::trebleGain, 6}, {ParameterIndex::masterAir, 50}}},
         // Processing modes: the channel switches (50 ms) and the mid/side
         // matrix's two-stage fade (each half of its 100 ms) move together, at
         // most a full swing per 25 ms; the matrix takes 100 ms in all.
-        SweepCase{"ProcessingMode", MRV0417DSP::processingMode, 0, 4, false, false, Via::chain, 300, Ramp::crossfade,
-                  25, {{MRV0417DSP::bassGain, 12}}, {}, {0, 1, 2, 3, 4}, 100},
+        SweepCase{"ProcessingMode", ParameterIndex::processingMode, 0, 4, false, false, Via::chain, 300, Ramp::crossfade,
+                  25, {{ParameterIndex::bassGain, 12}}, {}, {0, 1, 2, 3, 4}, 100},
         // Listen mutes the unprocessed channel through its 150 ms gain.
-        SweepCase{"ListenInMidMode", MRV0417DSP::processingModeListen, 0, 1, false, true, Via::chain, 300,
-                  Ramp::crossfade, 150, {{MRV0417DSP::processingMode, 3}, {MRV0417DSP::bassGain, 12}}},
-        SweepCase{"ListenInLeftMode", MRV0417DSP::processingModeListen, 0, 1, false, true, Via::chain, 300,
-                  Ramp::crossfade, 150, {{MRV0417DSP::processingMode, 1}, {MRV0417DSP::bassGain, 12}}},
-        SweepCase{"MasterGain", MRV0417DSP::masterGain, -96, 12, false, false, Via::chain, 100, Ramp::linearGain, 150,
+        SweepCase{"ListenInMidMode", ParameterIndex::processingModeListen, 0, 1, false, true, Via::chain, 300,
+                  Ramp::crossfade, 150, {{ParameterIndex::processingMode, 3}, {ParameterIndex::bassGain, 12}}},
+        SweepCase{"ListenInLeftMode", ParameterIndex::processingModeListen, 0, 1, false, true, Via::chain, 300,
+                  Ramp::crossfade, 150, {{ParameterIndex::processingMode, 1}, {ParameterIndex::bassGain, 12}}},
+        SweepCase{"MasterGain", ParameterIndex::masterGain, -96, 12, false, false, Via::chain, 100, Ramp::linearGain, 150,
                   {}},
-        SweepCase{"HQBassGain", MRV0417DSP::bassGain, -15, 15, false, false, Via::chainHQ, 100, Ramp::crossfade, 75,
-                  {{MRV0417DSP::linearPhase, 50}}},
+        SweepCase{"HQBassGain", ParameterIndex::bassGain, -15, 15, false, false, Via::chainHQ, 100, Ramp::crossfade, 75,
+                  {{ParameterIndex::linearPhase, 50}}},
         // The two equalisers crossfade independently, and the linear-phase one
         // ends its crossfade half an FFT later, so while "Linear Phase" moves
         // they can hold shares of different settings: up to the whole curve
         // twice over in dB, as "Master Mix" 200 gives it.
-        SweepCase{"HQLinearPhase", MRV0417DSP::linearPhase, 0, 100, false, false, Via::chainHQ, 300, Ramp::crossfade,
-                  75, {{MRV0417DSP::bassGain, 12}, {MRV0417DSP::bassFreq, 300}}, {{MRV0417DSP::masterMix, 200}}},
-        SweepCase{"HostMasterMix", MRV0417DSP::masterMix, -200, 200, false, false, Via::host, 100, Ramp::crossfade, 75,
-                  {{MRV0417DSP::bassGain, 12}}},
-        SweepCase{"HostMasterGain", MRV0417DSP::masterGain, -96, 12, false, false, Via::host, 100, Ramp::linearGain,
+        SweepCase{"HQLinearPhase", ParameterIndex::linearPhase, 0, 100, false, false, Via::chainHQ, 300, Ramp::crossfade,
+                  75, {{ParameterIndex::bassGain, 12}, {ParameterIndex::bassFreq, 300}}, {{ParameterIndex::masterMix, 200}}},
+        SweepCase{"HostMasterMix", ParameterIndex::masterMix, -200, 200, false, false, Via::host, 100, Ramp::crossfade, 75,
+                  {{ParameterIndex::bassGain, 12}}},
+        SweepCase{"HostMasterGain", ParameterIndex::masterGain, -96, 12, false, false, Via::host, 100, Ramp::linearGain,
                   150, {}},
-        SweepCase{"HostInputGain", MRVPublicDSP::kPreGain, -30, 30, false, false, Via::host, 100, Ramp::decibelGain, 50,
+        SweepCase{"HostInputGain", ParameterIndex::preprocessInputGain, -30, 30, false, false, Via::host, 100, Ramp::decibelGain, 50,
                   {}},
-        SweepCase{"HostOutputGain", MRVPublicDSP::kPostGain, -30, 30, false, false, Via::host, 100, Ramp::decibelGain,
+        SweepCase{"HostOutputGain", ParameterIndex::postprocessOutputGain, -30, 30, false, false, Via::host, 100, Ramp::decibelGain,
                   50, {}},
-        SweepCase{"HostMasterOnOff", MRVPublicDSP::kMasterOnOff, 0, 1, false, true, Via::host, 100, Ramp::crossfade, 50,
-                  {{MRV0417DSP::bassGain, 12}}}),
+        SweepCase{"HostMasterOnOff", ParameterIndex::masterOnOff, 0, 1, false, true, Via::host, 100, Ramp::crossfade, 50,
+                  {{ParameterIndex::bassGain, 12}}}),
     [](const ::testing::TestParamInfo<SweepCase>& info) { return info.param.name; });

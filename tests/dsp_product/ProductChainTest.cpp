@@ -1,8 +1,10 @@
 // The product chain: identity at default settings (null test against the input
 // delayed by the reported latency), measured magnitude responses against the
 // closed-form tone curves, processing modes, and real-time safety.
+#include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "MRVAudioBufferMeter.h"
+#include "Noise.h"
 #include "SharedMeterTypes.h"
 #include "RealtimeSanitizer.h"
 #include "ToneReference.h"
@@ -16,22 +18,8 @@ namespace
 {
 constexpr unsigned kBlock = 512;
 
-MRVAbstractDSP::HostConfig config(double rate, int channels = 2)
-{
-    MRVAbstractDSP::HostConfig c;
-    c.maxBlockSize = kBlock;
-    c.sampleRate = rate;
-    c.numInputChannels = c.numOutputChannels = channels;
-    return c;
-}
-
-std::vector<float> noise(size_t length, unsigned seed)
-{
-    std::vector<float> x(length);
-    for (float& v : x)
-        v = float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1 << 24) - 0.5f;
-    return x;
-}
+using mrvtest::hostConfig;
+using mrvtest::noise;
 
 // Runs two channels through the chain in blocks of kBlock (the input buffers are processed in place).
 void run(MRV0417DSP& chain, std::vector<float>& left, std::vector<float>& right)
@@ -68,8 +56,8 @@ TEST(ProductChain, FFTSizeAndLatencyFollowTheRate)
     EXPECT_EQ(MRV0417DSP::fftSizeFor(48001, true), 8192u);
     EXPECT_EQ(MRV0417DSP::fftSizeFor(192000, true), 16384u);
     EXPECT_EQ(MRV0417DSP::fftSizeFor(384000, false), 16384u);
-    EXPECT_EQ(MRV0417DSP(config(96000), 0).getLatencySamples(), 0);
-    EXPECT_EQ(MRV0417DSP(config(96000), 1).getLatencySamples(), 4096);
+    EXPECT_EQ(MRV0417DSP(hostConfig(kBlock, 96000), 0).getLatencySamples(), 0);
+    EXPECT_EQ(MRV0417DSP(hostConfig(kBlock, 96000), 1).getLatencySamples(), 4096);
     EXPECT_EQ(MRV0417DSP::normalise(24, 5.0f), 0.0f);
     EXPECT_EQ(MRV0417DSP::normalise(17, 1.0f), 1.0f);
     EXPECT_FLOAT_EQ(MRV0417DSP::normalise(3, 27.0f), 0.5f);
@@ -82,7 +70,7 @@ class ProductChainNull : public ::testing::TestWithParam<std::tuple<double, bool
 TEST_P(ProductChainNull, DefaultSettingsAreTheDelayedIdentity)
 {
     const auto [rate, hq] = GetParam();
-    MRV0417DSP chain(config(rate), hq ? 1 : 0);
+    MRV0417DSP chain(hostConfig(kBlock, rate), hq ? 1 : 0);
     chain.reset();
     const unsigned latency = unsigned(chain.getLatencySamples());
     const size_t length = latency + 8 * kBlock + 77;
@@ -117,10 +105,10 @@ TEST_P(ProductChainResponse, MagnitudeFollowsTheToneCurve)
 {
     const auto [tone, hq, linearShare] = GetParam();
     constexpr double rate = 48000;
-    MRV0417DSP chain(config(rate, 1), hq ? 1 : 0);
+    MRV0417DSP chain(hostConfig(kBlock, rate, 1), hq ? 1 : 0);
     chain.reset();
     mrvtest::applyTone(chain, tone);
-    chain.setParameter(MRV0417DSP::linearPhase, linearShare, false);
+    chain.setParameter(ParameterIndex::linearPhase, linearShare, false);
     // Silence first, past the equaliser's 75 ms kernel crossfade, then the impulse.
     const size_t settle = 16 * kBlock;
     const size_t length = 4 * chain.getFFTSize();
@@ -163,11 +151,11 @@ TEST(ProductChain, ProcessingModesRouteChannels)
     };
     for (const Case c : {Case{1, 1, true}, Case{1, 0, false}})
     {
-        MRV0417DSP chain(config(48000), 1);
+        MRV0417DSP chain(hostConfig(kBlock, 48000), 1);
         chain.reset();
-        chain.setParameter(MRV0417DSP::processingMode, c.mode, false);
-        chain.setParameter(MRV0417DSP::processingModeListen, c.listen, false);
-        chain.setParameter(MRV0417DSP::masterGain, -6.0f, false);
+        chain.setParameter(ParameterIndex::processingMode, c.mode, false);
+        chain.setParameter(ParameterIndex::processingModeListen, c.listen, false);
+        chain.setParameter(ParameterIndex::masterGain, -6.0f, false);
         const unsigned latency = unsigned(chain.getLatencySamples());
         const size_t length = latency + 16 * kBlock;
         std::vector<float> left = noise(length, 5), right = noise(length, 7);
@@ -184,10 +172,10 @@ TEST(ProductChain, ProcessingModesRouteChannels)
 
 TEST(ProductChain, MidModeMutesSideWhenListening)
 {
-    MRV0417DSP chain(config(48000), 0);
+    MRV0417DSP chain(hostConfig(kBlock, 48000), 0);
     chain.reset();
-    chain.setParameter(MRV0417DSP::processingMode, 3, false);
-    chain.setParameter(MRV0417DSP::processingModeListen, 1, false);
+    chain.setParameter(ParameterIndex::processingMode, 3, false);
+    chain.setParameter(ParameterIndex::processingModeListen, 1, false);
     const size_t length = 16 * kBlock;
     std::vector<float> left = noise(length, 5), right = noise(length, 7);
     const std::vector<float> inL = left, inR = right;
@@ -202,9 +190,11 @@ TEST(ProductChain, MidModeMutesSideWhenListening)
 
 TEST(ProductChain, BlocksAfterConstructionAllocateNothing)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     for (const bool hq : {false, true})
     {
-        MRV0417DSP chain(config(48000), hq ? 1 : 0);
+        MRV0417DSP chain(hostConfig(kBlock, 48000), hq ? 1 : 0);
         chain.reset();
         std::vector<float> left = noise(kBlock, 1), right = noise(kBlock, 2), outL(kBlock), outR(kBlock);
         float* in[] = {left.data(), right.data()};
@@ -212,10 +202,10 @@ TEST(ProductChain, BlocksAfterConstructionAllocateNothing)
         mrvtest::RealtimeScope realtime;
         for (int block = 0; block < 20; ++block)
         {
-            chain.setParameter(MRV0417DSP::trebleGain, float(block % 5), false);
-            chain.setParameter(MRV0417DSP::highCutOn, float(block % 2), false);
-            chain.setParameter(MRV0417DSP::lowCutSlope, 6.0f + float(block), false);
-            chain.setParameter(MRV0417DSP::processingMode, float(block % 5), false);
+            chain.setParameter(ParameterIndex::trebleGain, float(block % 5), false);
+            chain.setParameter(ParameterIndex::highCutOn, float(block % 2), false);
+            chain.setParameter(ParameterIndex::lowCutSlope, 6.0f + float(block), false);
+            chain.setParameter(ParameterIndex::processingMode, float(block % 5), false);
             chain.beginBlock();
             chain.process(in, out, nullptr, kBlock - block, false);
             chain.endBlock();
@@ -226,7 +216,7 @@ TEST(ProductChain, BlocksAfterConstructionAllocateNothing)
 
 TEST(ProductChain, PublishesDisplayDataToSubscribedKeys)
 {
-    MRV0417DSP chain(config(48000), 1);
+    MRV0417DSP chain(hostConfig(kBlock, 48000), 1);
     chain.reset();
     MeterMessaging& hub = *chain.getMeterHub();
     bool hqFlag = false;
@@ -276,19 +266,19 @@ TEST(ProductChain, CutsMatchButterworthMagnitudes)
     for (const Case c : {Case{true, false, 1000, 24, 0, 0}, Case{false, true, 0, 0, 200, 12},
                          Case{true, true, 8000, 48, 100, 36}})
     {
-        MRV0417DSP chain(config(rate, 1), 0);
+        MRV0417DSP chain(hostConfig(kBlock, rate, 1), 0);
         chain.reset();
-        chain.setParameter(MRV0417DSP::highCutOn, c.high ? 1.0f : 0.0f, false);
-        chain.setParameter(MRV0417DSP::lowCutOn, c.low ? 1.0f : 0.0f, false);
+        chain.setParameter(ParameterIndex::highCutOn, c.high ? 1.0f : 0.0f, false);
+        chain.setParameter(ParameterIndex::lowCutOn, c.low ? 1.0f : 0.0f, false);
         if (c.high)
         {
-            chain.setParameter(MRV0417DSP::highCutFreq, c.highFreq, false);
-            chain.setParameter(MRV0417DSP::highCutSlope, c.highSlope, false);
+            chain.setParameter(ParameterIndex::highCutFreq, c.highFreq, false);
+            chain.setParameter(ParameterIndex::highCutSlope, c.highSlope, false);
         }
         if (c.low)
         {
-            chain.setParameter(MRV0417DSP::lowCutFreq, c.lowFreq, false);
-            chain.setParameter(MRV0417DSP::lowCutSlope, c.lowSlope, false);
+            chain.setParameter(ParameterIndex::lowCutFreq, c.lowFreq, false);
+            chain.setParameter(ParameterIndex::lowCutSlope, c.lowSlope, false);
         }
         std::vector<float> h(32 * kBlock, 0.0f), out(h.size());
         h[0] = 1.0f;

@@ -3,6 +3,7 @@
 // cancels the swap while audio goes on; changes that arrive while a swap is
 // pending are followed afterwards. Builds are slow here, so that changes and
 // blocks really overlap the worker (these tests also run under TSan).
+#include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "MRVPublicDSP.h"
 
@@ -24,14 +25,7 @@ constexpr unsigned kBlock = 256;
 constexpr double kRate = 48000;
 constexpr size_t kMaxBlocks = 20000; // a bound on every wait, so a broken swap fails instead of hanging
 
-MRVAbstractDSP::HostConfig config()
-{
-    MRVAbstractDSP::HostConfig c;
-    c.maxBlockSize = kBlock;
-    c.sampleRate = kRate;
-    c.numInputChannels = c.numOutputChannels = 2;
-    return c;
-}
+using mrvtest::hostConfig;
 
 // Where and when chains were built and destroyed, and how builds behave.
 struct Workshop
@@ -156,7 +150,7 @@ TEST(PublicDSPSwap, ChainsAreFreedOnTheWorkerNeverOnTheAudioThread)
     Workshop workshop;
     workshop.buildTime = 20ms;
     workshop.destroyTime = 5ms;
-    MRVPublicDSP host(config(), false, workshop.builder());
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false, workshop.builder());
     host.reset();
     ASSERT_EQ(workshop.snapshot().size(), 2u); // standard and pre-built HQ, on this thread
 
@@ -166,11 +160,11 @@ TEST(PublicDSPSwap, ChainsAreFreedOnTheWorkerNeverOnTheAudioThread)
         audioThread = std::this_thread::get_id();
         Player player(host);
         player.blocks(4);
-        host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false); // the pre-built HQ chain is not wanted
+        host.setParameter(ParameterIndex::hqMode, 0.0f, false); // the pre-built HQ chain is not wanted
         allSettled &= player.until([&] { return settled(host, false); });
-        host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false); // build HQ, swap, free the standard chain
+        host.setParameter(ParameterIndex::hqMode, 1.0f, false); // build HQ, swap, free the standard chain
         allSettled &= player.until([&] { return settled(host, true); });
-        host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false); // build standard, swap, free the HQ chain
+        host.setParameter(ParameterIndex::hqMode, 0.0f, false); // build standard, swap, free the HQ chain
         allSettled &= player.until([&] { return settled(host, false); });
         player.blocks(4);
     });
@@ -202,9 +196,9 @@ TEST(PublicDSPSwap, ABuildThatThrowsCancelsTheSwapAndAudioContinues)
 {
     Workshop workshop;
     workshop.buildTime = 10ms;
-    MRVPublicDSP host(config(), false, workshop.builder());
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false, workshop.builder());
     host.reset();
-    host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false); // discard the pre-built HQ chain
+    host.setParameter(ParameterIndex::hqMode, 0.0f, false); // discard the pre-built HQ chain
     host.reset();                                         // waits for the worker
     const MRVAbstractDSP* const standard = host.getActiveChain().get();
     Player player(host);
@@ -212,7 +206,7 @@ TEST(PublicDSPSwap, ABuildThatThrowsCancelsTheSwapAndAudioContinues)
     ASSERT_TRUE(player.outputIsInput());
 
     workshop.buildsToFail = 1;
-    host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false);
+    host.setParameter(ParameterIndex::hqMode, 1.0f, false);
     ASSERT_TRUE(player.until([&] { return !host.isSwapPending(); }));
     // The fade (50 ms, about 10 blocks) comes back and the old chain plays on.
     player.blocks(20);
@@ -222,8 +216,8 @@ TEST(PublicDSPSwap, ABuildThatThrowsCancelsTheSwapAndAudioContinues)
     EXPECT_TRUE(player.outputIsInput());
 
     // The next change of "HQ Mode" starts a new attempt, which succeeds.
-    host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false);
-    host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false);
+    host.setParameter(ParameterIndex::hqMode, 0.0f, false);
+    host.setParameter(ParameterIndex::hqMode, 1.0f, false);
     ASSERT_TRUE(player.until([&] { return settled(host, true); }));
     EXPECT_EQ(host.getReportedLatency(), 2048u);
 }
@@ -234,20 +228,20 @@ TEST(PublicDSPSwap, ANewAttemptRightAfterAFailedBuildStillSwaps)
     // in the same gap: the new attempt must not be undone by the failed one.
     Workshop workshop;
     workshop.buildTime = 10ms;
-    MRVPublicDSP host(config(), false, workshop.builder());
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false, workshop.builder());
     host.reset();
-    host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false);
+    host.setParameter(ParameterIndex::hqMode, 0.0f, false);
     host.reset();
     Player player(host);
     player.blocks(4);
 
     workshop.buildsToFail = 1;
-    host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false);
+    host.setParameter(ParameterIndex::hqMode, 1.0f, false);
     player.block();
     for (int i = 0; i < 5000 && host.isSwapPending(); ++i)
         std::this_thread::sleep_for(1ms);
     ASSERT_FALSE(host.isSwapPending());
-    host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false);
+    host.setParameter(ParameterIndex::hqMode, 1.0f, false);
     ASSERT_TRUE(player.until([&] { return settled(host, true); }));
     player.blocks(2048 / kBlock + 20);
     EXPECT_FALSE(player.outputIsSilent());
@@ -269,25 +263,25 @@ TEST(PublicDSPSwap, ChangesDuringAPendingSwapAreFollowed)
         Workshop workshop;
         workshop.buildTime = 30ms;
         workshop.destroyTime = 30ms;
-        MRVPublicDSP host(config(), false, workshop.builder());
+        MRVPublicDSP host(hostConfig(kBlock, kRate), false, workshop.builder());
         host.reset();
-        host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false);
+        host.setParameter(ParameterIndex::hqMode, 0.0f, false);
         host.reset();
         Player player(host);
         player.blocks(2);
 
-        host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false);
+        host.setParameter(ParameterIndex::hqMode, 1.0f, false);
         for (const float v : c.duringBuild)
         {
             player.block();
             ASSERT_TRUE(host.isSwapPending());
-            host.setParameter(MRVPublicDSP::kHQMode, v, false);
+            host.setParameter(ParameterIndex::hqMode, v, false);
         }
         if (c.afterSwap >= 0.0f)
         {
             ASSERT_TRUE(player.until([&] { return host.isHQActive(); }));
             ASSERT_TRUE(host.isSwapPending()); // the old chain is still being freed
-            host.setParameter(MRVPublicDSP::kHQMode, c.afterSwap, false);
+            host.setParameter(ParameterIndex::hqMode, c.afterSwap, false);
         }
         ASSERT_TRUE(player.until([&] { return settled(host, c.expectedHQ); }));
         // Nothing is left to follow: the state holds.

@@ -2,7 +2,9 @@
 // the "HQ Mode" swap during playback and before it, denormal mode, and
 // real-time safety of plain blocks.
 #include "MRV0417DSP.h"
+#include "HostConfigs.h"
 #include "MRVPublicDSP.h"
+#include "Noise.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +19,8 @@ namespace
 constexpr unsigned kBlock = 256;
 constexpr double kRate = 48000;
 
-MRVAbstractDSP::HostConfig config(int inputs = 2, int outputs = 2)
-{
-    MRVAbstractDSP::HostConfig c;
-    c.maxBlockSize = kBlock;
-    c.sampleRate = kRate;
-    c.numInputChannels = inputs;
-    c.numOutputChannels = outputs;
-    return c;
-}
-
-std::vector<float> noise(size_t length, unsigned seed)
-{
-    std::vector<float> x(length);
-    for (float& v : x)
-        v = float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1 << 24) - 0.5f;
-    return x;
-}
+using mrvtest::hostConfig;
+using mrvtest::noise;
 
 // Streams a stereo signal through the host; before each block, perBlock(blockIndex) may set parameters.
 struct Stream
@@ -80,7 +67,7 @@ TEST(PublicDSP, DefaultsPassTheInputAndLongBlocksAreChunked)
 {
     for (const unsigned hostBlock : {kBlock, 3 * kBlock + 5})
     {
-        MRVPublicDSP host(config(), false);
+        MRVPublicDSP host(hostConfig(kBlock, kRate), false);
         host.reset();
         Stream stream(20 * kBlock + 17);
         stream.run(host, hostBlock);
@@ -92,7 +79,7 @@ TEST(PublicDSP, DefaultsPassTheInputAndLongBlocksAreChunked)
 
 TEST(PublicDSP, HQAtConstructionRunsTheHQChainAtOnce)
 {
-    MRVPublicDSP host(config(), true);
+    MRVPublicDSP host(hostConfig(kBlock, kRate), true);
     EXPECT_TRUE(host.isHQActive());
     EXPECT_FALSE(host.isSwapPending());
     EXPECT_EQ(host.getActiveChain().use_count(), 1);
@@ -108,10 +95,10 @@ TEST(PublicDSP, HQAtConstructionRunsTheHQChainAtOnce)
 
 TEST(PublicDSP, GainsAndProcessingModeRouting)
 {
-    MRVPublicDSP host(config(), false);
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false);
     host.reset();
-    host.setParameter(MRVPublicDSP::kPreGain, -6.0f, false);
-    host.setParameter(MRVPublicDSP::kPostGain, 12.0f, false);
+    host.setParameter(ParameterIndex::preprocessInputGain, -6.0f, false);
+    host.setParameter(ParameterIndex::postprocessOutputGain, 12.0f, false);
     Stream stream(40 * kBlock);
     stream.run(host);
     const float gain = std::pow(10.0f, 6.0f / 20.0f);
@@ -120,20 +107,22 @@ TEST(PublicDSP, GainsAndProcessingModeRouting)
         ASSERT_NEAR(stream.outL[i], gain * stream.inL[i], 1e-5) << i;
 
     // A 1-in/2-out host never passes a processing mode other than stereo.
-    MRVPublicDSP mono(config(1, 2), false);
-    mono.setParameter(MRVPublicDSP::kProcessingMode, 3.0f, false);
-    EXPECT_EQ(mono.getActiveChain()->mParameters[MRVPublicDSP::kProcessingMode].value, 0.0f);
+    auto monoIn = hostConfig(kBlock, kRate);
+    monoIn.numInputChannels = 1;
+    MRVPublicDSP mono(monoIn, false);
+    mono.setParameter(ParameterIndex::processingMode, 3.0f, false);
+    EXPECT_EQ(mono.getActiveChain()->mParameters[ParameterIndex::processingMode].value, 0.0f);
 }
 
 TEST(PublicDSP, MasterOffCrossfadesToTheDrySignal)
 {
-    MRVPublicDSP host(config(), false);
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false);
     host.reset();
-    host.setParameter(MRV0417DSP::trebleGain, 12.0f, false); // processed differs from dry
+    host.setParameter(ParameterIndex::trebleGain, 12.0f, false); // processed differs from dry
     Stream stream(60 * kBlock);
     stream.run(host, kBlock, [&](size_t block) {
         if (block == 20)
-            host.setParameter(MRVPublicDSP::kMasterOnOff, 0.0f, false);
+            host.setParameter(ParameterIndex::masterOnOff, 0.0f, false);
     });
     // 50 ms = 2400 samples after the switch (plus a block) the output is dry.
     for (size_t i = 20 * kBlock + 2400 + kBlock; i < stream.inL.size(); i += 5)
@@ -143,9 +132,9 @@ TEST(PublicDSP, MasterOffCrossfadesToTheDrySignal)
 
 TEST(PublicDSP, HQSwapDuringPlaybackFadesSwapsOnceAndFreesTheOldChain)
 {
-    MRVPublicDSP host(config(), false);
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false);
     host.reset();
-    host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false); // discards the pre-built HQ chain
+    host.setParameter(ParameterIndex::hqMode, 0.0f, false); // discards the pre-built HQ chain
     host.reset();                                         // waits for the worker
     std::weak_ptr<MRVAbstractDSP> oldChain = host.getActiveChain();
 
@@ -167,7 +156,7 @@ TEST(PublicDSP, HQSwapDuringPlaybackFadesSwapsOnceAndFreesTheOldChain)
     size_t swapBlock = 0;
     stream.run(host, kBlock, [&](size_t block) {
         if (block == switchBlock)
-            host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false);
+            host.setParameter(ParameterIndex::hqMode, 1.0f, false);
         if (swapBlock == 0 && host.isHQActive())
             swapBlock = block;
         // A worker faster than the 50 ms fade: the build is ready before the fade ends.
@@ -198,16 +187,16 @@ TEST(PublicDSP, HQChangesWhileASwapIsPendingAreNotLost)
 {
     for (const float last : {0.0f, 1.0f})
     {
-        MRVPublicDSP host(config(), false);
+        MRVPublicDSP host(hostConfig(kBlock, kRate), false);
         host.reset();
         Stream stream(120 * kBlock);
         stream.run(host, kBlock, [&](size_t block) {
             if (block == 5)
-                host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false);
+                host.setParameter(ParameterIndex::hqMode, 1.0f, false);
             if (block == 6)
-                host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false);
+                host.setParameter(ParameterIndex::hqMode, 0.0f, false);
             if (block == 7)
-                host.setParameter(MRVPublicDSP::kHQMode, last, false);
+                host.setParameter(ParameterIndex::hqMode, last, false);
             if (block > 5 && block < 60 && host.isSwapPending())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
@@ -219,9 +208,9 @@ TEST(PublicDSP, HQChangesWhileASwapIsPendingAreNotLost)
 
 TEST(PublicDSP, HQBeforeTheFirstBlockSwapsWithoutFade)
 {
-    MRVPublicDSP host(config(), false);
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false);
     host.reset();
-    host.setParameter(MRVPublicDSP::kHQMode, 1.0f, false);
+    host.setParameter(ParameterIndex::hqMode, 1.0f, false);
     EXPECT_TRUE(host.isHQActive());
     host.reset();
     Stream stream(12 * kBlock);
@@ -229,13 +218,15 @@ TEST(PublicDSP, HQBeforeTheFirstBlockSwapsWithoutFade)
     EXPECT_NEAR(stream.outL[3000], stream.inL[3000 - 2048], 1e-6);
     // Back to standard: the chain is built again, at once.
     host.reset();
-    host.setParameter(MRVPublicDSP::kHQMode, 0.0f, false);
+    host.setParameter(ParameterIndex::hqMode, 0.0f, false);
     EXPECT_FALSE(host.isHQActive());
 }
 
 TEST(PublicDSP, PlainBlocksAllocateNothing)
 {
-    MRVPublicDSP host(config(), false);
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false);
     host.reset();
     Stream stream(kBlock);
     MRVChannelBuffer<float> in(2), out(2);
@@ -244,9 +235,9 @@ TEST(PublicDSP, PlainBlocksAllocateNothing)
     mrvtest::RealtimeScope realtime;
     for (int block = 0; block < 30; ++block)
     {
-        host.setParameter(MRVPublicDSP::kPreGain, float(block % 7), false);
-        host.setParameter(MRVPublicDSP::kMasterOnOff, float((block / 10) % 2 == 0), false);
-        host.setParameter(MRV0417DSP::bassGain, float(block % 4), false);
+        host.setParameter(ParameterIndex::preprocessInputGain, float(block % 7), false);
+        host.setParameter(ParameterIndex::masterOnOff, float((block / 10) % 2 == 0), false);
+        host.setParameter(ParameterIndex::bassGain, float(block % 4), false);
         host.processBlock(in, out, kBlock - unsigned(block));
     }
 }

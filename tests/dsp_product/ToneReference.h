@@ -69,13 +69,13 @@ inline double magnitudeDb(const std::vector<double>& h, double f, double rate)
 
 inline void applyTone(MRVAbstractDSP& chain, const Tone& t)
 {
-    chain.setParameter(MRV0417DSP::bassFreq, float(t.bf), false);
-    chain.setParameter(MRV0417DSP::bassGain, float(t.bg), false);
-    chain.setParameter(MRV0417DSP::bassSlope, float(t.bs), false);
-    chain.setParameter(MRV0417DSP::trebleFreq, float(t.tf), false);
-    chain.setParameter(MRV0417DSP::trebleGain, float(t.tg), false);
-    chain.setParameter(MRV0417DSP::trebleSlope, float(t.ts), false);
-    chain.setParameter(MRV0417DSP::masterAir, float(t.air), false);
-    chain.setParameter(MRV0417DSP::masterMix, float(t.mix), false);
+    chain.setParameter(ParameterIndex::bassFreq, float(t.bf), false);
+    chain.setParameter(ParameterIndex::bassGain, float(t.bg), false);
+    chain.setParameter(ParameterIndex::bassSlope, float(t.bs), false);
+    chain.setParameter(ParameterIndex::trebleFreq, float(t.tf), false);
+    chain.setParameter(ParameterIndex::trebleGain, float(t.tg), false);
+    chain.setParameter(ParameterIndex::trebleSlope, float(t.ts), false);
+    chain.setParameter(ParameterIndex::masterAir, float(t.air), false);
+    chain.setParameter(ParameterIndex::masterMix, float(t.mix), false);
 }
 } // namespace mrvtest

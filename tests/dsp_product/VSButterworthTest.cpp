@@ -1,6 +1,7 @@
 // The variable-slope cut against closed-form Butterworth magnitudes (bilinear
 // transform), the order mix between whole orders, and real-time safety.
 #include "MRVVSButterworth.h"
+#include "Noise.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
@@ -113,10 +114,7 @@ TEST(VSButterworth, FractionalSlopeMixesNeighbouringOrders)
     // 0.5 × fifth + 0.5 × sixth (the banks swap roles at odd orders).
     for (const double order : {4.5, 5.5, 1.25, 7.75})
     {
-        std::vector<float> noise(8192);
-        unsigned seed = 1;
-        for (float& v : noise)
-            v = float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1 << 24) - 0.5f;
+        const std::vector<float> noise = mrvtest::noise(8192, 1);
 
         MRVVSButterworth mixed(context(), MRVVSButterworth::lowPass);
         MRVVSButterworth low(context(), MRVVSButterworth::lowPass);

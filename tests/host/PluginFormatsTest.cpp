@@ -8,6 +8,7 @@
 #include "KelAudioParameter.h"
 #include "ParameterConversions.h"
 #include "ParameterTable.h"
+#include "ProductConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST_P(PluginFormats, LoadsWithItsIdentityAndBuses)
     EXPECT_EQ(description.manufacturerName, "Mervane");
     if (GetParam() == mrvhost::Format::vst3) // an LV2 description carries no version
     {
-        EXPECT_EQ(description.version, "3.15.0");
+        EXPECT_EQ(description.version, juce::String(productVersion));
     }
     EXPECT_EQ(plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
@@ -126,7 +127,7 @@ TEST_P(PluginFormats, FindsTheFactoryPresetsInItsBundle)
     const auto* pluginState = root->getChildByName("PluginState");
     ASSERT_NE(pluginState, nullptr);
     EXPECT_EQ(pluginState->getStringAttribute("LastPresetRecorded"), kFactoryFavourite);
-    EXPECT_EQ(pluginState->getStringAttribute("InstantiationVersion"), "3.15.0");
+    EXPECT_EQ(pluginState->getStringAttribute("InstantiationVersion"), juce::String(productVersion));
     plugin->releaseResources();
 }
 

@@ -306,6 +306,8 @@ TEST(KelAudioParameterLinks, DspLinkReachesTheHostWhileItLives)
 
 TEST_F(KelAudioParameterTest, AudioThreadValuePathDoesNotAllocateOrLock)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     float sum = 0;
     {
         mrvtest::RealtimeScope realtime;

@@ -302,6 +302,8 @@ TEST(KelSignals, CopiedReceiverStartsWithoutConnections)
 
 TEST(KelSignals, EmissionDoesNotAllocate)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     KelSignals::Signal<void(unsigned, bool)> unconnected;
     struct Counter : KelSignals::Trackable
     {

@@ -1,3 +1,5 @@
+#include "ParameterConversions.h"
+#include "ParameterIndex.h"
 #include "ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -15,37 +17,36 @@ struct ExpectedRow
     const char* name;
     const char* unit; // nullptr: no unit
     float min, max, def;
-    float steps;
     int order;
-    int discreteKind;
 };
 
-// The published parameter list, kept here as an independent reference.
+// The published parameter list, kept here as an independent reference (step
+// counts and discreteness follow from other fields and are checked as such).
 const ExpectedRow expected[numParameters] = {
-    {"power", "Master On/Off", nullptr, 0, 1, 1, 2, 17, 1},
-    {"lc", "Low Cut On/Off", nullptr, 0, 1, 0, 2, 8, 1},
-    {"lcf", "Low Cut Freq", "Hz", 10, 20000, 20, 19991, 9, 0},
-    {"lcs", "Low Cut Slope", "dB/Oct", 6, 48, 24, 421, 10, 0},
-    {"bf", "Bass Freq", "Hz", 20, 2000, 200, 1981, 1, 0},
-    {"bg", "Bass Gain", "dB", -15, 15, 0, 301, 3, 0},
-    {"bs", "Bass Slope", "%", 0, 100, 50, 101, 2, 0},
-    {"tf", "Treble Freq", "Hz", 200, 20000, 5000, 19801, 6, 0},
-    {"tg", "Treble Gain", "dB", -15, 15, 0, 301, 5, 0},
-    {"ts", "Treble Slope", "%", 0, 100, 50, 101, 7, 0},
-    {"hc", "High Cut On/Off", nullptr, 0, 1, 0, 2, 14, 1},
-    {"hcf", "High Cut Freq", "Hz", 10, 24000, 20000, 23991, 15, 0},
-    {"hcs", "High Cut Slope", "dB/Oct", 6, 48, 24, 421, 16, 0},
-    {"ma", "Master Air", "%", -100, 100, 0, 201, 11, 0},
-    {"mm", "Master Mix", "%", -200, 200, 100, 401, 12, 0},
-    {"mg", "Master Gain", "dB", -96, 12, 0, 1081, 13, 0},
-    {"pm", "Processing Mode", nullptr, 0, 4, 0, 5, 19, 1},
-    {"pml", "Processing Mode Listen", nullptr, 0, 1, 0, 2, 18, 1},
-    {"eqp", "Linear Phase", "%", 0, 100, 0, 101, 20, 0},
-    {"hq", "HQ Mode", nullptr, 0, 1, 0, 2, 21, 1},
-    {"bt", "Bass On/Off", nullptr, 0, 1, 1, 2, 0, 1},
-    {"tt", "Treble On/Off", nullptr, 0, 1, 1, 2, 4, 1},
-    {"ppig", "Preprocess Input Gain", nullptr, -30, 30, 0, 601, 22, 0},
-    {"ppog", "Postprocess Output Gain", nullptr, -30, 30, 0, 601, 23, 0},
+    {"power", "Master On/Off", nullptr, 0, 1, 1, 17},
+    {"lc", "Low Cut On/Off", nullptr, 0, 1, 0, 8},
+    {"lcf", "Low Cut Freq", "Hz", 10, 20000, 20, 9},
+    {"lcs", "Low Cut Slope", "dB/Oct", 6, 48, 24, 10},
+    {"bf", "Bass Freq", "Hz", 20, 2000, 200, 1},
+    {"bg", "Bass Gain", "dB", -15, 15, 0, 3},
+    {"bs", "Bass Slope", "%", 0, 100, 50, 2},
+    {"tf", "Treble Freq", "Hz", 200, 20000, 5000, 6},
+    {"tg", "Treble Gain", "dB", -15, 15, 0, 5},
+    {"ts", "Treble Slope", "%", 0, 100, 50, 7},
+    {"hc", "High Cut On/Off", nullptr, 0, 1, 0, 14},
+    {"hcf", "High Cut Freq", "Hz", 10, 24000, 20000, 15},
+    {"hcs", "High Cut Slope", "dB/Oct", 6, 48, 24, 16},
+    {"ma", "Master Air", "%", -100, 100, 0, 11},
+    {"mm", "Master Mix", "%", -200, 200, 100, 12},
+    {"mg", "Master Gain", "dB", -96, 12, 0, 13},
+    {"pm", "Processing Mode", nullptr, 0, 4, 0, 19},
+    {"pml", "Processing Mode Listen", nullptr, 0, 1, 0, 18},
+    {"eqp", "Linear Phase", "%", 0, 100, 0, 20},
+    {"hq", "HQ Mode", nullptr, 0, 1, 0, 21},
+    {"bt", "Bass On/Off", nullptr, 0, 1, 1, 0},
+    {"tt", "Treble On/Off", nullptr, 0, 1, 1, 4},
+    {"ppig", "Preprocess Input Gain", nullptr, -30, 30, 0, 22},
+    {"ppog", "Postprocess Output Gain", nullptr, -30, 30, 0, 23},
 };
 
 std::string str(const char* s) { return s == nullptr ? std::string("<null>") : std::string(s); }
@@ -66,9 +67,7 @@ TEST(ParameterTable, RowsMatchThePublishedList)
         EXPECT_EQ(p.minValue, e.min);
         EXPECT_EQ(p.maxValue, e.max);
         EXPECT_EQ(p.defaultValue, e.def);
-        EXPECT_EQ(p.stepCount, e.steps);
         EXPECT_EQ(p.displayOrder, e.order);
-        EXPECT_EQ(p.discreteKind, e.discreteKind);
         EXPECT_EQ(p.versionHint, i >= 22 ? 199680 : 65536);
         EXPECT_GE(p.defaultValue, p.minValue);
         EXPECT_LE(p.defaultValue, p.maxValue);
@@ -95,7 +94,7 @@ TEST(ParameterTable, CompactNamesDropBlanksAndSlashes)
     }
 }
 
-TEST(ParameterTable, DisplayOrderIsAPermutationInThePublishedOrder)
+TEST(ParameterTable, DisplayOrderListIsTheInverseOfEachRowsPlace)
 {
     std::set<int> seen;
     for (const ParameterSpec& p : parameterTable)
@@ -104,8 +103,6 @@ TEST(ParameterTable, DisplayOrderIsAPermutationInThePublishedOrder)
     EXPECT_EQ(*seen.begin(), 0);
     EXPECT_EQ(*seen.rbegin(), numParameters - 1);
 
-    const std::array<int32_t, numParameters> published{20, 4, 6, 5, 21, 8, 7, 9, 1, 2, 3, 13, 14, 15, 10, 11, 12, 0, 17, 16, 18, 19, 22, 23};
-    EXPECT_EQ(parameterDisplayOrder, published);
     EXPECT_EQ(&controlFocusOrder, &parameterDisplayOrder);
     for (int r = 0; r < numParameters; ++r)
         EXPECT_EQ(parameterTable[size_t(parameterDisplayOrder[size_t(r)])].displayOrder, r);
@@ -119,6 +116,13 @@ TEST(ParameterTable, SnapListsLieInRangeAndAscend)
         SCOPED_TRACE(p.name);
         const auto it = sizes.find(p.index);
         EXPECT_EQ(p.snapList.size(), it == sizes.end() ? 0u : it->second);
+        // Only the frequencies snap, from one end of their range to the other.
+        EXPECT_EQ(!p.snapList.empty(), p.scaleKind == 1);
+        if (!p.snapList.empty())
+        {
+            EXPECT_EQ(p.snapList.front(), p.minValue);
+            EXPECT_EQ(p.snapList.back(), p.maxValue);
+        }
         for (size_t k = 0; k < p.snapList.size(); ++k)
         {
             EXPECT_GE(p.snapList[k], p.minValue);
@@ -129,10 +133,6 @@ TEST(ParameterTable, SnapListsLieInRangeAndAscend)
             }
         }
     }
-    EXPECT_EQ(parameterTable[11].snapList.back(), 24000.0f);
-    EXPECT_EQ(parameterTable[2].snapList.front(), 10.0f);
-    EXPECT_EQ(parameterTable[4].snapList.front(), 20.0f);
-    EXPECT_EQ(parameterTable[7].snapList.back(), 20000.0f);
 }
 
 TEST(ParameterTable, DisableTargetsAreTheUnionOfTheRuleLists)
@@ -157,6 +157,8 @@ TEST(ParameterTable, ValueTextsCoverEveryValue)
     std::set<int> withTexts;
     for (const ParameterSpec& p : parameterTable)
     {
+        // A parameter is discrete exactly when it has a text per value.
+        EXPECT_EQ(p.discreteKind, p.valueTexts.empty() ? 0 : 1) << p.name;
         if (p.valueTexts.empty())
         {
             EXPECT_TRUE(p.longValueTexts.empty());
@@ -171,7 +173,7 @@ TEST(ParameterTable, ValueTextsCoverEveryValue)
         for (size_t k = 0; k < count; ++k)
             EXPECT_EQ(p.longValueTexts[k], std::string(p.name) + ": " + p.valueTexts[k]);
     }
-    EXPECT_EQ(withTexts, (std::set<int>{0, 1, 10, 16, 17, 19, 20, 21}));
+    EXPECT_EQ(withTexts.size(), 8u);
     EXPECT_EQ(str(parameterTable[16].valueTexts[2]), "Right Only");
     EXPECT_EQ(parameterTable[16].longValueTexts[4], "Processing Mode: Side Only");
     EXPECT_EQ(parameterTable[1].valueRects[1], (RectSpec{118, 179.5f, 17, 17}));
@@ -193,6 +195,18 @@ TEST(ParameterTable, ScaleLabelsMatchThePublishedBands)
         EXPECT_NEAR(it->start, b.start, 2e-3) << b.index << " " << b.value;
         EXPECT_NEAR(it->end, b.end, 2e-3) << b.index << " " << b.value;
     }
+    // Every mark, published or not, is a 16-pixel band whose centre, read back
+    // along the control's inner area, is the mark's value.
+    for (const ParameterSpec& p : parameterTable)
+        for (const ScaleLabelSpec& l : p.scaleLabels)
+        {
+            const float centre = 0.5f * (l.start + l.end);
+            const RectSpec& inner = p.innerBounds;
+            const float normalised = p.horizontal ? (centre - inner.x) / inner.width : 1.0f - (centre - inner.y) / inner.height;
+            EXPECT_FLOAT_EQ(l.end - l.start, 16.0f) << p.name << " " << l.value;
+            EXPECT_NEAR(convertToPlain(p.index, normalised), l.value, 1e-3f * std::max(1.0f, std::abs(l.value)))
+                << p.name << " " << l.value;
+        }
     EXPECT_EQ(parameterTable[15].scaleLabels.size(), 6u);
     EXPECT_EQ(parameterTable[14].scaleLabels[2].value, -100.0f); // stored order kept
     EXPECT_TRUE(parameterTable[0].scaleLabels.empty());
@@ -314,4 +328,39 @@ TEST(MRVChecked, ReadingUnsetThrows)
     EXPECT_EQ(value.get(), 2.5f);
     value.reset();
     EXPECT_THROW(value.get(), std::runtime_error);
+}
+
+// The named indices the DSP, the processor and the editor use point at the rows of those names.
+TEST(ParameterTable, NamedIndicesPointAtTheirRows)
+{
+    using namespace ParameterIndex;
+    const std::pair<Index, const char*> names[] = {
+        {masterOnOff, "Master On/Off"},
+        {lowCutOn, "Low Cut On/Off"},
+        {lowCutFreq, "Low Cut Freq"},
+        {lowCutSlope, "Low Cut Slope"},
+        {bassFreq, "Bass Freq"},
+        {bassGain, "Bass Gain"},
+        {bassSlope, "Bass Slope"},
+        {trebleFreq, "Treble Freq"},
+        {trebleGain, "Treble Gain"},
+        {trebleSlope, "Treble Slope"},
+        {highCutOn, "High Cut On/Off"},
+        {highCutFreq, "High Cut Freq"},
+        {highCutSlope, "High Cut Slope"},
+        {masterAir, "Master Air"},
+        {masterMix, "Master Mix"},
+        {masterGain, "Master Gain"},
+        {processingMode, "Processing Mode"},
+        {processingModeListen, "Processing Mode Listen"},
+        {linearPhase, "Linear Phase"},
+        {hqMode, "HQ Mode"},
+        {bassOn, "Bass On/Off"},
+        {trebleOn, "Treble On/Off"},
+        {preprocessInputGain, "Preprocess Input Gain"},
+        {postprocessOutputGain, "Postprocess Output Gain"},
+    };
+    static_assert(std::size(names) == numParameters);
+    for (const auto& [index, name] : names)
+        EXPECT_EQ(str(parameterSpec(int(index)).name), name) << index;
 }

@@ -1,24 +1,20 @@
 #include "KelAudioProcessor.h"
 
+#include "MessageLoop.h"
 #include "ParameterConversions.h"
+#include "ParameterIndex.h"
 #include "ParameterTable.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
-}
 
 namespace
 {
-constexpr int masterOnOff = 0, bassGain = 5, masterAir = 13, processingMode = 16, hqMode = 19;
+using namespace ParameterIndex;
+using mrvtest::dispatchUntil;
 
 // A DSP host that records what the processor hands it and passes audio through.
 class RecordingDspHost final : public ProcessorDspHost
@@ -121,18 +117,6 @@ protected:
         ASSERT_TRUE(processor.setBusesLayout(layout));
     }
 
-    // Runs the message loop until done() holds, for at most five seconds
-    // (the machine may be busy); returns done().
-    template <class Done>
-    bool dispatchUntil(Done done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < end)
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return done();
-    }
-
     float plain(int index) const { return processor.mParameters[size_t(index)]->mPlainValue.load(); }
 };
 
@@ -156,7 +140,7 @@ TEST_F(Processor, PresentsItsParametersAndIdentity)
         EXPECT_EQ(plain(i), parameterSpec(i).defaultValue) << i;
     }
     EXPECT_EQ(plain(masterOnOff), 1.0f);
-    EXPECT_EQ(plain(14), 100.0f); // "Master Mix"
+    EXPECT_EQ(plain(masterMix), 100.0f);
     EXPECT_EQ(processor.getName(), "Plinthwave");
     const auto names = processor.getAlternateDisplayNames();
     ASSERT_EQ(names.size(), 9);
@@ -530,6 +514,12 @@ TEST_F(Processor, RestoredMapReachesTheAudioThreadAtTheNextBlock)
 
 TEST(ProcessorRealtime, SteadyStateAllocatesNothingAndTakesNoLock)
 {
+    if (!mrvtest::RealtimeScope::active())
+    {
+        if (mrvtest::RealtimeScope::required())
+            FAIL() << "real-time sanitizer runtime missing from a build that must link it (RTSAN of mrv_add_gtest)";
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this sanitizer build";
+    }
     juce::ScopedJuceInitialiser_GUI juce;
     KelAudioProcessor processor;
     processor.setMidiMap({{{midiController, 74}, unsigned(bassGain)}, {{midiPitchBend, -1}, 14u}});
@@ -568,6 +558,5 @@ TEST(ProcessorRealtime, SteadyStateAllocatesNothingAndTakesNoLock)
         }
     }
     processor.setPlayHead(nullptr);
-    SUCCEED() << (mrvtest::RealtimeScope::active() ? "checked" : "runtime not linked");
 }
 } // namespace

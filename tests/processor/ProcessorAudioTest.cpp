@@ -4,8 +4,11 @@
 // latency report and the editor's set-up record.
 #include "DelayChecks.h"
 #include "KelAudioProcessor.h"
+#include "MessageLoop.h"
+#include "Noise.h"
 
 #include "ParameterConversions.h"
+#include "ParameterIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +17,18 @@
 #include <thread>
 #include <vector>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
-}
-
 namespace
 {
-constexpr int bassGain = 5, hqMode = 19;
+using namespace ParameterIndex;
 constexpr double kRate = 48000;
 constexpr int kBlock = 256;
 
 juce::AudioBuffer<float> noise(int numSamples)
 {
     juce::AudioBuffer<float> buffer(2, numSamples);
-    unsigned seed = 7;
+    mrvtest::Noise source(7);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample(ch, i, float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1 << 24) - 0.5f);
+        source.fill(buffer.getWritePointer(ch), size_t(numSamples));
     return buffer;
 }
 
@@ -156,9 +153,7 @@ TEST(ProcessorHQSwitch, DuringPlaybackReachesTheLatencyReportAndTheEditorRecord)
     while (processor.getLatencySamples() == 0 && std::chrono::steady_clock::now() < end)
     {
         processor.processBlock(silence, midi);
-        while (juce::dispatchNextMessageOnSystemQueue(true))
-        {
-        }
+        mrvtest::dispatchPendingMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const int latency = processor.getLatencySamples();

@@ -1,19 +1,17 @@
 #include "FunctionRing.h"
 #include "LockFreeAsyncUpdateQueue.h"
 #include "LockFreeMailbox.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
-}
-
 namespace
 {
+using mrvtest::dispatchUntil;
+
 struct Receiver
 {
     std::vector<int> seen;
@@ -110,17 +108,6 @@ class AsyncQueue : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
 
-    // Runs the message loop until done() holds, for at most five seconds
-    // (the machine may be busy); returns done().
-    template <class Done>
-    bool dispatchUntil(Done done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < end)
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return done();
-    }
 };
 
 TEST_F(AsyncQueue, PushesOfOneBlockRunOnTheMessageThreadInOrder)

@@ -129,6 +129,31 @@ TEST(DropShadow, BlurredShadowKeepsItsEnergyAndCentresOnTheOffset) {
     EXPECT_LT(layer.at(49, 34) >> 24, 255u) << "soft inside the edge";
 }
 
+// Only the drawn part of a layer casts a shadow, so empty layer around it
+// changes nothing: a tight layer gives what a roomy one gives at the same place.
+TEST(DropShadow, EmptyLayerAroundTheContentChangesNothing) {
+    struct Case {
+        float dx, dy, sigma;
+    };
+    for (const Case& c : {Case{0, 0, 1.1f}, Case{-7, 3, 3.4f}, Case{12, -9, 6.3f}, Case{2, 2, 0}}) {
+        const int w = 36, h = 28, margin = 40;
+        Layer tight(w, h), roomy(w + 2 * margin, h + 2 * margin);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // A ring touching the tight layer's edges, half transparent inside.
+                const bool ring = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
+                const uint32_t pixel = ring ? 0xFF2060A0u : (x + y) % 3 == 0 ? 0x80400000u : 0u;
+                tight.at(x, y) = pixel;
+                roomy.at(x + margin, y + margin) = pixel;
+            }
+        tight.shadow(c.dx, c.dy, c.sigma, c.sigma, 0xC0102030);
+        roomy.shadow(c.dx, c.dy, c.sigma, c.sigma, 0xC0102030);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(tight.at(x, y), roomy.at(x + margin, y + margin)) << x << "," << y << " sigma " << c.sigma;
+    }
+}
+
 TEST(DropShadow, BadLayersAndOffsetsLeaveThePixelsAlone) {
     Layer layer(16, 16);
     layer.fill(4, 4, 12, 12, 0xFF336699);
@@ -147,6 +172,9 @@ TEST(DropShadow, BadLayersAndOffsetsLeaveThePixelsAlone) {
         EXPECT_EQ(layer.pixels, before) << c.width << "x" << c.height << " " << c.dx << "," << c.dy;
     }
     applyDropShadow(nullptr, 16, 16, 64, 1, 1, 2, 2, 0xFF000000);
+    // A boundless blur spreads the shadow to nothing, in bounded time and memory.
+    applyDropShadow(layer.bytes(), 16, 16, 64, 1, 1, 1e30f, 1e30f, 0xFF000000);
+    EXPECT_EQ(layer.pixels, before);
 }
 
 TEST(DropShadowFilter, RefusesNonFiniteValuesAndNegativeSigmas) {

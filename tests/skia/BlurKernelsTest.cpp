@@ -102,6 +102,26 @@ TEST_P(BlurBySigma, FollowsTheGaussianProfile) {
     EXPECT_LE(worst / peak, allowed) << "worst difference " << worst << " of peak " << peak;
 }
 
+// Outside the mask counts as zero: blurring coverage that touches the border
+// gives what the same coverage gives inside a larger empty mask.
+TEST_P(BlurBySigma, TreatsOutsideTheMaskAsEmpty) {
+    const float sigma = GetParam();
+    const int w = 48, h = 36, pad = padFor(sigma) + 4;
+    Mask tight(w, h), padded(w + 2 * pad, h + 2 * pad);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t v = uint8_t((x * 7 + y * 13) % 5 == 0 ? 90 : 255);
+            tight.at(x, y) = v;
+            padded.at(x + pad, y + pad) = v;
+        }
+    tight.blur(sigma, sigma);
+    padded.blur(sigma, sigma);
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) worst = std::max(worst, std::abs(tight.at(x, y) - padded.at(x + pad, y + pad)));
+    EXPECT_LE(worst, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sigmas, BlurBySigma, ::testing::Values(0.5f, 1.07735f, 3.3867502f, 10.0f, 50.0f));
 
 TEST(BlurAlphaMask, BlursADotTheSameWayInEveryDirection) {

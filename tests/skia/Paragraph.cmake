@@ -1,5 +1,24 @@
-# Paragraph part: text plumbing without fonts, then laid-out paragraphs.
+# Paragraph part: text plumbing without fonts, laid-out paragraphs, and
+# painted paragraphs against golden pictures.
 mrv_add_gtest(mrv_skia_paragraph_breaking_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphBreakingTest.cpp
     LIBS mrv_skia)
-target_include_directories(mrv_skia_paragraph_breaking_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/skia/src)
+# The breaking rules are tested through the layer's private headers (the
+# target is absent from the thread-sanitizer build).
+if(TARGET mrv_skia_paragraph_breaking_test)
+    target_include_directories(mrv_skia_paragraph_breaking_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/skia/src)
+endif()
+
+mrv_add_gtest(mrv_skia_paragraph_layout_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphLayoutTest.cpp
+    LIBS mrv_skia)
+
+mrv_add_gtest(mrv_skia_paragraph_paint_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphPaintTest.cpp
+    LIBS mrv_skia)
+mrv_use_golden_images(mrv_skia_paragraph_paint_test ${CMAKE_CURRENT_LIST_DIR}/golden)
+
+mrv_add_gtest(mrv_skia_paragraph_fonts_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphFontsTest.cpp
+    LIBS mrv_skia
+    TSAN)

@@ -11,7 +11,7 @@
 namespace {
 
 // The sub-paths of a path made of moves, lines and closes, as point lists.
-struct Piece {
+struct SubPath {
     std::vector<SkPoint> points;
     bool closed = false;
     double length() const {
@@ -21,23 +21,23 @@ struct Piece {
     }
 };
 
-std::vector<Piece> piecesOf(const SkPath& path) {
-    std::vector<Piece> pieces;
+std::vector<SubPath> subPathsOf(const SkPath& path) {
+    std::vector<SubPath> subPaths;
     SkPath::RawIter iter(path);
     SkPoint pts[4];
     for (SkPath::Verb verb = iter.next(pts); verb != SkPath::kDone_Verb; verb = iter.next(pts)) {
         if (verb == SkPath::kMove_Verb) {
-            pieces.push_back({{pts[0]}, false});
+            subPaths.push_back({{pts[0]}, false});
         } else if (verb == SkPath::kLine_Verb) {
-            EXPECT_FALSE(pieces.empty());
-            if (!pieces.empty()) pieces.back().points.push_back(pts[1]);
+            EXPECT_FALSE(subPaths.empty());
+            if (!subPaths.empty()) subPaths.back().points.push_back(pts[1]);
         } else if (verb == SkPath::kClose_Verb) {
-            if (!pieces.empty()) pieces.back().closed = true;
+            if (!subPaths.empty()) subPaths.back().closed = true;
         } else {
             ADD_FAILURE() << "effects give only lines, got verb " << verb;
         }
     }
-    return pieces;
+    return subPaths;
 }
 
 SkPath filtered(const sk_sp<SkPathEffect>& effect, const SkPath& src, float resScale = 1) {
@@ -102,11 +102,11 @@ Cover expectedCover(double d, double on, double off, double phase) {
 }
 
 // Distance along the x axis covered by any dash of a horizontal line's dashes.
-bool covered(const std::vector<Piece>& pieces, double x) {
-    for (const Piece& piece : pieces)
-        for (size_t i = 1; i < piece.points.size(); ++i) {
-            const double a = std::min(piece.points[i - 1].fX, piece.points[i].fX);
-            const double b = std::max(piece.points[i - 1].fX, piece.points[i].fX);
+bool covered(const std::vector<SubPath>& subPaths, double x) {
+    for (const SubPath& subPath : subPaths)
+        for (size_t i = 1; i < subPath.points.size(); ++i) {
+            const double a = std::min(subPath.points[i - 1].fX, subPath.points[i].fX);
+            const double b = std::max(subPath.points[i - 1].fX, subPath.points[i].fX);
             if (x >= a && x <= b) return true;
         }
     return false;
@@ -114,14 +114,14 @@ bool covered(const std::vector<Piece>& pieces, double x) {
 
 TEST(DashPathEffect, CutsAStraightLineIntoThePattern) {
     const float intervals[] = {10, 5};
-    const std::vector<Piece> pieces =
-        piecesOf(filtered(SkDashPathEffect::Make(intervals, 2, 0), SkPath::Line({0, 0}, {100, 0})));
-    ASSERT_EQ(pieces.size(), 7u); // 0, 15, 30, 45, 60, 75, 90
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        EXPECT_FALSE(pieces[i].closed);
-        EXPECT_NEAR(pieces[i].points.front().fX, 15.0 * i, 1e-4);
-        EXPECT_NEAR(pieces[i].length(), 10.0, 1e-4);
-        for (const SkPoint& p : pieces[i].points) EXPECT_EQ(p.fY, 0);
+    const std::vector<SubPath> subPaths =
+        subPathsOf(filtered(SkDashPathEffect::Make(intervals, 2, 0), SkPath::Line({0, 0}, {100, 0})));
+    ASSERT_EQ(subPaths.size(), 7u); // 0, 15, 30, 45, 60, 75, 90
+    for (size_t i = 0; i < subPaths.size(); ++i) {
+        EXPECT_FALSE(subPaths[i].closed);
+        EXPECT_NEAR(subPaths[i].points.front().fX, 15.0 * i, 1e-4);
+        EXPECT_NEAR(subPaths[i].length(), 10.0, 1e-4);
+        for (const SkPoint& p : subPaths[i].points) EXPECT_EQ(p.fY, 0);
     }
 }
 
@@ -129,12 +129,12 @@ TEST(DashPathEffect, PhaseShiftsThePatternBothWaysAndWraps) {
     const double on = 10, off = 5;
     const float intervals[] = {float(on), float(off)};
     for (float phase : {0.0f, 3.0f, 10.0f, 12.5f, 15.0f, -3.0f, -15.0f, -22.0f, 33.0f, 1003.0f}) {
-        const std::vector<Piece> pieces =
-            piecesOf(filtered(SkDashPathEffect::Make(intervals, 2, phase), SkPath::Line({0, 0}, {100, 0})));
+        const std::vector<SubPath> subPaths =
+            subPathsOf(filtered(SkDashPathEffect::Make(intervals, 2, phase), SkPath::Line({0, 0}, {100, 0})));
         for (double x = 0.125; x < 100; x += 0.25) {
             const Cover cover = expectedCover(x, on, off, phase);
             if (cover == Cover::edge) continue;
-            EXPECT_EQ(covered(pieces, x), cover == Cover::on) << "phase " << phase << " at " << x;
+            EXPECT_EQ(covered(subPaths, x), cover == Cover::on) << "phase " << phase << " at " << x;
         }
     }
 }
@@ -146,9 +146,9 @@ TEST(DashPathEffect, DashesAndGapsAlongACircleMatchThePattern) {
     SkPath circle;
     circle.addCircle(50, 50, r);
     const float intervals[] = {12, 4, 2, 4};
-    const std::vector<Piece> pieces = piecesOf(filtered(SkDashPathEffect::Make(intervals, 4, 0), circle));
+    const std::vector<SubPath> subPaths = subPathsOf(filtered(SkDashPathEffect::Make(intervals, 4, 0), circle));
     const double circumference = 2 * M_PI * r;
-    ASSERT_GE(pieces.size(), 2 * size_t(circumference / 22));
+    ASSERT_GE(subPaths.size(), 2 * size_t(circumference / 22));
     const auto arcTo = [&](SkPoint a, SkPoint b) {
         // Arc length between two points on the circle, going forwards.
         double angle = std::atan2(b.fY - 50, b.fX - 50) - std::atan2(a.fY - 50, a.fX - 50);
@@ -156,12 +156,12 @@ TEST(DashPathEffect, DashesAndGapsAlongACircleMatchThePattern) {
         return angle * r;
     };
     // Every dash but a cut last one, and the gap after it, match the pattern.
-    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+    for (size_t i = 0; i + 1 < subPaths.size(); ++i) {
         const double dash = i % 2 == 0 ? 12 : 2;
-        EXPECT_NEAR(arcTo(pieces[i].points.front(), pieces[i].points.back()), dash, 0.01) << i;
-        EXPECT_NEAR(pieces[i].length(), dash, 0.01) << i;
-        EXPECT_NEAR(arcTo(pieces[i].points.back(), pieces[i + 1].points.front()), 4, 0.01) << i;
-        for (const SkPoint& p : pieces[i].points) EXPECT_NEAR(SkPoint::Distance(p, {50, 50}), r, 0.02);
+        EXPECT_NEAR(arcTo(subPaths[i].points.front(), subPaths[i].points.back()), dash, 0.01) << i;
+        EXPECT_NEAR(subPaths[i].length(), dash, 0.01) << i;
+        EXPECT_NEAR(arcTo(subPaths[i].points.back(), subPaths[i + 1].points.front()), 4, 0.01) << i;
+        for (const SkPoint& p : subPaths[i].points) EXPECT_NEAR(SkPoint::Distance(p, {50, 50}), r, 0.02);
     }
 }
 
@@ -180,8 +180,8 @@ TEST(DashPathEffect, ClosedRectangleDashesTurnItsCornersAndItsClosingSide) {
     const float intervals[] = {25, 10};
     SkPath rect;
     rect.addRect(0, 0, 40, 30);
-    const std::vector<Piece> pieces = piecesOf(filtered(SkDashPathEffect::Make(intervals, 2, 0), rect));
-    ASSERT_EQ(pieces.size(), 4u);
+    const std::vector<SubPath> subPaths = subPathsOf(filtered(SkDashPathEffect::Make(intervals, 2, 0), rect));
+    ASSERT_EQ(subPaths.size(), 4u);
     const std::vector<std::vector<SkPoint>> expected = {
         {{0, 0}, {25, 0}},
         {{35, 0}, {40, 0}, {40, 20}},
@@ -189,10 +189,10 @@ TEST(DashPathEffect, ClosedRectangleDashesTurnItsCornersAndItsClosingSide) {
         {{5, 30}, {0, 30}, {0, 10}}, // along the closing side
     };
     for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(pieces[i].points.size(), expected[i].size()) << i;
+        ASSERT_EQ(subPaths[i].points.size(), expected[i].size()) << i;
         for (size_t j = 0; j < expected[i].size(); ++j) {
-            EXPECT_NEAR(pieces[i].points[j].fX, expected[i][j].fX, 1e-4) << i << "," << j;
-            EXPECT_NEAR(pieces[i].points[j].fY, expected[i][j].fY, 1e-4) << i << "," << j;
+            EXPECT_NEAR(subPaths[i].points[j].fX, expected[i][j].fX, 1e-4) << i << "," << j;
+            EXPECT_NEAR(subPaths[i].points[j].fY, expected[i][j].fY, 1e-4) << i << "," << j;
         }
     }
 }
@@ -203,9 +203,9 @@ TEST(DashPathEffect, ADashThroughAClosedContoursStartIsOneDash) {
     const float intervals[] = {25, 10};
     SkPath rect;
     rect.addRect(0, 0, 40, 30);
-    const std::vector<Piece> pieces = piecesOf(filtered(SkDashPathEffect::Make(intervals, 2, 5), rect));
-    ASSERT_EQ(pieces.size(), 4u);
-    const Piece& joined = pieces.back();
+    const std::vector<SubPath> subPaths = subPathsOf(filtered(SkDashPathEffect::Make(intervals, 2, 5), rect));
+    ASSERT_EQ(subPaths.size(), 4u);
+    const SubPath& joined = subPaths.back();
     ASSERT_EQ(joined.points.size(), 3u);
     EXPECT_NEAR(joined.points[0].fY, 5, 1e-4);
     EXPECT_EQ(joined.points[1], (SkPoint{0, 0}));
@@ -216,13 +216,13 @@ TEST(DashPathEffect, EachContourStartsThePatternAfresh) {
     const float intervals[] = {6, 4};
     SkPath path;
     path.moveTo(0, 0).lineTo(13, 0).moveTo(0, 10).lineTo(13, 10);
-    const std::vector<Piece> pieces = piecesOf(filtered(SkDashPathEffect::Make(intervals, 2, 2), path));
-    ASSERT_EQ(pieces.size(), 4u);
+    const std::vector<SubPath> subPaths = subPathsOf(filtered(SkDashPathEffect::Make(intervals, 2, 2), path));
+    ASSERT_EQ(subPaths.size(), 4u);
     for (int contour = 0; contour < 2; ++contour) {
-        EXPECT_NEAR(pieces[2 * contour].points.front().fX, 0, 1e-5);
-        EXPECT_NEAR(pieces[2 * contour].points.back().fX, 4, 1e-5);
-        EXPECT_NEAR(pieces[2 * contour + 1].points.front().fX, 8, 1e-5);
-        EXPECT_NEAR(pieces[2 * contour + 1].points.back().fX, 13, 1e-5);
+        EXPECT_NEAR(subPaths[2 * contour].points.front().fX, 0, 1e-5);
+        EXPECT_NEAR(subPaths[2 * contour].points.back().fX, 4, 1e-5);
+        EXPECT_NEAR(subPaths[2 * contour + 1].points.front().fX, 8, 1e-5);
+        EXPECT_NEAR(subPaths[2 * contour + 1].points.back().fX, 13, 1e-5);
     }
 }
 
@@ -265,9 +265,9 @@ TEST(DiscretePathEffect, SameSeedSamePointsOtherSeedOtherPoints) {
 TEST(DiscretePathEffect, MovesPointsSidewaysByAtMostTheDeviation) {
     const float deviation = 3;
     const SkPath out = filtered(SkDiscretePathEffect::Make(10, deviation, 0), SkPath::Line({0, 0}, {200, 0}));
-    const std::vector<Piece> pieces = piecesOf(out);
-    ASSERT_EQ(pieces.size(), 1u);
-    const std::vector<SkPoint>& points = pieces[0].points;
+    const std::vector<SubPath> subPaths = subPathsOf(out);
+    ASSERT_EQ(subPaths.size(), 1u);
+    const std::vector<SkPoint>& points = subPaths[0].points;
     ASSERT_EQ(points.size(), 21u) << "200 / 10 segments";
     EXPECT_EQ(points.front(), (SkPoint{0, 0}));
     EXPECT_EQ(points.back(), (SkPoint{200, 0}));
@@ -287,12 +287,12 @@ TEST(DiscretePathEffect, SegmentCountFollowsTheLengthAndClosedContoursStayClosed
     for (const Case& c : {Case{40, 5}, Case{40, 13}, Case{10, 2}, Case{100, 7}}) {
         SkPath circle;
         circle.addCircle(0, 0, c.radius);
-        const std::vector<Piece> pieces = piecesOf(filtered(SkDiscretePathEffect::Make(c.segLength, 2, 3), circle));
-        ASSERT_EQ(pieces.size(), 1u);
-        EXPECT_TRUE(pieces[0].closed);
+        const std::vector<SubPath> subPaths = subPathsOf(filtered(SkDiscretePathEffect::Make(c.segLength, 2, 3), circle));
+        ASSERT_EQ(subPaths.size(), 1u);
+        EXPECT_TRUE(subPaths[0].closed);
         const double expected = 2 * M_PI * c.radius / c.segLength;
-        EXPECT_NEAR(double(pieces[0].points.size()), expected, 1.0) << c.radius << " / " << c.segLength;
-        for (const SkPoint& p : pieces[0].points) EXPECT_NEAR(p.length(), c.radius, 2.01);
+        EXPECT_NEAR(double(subPaths[0].points.size()), expected, 1.0) << c.radius << " / " << c.segLength;
+        for (const SkPoint& p : subPaths[0].points) EXPECT_NEAR(p.length(), c.radius, 2.01);
     }
 }
 

@@ -85,6 +85,18 @@ TEST(PathMeasure, MeasuresTheFirstContourThenMovesOn) {
     EXPECT_FALSE(measure.nextContour());
 }
 
+TEST(PathMeasure, ALineAfterACloseStartsAtTheClosedContoursStart) {
+    SkPath path;
+    path.moveTo(0, 0).lineTo(10, 0).close().lineTo(0, 10);
+    SkPathMeasure measure(path, false);
+    EXPECT_FLOAT_EQ(measure.getLength(), 20);
+    ASSERT_TRUE(measure.nextContour());
+    EXPECT_FLOAT_EQ(measure.getLength(), 10);
+    SkPoint start;
+    ASSERT_TRUE(measure.getPosTan(0, &start, nullptr));
+    EXPECT_EQ(start, (SkPoint{0, 0}));
+}
+
 TEST(PathMeasure, PositionAndTangentAlongTheContour) {
     SkPath path;
     path.moveTo(0, 0).lineTo(10, 0).lineTo(10, 20);

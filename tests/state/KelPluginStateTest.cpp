@@ -1,4 +1,5 @@
 #include "KelPluginState.h"
+#include "ProductConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TEST(KelPluginState, StartsWithTheFreshInstanceAttributesInOrder)
     EXPECT_EQ(copy.getAttributeName(0), "LastPresetRecorded");
     EXPECT_EQ(copy.getAttributeValue(0), "");
     EXPECT_EQ(copy.getAttributeName(1), "InstantiationVersion");
-    EXPECT_EQ(copy.getAttributeValue(1), "3.15.0");
+    EXPECT_EQ(copy.getAttributeValue(1), juce::String(productVersion));
     EXPECT_EQ(copy.getAttributeName(2), "ParameterLockStates");
     EXPECT_EQ(state.getParameterLockStates(), ParameterLocks{});
     EXPECT_TRUE(state.getMidiMap().empty());

@@ -2,6 +2,8 @@
 // on the audio thread, reads and writes from the message thread at the same
 // time, "HQ Mode" switched during playback, and the host's bypass.
 #include "DelayChecks.h"
+#include "DspParameterInfo.h"
+#include "ParameterIndex.h"
 #include "ValidationHost.h"
 
 #include <atomic>
@@ -15,8 +17,7 @@ using mrvval::Format;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
-constexpr int kMasterOnOff = 0, kBassGain = 5, kHQMode = 19;
-constexpr int kNumParameters = 24;
+using namespace ParameterIndex;
 
 class PluginAutomation : public ::testing::TestWithParam<Format>
 {
@@ -25,7 +26,7 @@ protected:
     {
         plugin = mrvval::load(GetParam(), kRate, kBlock);
         ASSERT_NE(plugin, nullptr);
-        for (int i = 0; i < kNumParameters; ++i)
+        for (int i = 0; i < numParameters; ++i)
         {
             parameters[i] = mrvhost::hostedParameter(*plugin, GetParam(), i);
             ASSERT_NE(parameters[i], nullptr) << "parameter " << i;
@@ -33,7 +34,7 @@ protected:
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::array<juce::HostedAudioProcessorParameter*, kNumParameters> parameters{};
+    std::array<juce::HostedAudioProcessorParameter*, numParameters> parameters{};
 };
 
 TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
@@ -44,14 +45,14 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
     // parameters ("HQ Mode" is the message thread's), then processes.
     std::thread audio([&] {
         std::mt19937 random(1201);
-        std::uniform_int_distribution<int> count(0, 3), index(0, kNumParameters - 1), sizes(1, kBlock);
+        std::uniform_int_distribution<int> count(0, 3), index(0, numParameters - 1), sizes(1, kBlock);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
         for (int round = 0; round < 24 && audioFailure.empty(); ++round)
         {
             auto signal = mrvhost::makeTestSignal(kRate, 8 * kBlock);
             mrvval::processInBlocks(*plugin, signal, [&] {
                 for (int c = count(random); c > 0; --c)
-                    if (const int i = index(random); i != kHQMode)
+                    if (const int i = index(random); i != hqMode)
                         parameters[size_t(i)]->setValue(value(random));
                 return sizes(random);
             });
@@ -64,7 +65,7 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
     // The message thread: reads every value and its text, writes some, and
     // switches "HQ Mode" now and then, while running the message loop.
     std::mt19937 random(77);
-    std::uniform_int_distribution<int> index(0, kNumParameters - 1);
+    std::uniform_int_distribution<int> index(0, numParameters - 1);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     int reads = 0;
     for (int turn = 0; !audioDone.load(); ++turn)
@@ -76,10 +77,10 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
             (void)parameter->getText(v, 64);
             ++reads;
         }
-        if (const int i = index(random); i != kHQMode)
+        if (const int i = index(random); i != hqMode)
             parameters[size_t(i)]->setValueNotifyingHost(value(random));
         if (turn % 40 == 0)
-            parameters[kHQMode]->setValueNotifyingHost(turn % 80 == 0 ? 1.0f : 0.0f);
+            parameters[hqMode]->setValueNotifyingHost(turn % 80 == 0 ? 1.0f : 0.0f);
         mrvval::dispatchPendingMessages();
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
@@ -93,7 +94,7 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
 // the input (after its bypass crossfade), and the parameters keep their values.
 TEST_P(PluginAutomation, HostBypassPassesTheInputAndBackAgain)
 {
-    parameters[kBassGain]->setValue(1.0f); // the most boost
+    parameters[bassGain]->setValue(1.0f); // the most boost
     auto* bypass = plugin->getBypassParameter();
     for (const bool byParameter : {false, true})
     {
@@ -114,8 +115,8 @@ TEST_P(PluginAutomation, HostBypassPassesTheInputAndBackAgain)
         mrvval::processInBlocks(*plugin, bypassed, kBlock, !byParameter);
         EXPECT_TRUE(mrvval::isCleanOutput(bypassed));
         EXPECT_LT(mrvtest::deviationFromDelayedInput(input, bypassed, plugin->getLatencySamples()), 1e-6f);
-        EXPECT_EQ(parameters[kMasterOnOff]->getValue(), 1.0f);
-        EXPECT_EQ(parameters[kBassGain]->getValue(), 1.0f);
+        EXPECT_EQ(parameters[masterOnOff]->getValue(), 1.0f);
+        EXPECT_EQ(parameters[bassGain]->getValue(), 1.0f);
 
         // Bypass off again: the boost is back.
         if (byParameter)

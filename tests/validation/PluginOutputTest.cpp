@@ -3,6 +3,8 @@
 // after a loud burst, and a latency report that is the delay an impulse
 // really takes, with "HQ Mode" off and on.
 #include "DelayChecks.h"
+#include "DspParameterInfo.h"
+#include "ParameterIndex.h"
 #include "ValidationHost.h"
 
 #include <random>
@@ -13,8 +15,7 @@ using mrvval::Format;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-constexpr int kHQMode = 19;
-constexpr int kNumParameters = 24;
+using namespace ParameterIndex;
 
 class PluginOutput : public ::testing::TestWithParam<Format>
 {
@@ -53,8 +54,8 @@ TEST_P(PluginOutput, DecayAfterABurstStaysCleanAtRandomSettings)
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     for (int trial = 0; trial < 6; ++trial)
     {
-        for (int i = 0; i < kNumParameters; ++i)
-            if (i != kHQMode)
+        for (int i = 0; i < numParameters; ++i)
+            if (i != hqMode)
                 parameter(i).setValue(value(random));
         auto burst = mrvhost::makeTestSignal(kRate, kBlock * 16);
         burst.applyGain(3.0f); // beyond full scale
@@ -99,14 +100,14 @@ TEST_P(PluginOutput, ReportedLatencyIsTheImpulseDelayWithHQModeOffAndOn)
         EXPECT_EQ(plugin->getLatencySamples(), 0);
         expectLatencyIsTheImpulseDelay(*plugin, true);
     }
-    parameter(kHQMode).setValueNotifyingHost(1.0f); // switched during playback
+    parameter(hqMode).setValueNotifyingHost(1.0f); // switched during playback
     const int hqLatency = mrvval::settleLatency(*plugin, kBlock, [](int l) { return l > 0; });
     ASSERT_GT(hqLatency, 0) << "the host never heard of the HQ chain's latency";
     {
         SCOPED_TRACE("HQ on");
         expectLatencyIsTheImpulseDelay(*plugin, false);
     }
-    parameter(kHQMode).setValueNotifyingHost(0.0f);
+    parameter(hqMode).setValueNotifyingHost(0.0f);
     EXPECT_EQ(mrvval::settleLatency(*plugin, kBlock, [](int l) { return l == 0; }), 0);
     {
         SCOPED_TRACE("HQ off again");

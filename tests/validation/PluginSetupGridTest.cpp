@@ -3,6 +3,7 @@
 // blocks longer than the prepared maximum (which the host contract rules out,
 // but which must not crash or leak garbage).
 #include "DelayChecks.h"
+#include "ParameterIndex.h"
 #include "ValidationHost.h"
 
 #include <random>
@@ -12,7 +13,7 @@ namespace
 {
 using mrvval::Format;
 
-constexpr int kHQMode = 19;
+using namespace ParameterIndex;
 constexpr int kBlockSizes[] = {1, 2, 3, 16, 31, 64, 100, 441, 512, 1024, 4096, 8192};
 
 class PluginSetupGrid : public ::testing::TestWithParam<std::tuple<Format, double>>
@@ -86,7 +87,7 @@ TEST_P(PluginSetupGrid, HQModeWorksAtTheRate)
     constexpr int block = 512;
     auto plugin = mrvval::load(format(), rate(), block);
     ASSERT_NE(plugin, nullptr);
-    auto* hq = mrvhost::hostedParameter(*plugin, format(), kHQMode);
+    auto* hq = mrvhost::hostedParameter(*plugin, format(), hqMode);
     ASSERT_NE(hq, nullptr);
     hq->setValue(1.0f);
     const int latency = mrvval::settleLatency(*plugin, block, [](int l) { return l > 0; });

@@ -1,8 +1,8 @@
-// The host's project save: the state the plug-in writes restores to the same
-// bytes, and a fresh instance restored from it sounds the same.
-//
-// Until the plug-in writes a saved state, every check here skips with
-// "saved state not present in this build"; they run once it does.
+// The host's project save: the state the plug-in writes follows its settings,
+// restores to the same bytes, and a fresh instance restored from it sounds
+// the same.
+#include "DspParameterInfo.h"
+#include "ParameterIndex.h"
 #include "ValidationHost.h"
 
 #include <random>
@@ -13,9 +13,7 @@ using mrvval::Format;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
-constexpr int kHQMode = 19;
-constexpr int kNumParameters = 24;
-constexpr const char* kNoSavedState = "saved state not present in this build";
+using namespace ParameterIndex;
 
 class PluginState : public ::testing::TestWithParam<Format>
 {
@@ -27,8 +25,8 @@ protected:
     {
         std::mt19937 random(seed);
         std::uniform_real_distribution<float> value(0.1f, 0.9f);
-        for (int i = 0; i < kNumParameters; ++i)
-            if (i != kHQMode)
+        for (int i = 0; i < numParameters; ++i)
+            if (i != hqMode)
                 mrvhost::hostedParameter(plugin, GetParam(), i)->setValueNotifyingHost(value(random));
         juce::AudioBuffer<float> silence(2, kBlock);
         silence.clear();
@@ -42,50 +40,53 @@ protected:
         plugin.getStateInformation(state);
         return state;
     }
-
-    // The format's state holds more than the plug-in's own (a VST3 host
-    // wraps it in its own document), so "present" means: it changes when a
-    // parameter does.
-    bool savedStatePresent()
-    {
-        auto plugin = load();
-        const auto before = stateOf(*plugin);
-        setRandomSettings(*plugin, 1);
-        const auto after = stateOf(*plugin);
-        return after.getSize() > 0 && after != before;
-    }
 };
 
+// The format's state holds more than the plug-in's own (a VST3 host wraps it
+// in its own document), so the settings show as the state changing with
+// them; and restoring one state over other settings brings back its bytes,
+// those of the defaults included.
 TEST_P(PluginState, SavedStateCarriesTheSettings)
 {
-    if (!savedStatePresent())
-        GTEST_SKIP() << kNoSavedState;
-    SUCCEED();
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto defaults = stateOf(*plugin);
+    ASSERT_GT(defaults.getSize(), 0u);
+    setRandomSettings(*plugin, 1);
+    const auto first = stateOf(*plugin);
+    EXPECT_NE(first, defaults) << "the saved state did not change with the settings";
+    setRandomSettings(*plugin, 2);
+    const auto second = stateOf(*plugin);
+    EXPECT_NE(second, first) << "two different settings saved the same state";
+
+    plugin->setStateInformation(defaults.getData(), int(defaults.getSize()));
+    EXPECT_EQ(stateOf(*plugin), defaults) << "restoring the defaults' state kept other settings";
+    plugin->setStateInformation(first.getData(), int(first.getSize()));
+    EXPECT_EQ(stateOf(*plugin), first);
 }
 
 TEST_P(PluginState, RestoringTheStateGivesIdenticalBytes)
 {
-    if (!savedStatePresent())
-        GTEST_SKIP() << kNoSavedState;
     auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
     setRandomSettings(*plugin, 2);
     const auto saved = stateOf(*plugin);
     plugin->setStateInformation(saved.getData(), int(saved.getSize()));
     EXPECT_EQ(stateOf(*plugin), saved);
 
     auto fresh = load();
+    ASSERT_NE(fresh, nullptr);
     fresh->setStateInformation(saved.getData(), int(saved.getSize()));
     EXPECT_EQ(stateOf(*fresh), saved);
 }
 
 TEST_P(PluginState, FreshInstanceRestoredFromTheStateSoundsTheSame)
 {
-    if (!savedStatePresent())
-        GTEST_SKIP() << kNoSavedState;
     auto original = load();
     setRandomSettings(*original, 3);
     const auto saved = stateOf(*original);
     auto restored = load();
+    ASSERT_TRUE(original != nullptr && restored != nullptr);
     restored->setStateInformation(saved.getData(), int(saved.getSize()));
     // The plug-in holds what was saved. (The host's own copies of the values
     // are not compared: a host keeps what it last sent, e.g. 0.54 for a

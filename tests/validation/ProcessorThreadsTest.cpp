@@ -4,6 +4,8 @@
 // the message loop. Built for the thread sanitizer too; in the plain build the
 // audio thread runs under the real-time sanitizer.
 #include "KelAudioProcessor.h"
+#include "MessageLoop.h"
+#include "ParameterIndex.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +16,13 @@
 #include <random>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
-}
-
 namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
-constexpr int kHQMode = 19;
+using namespace ParameterIndex;
 
-void dispatchPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue(true))
-    {
-    }
-}
+using mrvtest::dispatchPendingMessages;
 
 bool isClean(const juce::AudioBuffer<float>& buffer)
 {
@@ -88,12 +80,12 @@ TEST(ProcessorThreads, AudioRunsWhileTheMessageThreadAutomatesSwitchesHQAndSaves
     {
         for (auto* parameter : processor.mParameters)
             (void)parameter->getText(parameter->getValue(), 32);
-        if (const int i = index(random); i != kHQMode)
+        if (const int i = index(random); i != hqMode)
             processor.mParameters[size_t(i)]->setValueNotifyingHost(value(random));
         if (turn % 25 == 0)
         {
             hq = !hq;
-            processor.mParameters[kHQMode]->setValueNotifyingHost(hq ? 1.0f : 0.0f);
+            processor.mParameters[hqMode]->setValueNotifyingHost(hq ? 1.0f : 0.0f);
         }
         if (turn % 10 == 0)
         {
@@ -109,7 +101,7 @@ TEST(ProcessorThreads, AudioRunsWhileTheMessageThreadAutomatesSwitchesHQAndSaves
     // Settle on "HQ Mode" off: the host hears latency 0 again, and keeps
     // hearing it (a swap to HQ still on its way would report its latency
     // first and only then swap back).
-    processor.mParameters[kHQMode]->setValueNotifyingHost(0.0f);
+    processor.mParameters[hqMode]->setValueNotifyingHost(0.0f);
     const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto zeroSince = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < settle)

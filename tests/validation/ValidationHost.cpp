@@ -35,7 +35,7 @@ void exemptWrapperCalls(Format format)
 {
     const auto library = bundleFor(format).getFileName().toStdString();
     const auto exempt = [&](int slot, const char* function) {
-        EXPECT_TRUE(exemptCallsMadeBy(slot, library, function))
+        EXPECT_TRUE(exemptCallsUnder(slot, library, function))
             << "JUCE's " << mrvhost::formatName(format) << " wrapper: no " << function << " in the loaded plug-in";
     };
     exempt(0, format == Format::lv2 ? "_ZN4juce10lv2_client17LV2PluginInstance3runEj"

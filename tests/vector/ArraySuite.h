@@ -12,13 +12,14 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <tuple>
 #include <vector>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "GuardedArray.h"
 #include "TestData.h"
 
@@ -73,10 +74,11 @@ struct ArrayOp
     bool exactUnderDaz; // the model reproduces it with denormals-are-zero set
     // In-place variants: each lists (output, input) pairs that are one array.
     std::vector<std::vector<std::pair<int, int>>> inPlace;
-    void (*run)(const MRVSIMD&, const ArrayCall<T>&);
+    std::function<void(const MRVSIMD&, const ArrayCall<T>&)> run;
     // in: the inputs' values; out: the outputs' starting values, to be replaced by the expected ones.
-    void (*model)(const ModelMode&, const std::vector<std::vector<T>>& in, std::vector<std::vector<T>>& out,
-                  const std::array<T, 2>& s, unsigned n);
+    std::function<void(const ModelMode&, const std::vector<std::vector<T>>& in, std::vector<std::vector<T>>& out,
+                       const std::array<T, 2>& s, unsigned n)>
+        model;
 };
 
 inline const unsigned kArraySizes[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  15,  16,  17,  31,  32,

@@ -8,7 +8,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "MRVDazFtzSentry.h"
 #include "simd/MRVAVX.h"
 #include "simd/MRVAVX2FMA.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "TestData.h"
 
 using namespace mrvtest;

@@ -4,14 +4,13 @@
 // MXCSR modes, and guard pages around every array.
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
+#include <algorithm>
 #include <array>
-#include <memory>
-#include <sstream>
 #include <vector>
 
-#include "Backends.h"
+#include "ArraySuite.h"
+#include "BackendFixtures.h"
 #include "ElementwiseModel.h"
 #include "GuardedArray.h"
 #include "TestData.h"
@@ -29,296 +28,164 @@ struct Call
     unsigned n = 0;
 };
 
+// The crossfade's block width W, the one step an element model needs.
+constexpr Steps kCrossfadeSteps{8, 4, 16, 8, 16, 8};
+
+// An element-wise operation as the array suite runs it (fields as in ArrayOp):
+// arrays of n values; element gives output `output` at i from the original
+// inputs. Output k of a read-modify-write form starts as a copy of input
+// presets[k] (-1: none).
 template <class T>
-struct OpCase
+ArrayOp<T> elementOp(const char* name, int inputs, int outputs, std::array<int, 2> presets, bool pinnedBits,
+                     bool exactUnderDaz, Aliases inPlace, void (*run)(const MRVSIMD&, const Call<T>&),
+                     T (*element)(const model::Mode&, const Call<T>&, unsigned i, int output))
 {
-    const char* name;
-    int inputs, outputs;
-    // Read-modify-write forms: output k starts as a copy of input presets[k] (-1: none).
-    std::array<int, 2> presets;
-    bool pinnedBits;   // NaN payloads and signs must match too
-    bool exactUnderDaz; // the model reproduces it with denormals-are-zero set
-    // In-place variants: each lists (output, input) pairs that are one array.
-    std::vector<std::vector<std::pair<int, int>>> inPlace;
-    void (*run)(const MRVSIMD&, const Call<T>&);
-    T (*element)(const model::Mode&, const Call<T>&, unsigned i, int output);
-};
+    auto kernelRun = [run](const MRVSIMD& k, const ArrayCall<T>& call) {
+        Call<T> c;
+        std::copy(call.in.begin(), call.in.end(), c.in.begin());
+        std::copy(call.out.begin(), call.out.end(), c.out.begin());
+        c.s = call.s;
+        c.n = call.n;
+        run(k, c);
+    };
+    auto model = [element](const ModelMode& mode, const In<T>& in, Out<T>& out, const std::array<T, 2>& s,
+                           unsigned n) {
+        Call<T> c;
+        for (size_t k = 0; k < in.size(); ++k)
+            c.in[k] = in[k].data();
+        c.s = s;
+        c.n = n;
+        const model::Mode m{mode.fused, mode.step};
+        for (size_t o = 0; o < out.size(); ++o)
+            for (unsigned i = 0; i < n; ++i)
+                out[o][i] = element(m, c, i, int(o));
+    };
+    return {name,           unsigned(inputs), unsigned(outputs), 1, 1, {presets[0], presets[1], -1, -1},
+            kCrossfadeSteps, pinnedBits,       exactUnderDaz,     std::move(inPlace), kernelRun, model};
+}
 
 template <class T>
-std::vector<OpCase<T>> elementwiseOps()
+std::vector<ArrayOp<T>> elementwiseOps()
 {
+    const auto op = &elementOp<T>;
     using M = const model::Mode&;
     using C = const Call<T>&;
-    const std::vector<std::vector<std::pair<int, int>>> anyInput1 = {{{0, 0}}};
-    const std::vector<std::vector<std::pair<int, int>>> anyInput2 = {{{0, 0}}, {{0, 1}}};
-    const std::vector<std::vector<std::pair<int, int>>> anyInput3 = {{{0, 0}}, {{0, 1}}, {{0, 2}}};
-    const std::vector<std::vector<std::pair<int, int>>> anyInput4 = {{{0, 0}}, {{0, 1}}, {{0, 2}}, {{0, 3}}};
+    const Aliases anyInput1 = {{{0, 0}}};
+    const Aliases anyInput2 = {{{0, 0}}, {{0, 1}}};
+    const Aliases anyInput3 = {{{0, 0}}, {{0, 1}}, {{0, 2}}};
+    const Aliases anyInput4 = {{{0, 0}}, {{0, 1}}, {{0, 2}}, {{0, 3}}};
     const std::array<int, 2> none = {-1, -1};
     // clang-format off
     return {
-        {"svDiv", 1, 1, none, false, true, anyInput1,
+        op("svDiv", 1, 1, none, false, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.svDiv(c.s[0], c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.s[0] / c.in[0][i]; }},
-        {"vRec", 1, 1, none, false, true, anyInput1,
+         [](M, C c, unsigned i, int) { return c.s[0] / c.in[0][i]; }),
+        op("vRec", 1, 1, none, false, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.vRec(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return T(1) / c.in[0][i]; }},
-        {"vAdd(a,io)", 2, 1, {1, -1}, false, true, {},
+         [](M, C c, unsigned i, int) { return T(1) / c.in[0][i]; }),
+        op("vAdd(a,io)", 2, 1, {1, -1}, false, true, {},
          [](const MRVSIMD& k, C c) { k.vAdd(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] + c.in[1][i]; }},
-        {"vAdd", 2, 1, none, false, true, anyInput2,
+         [](M, C c, unsigned i, int) { return c.in[0][i] + c.in[1][i]; }),
+        op("vAdd", 2, 1, none, false, true, anyInput2,
          [](const MRVSIMD& k, C c) { k.vAdd(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] + c.in[1][i]; }},
-        {"vSub", 2, 1, none, false, true, anyInput2,
+         [](M, C c, unsigned i, int) { return c.in[0][i] + c.in[1][i]; }),
+        op("vSub", 2, 1, none, false, true, anyInput2,
          [](const MRVSIMD& k, C c) { k.vSub(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] - c.in[1][i]; }},
-        {"vMul(a,io)", 2, 1, {1, -1}, false, true, {},
+         [](M, C c, unsigned i, int) { return c.in[0][i] - c.in[1][i]; }),
+        op("vMul(a,io)", 2, 1, {1, -1}, false, true, {},
          [](const MRVSIMD& k, C c) { k.vMul(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[1][i]; }},
-        {"vMul", 2, 1, none, false, true, anyInput2,
+         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[1][i]; }),
+        op("vMul", 2, 1, none, false, true, anyInput2,
          [](const MRVSIMD& k, C c) { k.vMul(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[1][i]; }},
-        {"vDiv", 2, 1, none, false, true, anyInput2,
+         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[1][i]; }),
+        op("vDiv", 2, 1, none, false, true, anyInput2,
          [](const MRVSIMD& k, C c) { k.vDiv(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] / c.in[1][i]; }},
-        {"vsDiv", 1, 1, none, false, true, anyInput1,
+         [](M, C c, unsigned i, int) { return c.in[0][i] / c.in[1][i]; }),
+        op("vsDiv", 1, 1, none, false, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.vsDiv(c.in[0], c.s[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] / c.s[0]; }},
-        {"vsAdd", 1, 1, none, false, true, anyInput1,
+         [](M, C c, unsigned i, int) { return c.in[0][i] / c.s[0]; }),
+        op("vsAdd", 1, 1, none, false, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.vsAdd(c.in[0], c.s[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.s[0] + c.in[0][i]; }},
-        {"vsMul", 1, 1, none, false, true, anyInput1,
+         [](M, C c, unsigned i, int) { return c.s[0] + c.in[0][i]; }),
+        op("vsMul", 1, 1, none, false, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.vsMul(c.in[0], c.s[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.s[0] * c.in[0][i]; }},
-        {"vSq(io)", 1, 1, {0, -1}, false, true, {},
+         [](M, C c, unsigned i, int) { return c.s[0] * c.in[0][i]; }),
+        op("vSq(io)", 1, 1, {0, -1}, false, true, {},
          [](const MRVSIMD& k, C c) { k.vSq(c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[0][i]; }},
-        {"vSq", 1, 1, none, false, true, anyInput1,
+         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[0][i]; }),
+        op("vSq", 1, 1, none, false, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.vSq(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[0][i]; }},
-        {"vAbs", 1, 1, none, true, true, anyInput1,
+         [](M, C c, unsigned i, int) { return c.in[0][i] * c.in[0][i]; }),
+        op("vAbs", 1, 1, none, true, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.vAbs(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::abs(c.in[0][i]); }},
-        {"vNeg", 1, 1, none, true, true, anyInput1,
+         [](M, C c, unsigned i, int) { return model::abs(c.in[0][i]); }),
+        op("vNeg", 1, 1, none, true, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.vNeg(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::neg(c.in[0][i]); }},
-        {"vCopySign", 2, 1, none, true, true, anyInput2,
+         [](M, C c, unsigned i, int) { return model::neg(c.in[0][i]); }),
+        op("vCopySign", 2, 1, none, true, true, anyInput2,
          [](const MRVSIMD& k, C c) { k.vCopySign(c.in[0], c.in[1], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::copySign(c.in[0][i], c.in[1][i]); }},
-        {"vFloor", 1, 1, none, false, false, anyInput1,
+         [](M, C c, unsigned i, int) { return model::copySign(c.in[0][i], c.in[1][i]); }),
+        op("vFloor", 1, 1, none, false, false, anyInput1,
          [](const MRVSIMD& k, C c) { k.vFloor(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::floor(c.in[0][i]); }},
-        {"vFrac", 1, 1, none, false, false, anyInput1,
+         [](M, C c, unsigned i, int) { return model::floor(c.in[0][i]); }),
+        op("vFrac", 1, 1, none, false, false, anyInput1,
          [](const MRVSIMD& k, C c) { k.vFrac(c.in[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return model::frac(c.in[0][i]); }},
-        {"vClr", 0, 1, none, true, true, {},
+         [](M, C c, unsigned i, int) { return model::frac(c.in[0][i]); }),
+        op("vClr", 0, 1, none, true, true, {},
          [](const MRVSIMD& k, C c) { k.vClr(c.out[0], c.n); },
-         [](M, C, unsigned, int) { return T(0); }},
-        {"vFill", 0, 1, none, true, true, {},
+         [](M, C, unsigned, int) { return T(0); }),
+        op("vFill", 0, 1, none, true, true, {},
          [](const MRVSIMD& k, C c) { k.vFill(c.out[0], c.s[0], c.n); },
-         [](M, C c, unsigned, int) { return c.s[0]; }},
-        {"vSwap", 2, 2, {0, 1}, true, true, {},
+         [](M, C c, unsigned, int) { return c.s[0]; }),
+        op("vSwap", 2, 2, {0, 1}, true, true, {},
          [](const MRVSIMD& k, C c) { k.vSwap(c.out[0], c.out[1], c.n); },
-         [](M, C c, unsigned i, int o) { return c.in[1 - o][i]; }},
-        {"vMulAdd", 3, 1, none, false, true, anyInput3,
+         [](M, C c, unsigned i, int o) { return c.in[1 - o][i]; }),
+        op("vMulAdd", 3, 1, none, false, true, anyInput3,
          [](const MRVSIMD& k, C c) { k.vMulAdd(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.in[1][i], c.in[2][i]); }},
-        {"vMulSub", 3, 1, none, false, true, anyInput3,
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.in[1][i], c.in[2][i]); }),
+        op("vMulSub", 3, 1, none, false, true, anyInput3,
          [](const MRVSIMD& k, C c) { k.vMulSub(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::msub(m, c.in[0][i], c.in[1][i], c.in[2][i]); }},
-        {"vMulMul", 3, 1, none, false, true, anyInput3,
+         [](M m, C c, unsigned i, int) { return model::msub(m, c.in[0][i], c.in[1][i], c.in[2][i]); }),
+        op("vMulMul", 3, 1, none, false, true, anyInput3,
          [](const MRVSIMD& k, C c) { k.vMulMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return (c.in[0][i] * c.in[1][i]) * c.in[2][i]; }},
-        {"vMulMulAdd", 4, 1, none, false, true, anyInput4,
+         [](M, C c, unsigned i, int) { return (c.in[0][i] * c.in[1][i]) * c.in[2][i]; }),
+        op("vMulMulAdd", 4, 1, none, false, true, anyInput4,
          [](const MRVSIMD& k, C c) { k.vMulMulAdd(c.in[0], c.in[1], c.in[2], c.in[3], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.in[1][i], T(c.in[2][i] * c.in[3][i])); }},
-        {"vMulMulSub", 4, 1, none, false, true, anyInput4,
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.in[1][i], T(c.in[2][i] * c.in[3][i])); }),
+        op("vMulMulSub", 4, 1, none, false, true, anyInput4,
          [](const MRVSIMD& k, C c) { k.vMulMulSub(c.in[0], c.in[1], c.in[2], c.in[3], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::msub(m, c.in[0][i], c.in[1][i], T(c.in[2][i] * c.in[3][i])); }},
-        {"vAddMul", 3, 1, none, false, true, anyInput3,
+         [](M m, C c, unsigned i, int) { return model::msub(m, c.in[0][i], c.in[1][i], T(c.in[2][i] * c.in[3][i])); }),
+        op("vAddMul", 3, 1, none, false, true, anyInput3,
          [](const MRVSIMD& k, C c) { k.vAddMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return (c.in[0][i] + c.in[1][i]) * c.in[2][i]; }},
-        {"vSubMul", 3, 1, none, false, true, anyInput3,
+         [](M, C c, unsigned i, int) { return (c.in[0][i] + c.in[1][i]) * c.in[2][i]; }),
+        op("vSubMul", 3, 1, none, false, true, anyInput3,
          [](const MRVSIMD& k, C c) { k.vSubMul(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return (c.in[0][i] - c.in[1][i]) * c.in[2][i]; }},
-        {"vSubsMul", 2, 1, none, false, true, anyInput2,
+         [](M, C c, unsigned i, int) { return (c.in[0][i] - c.in[1][i]) * c.in[2][i]; }),
+        op("vSubsMul", 2, 1, none, false, true, anyInput2,
          [](const MRVSIMD& k, C c) { k.vSubsMul(c.in[0], c.in[1], c.s[0], c.out[0], c.n); },
-         [](M, C c, unsigned i, int) { return (c.in[0][i] - c.in[1][i]) * c.s[0]; }},
-        {"vsMulAdd", 2, 1, none, false, true, anyInput2,
+         [](M, C c, unsigned i, int) { return (c.in[0][i] - c.in[1][i]) * c.s[0]; }),
+        op("vsMulAdd", 2, 1, none, false, true, anyInput2,
          [](const MRVSIMD& k, C c) { k.vsMulAdd(c.in[0], c.s[0], c.in[1], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], c.in[1][i]); }},
-        {"vsMulsAdd", 1, 1, none, false, true, anyInput1,
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], c.in[1][i]); }),
+        op("vsMulsAdd", 1, 1, none, false, true, anyInput1,
          [](const MRVSIMD& k, C c) { k.vsMulsAdd(c.in[0], c.s[0], c.s[1], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], c.s[1]); }},
-        {"vsMulsMulAdd", 2, 1, none, false, true, anyInput2,
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], c.s[1]); }),
+        op("vsMulsMulAdd", 2, 1, none, false, true, anyInput2,
          [](const MRVSIMD& k, C c) { k.vsMulsMulAdd(c.in[0], c.s[0], c.in[1], c.s[1], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], T(c.in[1][i] * c.s[1])); }},
-        {"vCrossfade", 3, 1, none, false, true, anyInput3,
+         [](M m, C c, unsigned i, int) { return model::madd(m, c.in[0][i], c.s[0], T(c.in[1][i] * c.s[1])); }),
+        op("vCrossfade", 3, 1, none, false, true, anyInput3,
          [](const MRVSIMD& k, C c) { k.vCrossfade(c.in[0], c.in[1], c.in[2], c.out[0], c.n); },
-         [](M m, C c, unsigned i, int) { return model::crossfade(m, i, c.n, c.in[0][i], c.in[1][i], c.in[2][i]); }},
-        {"vMidSide encode", 2, 2, none, false, true, {{{0, 0}, {1, 1}}, {{0, 1}, {1, 0}}},
+         [](M m, C c, unsigned i, int) { return model::crossfade(m, i, c.n, c.in[0][i], c.in[1][i], c.in[2][i]); }),
+        op("vMidSide encode", 2, 2, none, false, true, {{{0, 0}, {1, 1}}, {{0, 1}, {1, 0}}},
          [](const MRVSIMD& k, C c) { k.vMidSide(c.in[0], c.in[1], c.out[0], c.out[1], c.n, true); },
          [](M, C c, unsigned i, int o) {
-             return o == 0 ? (c.in[0][i] + c.in[1][i]) * T(0.5) : (c.in[0][i] - c.in[1][i]) * T(0.5); }},
-        {"vMidSide decode", 2, 2, none, false, true, {{{0, 0}, {1, 1}}, {{0, 1}, {1, 0}}},
+             return o == 0 ? (c.in[0][i] + c.in[1][i]) * T(0.5) : (c.in[0][i] - c.in[1][i]) * T(0.5); }),
+        op("vMidSide decode", 2, 2, none, false, true, {{{0, 0}, {1, 1}}, {{0, 1}, {1, 0}}},
          [](const MRVSIMD& k, C c) { k.vMidSide(c.in[0], c.in[1], c.out[0], c.out[1], c.n, false); },
-         [](M, C c, unsigned i, int o) { return o == 0 ? c.in[0][i] + c.in[1][i] : c.in[0][i] - c.in[1][i]; }},
+         [](M, C c, unsigned i, int o) { return o == 0 ? c.in[0][i] + c.in[1][i] : c.in[0][i] - c.in[1][i]; }),
     };
     // clang-format on
 }
-
-const unsigned kSizes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 56, 63, 64, 65, 112, 257, 1000};
-
-// Where the arrays start: all alike, or one array off alone.
-struct Layout
-{
-    const char* name;
-    Placement placement;
-    int misaligned; // -1: every array at `offset`; k >= 0: only array k (inputs 0-3, outputs 4-5)
-    size_t offset;  // in elements of T when below 8, else bytes (32)
-};
-
-const Layout kLayouts[] = {
-    {"aligned", Placement::AtPageEnd, -1, 0},          {"aligned/start", Placement::AtPageStart, -1, 0},
-    {"+1 element", Placement::AtPageEnd, -1, 1},       {"+1 element/start", Placement::AtPageStart, -1, 1},
-    {"+32 bytes", Placement::AtPageEnd, -1, 32},       {"+32 bytes/start", Placement::AtPageStart, -1, 32},
-    {"output +1", Placement::AtPageEnd, 4, 1},         {"first input +1/start", Placement::AtPageStart, 0, 1},
-};
-
-struct CsrMode
-{
-    const char* name;
-    unsigned bits; // OR-ed into the default register
-    bool daz;
-};
-
-const CsrMode kCsrModes[] = {
-    {"round to nearest", 0, false},
-    {"DAZ+FTZ", 0x8040, true},
-    {"round toward zero", 0x6000, false},
-    {"round down", 0x2000, false},
-};
-
-// Restores MXCSR when a test ends, whatever it set.
-struct CsrScope
-{
-    unsigned saved = _mm_getcsr();
-    ~CsrScope() { _mm_setcsr(saved); }
-};
-
-template <class T>
-class Harness
-{
-public:
-    Harness(const MRVSIMD& k, const Backend& b) : mSimd(k)
-    {
-        mMode.fused = b.fused;
-        mMode.crossfadeStep = std::is_same_v<T, float> ? b.crossfadeFloat : b.crossfadeDouble;
-    }
-
-    void runAll()
-    {
-        const auto ops = elementwiseOps<T>();
-        CsrScope restore;
-        for (const CsrMode& csr : kCsrModes)
-            for (const Layout& layout : kLayouts)
-            {
-                // The other MXCSR modes on two layouts only: they change arithmetic, not addressing.
-                if (csr.bits != 0 && layout.placement == Placement::AtPageStart)
-                    continue;
-                for (unsigned n : kSizes)
-                    runLayout(ops, csr, layout, n);
-            }
-    }
-
-private:
-    void runLayout(const std::vector<OpCase<T>>& ops, const CsrMode& csr, const Layout& layout, unsigned n)
-    {
-        std::vector<std::unique_ptr<GuardedArray<T>>> arrays;
-        for (int k = 0; k < 6; ++k)
-        {
-            size_t off = 0;
-            if (layout.misaligned < 0 || layout.misaligned == k)
-                off = layout.offset < 8 ? layout.offset * sizeof(T) : layout.offset;
-            arrays.push_back(std::make_unique<GuardedArray<T>>(n, layout.placement, off));
-        }
-        for (size_t op = 0; op < ops.size(); ++op)
-            for (DataSet set : {DataSet::Random, DataSet::Specials})
-            {
-                if (csr.daz && !ops[op].exactUnderDaz)
-                    continue;
-                runCase(ops[op], csr, layout, n, set, {}, arrays, uint32_t(op * 7919 + n * 31 + int(set)));
-                for (const auto& alias : ops[op].inPlace)
-                    runCase(ops[op], csr, layout, n, set, alias, arrays, uint32_t(op * 7919 + n * 31 + int(set)));
-            }
-    }
-
-    void runCase(const OpCase<T>& op, const CsrMode& csr, const Layout& layout, unsigned n, DataSet set,
-                 const std::vector<std::pair<int, int>>& alias, std::vector<std::unique_ptr<GuardedArray<T>>>& arrays,
-                 uint32_t seed)
-    {
-        Generator<T> gen(seed);
-        std::array<std::vector<T>, 4> original;
-        Call<T> kernel, expected;
-        kernel.n = expected.n = n;
-        for (int k = 0; k < op.inputs; ++k)
-        {
-            original[size_t(k)].resize(n);
-            gen.fill(original[size_t(k)].data(), n, set);
-            T* p = arrays[size_t(k)]->data();
-            std::copy(original[size_t(k)].begin(), original[size_t(k)].end(), p);
-            kernel.in[size_t(k)] = p;
-            expected.in[size_t(k)] = original[size_t(k)].data();
-        }
-        for (int o = 0; o < op.outputs; ++o)
-        {
-            T* p = arrays[size_t(4 + o)]->data();
-            for (unsigned i = 0; i < n; ++i)
-                p[i] = op.presets[size_t(o)] >= 0 ? original[size_t(op.presets[size_t(o)])][i] : T(-12345);
-            kernel.out[size_t(o)] = p;
-        }
-        for (const auto& [o, k] : alias)
-        {
-            kernel.out[size_t(o)] = arrays[size_t(k)]->data();
-        }
-        kernel.s = expected.s = {gen.value(set), gen.value(set)};
-        for (auto& a : arrays)
-            a->resetCanaries();
-
-        _mm_setcsr(0x1F80 | csr.bits);
-        op.run(mSimd, kernel);
-        std::array<std::vector<T>, 2> want;
-        for (int o = 0; o < op.outputs; ++o)
-            for (unsigned i = 0; i < n; ++i)
-                want[size_t(o)].push_back(op.element(mMode, expected, i, o));
-        _mm_setcsr(0x1F80);
-
-        std::ostringstream where;
-        where << op.name << (alias.empty() ? "" : " in place") << ", n " << n << ", " << layout.name << ", "
-              << (set == DataSet::Random ? "random" : "specials") << ", " << csr.name;
-        for (auto& a : arrays)
-            if (!a->canariesIntact())
-            {
-                ADD_FAILURE() << "wrote outside its arrays: " << where.str();
-                return;
-            }
-        for (int o = 0; o < op.outputs; ++o)
-            for (unsigned i = 0; i < n; ++i)
-            {
-                const T got = kernel.out[size_t(o)][i], w = want[size_t(o)][i];
-                if (!sameResult(got, w, op.pinnedBits))
-                {
-                    ADD_FAILURE() << where.str() << ": output " << o << " element " << i << " is " << got
-                                  << ", the model gives " << w << " (inputs " << expected.in[0][i] << ", "
-                                  << (op.inputs > 1 ? expected.in[1][i] : T(0)) << "; scalars " << kernel.s[0]
-                                  << ", " << kernel.s[1] << ")";
-                    return;
-                }
-            }
-    }
-
-    const MRVSIMD& mSimd;
-    model::Mode mMode{};
-};
 
 class ElementwiseSuite : public PerBackend
 {
@@ -326,12 +193,12 @@ class ElementwiseSuite : public PerBackend
 
 TEST_P(ElementwiseSuite, FloatMatchesModelBitForBit)
 {
-    Harness<float>(*simd, GetParam()).runAll();
+    ArraySuite<float>(*simd, GetParam(), elementwiseOps<float>()).runAll();
 }
 
 TEST_P(ElementwiseSuite, DoubleMatchesModelBitForBit)
 {
-    Harness<double>(*simd, GetParam()).runAll();
+    ArraySuite<double>(*simd, GetParam(), elementwiseOps<double>()).runAll();
 }
 
 // The integer operations: wrapping add and multiply, and int times real with
@@ -339,7 +206,7 @@ TEST_P(ElementwiseSuite, DoubleMatchesModelBitForBit)
 TEST_P(ElementwiseSuite, IntegerOperationsMatchModel)
 {
     const int specials[] = {0, 1, -1, 7, -7, 65536, INT32_MAX, INT32_MIN, 16777217, 1 << 30, 123456789};
-    for (unsigned n : kSizes)
+    for (unsigned n : kArraySizes)
         for (Placement where : {Placement::AtPageEnd, Placement::AtPageStart})
             for (int shift : {0, 1, 32}) // 64-byte aligned, one element off, 32 bytes off
             {

@@ -3,7 +3,7 @@
 // The block sizes of the filter and table family on each back-end, as the
 // operations define them (not taken from the kernels).
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "FilterModel.h"
 
 namespace mrvtest

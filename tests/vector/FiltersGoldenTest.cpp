@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "FilterWidths.h"
 #include "GuardedArray.h"
 #include "TestData.h"

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "FilterModel.h"
 #include "FilterWidths.h"
 #include "GuardedArray.h"

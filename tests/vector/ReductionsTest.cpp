@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "GuardedArray.h"
 #include "ReductionModel.h"
 #include "TestData.h"

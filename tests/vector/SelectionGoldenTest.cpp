@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "Backends.h"
+#include "BackendFixtures.h"
 #include "TestData.h"
 
 using namespace mrvtest;

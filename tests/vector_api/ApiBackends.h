@@ -1,48 +1,19 @@
 #pragma once
 
-// Runs a test on every back-end this processor supports, installed as the
-// active one (the API reads vMRV_simd), and a spy back-end that records which
-// operations the API reaches.
+// The vector API's tests run on every back-end (OnEveryBackend, installed as
+// the active one, since the API reads vMRV_simd) and on a spy back-end that
+// records which operations the API reaches.
 
-#include <gtest/gtest.h>
+#include "BackendFixtures.h"
+#include "MRVBackend.h"
+#include "MRVSIMD.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "MRVBackend.h"
-#include "MRVSIMD.h"
-
 namespace mrvtest
 {
-struct ApiBackend
-{
-    const char* name;
-    int level;
-    bool fma;
-};
-
-inline const ApiBackend kApiBackends[] = {
-    {"SSE41", 5, false}, {"AVX", 7, false}, {"AVXFMA", 7, true}, {"AVX2FMA", 8, true}, {"AVX512F", 9, true},
-};
-
-inline std::string apiBackendName(const testing::TestParamInfo<ApiBackend>& info) { return info.param.name; }
-
-// Installs the back-end of the parameter for the test and the processor's own afterwards.
-class OnEveryBackend : public testing::TestWithParam<ApiBackend>
-{
-protected:
-    void SetUp() override
-    {
-        if (!vMRV_vSSETestInit(GetParam().level, GetParam().fma))
-            GTEST_SKIP() << "this processor does not run the " << GetParam().name << " back-end";
-    }
-    void TearDown() override { vMRV_wrapperReset(); }
-};
-
-#define MRV_INSTANTIATE_ON_EVERY_BACKEND(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite, testing::ValuesIn(mrvtest::kApiBackends), mrvtest::apiBackendName)
-
 // A back-end that does nothing but note the name of every operation called.
 class SpyBackend final : public MRVSIMD
 {

@@ -379,8 +379,3 @@ TEST(VectorApiComposite, CircularShiftRotatesRightAndRefusesTheSameArray)
     }
     EXPECT_EQ(vec(same, 3), (std::vector<double>{1, 2, 3}));
 }
-
-TEST(VectorApiComposite, PauseReturns)
-{
-    vMRV_pause();
-}

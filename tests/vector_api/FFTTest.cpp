@@ -12,6 +12,7 @@
 
 #include "ApiBackends.h"
 #include "MRVFFT.h"
+#include "Noise.h"
 
 using mrvtest::OnEveryBackend;
 using namespace vMRV_FFT;
@@ -22,19 +23,6 @@ template <class T>
 std::vector<T> vec(const T* p, unsigned int n)
 {
     return std::vector<T>(p, p + n);
-}
-
-template <class T>
-std::vector<T> signal(unsigned int n, unsigned int seed)
-{
-    std::vector<T> x(n);
-    unsigned int s = seed;
-    for (auto& v : x)
-    {
-        s = s * 1664525u + 1013904223u;
-        v = static_cast<T>((s >> 8) % 2001u) / T(1000) - T(1);
-    }
-    return x;
 }
 
 // The unnormalised DFT, summed in long double.
@@ -179,7 +167,7 @@ template <class T>
 void checkAgainstDft()
 {
     const unsigned int n = 16, h = n / 2;
-    const auto x = signal<T>(n, 3), y = signal<T>(n, 4);
+    const auto x = mrvtest::noise<T>(n, 3), y = mrvtest::noise<T>(n, 4);
     std::vector<std::complex<long double>> real(n), complex(n);
     for (unsigned int i = 0; i < n; ++i)
     {
@@ -229,7 +217,7 @@ TEST_P(VectorApiFFTOnBackends, SpectraMatchADirectDft)
 template <class T>
 void checkPackedFormInPlan()
 {
-    const auto x = signal<T>(32, 9);
+    const auto x = mrvtest::noise<T>(32, 9);
     Fwd_RtoC<T> fft(32);
     std::vector<T> re(16), im(16);
     fft.execute(x.data(), re.data(), im.data());
@@ -257,7 +245,7 @@ TEST_P(VectorApiFFTOnBackends, PackedFormInThePlanIsTwiceTheSpectrum)
 template <class T>
 void checkRealRoundTrips(unsigned int n)
 {
-    const auto x = signal<T>(n, n);
+    const auto x = mrvtest::noise<T>(n, n);
     const T tol = roundTripTolerance<T>(n);
     Fwd_RtoC<T> forward(n);
     Inv_CtoR<T> inverse(n);
@@ -288,7 +276,7 @@ void checkRealRoundTrips(unsigned int n)
 template <class T>
 void checkComplexRoundTrips(unsigned int n)
 {
-    const auto x = signal<T>(n, n + 1), y = signal<T>(n, n + 2);
+    const auto x = mrvtest::noise<T>(n, n + 1), y = mrvtest::noise<T>(n, n + 2);
     const T tol = roundTripTolerance<T>(n);
     Fwd_CtoC<T> forward(n);
     Inv_CtoC<T> inverse(n);

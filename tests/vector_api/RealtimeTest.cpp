@@ -14,6 +14,8 @@ using mrvtest::RealtimeScope;
 
 TEST(VectorApiRealtime, FftExecutionAllocatesNothing)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     const unsigned int n = 4096;
     vMRV_FFT::Fwd_RtoC<float> fr(n);
     vMRV_FFT::Inv_CtoR<float> ir(n);
@@ -36,6 +38,8 @@ TEST(VectorApiRealtime, FftExecutionAllocatesNothing)
 
 TEST(VectorApiRealtime, BiquadFilteringAndEqualCapacityAssignmentAllocateNothing)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     vMRV_biquad::Vectorized<double> a(4), b(4);
     double coefficients[10] = {0.5, 0.1, 0.0, -0.2, 0.05, 1, 0, 0, 0, 0};
     std::vector<double> x(256, 1.0);
@@ -54,6 +58,8 @@ TEST(VectorApiRealtime, BiquadFilteringAndEqualCapacityAssignmentAllocateNothing
 
 TEST(VectorApiRealtime, PlatformAndCompositePathsAllocateNothing)
 {
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
     std::vector<float> a(64, 0.5f), b(64, 2.0f), out(64), work(64);
     float result = 0, threshold = 0.1f, range = 1;
     int index = 0;
@@ -69,6 +75,7 @@ TEST(VectorApiRealtime, PlatformAndCompositePathsAllocateNothing)
         vMRV_zvMulAdd(a.data(), b.data(), a.data(), b.data(), out.data(), work.data(), 64, true);
         vMRV_vCircShift(a.data(), 3, out.data(), 64);
         vMRV_vHann(out.data(), 64, vMRV_vHann_UnityGain);
+        vMRV_pause(); // a spin-wait hint: never a sleep, a lock or a call into the kernel
     }
     EXPECT_EQ(index, 63);
 }

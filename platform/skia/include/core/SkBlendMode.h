@@ -2,7 +2,10 @@
 // colours; each mode acts only where the shape covers (partial coverage blends
 // linearly between the old and the new pixel). Plain values: any thread.
 // kHue, kSaturation, kColor and kLuminosity weigh channels unevenly: on RGBA
-// surfaces they are computed as if red and blue were exchanged.
+// surfaces they are computed as if red and blue were exchanged. kModulate is
+// drawn as kMultiply (Cairo has no exact equivalent). kSrcIn, kDstIn, kSrcOut
+// and kDstATop act only under filled shapes; a stroke drawn in one of them
+// also changes the rest of the clip, as Cairo defines those operators.
 #pragma once
 
 enum class SkBlendMode {

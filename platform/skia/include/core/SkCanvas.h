@@ -2,8 +2,12 @@
 // matrix and a clip, with nested save/restore and offscreen layers.
 //
 // A canvas belongs to the thread drawing with it. It does not own the pixels.
-// Bad geometry (NaN or infinite coordinates, negative sizes) draws nothing;
-// calls never crash on it.
+// Bad geometry (NaN or infinite coordinates, negative sizes, coordinates
+// beyond ±4 million device pixels) draws nothing, and a matrix that cannot be
+// inverted draws nothing until it is replaced; calls never crash on them.
+// Matrices with perspective are drawn by mapping a fine polyline of each shape
+// into device space; their strokes keep one width, the stroke width times the
+// matrix's mean scale at the origin.
 #pragma once
 
 #include "core/SkBlendMode.h"
@@ -60,9 +64,10 @@ public:
 
     // Saves matrix and clip; returns the save count before the call.
     int save();
-    // Also starts a transparent offscreen layer that restore() composites onto
-    // what is under it, with the paint's alpha and blend mode after applying
-    // its image filter (a drop shadow, say). bounds is a hint and may be null.
+    // Also starts a transparent offscreen layer (the size of the clip) that
+    // restore() composites onto what is under it, with the paint's alpha and
+    // blend mode after applying its image filter (a drop shadow, say) under
+    // the matrix in force here. bounds is a hint and is not used; may be null.
     int saveLayer(const SkRect* bounds, const SkPaint* paint);
     int saveLayer(const SkRect& bounds, const SkPaint* paint) { return saveLayer(&bounds, paint); }
     // A layer composited at alpha/255 exactly (alpha taken modulo 256).
@@ -99,7 +104,8 @@ public:
     void clipPath(const SkPath& path, SkClipOp op, bool doAntiAlias);
     void clipPath(const SkPath& path, SkClipOp op) { clipPath(path, op, false); }
     void clipPath(const SkPath& path, bool doAntiAlias = false) { clipPath(path, SkClipOp::kIntersect, doAntiAlias); }
-    // Device pixels the clip may touch (outset by one for anti-aliased edges).
+    // Device pixels the clip may touch: the pixels covered by the bounds of
+    // every intersected shape (clip-outs do not shrink it).
     SkIRect getDeviceClipBounds() const;
     // The device clip bounds mapped back to local coordinates (empty when the
     // matrix cannot be inverted).
@@ -130,7 +136,8 @@ public:
     // Always stroked, whatever the paint's style.
     void drawLine(float x0, float y0, float x1, float y1, const SkPaint& paint);
     void drawLine(SkPoint p0, SkPoint p1, const SkPaint& paint) { drawLine(p0.fX, p0.fY, p1.fX, p1.fY, paint); }
-    // Always stroked; an odd point left over in lines mode is ignored.
+    // Always stroked; an odd point left over in lines mode is ignored. Points
+    // mode draws a dot per point: round for round caps, square otherwise.
     void drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint);
     void drawPoint(float x, float y, const SkPaint& paint);
     void drawPath(const SkPath& path, const SkPaint& paint);

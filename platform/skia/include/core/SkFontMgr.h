@@ -43,6 +43,9 @@ public:
     sk_sp<SkTypeface> matchFamilyStyle(const char familyName[], const SkFontStyle& style) const;
     // A face that has a glyph for character, preferring the family and style
     // and the last of the BCP 47 languages given; null when no face has it.
+    // The system manager, given no real language ("C", "und" or none), takes
+    // one from the character's script: Japanese for ideographs and kana,
+    // Korean for Hangul.
     sk_sp<SkTypeface> matchFamilyStyleCharacter(const char familyName[], const SkFontStyle& style,
                                                 const char* bcp47[], int bcp47Count,
                                                 SkUnichar character) const;

@@ -18,6 +18,8 @@ class SkShader;
 
 class SkPaint {
 public:
+    // kStrokeAndFill_Style fills, then strokes: where the two overlap a
+    // translucent colour is applied twice.
     enum Style : uint8_t { kFill_Style, kStroke_Style, kStrokeAndFill_Style };
     static constexpr int kStyleCount = kStrokeAndFill_Style + 1;
     enum Cap : uint8_t { kButt_Cap, kRound_Cap, kSquare_Cap, kLast_Cap = kSquare_Cap, kDefault_Cap = kButt_Cap };

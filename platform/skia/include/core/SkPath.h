@@ -166,7 +166,7 @@ public:
         bool fForceClose = false;
         size_t fVerb = 0, fPoint = 0, fWeight = 0;
         SkPoint fLast, fMoveTo;
-        bool fNeedClose = false, fCloseLine = false, fSegmentSinceMove = false, fPendingCloseVerb = false;
+        bool fCloseLine = false, fSegmentSinceMove = false, fPendingCloseVerb = false;
         float fConicWeight = 1;
     };
 

@@ -14,6 +14,6 @@ public:
     // the canvas transform: curves are flattened finely enough for that many
     // device pixels per unit. False (dst untouched) when the effect gives
     // nothing usable, e.g. for non-finite points or more than a million
-    // pieces; the canvas then draws src as it is.
+    // dashes or segments; the canvas then draws src as it is.
     virtual bool filterPath(SkPath* dst, const SkPath& src, SkScalar resScale) const = 0;
 };

@@ -17,7 +17,8 @@ class SkTextBlob final : public SkNVRefCnt<SkTextBlob> {
 public:
     struct GlyphRun;  // one run as stored (the layer's own)
 
-    // Conservative bounds of every glyph's ink, relative to the blob origin.
+    // Conservative bounds relative to the blob origin: the font's bounding
+    // box around every glyph position (or the bounds a run was given).
     const SkRect& bounds() const { return fBounds; }
     uint32_t uniqueID() const { return fUniqueID; }
 

@@ -1,5 +1,6 @@
 #include "Conics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,16 +22,34 @@ void cubicOfConic(SkPoint p0, SkPoint p1, SkPoint p2, float w, SkPoint* c1, SkPo
     *c2 = p2 + (p1 - p2) * k;
 }
 
-void split(SkPoint p0, SkPoint p1, SkPoint p2, float w, float tolerance, int depth,
-           const std::function<void(SkPoint, SkPoint, SkPoint)>& emit) {
+// Upper bound of the distance between the conic and its cubic, or a negative
+// value when the closed form does not apply. An elliptic conic (w < 1) is an
+// affine image of a circular arc of half-angle acos(w), and the cubic is the
+// same affine image of the familiar circular cubic, whose radial error is
+// (2/27) sin⁶(θ/2) / cos²(θ/2) of the radius. For θ ≤ 45° the two control
+// legs bound the affine stretch by √2 · max leg / tan θ.
+float ellipticError(SkPoint p0, SkPoint p1, SkPoint p2, float w) {
+    if (!(w >= 0.70710677f && w < 1)) return -1;
+    double theta = std::acos(double(w));
+    double s = std::sin(theta / 2), c = std::cos(theta / 2);
+    double relative = (2.0 / 27) * std::pow(s, 6) / (c * c);
+    double leg = std::max(SkPoint::Distance(p0, p1), SkPoint::Distance(p1, p2));
+    return float(relative * std::sqrt(2.0) * leg / std::tan(theta));
+}
+
+template <typename Emit>
+void split(SkPoint p0, SkPoint p1, SkPoint p2, float w, float tolerance, int depth, Emit& emit) {
     SkPoint c1, c2;
     cubicOfConic(p0, p1, p2, w, &c1, &c2);
-    // The two agree at the ends and the middle; measure at the quarters (same
-    // parameter, which bounds the distance between the curves from above).
     float error = 0;
     if (w != 1) {
-        for (float t : {0.25f, 0.75f}) {
-            error = std::fmax(error, SkPoint::Distance(evalConic(p0, p1, p2, w, t), evalCubic(p0, c1, c2, p2, t)));
+        error = ellipticError(p0, p1, p2, w);
+        if (error < 0) {
+            // Wide arcs and hyperbolas: compare at the quarters at the same
+            // parameter, which bounds the distance between the curves from above.
+            for (float t : {0.25f, 0.75f}) {
+                error = std::fmax(error, SkPoint::Distance(evalConic(p0, p1, p2, w, t), evalCubic(p0, c1, c2, p2, t)));
+            }
         }
     }
     if (!(error > tolerance) || depth >= kMaxDepth) {
@@ -38,13 +57,12 @@ void split(SkPoint p0, SkPoint p1, SkPoint p2, float w, float tolerance, int dep
         return;
     }
     // Halve in homogeneous coordinates and bring the ends back to weight 1.
-    float mw = (1 + w) / 2;
     SkPoint left = (p0 + p1 * w) * (1 / (1 + w));
     SkPoint right = (p2 + p1 * w) * (1 / (1 + w));
     SkPoint mid = evalConic(p0, p1, p2, w, 0.5f);
-    float w2 = std::sqrt(mw);
-    split(p0, left, mid, w2, tolerance, depth + 1, emit);
-    split(mid, right, p2, w2, tolerance, depth + 1, emit);
+    float half = std::sqrt((1 + w) / 2);
+    split(p0, left, mid, half, tolerance, depth + 1, emit);
+    split(mid, right, p2, half, tolerance, depth + 1, emit);
 }
 
 }  // namespace

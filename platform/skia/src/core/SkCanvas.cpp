@@ -132,8 +132,18 @@ bool canDraw(const Impl& s) {
 
 void useCtm(Impl& s) {
     if (s.cairoHasCtm) return;
-    cairo_matrix_t m = cairoMatrix(s.ctm);
-    cairo_set_matrix(s.cr, &m);
+    // Cairo refuses a singular matrix by breaking the context for good; a
+    // perspective matrix (whose affine part may be singular) draws in device
+    // space anyway, so Cairo then keeps the identity.
+    const SkMatrix& m = s.ctm;
+    const double det = double(m[SkMatrix::kMScaleX]) * m[SkMatrix::kMScaleY] -
+                       double(m[SkMatrix::kMSkewX]) * m[SkMatrix::kMSkewY];
+    if (m.hasPerspective() || !(std::fabs(det) > 1e-12)) {
+        cairo_identity_matrix(s.cr);
+        return;
+    }
+    cairo_matrix_t c = cairoMatrix(m);
+    cairo_set_matrix(s.cr, &c);
     s.cairoHasCtm = true;
 }
 
@@ -241,18 +251,23 @@ void renderBlurred(Impl& s, const SkPath& path, Mode mode, const SkPaint& paint,
         cairo_surface_destroy(mask);
         return;
     }
+    // Under perspective the shape goes into the mask as a device-space polyline, as in renderShape.
+    const bool perspective = s.ctm.hasPerspective();
+    const SkPath devicePath = perspective ? path.makeTransform(s.ctm) : SkPath();
+    const SkPath& drawn = perspective ? devicePath : path;
+    const SkMatrix toMask = SkMatrix::Concat(SkMatrix::Translate(-area.fLeft, -area.fTop),
+                                             perspective ? SkMatrix() : s.ctm);
     cairo_t* mcr = cairo_create(mask);
-    SkMatrix toMask = SkMatrix::Concat(SkMatrix::Translate(-area.fLeft, -area.fTop), s.ctm);
     cairo_matrix_t m = cairoMatrix(toMask);
     cairo_set_matrix(mcr, &m);
     cairo_set_antialias(mcr, paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_source_rgba(mcr, 0, 0, 0, 1);
-    appendCairoPath(mcr, path, kCurveTolerance / deviceScale(s.ctm));
+    appendCairoPath(mcr, drawn, perspective ? kCurveTolerance : kCurveTolerance / deviceScale(s.ctm));
     if (mode == Mode::kFill) {
         cairo_set_fill_rule(mcr, cairoFillRule(path.getFillType()));
         cairo_fill(mcr);
     } else {
-        cairo_set_line_width(mcr, paint.getStrokeWidth());
+        cairo_set_line_width(mcr, paint.getStrokeWidth() * (perspective ? s.ctm.mapRadius(1) : 1.0f));
         cairo_set_line_cap(mcr, cairoCap(paint.getStrokeCap()));
         cairo_set_line_join(mcr, cairoJoin(paint.getStrokeJoin()));
         cairo_set_miter_limit(mcr, std::max(1.0f, paint.getStrokeMiter()));
@@ -296,7 +311,26 @@ void renderInverseFill(Impl& s, const SkPath& path) {
     s.cairoHasCtm = false;
 }
 
+void drawPathWithPaintAt(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke);
+
+// Aliased shapes keep the pixels whose centres c satisfy left < c <= right
+// (an edge through a centre rounds up, as whole-pixel rounding does); Cairo
+// keeps left <= c < right, so the shape is drawn one Cairo unit (1/256 pixel)
+// further right and down.
 void drawPathWithPaint(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke) {
+    if (paint.isAntiAlias()) {
+        drawPathWithPaintAt(s, original, paint, forceStroke);
+        return;
+    }
+    const SkMatrix local = s.ctm;
+    s.ctm.postTranslate(1.0f / 256, 1.0f / 256);
+    s.cairoHasCtm = false;
+    drawPathWithPaintAt(s, original, paint, forceStroke);
+    s.ctm = local;
+    s.cairoHasCtm = false;
+}
+
+void drawPathWithPaintAt(Impl& s, const SkPath& original, const SkPaint& paint, bool forceStroke) {
     if (!canDraw(s) || paint.nothingToDraw() || !original.isFinite()) return;
 
     const SkPath* path = &original;
@@ -499,7 +533,21 @@ void SkCanvas::resetMatrix() { setMatrix(SkMatrix()); }
 SkMatrix SkCanvas::getLocalToDeviceAs3x3() const { return fImpl->ctm; }
 
 void SkCanvas::clipRect(const SkRect& rect, SkClipOp op, bool doAntiAlias) {
-    clipShape(*fImpl, SkPath::Rect(rect.makeSorted()), op, doAntiAlias);
+    Impl& s = *fImpl;
+    SkRect device = s.ctm.mapRect(rect.makeSorted());
+    if (!doAntiAlias && s.ctm.rectStaysRect() && isReasonable(device)) {
+        // Aliased rect clips keep the pixels whose centres they contain, an
+        // edge through a centre rounding outwards on the right and bottom:
+        // whole device pixels, clipped in device space.
+        const SkMatrix local = s.ctm;
+        s.ctm = SkMatrix();
+        s.cairoHasCtm = false;
+        clipShape(s, SkPath::Rect(SkRect::Make(device.round())), op, false);
+        s.ctm = local;
+        s.cairoHasCtm = false;
+        return;
+    }
+    clipShape(s, SkPath::Rect(rect.makeSorted()), op, doAntiAlias);
 }
 
 void SkCanvas::clipRRect(const SkRRect& rrect, SkClipOp op, bool doAntiAlias) {
@@ -569,10 +617,23 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
     if (!pts || count == 0) return;
     SkPath path;
     switch (mode) {
-        case kPoints_PointMode:
-            // A zero-length segment per point: its caps make the dot (butt caps draw nothing).
-            for (size_t n = 0; n < count; ++n) path.moveTo(pts[n]).lineTo(pts[n]);
-            break;
+        case kPoints_PointMode: {
+            if (paint.getStrokeCap() == SkPaint::kRound_Cap) {
+                // A zero-length segment per point: its round caps make the dot.
+                for (size_t n = 0; n < count; ++n) path.moveTo(pts[n]).lineTo(pts[n]);
+                break;
+            }
+            // Cairo draws no square cap on a zero-length segment: filled squares
+            // as wide as the stroke (one device pixel for hairlines).
+            const float side = paint.getStrokeWidth() > 0 ? paint.getStrokeWidth() : 1 / deviceScale(fImpl->ctm);
+            for (size_t n = 0; n < count; ++n) {
+                path.addRect(SkRect::MakeXYWH(pts[n].fX - side / 2, pts[n].fY - side / 2, side, side));
+            }
+            SkPaint squares = paint;
+            squares.setStyle(SkPaint::kFill_Style);
+            drawPathWithPaint(*fImpl, path, squares, false);
+            return;
+        }
         case kLines_PointMode:
             for (size_t n = 0; n + 1 < count; n += 2) path.moveTo(pts[n]).lineTo(pts[n + 1]);
             break;

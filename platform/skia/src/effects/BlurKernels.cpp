@@ -8,17 +8,19 @@
 namespace {
 
 // Lines filtered side by side: along x, this many rows; along y, this many
-// columns. Each step of a running sum then works on a whole block of floats,
-// which the compiler turns into vector code.
-constexpr int kLanes = 16;
+// columns (a cache line of coverage bytes). Each step of a running sum then
+// works on a whole block of floats, which the compiler turns into vector code.
+constexpr int kRowLanes = 16;
+constexpr int kColumnLanes = 64;
 
 // Below this sigma the kernel is short enough to apply directly, and three
 // boxes would be a poor match for a Gaussian only a pixel or two wide.
 constexpr float kDirectKernelSigma = 2.0f;
 
 // The passes are built twice, for AVX2 and for the x86-64 baseline; the
-// loader picks one for the machine once.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// loader picks one for the machine once. Not under ThreadSanitizer, whose
+// runtime is not ready when the loader runs the picking function.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define MRV_BLUR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MRV_BLUR_CLONES
@@ -51,6 +53,7 @@ Box boxForSigma(float sigma) {
 // One box pass over lanes-wide samples: dst[i] for i in [lo, hi) from src,
 // which must hold valid samples (zero where the signal is zero) over
 // [lo - radius - 1, hi + radius + 1). Pointers point at sample 0.
+template <int kLanes>
 MRV_BLUR_CLONES
 void boxPass(const float* __restrict src, float* __restrict dst, int lo, int hi, const Box& box) {
     const int r = box.radius;
@@ -76,6 +79,7 @@ void boxPass(const float* __restrict src, float* __restrict dst, int lo, int hi,
 // dst[i] = sum of taps[k] * src[i + k - radius] for i in [0, n), the taps
 // symmetric. One sweep per tap pair over the whole line, so every sweep is a
 // plain vector loop.
+template <int kLanes>
 MRV_BLUR_CLONES
 void kernelPass(const float* __restrict src, float* __restrict dst, int n, const std::vector<float>& taps) {
     const int radius = int(taps.size() / 2);
@@ -119,6 +123,7 @@ std::vector<float> gaussianTaps(float sigma) {
 // Blurs lines of n samples, kLanes at a time, through two scratch buffers that
 // hold each line with a margin of zeros either side wide enough that nothing
 // is cut before the last pass: every box pass widens the signal by its reach.
+template <int kLanes>
 class LineBlur {
 public:
     LineBlur(int n, float sigma) : fLength(n) {
@@ -127,7 +132,7 @@ public:
             fMargin = int(fTaps.size() / 2);
         } else {
             fBox = boxForSigma(sigma);
-            fMargin = 4 * (fBox.radius + 1);
+            fMargin = 2 * (fBox.radius + 1);
         }
         const size_t samples = size_t(n + 2 * fMargin) * kLanes;
         fA.assign(samples, 0.0f);
@@ -147,13 +152,15 @@ public:
         float* a = fA.data() + size_t(fMargin) * kLanes;
         float* b = fB.data() + size_t(fMargin) * kLanes;
         if (!fTaps.empty()) {
-            kernelPass(a, b, fLength, fTaps);
+            kernelPass<kLanes>(a, b, fLength, fTaps);
             return b;
         }
         const int reach = fBox.radius + 1;
-        boxPass(a, b, -reach, fLength + reach, fBox);
-        boxPass(b, a, -2 * reach, fLength + 2 * reach, fBox);
-        boxPass(a, b, 0, fLength, fBox);
+        // Each pass's result reaches one reach further than its input; the
+        // last two need only what the pass after them reads.
+        boxPass<kLanes>(a, b, -reach, fLength + reach, fBox);
+        boxPass<kLanes>(b, a, -reach, fLength + reach, fBox);
+        boxPass<kLanes>(a, b, 0, fLength, fBox);
         return b;
     }
 
@@ -187,12 +194,13 @@ bool usableSigma(float sigma) { return std::isfinite(sigma) && sigma > 0.0f; }
 // Rows are moved in and out of the lane layout (sample x of row l at
 // x * kLanes + l) a square block at a time, so the scattered side stays in
 // the first-level cache.
-constexpr int kTile = kLanes;
+constexpr int kTile = kRowLanes;
 
 // Row strides are in elements.
 template <typename Src, typename Dst>
 void blurRows(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, int width, int height, float sigma) {
-    LineBlur line(width, sigma);
+    constexpr int kLanes = kRowLanes;
+    LineBlur<kLanes> line(width, sigma);
     for (int y0 = 0; y0 < height; y0 += kLanes) {
         const int rows = std::min(kLanes, height - y0);
         float* in = line.input();
@@ -220,7 +228,8 @@ void blurRows(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, int 
 template <typename Src, typename Dst>
 void blurColumns(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, int width, int height,
                  float sigma) {
-    LineBlur line(height, sigma);
+    constexpr int kLanes = kColumnLanes;
+    LineBlur<kLanes> line(height, sigma);
     for (int x0 = 0; x0 < width; x0 += kLanes) {
         const int columns = std::min(kLanes, width - x0);
         float* in = line.input();
@@ -246,6 +255,9 @@ void blurColumns(const Src* src, size_t srcStride, Dst* dst, size_t dstStride, i
         }
     }
 }
+
+// Where alpha sits in a native-endian 0xAARRGGBB word.
+constexpr size_t kAlphaByte = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 3 : 0;
 
 bool usableSize(const uint8_t* pixels, int width, int height, int rowBytes, int bytesPerPixel) {
     return pixels && width > 0 && height > 0 && rowBytes / bytesPerPixel >= width;
@@ -279,29 +291,56 @@ void applyDropShadow(uint8_t* premul32, int width, int height, int rowBytes, flo
     const int offsetX = int(std::lround(dx));
     const int offsetY = int(std::lround(dy));
 
-    std::vector<uint8_t> shadow(size_t(width) * size_t(height));
+    // Layers are often much larger than what is drawn in them: only the
+    // drawn part, grown by the blur's reach, can cast a shadow.
+    int left = width, top = height, right = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = premul32 + size_t(y) * rowBytes;
-        for (int x = 0; x < width; ++x) {
-            uint32_t pixel;
-            std::memcpy(&pixel, row + size_t(x) * 4, 4);
-            shadow[size_t(y) * width + x] = uint8_t(pixel >> 24);
-        }
+        // Most rows of a large layer are empty: a branch-free test first.
+        unsigned any = 0;
+        for (int x = 0; x < width; ++x) any |= row[size_t(x) * 4 + kAlphaByte];
+        if (any == 0) continue;
+        int first = 0, last = width - 1;
+        while (row[size_t(first) * 4 + kAlphaByte] == 0) ++first;
+        while (row[size_t(last) * 4 + kAlphaByte] == 0) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
-    blurAlphaMask(shadow.data(), width, height, width, sigmaX, sigmaY);
+    if (right < 0) return;
+    const auto reach = [](float sigma) {
+        return std::isfinite(sigma) && sigma > 0 ? int(std::ceil(3 * std::min(sigma, kMaxBlurSigma))) + 3 : 0;
+    };
+    // The blurred area may pass the layer's edges: the offset can bring that
+    // part of the shadow back into the layer.
+    const int drawnLeft = left, drawnTop = top, drawnRight = right, drawnBottom = bottom;
+    left -= reach(sigmaX);
+    right += reach(sigmaX);
+    top -= reach(sigmaY);
+    bottom += reach(sigmaY);
+    const int areaWidth = right - left + 1, areaHeight = bottom - top + 1;
+
+    std::vector<uint8_t> shadow(size_t(areaWidth) * size_t(areaHeight), 0);
+    for (int y = drawnTop; y <= drawnBottom; ++y) {
+        const uint8_t* row = premul32 + size_t(y) * rowBytes;
+        uint8_t* out = shadow.data() + size_t(y - top) * areaWidth - left;
+        for (int x = drawnLeft; x <= drawnRight; ++x) out[x] = row[size_t(x) * 4 + kAlphaByte];
+    }
+    blurAlphaMask(shadow.data(), areaWidth, areaHeight, areaWidth, sigmaX, sigmaY);
 
     // Shadow channel c at coverage m is c * m * colourAlpha / 255^2 (premultiplied);
     // source over it keeps (255 - source alpha) / 255 of it.
     const float tint = float(SkColorGetA(color)) / (255.0f * 255.0f * 255.0f);
     const float channel[4] = {float(SkColorGetB(color)), float(SkColorGetG(color)),
                               float(SkColorGetR(color)), 255.0f};
-    const int yBegin = std::max(0, offsetY), yEnd = std::min(height, height + offsetY);
-    const int xBegin = std::max(0, offsetX), xEnd = std::min(width, width + offsetX);
+    const int yBegin = std::max(0, top + offsetY), yEnd = std::min(height, bottom + 1 + offsetY);
+    const int xBegin = std::max(0, left + offsetX), xEnd = std::min(width, right + 1 + offsetX);
     for (int y = yBegin; y < yEnd; ++y) {
         uint8_t* row = premul32 + size_t(y) * rowBytes;
-        const uint8_t* coverage = shadow.data() + size_t(y - offsetY) * width - offsetX;
+        const uint8_t* coverage = shadow.data() + size_t(y - offsetY - top) * areaWidth;
         for (int x = xBegin; x < xEnd; ++x) {
-            const int m = coverage[x];
+            const int m = coverage[x - offsetX - left];
             if (m == 0) continue;
             uint32_t pixel;
             std::memcpy(&pixel, row + size_t(x) * 4, 4);

@@ -1,7 +1,8 @@
 // Pixel kernels behind the blur mask filter and the drop-shadow image filter,
 // which Cairo lacks. Called by the canvas on whatever thread draws; each call
-// works only on the caller's pixels and its own scratch memory (one allocation
-// per call, none per row), so calls on different buffers may run in parallel.
+// works only on the caller's pixels and its own scratch memory (allocated at
+// the start of a call, never per row), so calls on different buffers may run
+// in parallel. Not for the audio thread: they allocate.
 #pragma once
 
 #include "core/SkColor.h"
@@ -20,7 +21,9 @@
 // width do nothing.
 void blurAlphaMask(uint8_t* a8, int width, int height, int rowBytes, float sigmaX, float sigmaY);
 
-constexpr float kMaxBlurSigma = 2048.0f;
+// Far beyond any blur an editor draws (its reach is 768 device pixels), and
+// small enough that padding a shape by 3 sigma stays a few megabytes.
+constexpr float kMaxBlurSigma = 256.0f;
 
 // Draws a drop shadow under a premultiplied 32-bit layer, in place: the
 // layer's alpha, blurred by sigmaX/sigmaY, moved by (dx, dy) rounded to whole
@@ -29,6 +32,8 @@ constexpr float kMaxBlurSigma = 2048.0f;
 // Pixels are native-endian 32-bit words 0xAARRGGBB, Cairo's ARGB32 (bytes B,
 // G, R, A on little-endian); only the shadow's colour depends on that order,
 // so a caller holding R, G, B, A bytes swaps color's red and blue first.
-// The shadow is clipped to the layer. Bad sizes do nothing.
+// Outside the layer counts as transparent; the shadow is clipped to the
+// layer, but the part blurred past its edges shows when the offset brings it
+// back. Bad sizes do nothing.
 void applyDropShadow(uint8_t* premul32, int width, int height, int rowBytes, float dx, float dy,
                      float sigmaX, float sigmaY, SkColor color);

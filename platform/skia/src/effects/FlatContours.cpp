@@ -7,36 +7,37 @@
 
 namespace {
 
-// More pieces than this per curve gain nothing visible and only cost time.
-constexpr int kMaxPiecesPerCurve = 4096;
+// More chords than this per curve gain nothing visible and only cost time.
+constexpr int kMaxChordsPerCurve = 4096;
 
-// Small curves are flattened to this share of their size as well, so their
-// measured lengths stay within about 1e-4 of the true ones however small.
-constexpr double kRelativeTolerance = 2e-4;
+double distance(SkPoint a, SkPoint b) {
+    const double dx = double(b.fX) - a.fX, dy = double(b.fY) - a.fY;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
-// The tolerance for a curve: the device one, or finer for a small curve.
-double curveTolerance(const SkPoint* p, int count, double deviceTolerance) {
+// The tolerance for a curve: the device one, or a share of a small curve's size.
+double curveTolerance(const SkPoint* p, int count, double deviceTolerance, double relativeTolerance) {
     double size = 0;
-    for (int i = 1; i < count; ++i)
-        size = std::max(size, std::hypot(double(p[i].fX) - p[0].fX, double(p[i].fY) - p[0].fY));
-    const double relative = kRelativeTolerance * size;
+    for (int i = 1; i < count; ++i) size = std::max(size, distance(p[0], p[i]));
+    const double relative = relativeTolerance * size;
     return relative > 0 ? std::min(deviceTolerance, relative) : deviceTolerance;
 }
 
-// Pieces for a curve of the given degree whose control polygon bends by
+// Chords for a curve of the given degree whose control polygon bends by
 // secondDifference, so that chords stay within tolerance (Wang's bound).
-int piecesFor(double degreeFactor, double secondDifference, double tolerance) {
-    const double pieces = std::ceil(std::sqrt(degreeFactor * secondDifference / tolerance));
-    if (!(pieces >= 1)) return 1;
-    return int(std::min(pieces, double(kMaxPiecesPerCurve)));
+int chordsFor(double degreeFactor, double secondDifference, double tolerance) {
+    const double chords = std::ceil(std::sqrt(degreeFactor * secondDifference / tolerance));
+    if (!(chords >= 1)) return 1;
+    return int(std::min(chords, double(kMaxChordsPerCurve)));
 }
 
 double bend(SkPoint a, SkPoint b, SkPoint c) {
-    return std::hypot(double(a.fX) - 2.0 * b.fX + c.fX, double(a.fY) - 2.0 * b.fY + c.fY);
+    const double x = double(a.fX) - 2.0 * b.fX + c.fX, y = double(a.fY) - 2.0 * b.fY + c.fY;
+    return std::sqrt(x * x + y * y);
 }
 
 void appendQuad(std::vector<SkPoint>& out, const SkPoint p[3], double tolerance) {
-    const int n = piecesFor(0.25, bend(p[0], p[1], p[2]), tolerance);
+    const int n = chordsFor(0.25, bend(p[0], p[1], p[2]), tolerance);
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         out.push_back({float(u * u * p[0].fX + 2 * u * t * p[1].fX + t * t * p[2].fX),
@@ -47,7 +48,7 @@ void appendQuad(std::vector<SkPoint>& out, const SkPoint p[3], double tolerance)
 
 void appendConic(std::vector<SkPoint>& out, const SkPoint p[3], double w, double tolerance) {
     // A heavier weight pulls the curve harder towards its control point.
-    const int n = piecesFor(0.25 * std::max(1.0, w), bend(p[0], p[1], p[2]), tolerance);
+    const int n = chordsFor(0.25 * std::max(1.0, w), bend(p[0], p[1], p[2]), tolerance);
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         const double a = u * u, b = 2 * u * t * w, c = t * t;
@@ -59,7 +60,7 @@ void appendConic(std::vector<SkPoint>& out, const SkPoint p[3], double w, double
 }
 
 void appendCubic(std::vector<SkPoint>& out, const SkPoint p[4], double tolerance) {
-    const int n = piecesFor(0.75, std::max(bend(p[0], p[1], p[2]), bend(p[1], p[2], p[3])), tolerance);
+    const int n = chordsFor(0.75, std::max(bend(p[0], p[1], p[2]), bend(p[1], p[2], p[3])), tolerance);
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -76,12 +77,11 @@ void finishContour(FlatContour& contour, bool close, std::vector<FlatContour>* o
             contour.points.push_back(contour.points.front());
         }
         contour.distances.resize(contour.points.size());
-        double distance = 0;
+        double length = 0;
         contour.distances[0] = 0;
         for (size_t i = 1; i < contour.points.size(); ++i) {
-            const SkPoint a = contour.points[i - 1], b = contour.points[i];
-            distance += std::hypot(double(b.fX) - a.fX, double(b.fY) - a.fY);
-            contour.distances[i] = distance;
+            length += distance(contour.points[i - 1], contour.points[i]);
+            contour.distances[i] = length;
         }
         out->push_back(std::move(contour));
     }
@@ -110,19 +110,21 @@ SkPoint FlatContour::pointAt(double distance, SkVector* tangent) const {
     }
     distance = std::clamp(distance, 0.0, length());
     size_t i = segmentAt(distance);
-    // Zero-length pieces have no direction: take the next one that has.
+    // Zero-length chords have no direction: take the next one that has.
     while (i + 2 < points.size() && distances[i + 1] <= distances[i]) ++i;
     const SkPoint a = points[i], b = points[i + 1];
     const double span = distances[i + 1] - distances[i];
     const double t = span > 0 ? std::clamp((distance - distances[i]) / span, 0.0, 1.0) : 0.0;
     if (tangent) {
-        *tangent = b - a;
-        tangent->normalize();
+        // The chord's length is already known: no square root needed.
+        *tangent = span > 0 ? SkVector{float((double(b.fX) - a.fX) / span), float((double(b.fY) - a.fY) / span)}
+                            : SkVector{0, 0};
     }
     return {float(a.fX + t * (double(b.fX) - a.fX)), float(a.fY + t * (double(b.fY) - a.fY))};
 }
 
-bool flattenContours(const SkPath& path, bool forceClosed, float resScale, std::vector<FlatContour>* out) {
+bool flattenContours(const SkPath& path, bool forceClosed, float resScale, double relativeTolerance,
+                     std::vector<FlatContour>* out) {
     out->clear();
     if (!std::isfinite(resScale) || resScale <= 0) resScale = 1;
     const double tolerance = double(kFlatteningTolerance) / resScale;
@@ -145,17 +147,17 @@ bool flattenContours(const SkPath& path, bool forceClosed, float resScale, std::
         case SkPath::kQuad_Verb:
             if (!finite(pts, 3)) break;
             if (contour.points.empty()) contour.points.push_back(pts[0]);
-            appendQuad(contour.points, pts, curveTolerance(pts, 3, tolerance));
+            appendQuad(contour.points, pts, curveTolerance(pts, 3, tolerance, relativeTolerance));
             continue;
         case SkPath::kConic_Verb:
             if (!finite(pts, 3) || !std::isfinite(iter.conicWeight()) || iter.conicWeight() <= 0) break;
             if (contour.points.empty()) contour.points.push_back(pts[0]);
-            appendConic(contour.points, pts, iter.conicWeight(), curveTolerance(pts, 3, tolerance));
+            appendConic(contour.points, pts, iter.conicWeight(), curveTolerance(pts, 3, tolerance, relativeTolerance));
             continue;
         case SkPath::kCubic_Verb:
             if (!finite(pts, 4)) break;
             if (contour.points.empty()) contour.points.push_back(pts[0]);
-            appendCubic(contour.points, pts, curveTolerance(pts, 4, tolerance));
+            appendCubic(contour.points, pts, curveTolerance(pts, 4, tolerance, relativeTolerance));
             continue;
         case SkPath::kClose_Verb:
             finishContour(contour, true, out);

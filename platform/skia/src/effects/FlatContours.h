@@ -10,10 +10,11 @@
 
 class SkPath;
 
-// Chords stay within this many device pixels of the curve they replace (and
-// within 2e-4 of a small curve's size), so a circle's measured length is
-// within about 1e-4 of 2 pi r at any size.
+// Chords stay within this many device pixels of the curve they replace.
 constexpr float kFlatteningTolerance = 0.01f;
+// Measuring also keeps chords within this share of a curve's size, so that a
+// circle's length is within about 1e-4 of 2 pi r however small it is.
+constexpr double kMeasuringTolerance = 2e-4;
 
 struct FlatContour {
     std::vector<SkPoint> points;   // a closed contour repeats its start at the end
@@ -28,6 +29,8 @@ struct FlatContour {
 };
 
 // The contours of path with more than one point, curves flattened for
-// resScale device pixels per unit. forceClosed closes every contour. False
-// (and out emptied) when a point or conic weight is not finite.
-bool flattenContours(const SkPath& path, bool forceClosed, float resScale, std::vector<FlatContour>* out);
+// resScale device pixels per unit and, when relativeTolerance > 0, within
+// that share of each curve's size too. forceClosed closes every contour.
+// False (and out emptied) when a point or conic weight is not finite.
+bool flattenContours(const SkPath& path, bool forceClosed, float resScale, double relativeTolerance,
+                     std::vector<FlatContour>* out);

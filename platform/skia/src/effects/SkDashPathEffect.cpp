@@ -41,7 +41,7 @@ public:
 
     bool filterPath(SkPath* dst, const SkPath& src, SkScalar resScale) const override {
         std::vector<FlatContour> contours;
-        if (!flattenContours(src, false, resScale, &contours)) return false;
+        if (!flattenContours(src, false, resScale, 0, &contours)) return false;
         double dashes = 0;
         for (const FlatContour& contour : contours)
             dashes += (contour.length() / fPeriod + 1) * double(fIntervals.size() / 2);

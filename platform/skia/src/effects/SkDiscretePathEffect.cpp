@@ -34,7 +34,7 @@ public:
 
     bool filterPath(SkPath* dst, const SkPath& src, SkScalar resScale) const override {
         std::vector<FlatContour> contours;
-        if (!flattenContours(src, false, resScale, &contours)) return false;
+        if (!flattenContours(src, false, resScale, 0, &contours)) return false;
         double segments = 0;
         for (const FlatContour& contour : contours) segments += contour.length() / fSegLength + 1;
         if (segments > kMaxSegments) return false;

@@ -17,7 +17,7 @@ void SkPathMeasure::setPath(const SkPath* path, bool forceClosed) {
     fContours.clear();
     fContour = 0;
     std::vector<FlatContour> contours;
-    if (!path || !flattenContours(*path, forceClosed, fResScale, &contours)) return;
+    if (!path || !flattenContours(*path, forceClosed, fResScale, kMeasuringTolerance, &contours)) return;
     for (FlatContour& contour : contours)
         if (contour.length() > 0) fContours.push_back(std::move(contour));
 }

@@ -55,12 +55,12 @@ ParagraphImpl::ParagraphImpl(ParagraphStyle style, std::vector<StyleBlock> block
     : fStyle(std::move(style)), fBlocks(std::move(blocks)), fText(std::move(text)), fFonts(std::move(fonts)) {}
 
 size_t ParagraphImpl::blockAt(size_t utf8) const {
-    for (size_t i = 0; i < fBlocks.size(); ++i) {
-        if (utf8 < fBlocks[i].end) {
-            return i;
-        }
+    const auto it = std::upper_bound(fBlocks.begin(), fBlocks.end(), utf8,
+                                     [](size_t offset, const StyleBlock& block) { return offset < block.end; });
+    if (it == fBlocks.end()) {
+        return fBlocks.empty() ? 0 : fBlocks.size() - 1;
     }
-    return fBlocks.empty() ? 0 : fBlocks.size() - 1;
+    return static_cast<size_t>(it - fBlocks.begin());
 }
 
 const TextStyle& ParagraphImpl::styleOf(size_t block) const {
@@ -87,7 +87,10 @@ std::vector<std::pair<size_t, SkFont>> ParagraphImpl::resolveFonts(size_t start,
     size_t i = start;
     while (i < end) {
         const size_t at = i;
-        const SkUnichar c = nextUtf8(text, i);
+        SkUnichar c = nextUtf8(text, i);
+        if (c == '\t') {
+            c = ' ';  // shaped as a space: fonts rarely map a tab
+        }
         const size_t block = blockAt(at);
         const TextStyle& style = styleOf(block);
         if (block != currentBlock) {
@@ -260,8 +263,9 @@ void ParagraphImpl::addClusters(const Run& run, size_t runIndex, const std::vect
 void ParagraphImpl::shapeSegment(Segment& segment, const std::vector<bool>& breaks) {
     const uint8_t level = fStyle.getTextDirection() == TextDirection::kRtl ? 1 : 0;
     const auto fonts = resolveFonts(segment.textStart, segment.textEnd);
-    auto runs = shapeRuns(fText.utf8().data() + segment.textStart, segment.textEnd - segment.textStart,
-                          segment.textStart, level, fonts);
+    std::string shaped = fText.utf8().substr(segment.textStart, segment.textEnd - segment.textStart);
+    std::replace(shaped.begin(), shaped.end(), '\t', ' ');
+    auto runs = shapeRuns(shaped.data(), shaped.size(), segment.textStart, level, fonts);
     segment.clusterBegin = fClusters.size();
     for (auto& run : runs) {
         run.block = blockAt(run.textStart);
@@ -278,32 +282,24 @@ void ParagraphImpl::shapeOnce() {
         return;
     }
     fShaped = true;
+    // Segments between hard breaks; text ending in a break ends with an empty one.
     const std::string& text = fText.utf8();
-    size_t start = 0;
-    size_t i = 0;
-    while (true) {
-        const size_t at = i;
-        const SkUnichar c = i < text.size() ? nextUtf8(text, i) : 0;
-        if (at < text.size() && !isHardBreak(c)) {
+    for (size_t i = 0, start = 0;;) {
+        if (i == text.size()) {
+            fSegments.push_back({start, i, i, 0, 0});
+            break;
+        }
+        size_t next = i;
+        const SkUnichar c = nextUtf8(text, next);
+        if (!isHardBreak(c)) {
+            i = next;
             continue;
         }
-        Segment segment;
-        segment.textStart = start;
-        segment.textEnd = at;
-        if (c == '\r' && i < text.size() && text[i] == '\n') {
-            ++i;  // CR LF is one break
+        if (c == '\r' && next < text.size() && text[next] == '\n') {
+            ++next;  // CR LF is one break
         }
-        segment.nextStart = at < text.size() ? i : at;
-        fSegments.push_back(segment);
-        if (at >= text.size()) {
-            break;
-        }
-        start = i;
-        if (start == text.size()) {
-            // Text ending in a hard break has an empty last line.
-            fSegments.push_back({start, start, start, 0, 0});
-            break;
-        }
+        fSegments.push_back({start, i, next, 0, 0});
+        start = i = next;
     }
     const auto breaks = lineBreakOpportunities(text);
     for (auto& segment : fSegments) {

@@ -2,13 +2,16 @@
 // fontconfig calls are serialised by one mutex; typefaces are cached by file
 // and face so one font file is read once per process.
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <tuple>
 #include <vector>
 
 #include "core/SkFontMgr.h"
@@ -46,6 +49,28 @@ SkFontStyle styleOf(FcPattern* pattern) {
                                         : SkFontStyle::kUpright_Slant};
 }
 
+// A tag such as "de" or "zh-Hant", not a placeholder like "C" or "und".
+bool isLanguageTag(const char* language) {
+    if (!language || std::strlen(language) < 2 || !std::isalpha(uint8_t(language[0])) ||
+        !std::isalpha(uint8_t(language[1])))
+        return false;
+    return std::strcmp(language, "und") != 0 && std::strcmp(language, "POSIX") != 0;
+}
+
+// Without a language, the character's script says which languages' faces
+// to prefer, so Japanese and Chinese do not fall back to a Korean face
+// merely because it also has ideographs.
+const char* languageOfScript(SkUnichar c) {
+    switch (hb_unicode_script(hb_unicode_funcs_get_default(), hb_codepoint_t(c))) {
+        case HB_SCRIPT_HAN:
+        case HB_SCRIPT_HIRAGANA:
+        case HB_SCRIPT_KATAKANA: return "ja";
+        case HB_SCRIPT_BOPOMOFO: return "zh-tw";
+        case HB_SCRIPT_HANGUL: return "ko";
+        default: return "";
+    }
+}
+
 bool isGenericFamily(const char* name) {
     static constexpr const char* kGeneric[] = {"sans-serif", "sans", "serif", "monospace", "mono",
                                                "system-ui",  "cursive", "fantasy", "emoji"};
@@ -71,11 +96,13 @@ struct FontSetRelease {
 };
 using FontSet = std::unique_ptr<FcFontSet, FontSetRelease>;
 
-class FontconfigStyleSet;
-
 class FontconfigFontMgr final : public SkFontMgr {
 public:
     FontconfigFontMgr() : fConfig(FcInitLoadConfigAndFonts()) {}
+    ~FontconfigFontMgr() override {
+        fSorted.clear();
+        if (fConfig) FcConfigDestroy(fConfig);
+    }
 
     // Typeface of a matched or listed pattern; guarded by fMutex.
     sk_sp<SkTypeface> typefaceFor(FcPattern* pattern) const {
@@ -139,11 +166,9 @@ protected:
                                                   const char* bcp47[], int bcp47Count,
                                                   SkUnichar character) const override {
         std::string language;
-        for (int i = bcp47Count - 1; i >= 0 && language.empty(); --i) {
-            // Only plausible language tags reach fontconfig ("C" and "POSIX" do not).
-            if (bcp47[i] && std::strlen(bcp47[i]) >= 2 && std::strcmp(bcp47[i], "POSIX") != 0)
-                language = bcp47[i];
-        }
+        for (int i = bcp47Count - 1; i >= 0 && language.empty(); --i)
+            if (isLanguageTag(bcp47[i])) language = bcp47[i];
+        if (language.empty()) language = languageOfScript(character);
         const std::string family = familyName && *familyName ? familyName : "sans-serif";
         std::lock_guard lock(fMutex);
         if (!fConfig) return nullptr;

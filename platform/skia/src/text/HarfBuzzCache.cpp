@@ -20,16 +20,33 @@ Cache& cache() {
 
 void releaseBytes(void* user) { delete static_cast<FontBytes*>(user); }
 
-hb_font_t* createFont(const SkTypeface::Impl& impl) {
+}  // namespace
+
+hb_face_t* harfBuzzFaceOf(const SkTypeface& typeface) {
+    SkTypeface::Impl& impl = TypefaceAccess::mutableImpl(typeface);
+    std::call_once(impl.harfBuzzFaceOnce, [&impl] {
+        if (!impl.face || !impl.bytes) {
+            impl.harfBuzzFace = hb_face_reference(hb_face_get_empty());
+            return;
+        }
+        // The blob keeps the bytes alive for as long as HarfBuzz holds them.
+        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(impl.bytes->data()),
+                                         unsigned(impl.bytes->size()), HB_MEMORY_MODE_READONLY,
+                                         new FontBytes(impl.bytes), &releaseBytes);
+        impl.harfBuzzFace = hb_face_create(blob, unsigned(impl.faceIndex));
+        hb_blob_destroy(blob);
+        hb_face_make_immutable(impl.harfBuzzFace);
+    });
+    return impl.harfBuzzFace;
+}
+
+namespace {
+
+hb_font_t* createFont(const SkTypeface& typeface) {
+    const SkTypeface::Impl& impl = TypefaceAccess::impl(typeface);
     if (!impl.face || !impl.bytes) return hb_font_reference(hb_font_get_empty());
-    // The blob keeps the bytes alive for as long as HarfBuzz holds them.
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(impl.bytes->data()),
-                                     unsigned(impl.bytes->size()), HB_MEMORY_MODE_READONLY,
-                                     new FontBytes(impl.bytes), &releaseBytes);
-    hb_face_t* face = hb_face_create(blob, unsigned(impl.faceIndex));
-    hb_blob_destroy(blob);
+    hb_face_t* face = harfBuzzFaceOf(typeface);
     hb_font_t* font = hb_font_create(face);
-    hb_face_destroy(face);
     const int scale = impl.unitsPerEm * kHarfBuzzUnitsPerFontUnit;
     hb_font_set_scale(font, scale, scale);
     if (!impl.axes.empty()) {
@@ -51,7 +68,7 @@ HarfBuzzFont harfBuzzFontFor(const SkTypeface& typeface) {
             return HarfBuzzFont(hb_font_reference(found->second));
     }
     // Built outside the lock; a racing thread's copy is simply dropped.
-    hb_font_t* font = createFont(TypefaceAccess::impl(typeface));
+    hb_font_t* font = createFont(typeface);
     std::lock_guard lock(c.mutex);
     auto [entry, inserted] = c.fonts.emplace(typeface.uniqueID(), font);
     if (!inserted) hb_font_destroy(font);

@@ -1,6 +1,8 @@
 // The shaper's cache of HarfBuzz fonts, one per typeface (a typeface already
 // fixes its variation position). Fonts are unhinted at 64 units per font
 // unit, so one font serves every size: callers scale by size / (upem * 64).
+// Purging drops the fonts (scale, variation set-up, glyph lookups); the
+// parsed face under them belongs to the typeface and stays.
 // Any thread: the cache is locked, and a font handed out is a reference of
 // its own, still valid after a purge.
 #pragma once

@@ -1,9 +1,11 @@
 #include "core/SkTextBlob.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
-#include "text/Utf.h"
+#include "core/SkFontMetrics.h"
 
 struct SkTextBlob::GlyphRun {
     enum Positioning { kDefault, kHorizontal, kFull };
@@ -48,16 +50,21 @@ SkRect settle(SkTextBlob::GlyphRun& run) {
     run.positioning = SkTextBlob::GlyphRun::kFull;
     run.offset = {0, 0};
     if (run.hasBounds) return run.bounds;
-    std::vector<SkRect> boxes(n);
-    run.font.getBounds(run.glyphs.data(), int(n), boxes.data(), nullptr);
-    SkRect bounds = SkRect::MakeEmpty();
-    for (size_t i = 0; i < n; ++i) {
-        const SkRect& b = boxes[i];
-        const SkPoint& p = run.points[i];
-        if (std::isfinite(p.fX) && std::isfinite(p.fY))
-            join(&bounds, SkRect::MakeLTRB(b.fLeft + p.fX, b.fTop + p.fY, b.fRight + p.fX, b.fBottom + p.fY));
+    // Conservative, as cheap as the positions: the font's box around every
+    // glyph origin (measuring each glyph's ink costs more than shaping).
+    SkFontMetrics metrics;
+    run.font.getMetrics(&metrics);
+    if (!metrics.hasBounds() || run.font.getSize() <= 0) return SkRect::MakeEmpty();
+    const float skewReach = std::abs(run.font.getSkewX()) * std::max(-metrics.fTop, metrics.fBottom);
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (const SkPoint& p : run.points) {
+        if (!std::isfinite(p.fX) || !std::isfinite(p.fY)) continue;
+        minX = std::min(minX, p.fX), maxX = std::max(maxX, p.fX);
+        minY = std::min(minY, p.fY), maxY = std::max(maxY, p.fY);
     }
-    return bounds;
+    if (minX > maxX) return SkRect::MakeEmpty();
+    return SkRect::MakeLTRB(minX + std::min(metrics.fXMin, 0.0f) - skewReach, minY + metrics.fTop,
+                            maxX + metrics.fXMax + skewReach, maxY + metrics.fBottom);
 }
 
 }  // namespace

@@ -206,6 +206,7 @@ sk_sp<SkTypeface> loadTypefaceFile(const char* path, int faceIndex) {
 using namespace mrv::skia::text;
 
 SkTypeface::Impl::~Impl() {
+    if (harfBuzzFace) hb_face_destroy(harfBuzzFace);
     if (face) {
         std::lock_guard lock(libraryMutex());
         FT_Done_Face(face);

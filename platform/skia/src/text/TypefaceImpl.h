@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb.h>
 
 #include <memory>
 #include <mutex>
@@ -48,6 +49,12 @@ struct SkTypeface::Impl {
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     int averageCharWidth = 0;
 
+    // HarfBuzz's parsed face (tables, lookup accelerators, shape plans),
+    // made on first use and kept for the typeface's life: rebuilding it costs
+    // more than shaping a label, and the editor purges before every shaping.
+    std::once_flag harfBuzzFaceOnce;
+    hb_face_t* harfBuzzFace = nullptr;
+
     std::mutex faceMutex;
     // Outlines in font units, y down; nullopt for a glyph without one.
     std::unordered_map<SkGlyphID, std::optional<SkPath>> outlines;
@@ -71,6 +78,9 @@ std::unique_ptr<SkTypeface::Impl> openFace(FontBytes bytes, int faceIndex,
 
 // A typeface from a file at FreeType's index (see openFace); null on failure.
 sk_sp<SkTypeface> loadTypefaceFile(const char* path, int faceIndex);
+
+// The typeface's HarfBuzz face (never null; owned by the typeface).
+hb_face_t* harfBuzzFaceOf(const SkTypeface& typeface);
 
 // The outline of glyph in font units, y down; false when it has none.
 bool glyphOutline(const SkTypeface& typeface, SkGlyphID glyph, SkPath* outline);

@@ -23,7 +23,8 @@ public:
 
     // Breaks the text into lines no wider than width (a word wider than width
     // breaks inside). A width that is not a number or infinite lays out without
-    // wrapping; a negative width counts as 0. Until the first layout every
+    // wrapping (lines then align within the longest line); a negative width
+    // counts as 0. A tab is as wide as a space. Until the first layout every
     // measure is 0 and nothing paints.
     virtual void layout(SkScalar width) = 0;
     // Re-aligns the lines of the last layout (no new shaping or breaking).

@@ -25,13 +25,16 @@ class SkTextBlobBuilder;
 class SkShaper {
 public:
     // Shapes, then breaks lines at the width and orders each line's runs
-    // visually. fontMgr is the fallback for the simple shape overload.
+    // visually. fontMgr is the fallback for the simple shape overload (null:
+    // no fallback); the iterator overloads take fallback from their font
+    // iterator.
     static std::unique_ptr<SkShaper> Make(sk_sp<SkFontMgr> fontMgr = nullptr);
     static std::unique_ptr<SkShaper> MakeShapeThenWrap(sk_sp<SkFontMgr> fontMgr = nullptr);
     // One line whatever the width, runs in logical (text) order.
     static std::unique_ptr<SkShaper> MakeShapeDontWrapOrReorder(sk_sp<SkFontMgr> fontMgr = nullptr);
-    // Drops the cached HarfBuzz faces and fonts and the fallback lookups;
-    // the next shaping builds them again.
+    // Drops the shaper's cached HarfBuzz fonts (one per typeface); the next
+    // shaping builds them again. Cheap: each typeface keeps its parsed face,
+    // and font managers keep their own lookups.
     static void PurgeCaches();
     static void PurgeHarfBuzzCache() { PurgeCaches(); }
 

@@ -1,12 +1,7 @@
 #pragma once
-
-// The five back-ends as the tests see them: how to build each one, whether this
-// processor runs it, and the constants the tests expect of it.
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
+// The vector library's five back-ends as tests and benchmarks name them: the
+// processor level and FMA flag that select each one, whether this processor
+// runs it, and the constants the tests expect of it. Read-only, any thread.
 
 #include "MRVBackend.h"
 #include "MRVCPUDetect.h"
@@ -28,7 +23,8 @@ struct Backend
     unsigned sumLanesFloat, sumLanesDouble, dotLanesFloat, dotLanesDouble;
 };
 
-inline const Backend kBackends[] = {
+// In order of increasing capability.
+inline constexpr Backend kBackends[] = {
     {"SSE41", 5, false, MRVBackendKind::SSE41, 16, 4, 2, false, 8, 4, 4, 2, 4, 2},
     {"AVX", 7, false, MRVBackendKind::AVX, 32, 8, 4, false, 16, 8, 8, 4, 8, 4},
     {"AVXFMA", 7, true, MRVBackendKind::AVXFMA, 32, 8, 4, true, 16, 8, 8, 4, 8, 4},
@@ -36,32 +32,11 @@ inline const Backend kBackends[] = {
     {"AVX512F", 9, true, MRVBackendKind::AVX512F, 64, 16, 8, true, 16, 8, 8, 4, 16, 8},
 };
 
-inline void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
-
+// AVX-512 state alone is not enough: the library then picks the AVX2 back-end.
 inline bool runsHere(const Backend& b)
 {
     if (MRVCPUDetect::instrset_detect() < b.level || (b.fma && !MRVCPUDetect::hasFMA3()))
         return false;
     return b.kind != MRVBackendKind::AVX512F || MRVCPUDetect::hasUsableAVX512F();
 }
-
-inline std::string backendName(const testing::TestParamInfo<Backend>& info) { return info.param.name; }
-
-// Fixture parameterised by back-end: builds it, or skips when the CPU lacks it.
-class PerBackend : public testing::TestWithParam<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        if (!runsHere(GetParam()))
-            GTEST_SKIP() << "this processor does not run the " << GetParam().name << " back-end";
-        simd.reset(GetSIMDFor(GetParam().level, GetParam().fma));
-        ASSERT_NE(simd, nullptr);
-    }
-
-    std::unique_ptr<MRVSIMD> simd;
-};
-
-#define MRV_INSTANTIATE_PER_BACKEND(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite, testing::ValuesIn(mrvtest::kBackends), mrvtest::backendName)
 } // namespace mrvtest

@@ -22,8 +22,17 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${drawing_generator} ${drawing_content})
 
 set(font_dir /usr/share/fonts/truetype/dejavu)
-foreach(pair "DejaVuSansCondensed.ttf:MrvNumbersCompressed.ttf"
-             "DejaVuSans-Bold.ttf:PluginSymbols.otf"
+# The numbers face: DejaVu Sans Condensed with the unit glyphs added.
+set(numbers_generator ${PROJECT_SOURCE_DIR}/resources/fonts/make_numbers_font.py)
+execute_process(
+    COMMAND ${MRV_SYSTEM_PYTHON} ${numbers_generator} ${font_dir}/DejaVuSansCondensed.ttf
+            ${resource_dir}/MrvNumbersCompressed.ttf
+    RESULT_VARIABLE numbers_result)
+if(NOT numbers_result EQUAL 0)
+    message(FATAL_ERROR "make_numbers_font.py failed (${numbers_result})")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${numbers_generator})
+foreach(pair "DejaVuSans-Bold.ttf:PluginSymbols.otf"
              "DejaVuSans.ttf:CustomEmbedFont.ttf")
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 source)

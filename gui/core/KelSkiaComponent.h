@@ -14,6 +14,8 @@
 // Ownership: the component holds its Scaffold by shared pointer, as do the
 // compositor's layer nodes and frame copies; the Scaffold holds the painter.
 
+#include "KelScaffoldColours.h"
+
 #include <MRVArray.h>
 #include <MRVChecked.h>
 
@@ -88,6 +90,11 @@ public:
 
         // Any thread: the picture must be repainted.
         void markDirty() { dirty.exchange(true); }
+
+        // Any thread: the component's colour overrides, then the shared palette.
+        KelScaffoldColours colours;
+        uint32_t findColour(int id) const { return colours.find(id); }
+        void setColour(int id, uint32_t argb) { colours.set(id, argb); }
     };
 
     KelSkiaComponent();

@@ -1,0 +1,93 @@
+#include "GuiTextHelpers.h"
+
+#include "KelTextStyle.h"
+
+#include "core/SkCanvas.h"
+#include "core/SkFontMetrics.h"
+#include "core/SkPaint.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+struct UnitGlyphs
+{
+    const char* unit;
+    juce::juce_wchar set1, set2, general; // 0: none in that column
+};
+
+// In lookup order: the first exact match wins.
+constexpr UnitGlyphs kUnitGlyphs[] = {
+    {"dB/Oct", 0xEB00, 0xEC00, 0xE800}, {"kHz", 0xEB01, 0xEC01, 0xE801}, {"Hz", 0xEB02, 0xEC02, 0xE802},
+    {"dB", 0xEB03, 0xEC03, 0xE803},     {"%", 0xEB04, 0xEC04, 0xE804},   {"BPM", 0, 0, 0xE808},
+    {"s", 0xEB05, 0xEC05, 0xE805},      {"ms", 0xEB06, 0xEC06, 0xE806},  {"x", 0, 0, 0xE809},
+    {"#", 0, 0, 0x266F},                {"b", 0, 0, 0x266D},
+};
+
+juce::juce_wchar glyphIn(const UnitGlyphs& row, int32_t symbolSet)
+{
+    return symbolSet == 1 ? row.set1 : symbolSet == 2 ? row.set2 : row.general;
+}
+} // namespace
+
+juce::String unitToSymbolText(const juce::String& unit, int32_t symbolSet)
+{
+    if (symbolSet == 1 || symbolSet == 2)
+        for (const UnitGlyphs& row : kUnitGlyphs)
+            if (unit == row.unit && glyphIn(row, symbolSet) != 0)
+                return juce::String::charToString(glyphIn(row, symbolSet));
+    for (const UnitGlyphs& row : kUnitGlyphs)
+        if (unit == row.unit)
+            return juce::String::charToString(row.general);
+    return unit;
+}
+
+juce::String quoteText(const juce::String& text)
+{
+    return juce::String::charToString(0x201C) + text + juce::String::charToString(0x201D);
+}
+
+float screenScaleFor(float widthInWindow, double displayScale, int componentWidth)
+{
+    const double pixels = std::ceil(double(widthInWindow) * displayScale);
+    const double limited = std::isnan(pixels) ? 0.0 : std::min(pixels, double(std::numeric_limits<int32_t>::max()));
+    return float(limited / double(componentWidth));
+}
+
+float getComponentScreenScale(const juce::Component* component)
+{
+    if (component == nullptr)
+        return 0.0f;
+    juce::ComponentPeer* peer = component->getPeer();
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Rectangle<float> local(0.0f, 0.0f, float(component->getWidth()), float(component->getHeight()));
+    juce::Rectangle<float> area = local;
+    for (const juce::Component* c = component; c != nullptr; c = c->getParentComponent())
+        area = area.translated(float(c->getX()), float(c->getY())).transformedBy(c->getTransform());
+    const juce::Displays::Display* display = displays.getDisplayForRect(area.getSmallestIntegerContainer());
+    if (display == nullptr || peer == nullptr)
+        return 0.0f;
+    const float widthInWindow = peer->getComponent().getLocalArea(component, local).getWidth();
+    return screenScaleFor(widthInWindow, display->scale, component->getWidth());
+}
+
+void drawSymbolText(SkCanvas* canvas, const char* utf8, uint32_t argb, SkPoint topLeft, SkPoint bottomRight, float size)
+{
+    if (canvas == nullptr || utf8 == nullptr)
+        return;
+    const KelTextStyle style(3, argb, 1, 0xFF111111, 0, size);
+    const size_t bytes = std::strlen(utf8);
+    const float width = style.font.measureText(utf8, bytes, SkTextEncoding::kUTF8);
+    SkFontMetrics metrics;
+    style.font.getMetrics(&metrics);
+    const float x = style.justification == 0   ? topLeft.fX
+                    : style.justification == 2 ? bottomRight.fX - width
+                                               : topLeft.fX + (bottomRight.fX - topLeft.fX) / 2 - width / 2;
+    const float y = topLeft.fY + (bottomRight.fY - topLeft.fY) / 2 + metrics.fCapHeight / 2;
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    paint.setColor(style.fillColour);
+    canvas->drawSimpleText(utf8, bytes, SkTextEncoding::kUTF8, x, y, style.font, paint);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The modal viewer: a full-window overlay that dims the editor and shows one
+// modal view (the preset dialogs), with an optional "Dismiss" button and the
+// Escape key when the view allows dismissal. The editor opens and closes
+// views by filling and clearing the fields below; a closed view waits in
+// retiredContent until the next asynchronous update, so a view that closes
+// itself from one of its own callbacks is destroyed after that callback.
+//
+// Threads: message thread, except showing (read by the render callback) and
+// the painter's alpha (written here, read by the painter on the render thread).
+// Ownership: the viewer owns its content, retired content and button; the
+// editor owns the viewer.
+
+#include "KelComponent.h"
+#include "KelDismissButton.h"
+
+#include <KelSignals.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+class KelModalViewer : public KelMetaComponentWithBackground, public juce::AsyncUpdater, public KelSignals::Trackable
+{
+public:
+    // What a view asks of the viewer when it is opened.
+    struct ModalSettings
+    {
+        bool dismissable = false;
+        std::map<int, int> entries;
+    };
+
+    class Painter : public KelSkiaComponent::PainterBase
+    {
+    public:
+        // Fills the whole canvas (source mode) with own colour 2 at alpha.
+        void paint(SkCanvas* canvas) override;
+
+        std::atomic<float> alpha{0.5f};
+    };
+
+    KelModalViewer();
+    ~KelModalViewer() override;
+
+    // Escape emits dismissSignal when the view is dismissable; every other key
+    // goes to the content.
+    bool keyPressed(const juce::KeyPress& key) override;
+    // The first child (the content) fills the viewer.
+    void resized() override;
+    void handleAsyncUpdate() override;
+    virtual void releaseRetiredContent();
+
+    KelSignals::Signal<void()> dismissSignal;
+    bool dismissable = false;
+    std::map<int, int> settings;
+    std::shared_ptr<KelDismissButton> dismissButton;
+    std::shared_ptr<juce::Component> content;
+    std::vector<std::shared_ptr<juce::Component>> retiredContent;
+    std::atomic<bool> showing{false};
+    std::shared_ptr<Painter> painter;
+
+private:
+    void dismissClicked();
+};
+
+// The painter's alpha as a colour byte: 0 at or below 0, 255 at or above 1,
+// else rounded with ties to even.
+uint8_t modalDimAlphaByte(float alpha);

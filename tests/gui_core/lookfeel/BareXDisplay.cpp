@@ -1,0 +1,21 @@
+#include "BareXDisplay.h"
+
+#include <X11/Xlib.h>
+
+#include <initializer_list>
+
+BareXDisplay::BareXDisplay() : mDisplay(XOpenDisplay(nullptr))
+{
+    if (mDisplay == nullptr)
+        return;
+    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+        XInternAtom(mDisplay, name, False);
+    XSync(mDisplay, False);
+}
+
+BareXDisplay::~BareXDisplay()
+{
+    if (mDisplay != nullptr)
+        XCloseDisplay(mDisplay);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Prepares a bare X display (xvfb, no window manager) for JUCE windows: JUCE
+// looks some window-manager atoms up without creating them, and its first
+// window fails when they are missing. The connection is kept open while the
+// object lives, since a display whose last client leaves resets its atoms.
+// Any thread; one per test program. Xlib stays out of this header: its
+// macros clash with the test framework's names.
+
+struct _XDisplay;
+
+class BareXDisplay
+{
+public:
+    BareXDisplay();
+    ~BareXDisplay();
+    BareXDisplay(const BareXDisplay&) = delete;
+    BareXDisplay& operator=(const BareXDisplay&) = delete;
+
+    // False without a display (a test is then skipped).
+    bool available() const { return mDisplay != nullptr; }
+
+private:
+    _XDisplay* mDisplay;
+};

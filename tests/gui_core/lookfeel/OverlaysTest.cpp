@@ -1,0 +1,314 @@
+#include "KelFocusRing.h"
+#include "KelLookAndFeel.h"
+#include "KelModalViewer.h"
+#include "KelTooltipWindow.h"
+
+#include "core/SkCanvas.h"
+#include "core/SkPathMeasure.h"
+#include "core/SkSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// A cleared BGRA raster of w × h pixels.
+struct Raster
+{
+    Raster(int w, int h)
+        : width(w), pixels(size_t(w) * size_t(h), 0u),
+          surface(SkSurface::MakeRasterDirect(SkImageInfo::Make(w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
+                                              pixels.data(), size_t(w) * 4))
+    {
+    }
+    SkCanvas* canvas() { return surface->getCanvas(); }
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    bool anyInk() const
+    {
+        for (uint32_t p : pixels)
+            if (p != 0)
+                return true;
+        return false;
+    }
+    int width;
+    std::vector<uint32_t> pixels;
+    sk_sp<SkSurface> surface;
+};
+
+KelFocusRing::Data ring(int shape)
+{
+    KelFocusRing::Data d;
+    d.visible = true;
+    d.shape = shape;
+    d.width = 100;
+    d.height = 20;
+    d.margin = 3;
+    d.cornerRadius = 4;
+    d.colour[0] = 1;
+    d.colour[3] = 1;
+    return d;
+}
+
+TEST(FocusRingGeometry, EachShapeOutlinesTheTargetAtItsMargin)
+{
+    const SkPath rounded = focusRingPath(ring(0));
+    EXPECT_EQ(rounded.getBounds(), SkRect::MakeLTRB(-3, -3, 103, 23));
+    SkPathMeasure roundedMeasure(rounded, false, 1);
+    // Four straight sides of 98 and 18 (corner radius 4 at margin 3 … plus the
+    // margin: radius 7) and four quarter circles of radius 7.
+    const float expected = 2 * (106 - 14) + 2 * (26 - 14) + 2 * float(M_PI) * 7;
+    EXPECT_NEAR(roundedMeasure.getLength(), expected, 0.5f);
+
+    const SkPath bracket = focusRingPath(ring(2));
+    EXPECT_EQ(bracket.getBounds(), SkRect::MakeLTRB(0, -3, 103, 23));
+    SkPoint last;
+    ASSERT_TRUE(bracket.getLastPt(&last));
+    EXPECT_EQ(last, SkPoint::Make(0, 23)); // open on the left
+
+    const SkPath lines = focusRingPath(ring(3));
+    EXPECT_EQ(lines.getBounds(), SkRect::MakeLTRB(0, -3, 103, 25));
+    SkPathMeasure first(lines, false, 1);
+    EXPECT_FLOAT_EQ(first.getLength(), 103);
+    EXPECT_TRUE(first.nextContour());
+    EXPECT_FLOAT_EQ(first.getLength(), 103);
+
+    const SkPath diagonal = focusRingPath(ring(9));
+    EXPECT_EQ(diagonal.getBounds(), SkRect::MakeLTRB(0, 0, 100, 20));
+    EXPECT_EQ(diagonal.countVerbs(), 2); // move and line, not closed
+}
+
+TEST(FocusRingGeometry, DashesAreStretchedToAWholeNumberOfPeriods)
+{
+    const FittedDash d = fitDashes(100, 4, 3);
+    EXPECT_EQ(d.count, 14);
+    EXPECT_NEAR(d.on, 4.0816f, 1e-4f);
+    EXPECT_NEAR(d.off, 3.0612f, 1e-4f);
+    EXPECT_NEAR(d.count * (d.on + d.off), 100, 1e-4f);
+    // 0.49999997 is added before truncation in single precision, where the
+    // sum of an exact half already rounds up: 2.5 periods give 3.
+    EXPECT_EQ(fitDashes(17.4f, 4, 3).count, 2);
+    EXPECT_EQ(fitDashes(17.5f, 4, 3).count, 3);
+    // Under half a period: no whole period fits and the outline stays solid.
+    const FittedDash none = fitDashes(3.4f, 4, 3);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_FALSE(std::isfinite(none.on));
+}
+
+TEST(FocusRingPainter, DrawsOnlyAVisibleRecordAndStepsItsPhaseInsideAPeriod)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    KelFocusRingParent focusRing;
+    KelFocusRingParent::Painter& painter = *focusRing.painter;
+    EXPECT_EQ(focusRing.scaffold->painter.load(), focusRing.painter);
+
+    for (int shape : {0, 2, 3, 9})
+    {
+        painter.data = ring(shape);
+        painter.data.visible = false;
+        Raster hidden(130, 50);
+        painter.paint(hidden.canvas());
+        EXPECT_FALSE(hidden.anyInk()) << shape;
+        EXPECT_EQ(painter.phase, 0.0f);
+    }
+
+    painter.data = ring(0);
+    Raster shown(130, 50);
+    painter.paint(shown.canvas());
+    EXPECT_FLOAT_EQ(painter.phase, -1.0f / 90);
+    // The left side of the outline runs at x = 8 − 3 = 5 in the ring's
+    // coordinates; nothing is drawn inside the target.
+    bool leftSide = false;
+    for (int y = 12; y < 30; ++y)
+        leftSide |= (shown.at(5, y) >> 24) != 0;
+    EXPECT_TRUE(leftSide);
+    EXPECT_EQ(shown.at(60, 18), 0u);
+    EXPECT_EQ(shown.at(1, 1), 0u);
+
+    float previous = painter.phase;
+    for (int i = 2; i <= 200; ++i)
+    {
+        Raster frame(130, 50);
+        painter.paint(frame.canvas());
+        EXPECT_LE(painter.phase, 0.0f);
+        EXPECT_GT(painter.phase, -1.0f);
+        if (i % 90 != 0)
+            EXPECT_NEAR(painter.phase, std::fmod(previous - 1.0f / 90, 1.0f), 1e-6f);
+        previous = painter.phase;
+    }
+}
+
+TEST(FocusRingParent, RepaintsWhileFocusedAfterAChangeOrWhenForced)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    KelFocusRingParent focusRing;
+    bool clicks = true, childClicks = true;
+    focusRing.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks || childClicks || focusRing.getWantsKeyboardFocus());
+    focusRing.scaffold->dirty = false;
+    EXPECT_FALSE(focusRing.refresh(false));
+    EXPECT_FALSE(focusRing.scaffold->dirty);
+    EXPECT_TRUE(focusRing.refresh(true));
+    EXPECT_TRUE(focusRing.scaffold->dirty);
+
+    focusRing.scaffold->dirty = false;
+    focusRing.focusChanged = true;
+    EXPECT_TRUE(focusRing.refresh(false));
+    EXPECT_FALSE(focusRing.focusChanged);
+    EXPECT_FALSE(focusRing.refresh(false));
+
+    focusRing.currentData.store(std::make_shared<KelFocusRing::Data>(ring(0)));
+    EXPECT_TRUE(focusRing.refresh(false));
+    EXPECT_TRUE(focusRing.refresh(false));
+}
+
+TEST(TooltipWindow, TheOuterTwelveUnitsLetTheMouseThrough)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    KelTooltipWindow window;
+    EXPECT_FALSE(window.isOpaque());
+    window.setSize(200, 40);
+    const struct
+    {
+        int x, y;
+        bool inside;
+    } cases[] = {{5, 20, false}, {100, 20, true}, {12, 12, true}, {11, 20, false}, {187, 27, true},
+                 {188, 20, false}, {100, 28, false}, {100, 11, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(window.hitTest(c.x, c.y), c.inside && window.juce::Component::hitTest(c.x, c.y))
+            << c.x << ", " << c.y;
+    EXPECT_TRUE(window.juce::Component::hitTest(100, 20));
+
+    for (auto size : {juce::Point<int>(23, 40), juce::Point<int>(200, 23)})
+    {
+        window.setSize(size.x, size.y);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                ASSERT_FALSE(window.hitTest(x, y)) << size.toString();
+    }
+}
+
+// A modal view that records the keys it receives.
+struct RecordingView : juce::Component
+{
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        keys.push_back(key.getKeyCode());
+        return true;
+    }
+    std::vector<int> keys;
+};
+
+struct DismissCounter : KelSignals::Trackable
+{
+    void dismissed() { ++count; }
+    int count = 0;
+};
+
+class ModalViewerTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    KelModalViewer viewer;
+    DismissCounter counter;
+    void SetUp() override { viewer.dismissSignal.connect(&DismissCounter::dismissed, &counter); }
+};
+
+TEST_F(ModalViewerTest, EscapeDismissesOnlyADismissableViewOtherKeysGoToTheView)
+{
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    const juce::KeyPress shiftEscape(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0);
+    const juce::KeyPress letter('a');
+    EXPECT_FALSE(viewer.keyPressed(escape)); // no view yet
+
+    auto view = std::make_shared<RecordingView>();
+    viewer.content = view;
+    EXPECT_TRUE(viewer.keyPressed(escape));
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(view->keys, std::vector<int>{juce::KeyPress::escapeKey});
+
+    viewer.dismissable = true;
+    EXPECT_TRUE(viewer.keyPressed(escape));
+    EXPECT_TRUE(viewer.keyPressed(shiftEscape));
+    EXPECT_EQ(counter.count, 2);
+    EXPECT_TRUE(viewer.keyPressed(letter));
+    EXPECT_EQ(view->keys, (std::vector<int>{juce::KeyPress::escapeKey, 'a'}));
+}
+
+TEST_F(ModalViewerTest, TheDismissButtonEmitsOnAClickInsideIt)
+{
+    KelDismissButton& button = *viewer.dismissButton;
+    EXPECT_EQ(button.getTooltip(), "Dismiss");
+    button.setBounds(0, 0, 28, 28);
+    const auto release = [&](float x, float y) {
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {}, 1.0f, 0, 0, 0, 0,
+                                     &button, &button, juce::Time::getCurrentTime(), {x, y},
+                                     juce::Time::getCurrentTime(), 1, false);
+        button.mouseUp(event);
+    };
+    release(14, 14);
+    EXPECT_EQ(counter.count, 1);
+    release(40, 14); // dragged off before release
+    EXPECT_EQ(counter.count, 1);
+}
+
+TEST_F(ModalViewerTest, ClosedViewsLiveUntilTheNextAsynchronousUpdate)
+{
+    auto view = std::make_shared<RecordingView>();
+    std::weak_ptr<RecordingView> watch = view;
+    viewer.retiredContent.push_back(std::move(view));
+    viewer.triggerAsyncUpdate();
+    EXPECT_FALSE(watch.expired());
+    viewer.handleUpdateNowIfNeeded();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(viewer.retiredContent.empty());
+}
+
+TEST_F(ModalViewerTest, TakesEveryClickAndKeyAndItsFirstChildFillsIt)
+{
+    EXPECT_TRUE(viewer.getWantsKeyboardFocus());
+    bool clicks = false, childClicks = false;
+    viewer.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_TRUE(clicks && childClicks);
+    viewer.setBounds(0, 0, 552, 404);
+    auto view = std::make_shared<RecordingView>();
+    view->setBounds(10, 10, 50, 50);
+    viewer.content = view;
+    viewer.addChild(view);
+    viewer.addChild(viewer.dismissButton);
+    viewer.dismissButton->setBounds(520, 4, 28, 28);
+    viewer.setBounds(0, 0, 722, 404);
+    EXPECT_EQ(view->getBounds(), juce::Rectangle<int>(0, 0, 722, 404));
+    EXPECT_EQ(viewer.dismissButton->getBounds(), juce::Rectangle<int>(520, 4, 28, 28));
+}
+
+TEST(ModalPainter, DimsTheWholeLayerWithOwnColourTwoAtItsAlpha)
+{
+    const struct
+    {
+        float alpha;
+        uint8_t byte;
+    } cases[] = {{0.5f, 128}, {0.925f, 236}, {1.2f, 255}, {1.0f, 255}, {0.0f, 0}, {-0.5f, 0}, {NAN, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(modalDimAlphaByte(c.alpha), c.byte) << c.alpha;
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    KelModalViewer viewer;
+    EXPECT_FLOAT_EQ(viewer.painter->alpha.load(), 0.5f);
+    Raster layer(8, 8);
+    layer.canvas()->drawColor(0xffff0000);
+    viewer.painter->alpha = 1.0f;
+    viewer.painter->paint(layer.canvas());
+    // Source mode replaces what was there; own colour 2 is 0xff2a70b2.
+    EXPECT_EQ(layer.at(3, 3), 0xff2a70b2u);
+    viewer.painter->alpha = 0.0f;
+    viewer.painter->paint(layer.canvas());
+    EXPECT_EQ(layer.at(3, 3), 0u);
+    // An override on the viewer's own Scaffold wins.
+    viewer.scaffold->setColour(ownColourId(2), 0xff000000);
+    viewer.painter->alpha = 1.0f;
+    viewer.painter->paint(layer.canvas());
+    EXPECT_EQ(layer.at(7, 7), 0xff000000u);
+}
+} // namespace

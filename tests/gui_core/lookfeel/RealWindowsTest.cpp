@@ -1,0 +1,160 @@
+// Menus and tooltips in real windows on an X display (run under xvfb).
+#include "BareXDisplay.h"
+#include "KelLookAndFeel.h"
+#include "KelPopupMenu.h"
+#include "KelTooltipWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages); // JUCE's Linux message loop
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+void runMessages(std::chrono::milliseconds duration)
+{
+    const auto end = Clock::now() + duration;
+    while (Clock::now() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
+
+struct TipPanel : juce::Component, juce::SettableTooltipClient
+{
+};
+
+class RealWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!display.available())
+            GTEST_SKIP() << "no X display (the suite runs this under xvfb-run)";
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        lookAndFeel = KelLookAndFeelWrapper::getInstance();
+        window = std::make_unique<juce::DocumentWindow>("Real windows", juce::Colours::grey, 0, true);
+        panel.setSize(300, 200);
+        window->setContentNonOwned(&panel, true);
+        window->setTopLeftPosition(50, 50);
+        window->setVisible(true);
+        runMessages(std::chrono::milliseconds(200));
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window.reset();
+        lookAndFeel.reset();
+        juce.reset();
+    }
+
+    void showMenu(juce::PopupMenu& menu)
+    {
+        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&panel).withTargetScreenArea(
+                               panel.getScreenBounds().withSize(1, 1)),
+                           [this](int result) {
+                               ++menuResults;
+                               lastResult = result;
+                           });
+        runMessages(std::chrono::milliseconds(300));
+    }
+
+    BareXDisplay display;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    std::shared_ptr<KelLookAndFeelWrapper> lookAndFeel;
+    TipPanel panel;
+    std::unique_ptr<juce::DocumentWindow> window;
+    int menuResults = 0;
+    int lastResult = -99;
+};
+
+TEST_F(RealWindows, AMenuGivesItsItemsTheMeasuredSizes)
+{
+    juce::PopupMenu menu;
+    juce::ReferenceCountedObjectPtr<KelPopupMenu::Header> header(new KelPopupMenu::Header("Language"));
+    menu.addCustomItem(-1, std::unique_ptr<juce::PopupMenu::CustomComponent>(header.get()), nullptr, "Language");
+    menu.addItem(1, juce::String::fromUTF8("日本語"), true, true);
+    menu.addItem(2, juce::String::fromUTF8("العربية"));
+    menu.addSeparator();
+    menu.addItem(3, "Preferences");
+    showMenu(menu);
+
+    ASSERT_EQ(menuResults, 0);
+    ASSERT_TRUE(header->isShowing());
+    int w = 0, h = 0;
+    header->getIdealSize(w, h);
+    EXPECT_EQ(header->getHeight(), h);
+    // The menu is at least as wide as its widest item: "Preferences" with its icon column.
+    lookAndFeel->mLookAndFeel.getIdealPopupMenuItemSizeWithOptions("Preferences", false, 0, w, h, {});
+    EXPECT_GE(header->getWidth(), w);
+    EXPECT_EQ(menuResults, 0);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessages(std::chrono::milliseconds(100));
+    EXPECT_EQ(menuResults, 1);
+    EXPECT_EQ(lastResult, 0);
+    EXPECT_FALSE(header->isShowing());
+}
+
+TEST_F(RealWindows, APressInAHostedItemClosesTheMenusAfterItsDelay)
+{
+    for (int delayMs : {850, 0})
+    {
+        SCOPED_TRACE(delayMs);
+        menuResults = 0;
+        auto content = std::make_unique<juce::Component>();
+        content->setSize(120, 40);
+        juce::ReferenceCountedObjectPtr<KelPopupMenu::CustomComponent> item(
+            new KelPopupMenu::CustomComponent(std::move(content), delayMs, 1000));
+        juce::PopupMenu menu;
+        menu.addCustomItem(351, std::unique_ptr<juce::PopupMenu::CustomComponent>(item.get()), nullptr, "Diagnostics");
+        menu.addItem(1, "Preferences");
+        showMenu(menu);
+        ASSERT_TRUE(item->isShowing());
+
+        const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), {5, 5}, {}, 1.0f, 0, 0, 0, 0,
+                                     item.get(), item.get(), juce::Time::getCurrentTime(), {5, 5},
+                                     juce::Time::getCurrentTime(), 1, false);
+        item->mouseDown(press);
+        runMessages(std::chrono::milliseconds(600));
+        EXPECT_EQ(menuResults, 0);
+        runMessages(std::chrono::milliseconds(500));
+        EXPECT_EQ(menuResults, delayMs != 0 ? 1 : 0);
+        juce::PopupMenu::dismissAllActiveMenus();
+        runMessages(std::chrono::milliseconds(100));
+    }
+}
+
+TEST_F(RealWindows, ATipAppearsAfterItsDelayWhereTheLookAndFeelPlacesIt)
+{
+    KelTooltipWindow tooltips;
+    panel.setTooltip("Low Cut");
+    const juce::Point<int> pointer = panel.getScreenBounds().getCentre();
+    // The pointer moves as a hand moves it (a warp alone sends the window no motion).
+    for (juce::Point<int> p : {pointer - juce::Point<int>(4, 4), pointer})
+    {
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE(xdotool.start(juce::StringArray{"xdotool", "mousemove", juce::String(p.x), juce::String(p.y)}))
+            << "xdotool (Debian package xdotool) is needed";
+        xdotool.waitForProcessToFinish(5000);
+        runMessages(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &panel);
+    // About 300 ms after the last move: still waiting for the 700 ms delay.
+    runMessages(std::chrono::milliseconds(200));
+    EXPECT_FALSE(tooltips.isVisible());
+    runMessages(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(tooltips.isVisible());
+    const juce::Rectangle<int> screen =
+        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(pointer)->userArea;
+    const juce::Point<int> mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt();
+    EXPECT_EQ(tooltips.getScreenBounds(), lookAndFeel->mLookAndFeel.getTooltipBounds("Low Cut", mouse, screen));
+    EXPECT_EQ(tooltips.getScreenBounds().getPosition(), mouse + juce::Point<int>(8, 18));
+}
+} // namespace

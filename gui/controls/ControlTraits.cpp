@@ -39,6 +39,11 @@ ControlTraits controlTraits(int index)
     t.lightAccent = spec.accentColour;
     t.darkAccent = spec.accentColourLight;
     t.name = spec.name;
+    // The pre and post gains sit at the right edge of their panel.
+    t.textJustification = index == 22 || index == 23 ? 2 : 0;
+    const TextStyleSpec& layout = spec.textStyles.at(0);
+    t.valueFontId = layout.fontId;
+    t.valueFontSize = layout.size;
     return t;
 }
 

@@ -42,6 +42,9 @@ struct ControlTraits
     ColourSpec lightAccent;
     ColourSpec darkAccent;
     const char* name = "";
+    int textJustification = 0;   // value text: 0 centre, 1 left, 2 right
+    int valueFontId = 0;         // value text layout
+    float valueFontSize = 0;
 };
 
 // The traits of parameter index; an index outside 0 … 23 throws

@@ -124,6 +124,12 @@ public:
     void setTypedText(const juce::String& text);
     const juce::String& typedText() const { return mTypedText; }
 
+    // --- value text
+    // Builds the text of the typed entry or the shown value, publishes it in
+    // the painter data and returns the first block's bounds.
+    juce::Rectangle<float> updateValueText();
+    void buildValueBlock(ControlTextBlock& block, const ValueTextRequest& request);
+
     // --- value steps
     float getPlainValue() const;
     float nextValueUp(StepClass stepClass, float plain) const;

@@ -1,6 +1,7 @@
 #include "KelControlPainter.h"
 
 #include "KeDrawingJSON.h"
+#include "ProductConstants.h"
 
 #include "core/SkCanvas.h"
 #include "core/SkPaint.h"
@@ -13,12 +14,6 @@ namespace
 {
 constexpr uint32_t lockOnLightAccent = 0x73ffffff, lockOnDarkAccent = 0x73808080;
 constexpr float hoverTimeConstantMs = 500.0f;
-
-const char* languageCode(int language)
-{
-    static constexpr const char* codes[] = {"en", "ko", "ja", "pt", "fr", "it", "es", "ar", "zh-Hans", "zh-Hant", "zxx", "he", "none"};
-    return codes[std::clamp(language, 0, 12)];
-}
 
 SkPaint strokePaint(uint32_t argb)
 {
@@ -118,7 +113,11 @@ void KelControlPainter::updateDrawings(const Data& data)
 void KelControlPainter::paint(SkCanvas* canvas)
 {
     if (const Data* fresh = mMover.read())
+    {
         mData = *fresh;
+        if (mData.text != nullptr)
+            mData.text->first.opacity = mData.text->second.opacity = 1.0f - 0.25f * mData.fade;
+    }
     const Data& data = mData;
     const uint32_t accent = accentArgb(mTraits, data.theme);
 

@@ -12,6 +12,7 @@
 
 #include "ControlAnimation.h"
 #include "ControlTraits.h"
+#include "ControlValueText.h"
 #include "KeDrawingData.h"
 #include "KelSkiaComponent.h"
 #include "MRVDataMover.h"
@@ -50,6 +51,7 @@ public:
         bool hovered = false;
         bool accentHidden = false;
         bool lockAllowed = false;
+        std::shared_ptr<ControlTextData> text; // empty until a kind builds it
     };
 
     KelControlPainter(const ControlTraits& traits, float normalisedValue);

@@ -346,3 +346,40 @@ TEST_F(ControlBase, LockAndEnablement)
     EXPECT_TRUE(gain->isDisabled());
     EXPECT_FALSE(gain->isEnabled());
 }
+
+TEST_F(ControlBase, TooltipOnlyOverTheValueAreaWithThePreference)
+{
+    auto gain = slider(bassGain);
+    const auto inside = valueCentre(*gain);
+    const juce::Point<float> outside{1, 1};
+    gain->mouseEnter(mouseEvent(*gain, inside, {}, 0, 1000));
+    gain->mouseMove(mouseEvent(*gain, inside, {}, 0, 1010));
+    EXPECT_TRUE(gain->getTooltip().isEmpty()); // the Tooltips preference is off
+
+    gain->mTooltipsEnabled = true;
+    gain->mouseMove(mouseEvent(*gain, inside, {}, 0, 1020));
+    EXPECT_EQ(gain->getTooltip(), "Bass Gain");
+    gain->mouseMove(mouseEvent(*gain, outside, {}, 0, 1030));
+    EXPECT_TRUE(gain->getTooltip().isEmpty());
+    gain->mouseMove(mouseEvent(*gain, inside, {}, 0, 1040));
+    EXPECT_EQ(gain->getTooltip(), "Bass Gain");
+    click(*gain);
+    EXPECT_TRUE(gain->getTooltip().isEmpty());   // a press clears it
+    gain->mouseEnter(mouseEvent(*gain, inside, {}, 0, 2000));
+    gain->mouseMove(mouseEvent(*gain, inside, {}, 0, 2010));
+    gain->mouseExit(mouseEvent(*gain, outside, {}, 0, 2020));
+    EXPECT_TRUE(gain->getTooltip().isEmpty());
+}
+
+TEST_F(ControlBase, HoverFollowsTheMarkersPreference)
+{
+    auto gain = slider(bassGain);
+    gain->setLanguage(0, 0, false);
+    gain->mouseEnter(mouseEvent(*gain, valueCentre(*gain), {}, 0, 1000));
+    EXPECT_FALSE(gain->painter().staging.hovered);
+    gain->setLanguage(0, 0, true);
+    gain->mouseEnter(mouseEvent(*gain, valueCentre(*gain), {}, 0, 1100));
+    EXPECT_TRUE(gain->painter().staging.hovered);
+    gain->setLanguage(0, 0, false); // switching the markers off drops the hover at once
+    EXPECT_FALSE(gain->painter().staging.hovered);
+}

@@ -8,6 +8,11 @@
 #include "ParameterIndex.h"
 #include "TestControlKind.h"
 
+#include "core/SkCanvas.h"
+#include "core/SkImageInfo.h"
+
+#include <vector>
+
 using namespace ParameterIndex;
 
 class ControlKeys : public ControlFixture
@@ -133,4 +138,24 @@ TEST_F(ControlKeys, DoubleClickKeyEntryMovesTheFocus)
     second->grabKeyboardFocus();
     EXPECT_TRUE(press(*second, '`', 0, '`'));
     EXPECT_TRUE(first->hasKeyboardFocus(false));
+}
+
+TEST_F(ControlKeys, RefreshIsIdleWhenNothingChanged)
+{
+    auto gain = makeControl<TestControlKind>(bassGain, TestControlKind::slider(bassGain));
+    ASSERT_TRUE(gain->isShowing());
+    // Let the painter run the start-up animations to their end, as frames would.
+    std::vector<uint32_t> pixels(size_t(70 * 140));
+    const auto info = SkImageInfo::Make(70, 140, kBGRA_8888_SkColorType, kPremul_SkAlphaType);
+    for (int frame = 0; frame < 40; ++frame) // the longest, hover, lasts 30 frames
+    {
+        gain->painter().paint(SkCanvas::MakeRasterDirect(info, pixels.data(), 70 * 4).get());
+        gain->refresh(false);
+    }
+    EXPECT_FALSE(gain->refresh(false));
+    EXPECT_FALSE(gain->setNormalisedValue(gain->shownValue()));
+    EXPECT_TRUE(gain->setNormalisedValue(0.75f));
+    EXPECT_TRUE(gain->refresh(false)); // the value animation runs
+    gain->setLocked(true);
+    EXPECT_TRUE(gain->mNeedsRefresh.load());
 }

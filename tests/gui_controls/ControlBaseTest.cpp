@@ -383,3 +383,36 @@ TEST_F(ControlBase, HoverFollowsTheMarkersPreference)
     gain->setLanguage(0, 0, false); // switching the markers off drops the hover at once
     EXPECT_FALSE(gain->painter().staging.hovered);
 }
+
+TEST_F(ControlBase, StepsSkipExcludedChoicesAndStopAtTheEnd)
+{
+    processor.parameter(processingMode).mExcludedValues = {2.0f, 4.0f};
+    auto wrapping = choice(processingMode);
+    setPlain(*wrapping, 1);
+    EXPECT_EQ(wrapping->incrementValue(0), 3.0f);
+    tick(*wrapping);
+    EXPECT_EQ(wrapping->incrementValue(0), 0.0f); // 4 is excluded: wraps on to 0
+    tick(*wrapping);
+    EXPECT_EQ(wrapping->decrementValue(0), 3.0f);
+
+    // Without wrap a step onto an excluded maximum sets nothing.
+    auto plain = makeControl<TestControlKind>(processingMode, KelControlOptions{EntryMode::choice, false, true, false, true});
+    setPlain(*plain, 3);
+    HostGestureSpy spy(processor.parameter(processingMode));
+    EXPECT_EQ(plain->incrementValue(0), 3.0f);
+    EXPECT_EQ(spy.pattern(), "");
+}
+
+TEST_F(ControlBase, RefreshColoursTheFocusRingWithTheThemesAccent)
+{
+    auto gain = slider(bassGain);
+    for (int theme : {0, 1})
+    {
+        gain->setLanguage(0, theme, true);
+        gain->refresh(true);
+        const uint32_t accent = accentArgb(gain->traits(), theme);
+        EXPECT_FLOAT_EQ(gain->focusData->colour[0], float(accent >> 16 & 0xff) / 255.0f) << theme;
+        EXPECT_FLOAT_EQ(gain->focusData->colour[2], float(accent & 0xff) / 255.0f) << theme;
+        EXPECT_EQ(gain->focusData->colour[3], 1.0f);
+    }
+}

@@ -14,11 +14,12 @@ mrv_use_golden_images(mrv_gui_lookfeel_test ${lookfeel_dir}/goldens)
 
 # A window with a real popup menu and tooltip, for screenshots under xvfb
 # (with XDG_DATA_HOME at ${MRV_INSTALLED_FONTS_DIR} for the installed faces).
-add_executable(mrv_lookfeel_showcase ${lookfeel_dir}/LookfeelShowcase.cpp ${lookfeel_dir}/BareXDisplay.cpp)
+add_executable(mrv_lookfeel_showcase ${lookfeel_dir}/LookfeelShowcase.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp)
 target_link_libraries(mrv_lookfeel_showcase PRIVATE mrv::gui_core mrv::juce_runtime X11::X11)
+target_include_directories(mrv_lookfeel_showcase PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 
 mrv_add_gtest(mrv_gui_lookfeel_windows_test
-    SOURCES ${lookfeel_dir}/RealWindowsTest.cpp ${lookfeel_dir}/BareXDisplay.cpp ${lookfeel_dir}/PrivateXServer.cpp
+    SOURCES ${lookfeel_dir}/RealWindowsTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp ${lookfeel_dir}/PrivateXServer.cpp
             ${guitext_dir}/InstalledTextFonts.cpp
     LIBS mrv::gui_core mrv::juce_runtime X11::X11
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"

@@ -136,6 +136,43 @@ void SplitFft<T>::realInverse(const T* ri, const T* ii, vDSP_Stride is, T* ro, T
     }
 }
 
+// The forward's factor 2 joins the caller's scale: for a power-of-two scale
+// both products are exact, so the values are realForward's times scale.
+template <typename T>
+void SplitFft<T>::realForwardSignal(const T* x, T* ro, T* io, unsigned log2n, T scale)
+{
+    const vDSP_Length n = vDSP_Length(1) << log2n, h = n / 2;
+    for (vDSP_Length k = 0; k < n; ++k)
+        workIn[k] = x[k];
+    Fftw<T>::execute(plans[log2n].realToComplex);
+    const T factor = T(2) * scale;
+    ro[0] = factor * workOut[0];
+    io[0] = factor * workOut[2 * h];
+    for (vDSP_Length k = 1; k < h; ++k)
+    {
+        ro[k] = factor * workOut[2 * k];
+        io[k] = factor * workOut[2 * k + 1];
+    }
+}
+
+template <typename T>
+void SplitFft<T>::realInverseSignal(const T* ri, const T* ii, T* x, unsigned log2n, T scale)
+{
+    const vDSP_Length n = vDSP_Length(1) << log2n, h = n / 2;
+    workIn[0] = ri[0];
+    workIn[1] = T(0);
+    workIn[2 * h] = ii[0];
+    workIn[2 * h + 1] = T(0);
+    for (vDSP_Length k = 1; k < h; ++k)
+    {
+        workIn[2 * k] = ri[k];
+        workIn[2 * k + 1] = ii[k];
+    }
+    Fftw<T>::execute(plans[log2n].complexToReal);
+    for (vDSP_Length k = 0; k < n; ++k)
+        x[k] = scale * workOut[k];
+}
+
 template class SplitFft<float>;
 template class SplitFft<double>;
 } // namespace mrv::accelerate

@@ -10,10 +10,13 @@ namespace
 {
 bool always() { return true; }
 bool hasAvx() { return __builtin_cpu_supports("avx"); }
+// The compiler's check includes the system's saving of the 512-bit state.
+bool hasAvx512() { return __builtin_cpu_supports("avx512f"); }
 
 constexpr ConvolutionIsa kIsas[] = {
     {"SSE2", always, convolveSse2, convolveSse2},
     {"AVX", hasAvx, convolveAvx, convolveAvx},
+    {"AVX512", hasAvx512, convolveAvx512, convolveAvx512},
 };
 
 const ConvolutionIsa* best()

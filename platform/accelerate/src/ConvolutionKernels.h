@@ -31,4 +31,8 @@ void convolveAvx(const float*, vDSP_Stride, const float*, vDSP_Stride, float*, v
                  vDSP_Length);
 void convolveAvx(const double*, vDSP_Stride, const double*, vDSP_Stride, double*, vDSP_Stride, vDSP_Length,
                  vDSP_Length);
+void convolveAvx512(const float*, vDSP_Stride, const float*, vDSP_Stride, float*, vDSP_Stride, vDSP_Length,
+                    vDSP_Length);
+void convolveAvx512(const double*, vDSP_Stride, const double*, vDSP_Stride, double*, vDSP_Stride, vDSP_Length,
+                    vDSP_Length);
 } // namespace mrv::accelerate

@@ -142,35 +142,45 @@ template <typename T>
 void SplitFft<T>::realForwardSignal(const T* x, T* ro, T* io, unsigned log2n, T scale)
 {
     const vDSP_Length n = vDSP_Length(1) << log2n, h = n / 2;
+    // The caller's arrays never overlap the work arrays, which lets the
+    // passes run as vector loops.
+    T* __restrict in = workIn;
+    const T* __restrict out = workOut;
     for (vDSP_Length k = 0; k < n; ++k)
-        workIn[k] = x[k];
+        in[k] = x[k];
     Fftw<T>::execute(plans[log2n].realToComplex);
     const T factor = T(2) * scale;
-    ro[0] = factor * workOut[0];
-    io[0] = factor * workOut[2 * h];
-    for (vDSP_Length k = 1; k < h; ++k)
+    const T nyquist = factor * out[2 * h];
+    T* __restrict re = ro;
+    T* __restrict im = io;
+    for (vDSP_Length k = 0; k < h; ++k)
     {
-        ro[k] = factor * workOut[2 * k];
-        io[k] = factor * workOut[2 * k + 1];
+        re[k] = factor * out[2 * k];
+        im[k] = factor * out[2 * k + 1];
     }
+    im[0] = nyquist;
 }
 
 template <typename T>
 void SplitFft<T>::realInverseSignal(const T* ri, const T* ii, T* x, unsigned log2n, T scale)
 {
     const vDSP_Length n = vDSP_Length(1) << log2n, h = n / 2;
-    workIn[0] = ri[0];
-    workIn[1] = T(0);
-    workIn[2 * h] = ii[0];
-    workIn[2 * h + 1] = T(0);
-    for (vDSP_Length k = 1; k < h; ++k)
+    T* __restrict in = workIn;
+    const T* __restrict out = workOut;
+    const T* __restrict re = ri;
+    const T* __restrict im = ii;
+    for (vDSP_Length k = 0; k < h; ++k)
     {
-        workIn[2 * k] = ri[k];
-        workIn[2 * k + 1] = ii[k];
+        in[2 * k] = re[k];
+        in[2 * k + 1] = im[k];
     }
+    in[1] = T(0);
+    in[2 * h] = im[0];
+    in[2 * h + 1] = T(0);
     Fftw<T>::execute(plans[log2n].complexToReal);
+    T* __restrict signal = x;
     for (vDSP_Length k = 0; k < n; ++k)
-        x[k] = scale * workOut[k];
+        signal[k] = scale * out[k];
 }
 
 template class SplitFft<float>;

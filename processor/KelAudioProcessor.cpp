@@ -396,6 +396,11 @@ void KelAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, j
         mAudioCPU->end(sampleRate, n);
         mInAudioCallback.store(false, std::memory_order_relaxed);
     }
+    // An offline render's host reads the latency when the block returns: a
+    // report still on its way to the message thread (a swap of realtime
+    // playback just before the render) is made now.
+    if (mDspNonRealtime && getLatencySamples() != mDSP->getLatencySamples())
+        updateLatency();
 
     bool anyChanged = false;
     for (const auto& entry : mChanges)

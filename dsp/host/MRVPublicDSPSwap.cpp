@@ -65,8 +65,8 @@ void MRVPublicDSP::followAfterSwap()
 
 // Non-realtime only: a build or clean-up in flight finishes, a built chain
 // waiting for silence goes in now, the old one is freed, and the output is no
-// longer faded. Out of line: the validation suite's real-time checks name it.
-[[gnu::noinline]] void MRVPublicDSP::finishSwapNow()
+// longer faded.
+void MRVPublicDSP::finishSwapNow()
 {
     if (!mSwapPending.load() && !mSwapFade->isRamping() && mSwapFade->mOutput == 1.0f)
         return;

@@ -248,29 +248,31 @@ TEST_F(Processor, ReportsLatencyAndFollowsItsChanges)
     EXPECT_EQ(processor.mRenderParams.fetch().first->latencySamples, 64);
 }
 
-TEST_F(Processor, InAnOfflineRenderASwapsLatencyIsReportedBeforeTheBlockReturns)
+TEST_F(Processor, InAnOfflineRenderTheHostHasTheLatencyWhenTheBlockReturns)
 {
-    // Realtime: the report waits for the message thread, which this test does
-    // not run. Offline: the host (the LV2 wrapper after each block) reads it at once.
-    for (const bool offline : {false, true})
-    {
-        SCOPED_TRACE(offline ? "offline" : "realtime");
-        processor.setNonRealtime(false);
-        processor.prepareToPlay(offline ? 44100 : 48000, 512); // a new DSP host each time
-        ASSERT_EQ(processor.getLatencySamples(), 0);
-        processor.setNonRealtime(offline); // between blocks, as the LV2 wrapper does
-        juce::AudioBuffer<float> buffer(2, 512);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        host().latencyAfterNextSwap = 2048;
-        processor.processBlock(buffer, midi);
-        EXPECT_EQ(host().nonRealtime, offline);
-        EXPECT_EQ(processor.getLatencySamples(), offline ? 2048 : 0);
-        if (!offline)
-        {
-            EXPECT_TRUE(dispatchUntil([&] { return processor.getLatencySamples() == 2048; }));
-        }
-    }
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.prepareToPlay(48000, 512);
+    ASSERT_FALSE(host().nonRealtime);
+
+    // Realtime: a swap's report waits for the message thread, which this test does not run.
+    host().latencyAfterNextSwap = 2048;
+    processor.processBlock(buffer, midi);
+    EXPECT_EQ(processor.getLatencySamples(), 0);
+
+    // The render begins between blocks (as the LV2 wrapper switches): the
+    // report still on its way is made in its first block.
+    processor.setNonRealtime(true);
+    processor.processBlock(buffer, midi);
+    EXPECT_TRUE(host().nonRealtime);
+    EXPECT_EQ(processor.getLatencySamples(), 2048);
+
+    // A swap inside an offline block is reported in it.
+    host().latencyAfterNextSwap = 0;
+    processor.processBlock(buffer, midi);
+    EXPECT_EQ(processor.getLatencySamples(), 0);
+    EXPECT_EQ(processor.mRenderParams.fetch().first->latencySamples, 0);
 }
 
 TEST_F(Processor, NonStereoBusesFixProcessingModeToStereo)

@@ -344,3 +344,25 @@ TEST(PublicDSPSwap, InANonRealtimeRenderASwapCompletesInsideTheBlockWithoutAFade
         EXPECT_TRUE(player.until([&] { return settled(host, true); }));
     }
 }
+
+TEST(PublicDSPSwap, InANonRealtimeRenderThePreBuiltHQChainGoesInInsideTheBlock)
+{
+    Workshop workshop;
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false, workshop.builder());
+    host.reset();
+    Player player(host);
+    player.blocks(4); // playing, with the HQ chain built at construction still waiting
+
+    host.setNonRealtime(true);
+    host.setParameter(ParameterIndex::hqMode, 1.0f, false);
+    player.block();
+    EXPECT_TRUE(host.isHQActive());
+    EXPECT_FALSE(host.isSwapPending());
+    EXPECT_EQ(host.getReportedLatency(), 2048u);
+    EXPECT_TRUE(player.outputIsSilent()); // the HQ chain's delay, not a fade
+    host.reset();
+    size_t builds = 0;
+    for (const Workshop::Event& e : workshop.snapshot())
+        builds += e.built ? 1 : 0;
+    EXPECT_EQ(builds, 2u) << "the waiting chain was not used";
+}

@@ -89,7 +89,9 @@ TEST_P(OfflineRender, AnHQModeChangeSwapsAndReportsTheNewLatencyInItsBlock)
                                        std::min(kBlock, output.getNumSamples() - start));
         plugin->processBlock(block, midi);
         if (b < switchBlock)
+        {
             ASSERT_EQ(plugin->getLatencySamples(), 0);
+        }
         if (b == switchBlock)
         {
             latency = latencyAfterTheBlock(*plugin, GetParam(), 0);

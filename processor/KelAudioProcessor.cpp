@@ -176,7 +176,8 @@ void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
     if (mDSP != nullptr && mDSP->getHostConfig() == config)
     {
         mDSP->reset();
-        mDSP->setNonRealtime(isNonRealtime());
+        mDspNonRealtime = isNonRealtime();
+        mDSP->setNonRealtime(mDspNonRealtime);
         return;
     }
 
@@ -207,7 +208,8 @@ void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
     setLatencySamples(host->getLatencySamples());
     host->mLatencyChanged.connect(&KelAudioProcessor::latencyChangedByDspHost, this);
     host->mLatencyChanged.connect(&KelAudioProcessor::publishAudioParamsForUI, this, false);
-    host->setNonRealtime(isNonRealtime());
+    mDspNonRealtime = isNonRealtime();
+    host->setNonRealtime(mDspNonRealtime);
 
     const unsigned blockSize = unsigned(std::max(1, config.maxBlockSize));
     mInputBuffer = std::make_unique<MRVChannelBuffer<float>>(unsigned(config.numInputChannels), blockSize);
@@ -275,7 +277,9 @@ void KelAudioProcessor::updateLatency()
 
 void KelAudioProcessor::latencyChangedByDspHost()
 {
-    if (mInAudioCallback.load(std::memory_order_relaxed))
+    // An offline render has no deadline, and its host must know the latency
+    // of the block it is rendering.
+    if (mInAudioCallback.load(std::memory_order_relaxed) && !mDspNonRealtime)
         mAsyncQueue.push([this](LockFreeAsyncUpdateQueue*) { updateLatency(); });
     else
         updateLatency();
@@ -361,6 +365,13 @@ void KelAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, j
     mAudioRingB.drain(this);
     if (mDSP == nullptr || mInputBuffer == nullptr)
         return;
+    // Hosts switch to and from offline rendering between blocks, some
+    // without a new set-up (the LV2 wrapper sets the flag before each block).
+    if (isNonRealtime() != mDspNonRealtime)
+    {
+        mDspNonRealtime = isNonRealtime();
+        mDSP->setNonRealtime(mDspNonRealtime);
+    }
 
     const int n = buffer.getNumSamples();
     collectMidiChanges(midi, n);
@@ -388,6 +399,11 @@ void KelAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, j
         mAudioCPU->end(sampleRate, n);
         mInAudioCallback.store(false, std::memory_order_relaxed);
     }
+    // An offline render's host reads the latency when the block returns: a
+    // report still on its way to the message thread (a swap of realtime
+    // playback just before the render) is made now.
+    if (mDspNonRealtime && getLatencySamples() != mDSP->getLatencySamples())
+        updateLatency();
 
     bool anyChanged = false;
     for (const auto& entry : mChanges)

@@ -122,9 +122,10 @@ public:
     // Message thread: reports the DSP host's latency to the host; nothing without one.
     void updateLatency();
     // The DSP host's latency changed: reported at once outside the audio
-    // callback; from inside it (a chain swap at a block start) handed to the
-    // message thread, since telling the host takes the framework's listener
-    // lock and makes the format wrapper post messages.
+    // callback and in a non-realtime render (the host reads it after the
+    // block); from inside a realtime callback (a chain swap at a block start)
+    // handed to the message thread, since telling the host takes the
+    // framework's listener lock and makes the format wrapper post messages.
     void latencyChangedByDspHost();
     // Builds the set-up record and publishes it to both mailboxes.
     void publishAudioParamsForUI(bool);
@@ -185,6 +186,9 @@ private:
     BlockChanges mChanges;
 
     std::atomic<bool> mInAudioCallback{false};
+    // The non-realtime flag the DSP host last got; written by prepareToPlay
+    // and the audio callback, which never overlap.
+    bool mDspNonRealtime = false;
     LockFreeAsyncUpdateQueue mAsyncQueue;
     MidiMapTable mAudioMidiMap;                   // audio thread only
     LockFreeMailbox<MidiMapTable> mLearnedMidiMap; // audio thread -> message thread after a learn step

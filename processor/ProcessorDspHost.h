@@ -31,6 +31,8 @@ public:
     virtual std::weak_ptr<KelDspLinkTarget> getLinkTarget() const { return {}; }
 
     virtual void reset() = 0;
+    // Whether the host renders non-realtime: set by prepareToPlay, and by the
+    // audio callback before a block whenever it changed since.
     virtual void setNonRealtime(bool nonRealtime) = 0;
 
     // Audio thread, per sub-block, before processBlock.

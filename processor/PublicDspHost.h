@@ -20,7 +20,7 @@ public:
     std::weak_ptr<KelDspLinkTarget> getLinkTarget() const override { return mHost; }
 
     void reset() override { mHost->reset(); }
-    void setNonRealtime(bool nonRealtime) override { mHost->getActiveChain()->setNonRealtime(nonRealtime); }
+    void setNonRealtime(bool nonRealtime) override { mHost->setNonRealtime(nonRealtime); }
 
     void setTimeInSeconds(double seconds) override { mHost->getActiveChain()->setTimeInSeconds(seconds); }
     void setTempoAndPosition(double positionInQuarterNotes, double bpm) override

@@ -99,8 +99,7 @@ void MRVBiquad<T>::process(T* x, unsigned n)
         if (!mCoefficientsChanged)
         {
             mActive.process(x, n);
-            fade.advance(1);
-            fade.mJumpNext = false;
+            endActiveOnlyBlock();
             return;
         }
         mNext.setCoefficients(mNumSections, mPending.data());
@@ -131,6 +130,13 @@ void MRVBiquad<T>::process(T* x, unsigned n)
 
     if (!fade.isRamping())
         mActive = mNext;
+}
+
+template <typename T>
+void MRVBiquad<T>::endActiveOnlyBlock()
+{
+    mFade->advance(1);
+    mFade->mJumpNext = false;
 }
 
 template <typename T>

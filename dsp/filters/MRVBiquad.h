@@ -27,6 +27,12 @@ public:
     // Filters samples in place; numSamples at most the block size. Allocates nothing.
     void process(T* samples, unsigned numSamples);
 
+    // Whether process() would run the active cascade alone: a crossfading
+    // filter with no fade running and no change pending. Then a caller may
+    // filter mActive itself and call endActiveOnlyBlock() in place of process().
+    bool runsActiveOnly() const { return mCrossfade && !mFade->isRamping() && !mCoefficientsChanged; }
+    void endActiveOnlyBlock();
+
     // Clears both cascades' state; a change pending at the next block applies without a fade.
     void reset() override;
 

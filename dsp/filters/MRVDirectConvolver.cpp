@@ -1,6 +1,7 @@
 #include "MRVDirectConvolver.h"
 
 #include "Accelerate.h"
+#include "FusedConvolution.h"
 #include "MRVZeroChannels.h"
 
 #include <algorithm>
@@ -43,12 +44,13 @@ void MRVDirectConvolver::appendHistory(const double* const* in, unsigned numChan
 void MRVDirectConvolver::convolve(double* const* out, unsigned numOutChannels, unsigned offset, unsigned n)
 {
     // Correlation with the kernel read backwards is the convolution; output m
-    // uses the L history samples ending at the new sample m.
+    // uses the L history samples ending at the new sample m. Fused where the
+    // processor allows: the head is the hot loop of small blocks.
     const unsigned length = mKernel.mLength;
     const double* lastTap = mKernel.mCoefficients.data() + (length - 1);
     const unsigned numOut = std::min(numOutChannels, mHistory.getNumChannels());
     for (unsigned c = 0; c < numOut; ++c)
-        vDSP_convD(mHistory.getChannel(c) + 1, 1, lastTap, -1, out[c] + offset, 1, n, length);
+        vDSP_convD_fused(mHistory.getChannel(c) + 1, lastTap, out[c] + offset, n, length);
 }
 
 void MRVDirectConvolver::process(const double* const* in, double* const* out, unsigned numChannels, unsigned offset,

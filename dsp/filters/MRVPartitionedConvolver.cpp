@@ -60,21 +60,16 @@ void MRVPartitionedConvolver::reset()
 
 void MRVPartitionedConvolver::forwardTransform(const double* samples, double* re, double* im)
 {
-    // The platform's packed real transform gives twice the DFT.
+    // The platform's packed real transform gives twice the DFT; the halving
+    // rides on its output pass.
     const DSPDoubleSplitComplex split{re, im};
-    vDSP_ctozD(reinterpret_cast<const DSPDoubleComplex*>(samples), 2, &split, 1, B);
-    vDSP_fft_zripD(mForwardFFT->mSetup, &split, 1, kLog2N, kFFTDirection_Forward);
-    vMRV_simd->vsMul(re, 0.5, re, B);
-    vMRV_simd->vsMul(im, 0.5, im, B);
+    vDSP_fft_zropD_real(mForwardFFT->mSetup, samples, &split, kLog2N, 0.5);
 }
 
 void MRVPartitionedConvolver::inverseTransform(unsigned channel)
 {
     const DSPDoubleSplitComplex spectrum{mAccRe.getChannel(channel), mAccIm.getChannel(channel)};
-    const DSPDoubleSplitComplex result{mInverseFFT->mSplit.realp, mInverseFFT->mSplit.imagp};
-    vDSP_fft_zropD(mInverseFFT->mSetup, &spectrum, 1, &result, 1, kLog2N, kFFTDirection_Inverse);
-    vDSP_ztocD(&result, 1, reinterpret_cast<DSPDoubleComplex*>(mIfftWork.data()), 2, B);
-    vMRV_simd->vsMul(mIfftWork.data(), 1.0 / N, mIfftWork.data(), N);
+    vDSP_fft_zropD_inverse_real(mInverseFFT->mSetup, &spectrum, mIfftWork.data(), kLog2N, 1.0 / N);
 }
 
 void MRVPartitionedConvolver::clearAccumulators()

@@ -134,6 +134,12 @@ void MRVPublicDSP::handleParameterLink(KelMetaParameter& follower, KelMetaParame
 
 void MRVPublicDSP::setPlaying(bool playing) { mActive->setPlaying(playing); }
 
+void MRVPublicDSP::setNonRealtime(bool nonRealtime)
+{
+    mNonRealtime = nonRealtime;
+    mActive->setNonRealtime(nonRealtime);
+}
+
 void MRVPublicDSP::setParameter(unsigned index, float value, bool snap)
 {
     if (index == ParameterIndex::processingMode && !(mConfig.numInputChannels == 2 && mConfig.numOutputChannels == 2))
@@ -212,6 +218,8 @@ void MRVPublicDSP::updateGainsAndBypass()
 void MRVPublicDSP::process(unsigned n)
 {
     const vMRV_dazftzSentry denormals;
+    if (mNonRealtime)
+        finishSwapNow();
     followAfterSwap();
     updateGainsAndBypass();
     mAudioStarted = true;

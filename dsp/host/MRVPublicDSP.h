@@ -5,7 +5,10 @@
 // Mode" changes: it fades to silence, has the other variant built on its
 // worker, swaps at a block start, publishes the new latency, fades back in and
 // frees the old chain on the worker. The audio thread never builds or frees a
-// chain and allocates nothing.
+// chain and allocates nothing while the host renders in real time; in a
+// non-realtime render a change of "HQ Mode", and any swap still pending,
+// builds and swaps inside the block without a fade, waiting for the worker,
+// so an offline render follows the parameter exactly.
 
 #include "KelMetaParameter.h"
 #include "KelSignals.h"
@@ -45,6 +48,9 @@ public:
     // Audio thread: a plain value for the active chain's slot (and the HQ decision for "HQ Mode").
     void setParameter(unsigned index, float value, bool snap);
     void setPlaying(bool playing);
+    // Audio thread before a block, or the message thread while no block runs:
+    // whether the host renders non-realtime; the active chain is told too.
+    void setNonRealtime(bool nonRealtime);
     // Message thread, never during processBlock.
     void reset();
 
@@ -79,12 +85,14 @@ private:
     void initUpcomingDSP();
     void cleanupInactiveDSP();
     void followAfterSwap();
+    void finishSwapNow();
     unsigned latencyOf(const MRVAbstractDSP& chain) const;
     std::shared_ptr<MRVAbstractDSP> buildChain(bool hq) const;
     void resetConverters(bool hqOnly);
 
     const ChainBuilder mChainBuilder;
     bool mAudioStarted = false;
+    bool mNonRealtime = false; // swaps complete at once, in the block that needs them
     double mConverterLatency = 0.0;
     std::shared_ptr<MRVAbstractDSP> mUpcoming;
     std::shared_ptr<MRVAbstractDSP> mActive;

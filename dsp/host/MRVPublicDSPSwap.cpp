@@ -5,6 +5,11 @@
 void MRVPublicDSP::decideHQ()
 {
     const bool on = mActive->mParameters[ParameterIndex::hqMode].value == 1.0f;
+    if (mNonRealtime)
+        finishSwapNow();
+    // Before the first block and in a non-realtime render the swap happens
+    // here; during realtime playback it waits for the fade and the worker.
+    const bool deferred = mAudioStarted && !mNonRealtime;
     if (mSwapPending.load())
     {
         // Not lost: followed once the running swap or discard has finished.
@@ -21,14 +26,14 @@ void MRVPublicDSP::decideHQ()
         mSwapPending.exchange(true);
         if (mUpcomingReady.load())
         {
-            if (mAudioStarted)
+            if (deferred)
                 mSwapFade->setTarget(0.0f, 0.25f);
             else
                 swapInUpcomingDSP(false, true);
             return;
         }
         mSwapFade->setTarget(0.0f, 0.25f);
-        if (mAudioStarted)
+        if (deferred)
         {
             mWorker.submit([this] { initUpcomingDSP(); });
             return;
@@ -56,6 +61,20 @@ void MRVPublicDSP::followAfterSwap()
     }
     if (mHQChangeWaiting && !mSwapPending.load())
         decideHQ();
+}
+
+// Non-realtime only: a build or clean-up in flight finishes, a built chain
+// waiting for silence goes in now, the old one is freed, and the output is no
+// longer faded.
+void MRVPublicDSP::finishSwapNow()
+{
+    if (!mSwapPending.load() && !mSwapFade->isRamping() && mSwapFade->mOutput == 1.0f)
+        return;
+    mWorker.waitUntilIdle();
+    swapInUpcomingDSP(false, true);
+    mWorker.waitUntilIdle();
+    mBuildFailed.exchange(false);
+    mSwapFade->setNow(1.0f);
 }
 
 void MRVPublicDSP::swapInUpcomingDSP(bool requireSilence, bool cleanUpOnWorker)
@@ -90,7 +109,7 @@ void MRVPublicDSP::swapInUpcomingDSP(bool requireSilence, bool cleanUpOnWorker)
     latencyChanged.emit();
     configChanged.emit();
 
-    if (mAudioStarted)
+    if (mAudioStarted && !mNonRealtime)
         mSwapFade->setTarget(1.0f, 0.25f);
     else
         mSwapFade->setNow(1.0f);

@@ -95,10 +95,8 @@ void MRV0417DSP::runCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, uns
 
     const unsigned channels = mBlock.getNumChannels();
     for (unsigned c = 0; c < channels; ++c)
-    {
         std::copy_n(mBlock.getChannel(c), n, mCutWork.getChannel(c));
-        cut.process(mCutWork.getChannel(c), c, n);
-    }
+    cut.processChannels(mCutWork.getChannels(), channels, n);
     onOff.advance(n);
     for (unsigned c = 0; c < channels; ++c)
     {

@@ -2,6 +2,7 @@
 
 #include "Accelerate.h"
 #include "MRVBackend.h"
+#include "MRVBiquadLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@ MRVVSButterworth::MRVVSButterworth(const MRVAudioContext& context, unsigned type
       mType(type),
       mWorkA(context.blockSize, true),
       mWorkB(context.blockSize, true),
+      mWorkA1(context.blockSize, true),
+      mWorkB1(context.blockSize, true),
       mOrderMix(ownContext(context)),
       mBankA(ownContext(context)),
       mBankB(ownContext(context))
@@ -59,6 +62,57 @@ void MRVVSButterworth::process(float* samples, unsigned channel, unsigned n)
     mBankA.channel(channel).process(a, n);
     mBankB.channel(channel).process(b, n);
 
+    mixBanks(a, b, samples, n);
+}
+
+bool MRVVSButterworth::banksRunActiveOnly(unsigned numChannels) const
+{
+    for (const MRVBiquadM* bank : {&mBankA, &mBankB})
+    {
+        if (bank->mFilters.size() < numChannels)
+            return false;
+        for (unsigned c = 0; c < numChannels; ++c)
+            if (!bank->mFilters[c]->runsActiveOnly())
+                return false;
+    }
+    return true;
+}
+
+void MRVVSButterworth::processChannels(float* const* channels, unsigned numChannels, unsigned n)
+{
+    if (numChannels != 2 || !banksRunActiveOnly(2))
+    {
+        for (unsigned c = 0; c < numChannels; ++c)
+            process(channels[c], c, n);
+        return;
+    }
+    mOrderMix.advance(n);
+
+    double* a[2] = {mWorkA.data(), mWorkA1.data()};
+    double* b[2] = {mWorkB.data(), mWorkB1.data()};
+    for (unsigned c = 0; c < 2; ++c)
+    {
+        vDSP_vspdp(channels[c], 1, a[c], 1, n);
+        std::copy_n(a[c], n, b[c]);
+    }
+    MRVBiquad<double>* filters[4] = {&mBankA.channel(0), &mBankB.channel(0), &mBankA.channel(1), &mBankB.channel(1)};
+    double* samples[4] = {a[0], b[0], a[1], b[1]};
+    MRVBiquadLane lanes[4];
+    for (unsigned l = 0; l < 4; ++l)
+    {
+        vMRV_biquad::Vectorized<double>& active = filters[l]->mActive;
+        lanes[l] = {samples[l], active.mCoefficients.data(), active.mDelays.data(), active.mNumSections};
+    }
+    MRVBiquadLanes::process(lanes, n, MRVBiquadLanes::backendFuses());
+    for (MRVBiquad<double>* filter : filters)
+        filter->endActiveOnlyBlock();
+
+    for (unsigned c = 0; c < 2; ++c)
+        mixBanks(a[c], b[c], channels[c], n);
+}
+
+void MRVVSButterworth::mixBanks(double* a, const double* b, float* samples, unsigned n)
+{
     if (mOrderMix.isRamping())
     {
         vMRV_simd->vCrossfade(a, b, mOrderMix.mBuffer.data(), a, n);

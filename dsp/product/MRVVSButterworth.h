@@ -30,14 +30,24 @@ public:
     // channel with the same numSamples (at most the block size).
     void process(float* samples, unsigned channel, unsigned numSamples);
 
+    // Filters every channel of a block in place, bit for bit as process()
+    // channel by channel. Two channels whose banks are not fading run side by
+    // side, both banks of both channels in the lanes of one vector.
+    void processChannels(float* const* channels, unsigned numChannels, unsigned numSamples);
+
     unsigned mType;
     unsigned mMaxOrder = 8;
     MRVArray<double> mWorkA;
     MRVArray<double> mWorkB;
+    MRVArray<double> mWorkA1; // channel 1's, when channels run side by side
+    MRVArray<double> mWorkB1;
     MRVEasingFloat<double> mOrderMix; // weight of bank A
     MRVBiquadM mBankA;
     MRVBiquadM mBankB;
 
 private:
     MRVAudioContext ownContext(const MRVAudioContext& context);
+    bool banksRunActiveOnly(unsigned numChannels) const;
+    // Mixes the banks' outputs by the order weight into samples; a is scratch.
+    void mixBanks(double* a, const double* b, float* samples, unsigned n);
 };

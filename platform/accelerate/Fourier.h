@@ -85,3 +85,16 @@ void vDSP_fft_zript(FFTSetup setup, const DSPSplitComplex* C, vDSP_Stride IC, co
                     vDSP_Length log2n, FFTDirection direction);
 void vDSP_fft_zriptD(FFTSetupD setup, const DSPDoubleSplitComplex* C, vDSP_Stride IC,
                      const DSPDoubleSplitComplex* temp, vDSP_Length log2n, FFTDirection direction);
+
+// Real transforms straight between N = 2^log2n plain values and the packed
+// split spectrum, without the vDSP_ctozD/vDSP_ztocD passes around
+// vDSP_fft_zropD: the forward gives vDSP_fft_zropD's forward result (twice
+// the DFT) of signal's pairs times scale, the inverse gives vDSP_fft_zropD's
+// inverse of spectrum, interleaved, times scale. Bit for bit the separate
+// calls followed by a multiplication when scale is a power of two. log2n ≥ 1
+// (else, or with a null set-up or a length beyond it, nothing happens); the
+// input is read completely before the output is written.
+void vDSP_fft_zropD_real(FFTSetupD setup, const double* signal, const DSPDoubleSplitComplex* spectrum,
+                         vDSP_Length log2n, double scale);
+void vDSP_fft_zropD_inverse_real(FFTSetupD setup, const DSPDoubleSplitComplex* spectrum, double* signal,
+                                 vDSP_Length log2n, double scale);

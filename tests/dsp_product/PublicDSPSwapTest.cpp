@@ -292,3 +292,77 @@ TEST(PublicDSPSwap, ChangesDuringAPendingSwapAreFollowed)
         EXPECT_EQ(host.getReportedLatency(), c.expectedHQ ? 2048u : 0u);
     }
 }
+
+TEST(PublicDSPSwap, InANonRealtimeRenderASwapCompletesInsideTheBlockWithoutAFade)
+{
+    // From HQ to standard, whose default output is its input, so any fade
+    // shows. The render's first block finds: the change itself; a swap that
+    // realtime playback left fading out for a slow build; the standard chain
+    // swapped in and fading in.
+    enum class Before
+    {
+        nothing,
+        fadingOutForTheBuild,
+        fadingIn
+    };
+    for (const Before before : {Before::nothing, Before::fadingOutForTheBuild, Before::fadingIn})
+    {
+        SCOPED_TRACE(int(before));
+        Workshop workshop;
+        workshop.buildTime = 30ms;
+        workshop.destroyTime = 10ms;
+        MRVPublicDSP host(hostConfig(kBlock, kRate), true, workshop.builder());
+        host.reset();
+        Player player(host);
+        player.blocks(4);
+        if (before != Before::nothing)
+        {
+            host.setParameter(ParameterIndex::hqMode, 0.0f, false);
+            player.block();
+            ASSERT_TRUE(host.isHQActive()); // the build takes longer than a block
+        }
+        if (before == Before::fadingIn)
+        {
+            ASSERT_TRUE(player.until([&] { return !host.isHQActive(); }));
+        }
+
+        host.setNonRealtime(true);
+        if (before == Before::nothing)
+            host.setParameter(ParameterIndex::hqMode, 0.0f, false);
+        player.block();
+        EXPECT_FALSE(host.isHQActive());
+        EXPECT_FALSE(host.isSwapPending());
+        EXPECT_EQ(host.getReportedLatency(), 0u);
+        EXPECT_TRUE(player.outputIsInput());
+
+        // Back to realtime: the next change fades and builds on the worker again.
+        host.setNonRealtime(false);
+        host.setParameter(ParameterIndex::hqMode, 1.0f, false);
+        player.block();
+        EXPECT_FALSE(host.isHQActive());
+        EXPECT_TRUE(host.isSwapPending());
+        EXPECT_TRUE(player.until([&] { return settled(host, true); }));
+    }
+}
+
+TEST(PublicDSPSwap, InANonRealtimeRenderThePreBuiltHQChainGoesInInsideTheBlock)
+{
+    Workshop workshop;
+    MRVPublicDSP host(hostConfig(kBlock, kRate), false, workshop.builder());
+    host.reset();
+    Player player(host);
+    player.blocks(4); // playing, with the HQ chain built at construction still waiting
+
+    host.setNonRealtime(true);
+    host.setParameter(ParameterIndex::hqMode, 1.0f, false);
+    player.block();
+    EXPECT_TRUE(host.isHQActive());
+    EXPECT_FALSE(host.isSwapPending());
+    EXPECT_EQ(host.getReportedLatency(), 2048u);
+    EXPECT_TRUE(player.outputIsSilent()); // the HQ chain's delay, not a fade
+    host.reset();
+    size_t builds = 0;
+    for (const Workshop::Event& e : workshop.snapshot())
+        builds += e.built ? 1 : 0;
+    EXPECT_EQ(builds, 2u) << "the waiting chain was not used";
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace
@@ -39,7 +40,7 @@ public:
     const HostConfig& getHostConfig() const override { return config; }
     int getLatencySamples() const override { return latency; }
     void reset() override { ++resets; }
-    void setNonRealtime(bool) override {}
+    void setNonRealtime(bool offline) override { nonRealtime = offline; }
     void setTimeInSeconds(double s) override { calls.push_back({Call::time, s}); }
     void setTempoAndPosition(double ppq, double bpm) override { calls.push_back({Call::tempo, ppq, bpm}); }
     void setFrameRate(int code) override { calls.push_back({Call::frameRate, double(code)}); }
@@ -51,6 +52,12 @@ public:
     void processBlock(MRVChannelBuffer<float>& input, MRVChannelBuffer<float>& output, unsigned n, bool) override
     {
         calls.push_back({Call::process, double(n)});
+        if (latencyAfterNextSwap >= 0)
+        {
+            // A swap at the block start, as the product's host does.
+            latency = std::exchange(latencyAfterNextSwap, -1);
+            mLatencyChanged.emit();
+        }
         output.copyFrom(input, n);
     }
 
@@ -80,6 +87,8 @@ public:
     HostConfig config;
     bool hq;
     int latency = 0;
+    int latencyAfterNextSwap = -1; // >= 0: the next processBlock swaps to this latency
+    bool nonRealtime = false;
     int resets = 0;
     std::vector<Call> calls;
 };
@@ -237,6 +246,33 @@ TEST_F(Processor, ReportsLatencyAndFollowsItsChanges)
     host().mLatencyChanged.emit();
     EXPECT_EQ(processor.getLatencySamples(), 64);
     EXPECT_EQ(processor.mRenderParams.fetch().first->latencySamples, 64);
+}
+
+TEST_F(Processor, InAnOfflineRenderTheHostHasTheLatencyWhenTheBlockReturns)
+{
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.prepareToPlay(48000, 512);
+    ASSERT_FALSE(host().nonRealtime);
+
+    // Realtime: a swap's report waits for the message thread, which this test does not run.
+    host().latencyAfterNextSwap = 2048;
+    processor.processBlock(buffer, midi);
+    EXPECT_EQ(processor.getLatencySamples(), 0);
+
+    // The render begins between blocks (as the LV2 wrapper switches): the
+    // report still on its way is made in its first block.
+    processor.setNonRealtime(true);
+    processor.processBlock(buffer, midi);
+    EXPECT_TRUE(host().nonRealtime);
+    EXPECT_EQ(processor.getLatencySamples(), 2048);
+
+    // A swap inside an offline block is reported in it.
+    host().latencyAfterNextSwap = 0;
+    processor.processBlock(buffer, midi);
+    EXPECT_EQ(processor.getLatencySamples(), 0);
+    EXPECT_EQ(processor.mRenderParams.fetch().first->latencySamples, 0);
 }
 
 TEST_F(Processor, NonStereoBusesFixProcessingModeToStereo)

@@ -89,6 +89,37 @@ TEST_P(PluginAutomation, RandomAutomationWhileAnotherThreadReadsAndWrites)
     EXPECT_GT(reads, 0);
 }
 
+// An offline stretch in the middle of playback, as a DAW's export or freeze:
+// offline, "HQ Mode" switches every few blocks and each switch is complete in
+// its block; back in realtime the plug-in is bound by the real-time rules
+// again (its blocks are checked in full), so a switch builds on the worker.
+TEST_P(PluginAutomation, HQModeSwitchesInAnOfflineStretchAndRealtimeRulesHoldAfterIt)
+{
+    auto signal = mrvhost::makeTestSignal(kRate, 8 * kBlock);
+    mrvval::processInBlocks(*plugin, signal, kBlock);
+
+    plugin->setNonRealtime(true);
+    for (int turn = 0; turn < 6; ++turn)
+    {
+        const bool hq = turn % 2 == 0;
+        parameters[hqMode]->setValueNotifyingHost(hq ? 1.0f : 0.0f);
+        signal = mrvhost::makeTestSignal(kRate, 4 * kBlock);
+        mrvval::processInBlocks(*plugin, signal, kBlock);
+        EXPECT_TRUE(mrvval::isCleanOutput(signal)) << "turn " << turn;
+        if (GetParam() == Format::lv2) // the latency port, read after each block
+        {
+            EXPECT_EQ(plugin->getLatencySamples() > 0, hq) << "turn " << turn;
+        }
+    }
+
+    plugin->setNonRealtime(false); // the last turn left "HQ Mode" off
+    parameters[hqMode]->setValueNotifyingHost(1.0f);
+    signal = mrvhost::makeTestSignal(kRate, 8 * kBlock);
+    mrvval::processInBlocks(*plugin, signal, kBlock);
+    EXPECT_TRUE(mrvval::isCleanOutput(signal));
+    EXPECT_GT(mrvval::settleLatency(*plugin, kBlock, [](int latency) { return latency > 0; }), 0);
+}
+
 // The host's bypass, both ways hosts have: processBlockBypassed, and the
 // format's bypass parameter where it shows one. Either way the plug-in passes
 // the input (after its bypass crossfade), and the parameters keep their values.

@@ -78,6 +78,18 @@ void prepare(juce::AudioPluginInstance& plugin, double sampleRate, int maximumBl
 void processBlock(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& block, juce::MidiBuffer& midi,
                   bool bypassed)
 {
+    // An offline render has no deadline: there the plug-in builds and swaps a
+    // rebuilt chain inside the block, waits for its worker and tells the host
+    // of the new latency at once. Such a block is not judged by the real-time
+    // rules; every block of a realtime run still is, in full.
+    if (plugin.isNonRealtime())
+    {
+        if (bypassed)
+            plugin.processBlockBypassed(block, midi);
+        else
+            plugin.processBlock(block, midi);
+        return;
+    }
     int wrapperLocks = 0, wrapperAllocations = 0;
     {
         HostedBlockScope realtime;

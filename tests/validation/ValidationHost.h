@@ -27,7 +27,9 @@ void prepare(juce::AudioPluginInstance& plugin, double sampleRate, int maximumBl
 
 // One host block. The call into the plug-in runs inside the real-time
 // sanitizer's scope: allocation, locks and blocking system calls abort the run,
-// except the format wrapper's callback lock (HostedBlockScope.h).
+// except the format wrapper's callback lock (HostedBlockScope.h). Not while
+// the host renders non-realtime (plugin.isNonRealtime()), where none of that
+// is forbidden.
 // bypassed: the host's own bypass (processBlockBypassed).
 void processBlock(juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& block, juce::MidiBuffer& midi,
                   bool bypassed = false);

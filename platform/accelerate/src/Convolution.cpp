@@ -2,6 +2,7 @@
 // the library is loaded, to the widest kernel the processor supports.
 
 #include "ConvolutionKernels.h"
+#include "FusedConvolution.h"
 #include "VectorDsp.h"
 
 namespace mrv::accelerate
@@ -10,10 +11,13 @@ namespace
 {
 bool always() { return true; }
 bool hasAvx() { return __builtin_cpu_supports("avx"); }
+// The compiler's check includes the system's saving of the 512-bit state.
+bool hasAvx512() { return __builtin_cpu_supports("avx512f"); }
 
 constexpr ConvolutionIsa kIsas[] = {
     {"SSE2", always, convolveSse2, convolveSse2},
     {"AVX", hasAvx, convolveAvx, convolveAvx},
+    {"AVX512", hasAvx512, convolveAvx512, convolveAvx512},
 };
 
 const ConvolutionIsa* best()
@@ -45,4 +49,19 @@ void vDSP_convD(const double* A, vDSP_Stride IA, const double* F, vDSP_Stride IF
                 vDSP_Length N, vDSP_Length P)
 {
     mrv::accelerate::active->twice(A, IA, F, IF, C, IC, N, P);
+}
+
+namespace
+{
+const bool fusedActive = (__builtin_cpu_init(), mrv::accelerate::hasAvx512());
+} // namespace
+
+bool vDSP_convD_fusedActive() { return fusedActive; }
+
+void vDSP_convD_fused(const double* a, const double* lastTap, double* c, vDSP_Length n, vDSP_Length taps)
+{
+    // Outputs past the last whole vector run the plain kernel.
+    const vDSP_Length done = fusedActive ? mrv::accelerate::convolveFusedAvx512(a, lastTap, c, n, taps) : 0;
+    if (done < n)
+        vDSP_convD(a + done, 1, lastTap, -1, c + done, 1, n - done, taps);
 }

@@ -31,4 +31,10 @@ void convolveAvx(const float*, vDSP_Stride, const float*, vDSP_Stride, float*, v
                  vDSP_Length);
 void convolveAvx(const double*, vDSP_Stride, const double*, vDSP_Stride, double*, vDSP_Stride, vDSP_Length,
                  vDSP_Length);
+void convolveAvx512(const float*, vDSP_Stride, const float*, vDSP_Stride, float*, vDSP_Stride, vDSP_Length,
+                    vDSP_Length);
+void convolveAvx512(const double*, vDSP_Stride, const double*, vDSP_Stride, double*, vDSP_Stride, vDSP_Length,
+                    vDSP_Length);
+// The fused kernel's whole vectors of outputs; returns how many it wrote.
+vDSP_Length convolveFusedAvx512(const double* a, const double* lastTap, double* c, vDSP_Length n, vDSP_Length taps);
 } // namespace mrv::accelerate

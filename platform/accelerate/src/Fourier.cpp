@@ -151,3 +151,19 @@ void vDSP_fft_zriptD(FFTSetupD setup, const DSPDoubleSplitComplex* C, vDSP_Strid
 {
     realTransform(engine(setup), C, IC, C, IC, log2n, direction);
 }
+
+void vDSP_fft_zropD_real(FFTSetupD setup, const double* signal, const DSPDoubleSplitComplex* spectrum,
+                         vDSP_Length log2n, double scale)
+{
+    SplitFft<double>* fft = engine(setup);
+    if (runnable(fft, log2n) && log2n != 0)
+        fft->realForwardSignal(signal, spectrum->realp, spectrum->imagp, unsigned(log2n), scale);
+}
+
+void vDSP_fft_zropD_inverse_real(FFTSetupD setup, const DSPDoubleSplitComplex* spectrum, double* signal,
+                                 vDSP_Length log2n, double scale)
+{
+    SplitFft<double>* fft = engine(setup);
+    if (runnable(fft, log2n) && log2n != 0)
+        fft->realInverseSignal(spectrum->realp, spectrum->imagp, signal, unsigned(log2n), scale);
+}

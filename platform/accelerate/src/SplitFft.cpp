@@ -136,6 +136,53 @@ void SplitFft<T>::realInverse(const T* ri, const T* ii, vDSP_Stride is, T* ro, T
     }
 }
 
+// The forward's factor 2 joins the caller's scale: for a power-of-two scale
+// both products are exact, so the values are realForward's times scale.
+template <typename T>
+void SplitFft<T>::realForwardSignal(const T* x, T* ro, T* io, unsigned log2n, T scale)
+{
+    const vDSP_Length n = vDSP_Length(1) << log2n, h = n / 2;
+    // The caller's arrays never overlap the work arrays, which lets the
+    // passes run as vector loops.
+    T* __restrict in = workIn;
+    const T* __restrict out = workOut;
+    for (vDSP_Length k = 0; k < n; ++k)
+        in[k] = x[k];
+    Fftw<T>::execute(plans[log2n].realToComplex);
+    const T factor = T(2) * scale;
+    const T nyquist = factor * out[2 * h];
+    T* __restrict re = ro;
+    T* __restrict im = io;
+    for (vDSP_Length k = 0; k < h; ++k)
+    {
+        re[k] = factor * out[2 * k];
+        im[k] = factor * out[2 * k + 1];
+    }
+    im[0] = nyquist;
+}
+
+template <typename T>
+void SplitFft<T>::realInverseSignal(const T* ri, const T* ii, T* x, unsigned log2n, T scale)
+{
+    const vDSP_Length n = vDSP_Length(1) << log2n, h = n / 2;
+    T* __restrict in = workIn;
+    const T* __restrict out = workOut;
+    const T* __restrict re = ri;
+    const T* __restrict im = ii;
+    for (vDSP_Length k = 0; k < h; ++k)
+    {
+        in[2 * k] = re[k];
+        in[2 * k + 1] = im[k];
+    }
+    in[1] = T(0);
+    in[2 * h] = im[0];
+    in[2 * h + 1] = T(0);
+    Fftw<T>::execute(plans[log2n].complexToReal);
+    T* __restrict signal = x;
+    for (vDSP_Length k = 0; k < n; ++k)
+        signal[k] = scale * out[k];
+}
+
 template class SplitFft<float>;
 template class SplitFft<double>;
 } // namespace mrv::accelerate

@@ -39,6 +39,11 @@ public:
                  bool forward);
     void realForward(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os, unsigned log2n);
     void realInverse(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os, unsigned log2n);
+    // The real transforms between N plain values (not their packed pairs) and
+    // the packed spectrum, each result multiplied by scale: the input goes to
+    // the work array and the result leaves it in one pass each.
+    void realForwardSignal(const T* x, T* ro, T* io, unsigned log2n, T scale);
+    void realInverseSignal(const T* ri, const T* ii, T* x, unsigned log2n, T scale);
 
 private:
     explicit SplitFft(unsigned log2n) : maxLog2n(log2n) {}

@@ -217,22 +217,29 @@ const std::vector<Setting>& agreementSettings()
 // below 250 Hz and above 15 kHz, and the model soft-limits magnitudes above
 // 15 dB where the chain limits lifts above 9 dB and leaves cuts alone), and a
 // steep shelf below 130 Hz in the standard mode, finer than its FIR resolves.
-// Run with --gtest_also_run_disabled_tests to see the figures.
-const std::vector<Setting>& departureSettings()
+// Each is pinned at what it is now (worst chain - curve in dB, 48 kHz, plus
+// 0.1 dB), so the gap is known and cannot grow unseen.
+struct Departure
 {
-    static const std::vector<Setting> settings{
-        {"low cut 27", {{P::lowCutOn, 1}, {P::lowCutFreq, 300}, {P::lowCutSlope, 27}}},
-        {"high cut 9", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 9}}},
-        {"high cut 45", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 45}}},
-        {"air +100", {{P::masterAir, 100}}},
-        {"air -100", {{P::masterAir, -100}}},
-        {"air -60", {{P::masterAir, -60}}},
-        {"mix -200 air 100", {{P::masterMix, -200}, {P::masterAir, 100}}},
-        {"mix 200 air 100", {{P::masterMix, 200}, {P::masterAir, 100}}},
-        {"bass 15 slope 100 at 120 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 120}}},
-        {"bass 15 slope 100 at 60 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 60}}},
+    Setting setting;
+    double worstDb;
+};
+
+const std::vector<Departure>& knownDepartures()
+{
+    static const std::vector<Departure> departures{
+        {{"low cut 27", {{P::lowCutOn, 1}, {P::lowCutFreq, 300}, {P::lowCutSlope, 27}}}, 1.60},
+        {{"high cut 9", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 9}}}, 1.75},
+        {{"high cut 45", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 45}}}, 1.59},
+        {{"air +100", {{P::masterAir, 100}}}, 5.46},
+        {{"air -100", {{P::masterAir, -100}}}, 0.87},
+        {{"air -60", {{P::masterAir, -60}}}, 0.70},
+        {{"mix -200 air 100", {{P::masterMix, -200}, {P::masterAir, 100}}}, 15.17},
+        {{"mix 200 air 100", {{P::masterMix, 200}, {P::masterAir, 100}}}, 5.96},
+        {{"bass 15 slope 100 at 120 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 120}}}, 0.62},
+        {{"bass 15 slope 100 at 60 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 60}}}, 1.56},
     };
-    return settings;
+    return departures;
 }
 
 struct Variant
@@ -298,7 +305,9 @@ TEST(ResponseModel, OrderBlendPeakAndSwitchFade)
     EXPECT_NEAR(curve[at16k], 20 * std::log10(0.5 * full + 0.5), 0.01);
 }
 
-// Bad values give numbers or infinities, never a crash; the processor clamps what the host sees.
+// Bad values never crash (nor reach an undefined float-to-integer conversion,
+// which the sanitizer builds catch); a NaN input may give a NaN, which the
+// processor's curve maps to its floor before the host sees it.
 TEST(ResponseModel, NonFiniteValuesDoNotCrash)
 {
     for (const float bad : {std::nanf(""), INFINITY, -INFINITY, 0.0f, -1.0f})
@@ -314,7 +323,6 @@ TEST(ResponseModel, NonFiniteValuesDoNotCrash)
         }
         (void)filterMagnitudeDb(v.data(), bad);
     }
-    SUCCEED();
 }
 
 // The model against the DSP host's measured response, within 0.5 dB from 20 Hz
@@ -345,13 +353,13 @@ TEST_P(ResponseAgreesWithChain, WithinHalfADecibel)
     }
 }
 
-TEST(ResponseDepartsFromChain, DISABLED_WorstDeviationOfEachSetting)
+TEST(ResponseDepartsFromChain, KnownDeparturesDoNotGrow)
 {
     constexpr double rate = 48000;
     const std::vector<float> f = checkFrequencies();
     ResponseCurveModel model(f.data(), uint32_t(f.size()), float(rate));
     std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
-    for (const Setting& s : departureSettings())
+    for (const auto& [s, known] : knownDepartures())
     {
         const Values v = s.values();
         model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
@@ -363,7 +371,7 @@ TEST(ResponseDepartsFromChain, DISABLED_WorstDeviationOfEachSetting)
             if (std::abs(d) > std::abs(worst))
                 worst = d, at = f[i];
         }
-        EXPECT_LE(std::abs(worst), 0.5) << s.name << ": chain - curve = " << worst << " dB at " << at << " Hz";
+        EXPECT_LE(std::abs(worst), known + 0.1) << s.name << ": chain - curve = " << worst << " dB at " << at << " Hz";
     }
 }
 

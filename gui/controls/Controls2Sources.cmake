@@ -1,7 +1,11 @@
-# The control kinds: toggle.
+# The control kinds: toggle and slider, with the value-text block drawing they share.
 target_sources(mrv_gui_controls PRIVATE
+    KelSlider.cpp
+    KelSliderPainter.cpp
     KelToggle.cpp
-    KelTogglePainter.cpp)
-# The selection rectangle crosses threads as one 16-byte atomic, which GCC
-# implements in libatomic.
+    KelTogglePainter.cpp
+    SliderTrack.cpp
+    TextBlockDrawing.cpp)
+# The selection and thumb rectangles cross threads as one 16-byte atomic,
+# which GCC implements in libatomic.
 target_link_libraries(mrv_gui_controls PUBLIC atomic)

@@ -8,6 +8,6 @@ if(TARGET mrv_gui_controls2_test)
 endif()
 
 mrv_add_gtest(mrv_gui_controls2_painter_test
-    SOURCES ToggleGoldenTest.cpp SliderGoldenTest.cpp NumberControlGoldenTest.cpp
+    SOURCES ToggleGoldenTest.cpp SliderGoldenTest.cpp NumberControlGoldenTest.cpp TextBlockDrawingTest.cpp
     LIBS mrv::gui_controls mrv::juce_runtime)
 mrv_use_golden_images(mrv_gui_controls2_painter_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

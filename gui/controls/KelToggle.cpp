@@ -1,0 +1,257 @@
+// Input and state of KelToggle; its drawing is in KelTogglePainter.cpp.
+#include "KelToggle.h"
+
+#include "ParameterConversions.h"
+#include "ParameterSteps.h"
+#include "ParameterTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float glideMs = 75.0f;
+constexpr float switchKnobInset = 2.25f;
+constexpr int64_t focusClickWindowMs = 51;  // a click that just took the focus does not toggle
+constexpr int choiceKind = 8;               // outlines its value grown by 1 px
+
+KelControlTapOptions tapOptionsFor(unsigned index)
+{
+    const ParameterSpec& spec = parameterSpec(int(std::min(index, unsigned(numControlParameters))));
+    const bool tap = spec.tapFactor != 0.0f;
+    return {tap, tap && spec.controlKind != 0};
+}
+
+bool isArrowKey(int code)
+{
+    return code == juce::KeyPress::upKey || code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey
+           || code == juce::KeyPress::rightKey;
+}
+
+std::vector<SkRect> localRects(const std::vector<RectSpec>& rects, const RectSpec& position)
+{
+    std::vector<SkRect> local;
+    local.reserve(rects.size());
+    for (const RectSpec& r : rects)
+        local.push_back(SkRect::MakeXYWH(r.x - position.x, r.y - position.y, r.width, r.height));
+    return local;
+}
+
+SkRect grownByOne(const SkRect& r)
+{
+    return SkRect::MakeXYWH(r.x() - 1, r.y() - 1, std::max(0.0f, r.width() + 2), std::max(0.0f, r.height() + 2));
+}
+} // namespace
+
+KelToggle::KelToggle(juce::KelAudioParameter* parameter, unsigned index, std::vector<RectSpec> stateRects)
+    : KelControl(parameter, index, Options{EntryMode::choice, false, true, false, true}, tapOptionsFor(index)),
+      mStateRects(localRects(stateRects, mTraits.bounds))
+{
+    // Drawn switches get a finer dashed outline than value drawings.
+    if (!hasStateDrawings())
+    {
+        focusData->dashLength = 3;
+        focusData->gapLength = 2;
+        focusData->margin = 2;
+    }
+
+    // The kind's painter replaces the base one; the tap flash keeps its timing.
+    const float tapMs = mPainter->animation(Painter::tapAnimation).timeConstantMs;
+    mTogglePainter = std::make_shared<ControlPainter>(mTraits, mValue.load(), mStateRects,
+                                                      parameterSpec(int(index)).cornerRadius);
+    mTogglePainter->animation(Painter::tapAnimation).setTimeConstant(tapMs);
+    ControlAnimation& glide = mTogglePainter->animation(Painter::valueAnimation);
+    glide.setTimeConstant(glideMs);
+    // The first update places the selection on its value; later changes glide.
+    glide.jump = true;
+    glide.start();
+    mPainter = mTogglePainter;
+    setPainter(mPainter);
+    mPainter->contentChanged = true;
+
+    updateMouseCursor();
+    updateParameterState();
+    valueChanged();
+    refresh(true);
+}
+
+int KelToggle::valueCount() const { return int(parameterSpec(int(mParameterIndex)).stepCount); }
+
+int KelToggle::stateAt(juce::Point<float> point) const
+{
+    for (size_t i = 0; i < mStateRects.size(); ++i)
+        if (mStateRects[i].contains(point.x, point.y))
+            return int(i);
+    return -1;
+}
+
+void KelToggle::advance()
+{
+    const int index = int(mParameterIndex);
+    const float p = getPlainValue();
+    float next = p + stepRatio(index, StepClass::normal, p).value();
+    const ParameterSpec& spec = parameterSpec(index);
+    if (next > spec.maxValue)
+        next = spec.minValue;
+    setPlainValue(false, next);
+}
+
+void KelToggle::selectStateAt(juce::Point<float> point)
+{
+    const int i = stateAt(point);
+    if (i >= 0)
+        setParameterValue(plainToNormalised(int(mParameterIndex), float(i)));
+}
+
+void KelToggle::mouseDown(const juce::MouseEvent& event)
+{
+    if (handlePress(event))
+        return;
+    mDragStartValue = mValue.load();
+    if (handleModifierClick(keyModifiersOf(event.mods.getRawFlags())))
+        return;
+    const int index = int(mParameterIndex);
+    const float selected = snapToStep(index, StepClass::fine, normalisedToPlain(index, mDragStartValue.get()));
+    if (mStateRects.at(size_t(selected)).contains(event.position.x, event.position.y))
+        return; // the release may advance
+    if (mTraits.visualStyle == switchStyle)
+        advance();
+    else
+        selectStateAt(event.position);
+}
+
+void KelToggle::mouseDrag(const juce::MouseEvent& event)
+{
+    if (rebaseDrag(keyModifiersOf(event.mods.getRawFlags()), true, {0, 0}))
+        return;
+    selectStateAt(event.position);
+}
+
+void KelToggle::mouseUp(const juce::MouseEvent& event)
+{
+    if (!mMouseIsDown)
+        return;
+    // Compared with the parameter itself: a click shorter than one editor tick
+    // must not see its own press change as "nothing changed".
+    const bool unchanged = mDragStartValue.isValid() && mDragStartValue.get() == mParameter->getValue();
+    if (valueCount() == 2 && !event.mouseWasDraggedSinceMouseDown() && unchanged
+        && mMouseDownTime - mFocusClickTime >= focusClickWindowMs && stateAt(event.mouseDownPosition) >= 0)
+        advance();
+    KelControl::mouseUp(event);
+}
+
+void KelToggle::mouseMove(const juce::MouseEvent& event)
+{
+    const int i = stateAt(event.position);
+    const std::vector<std::string>& texts = parameterSpec(int(mParameterIndex)).longValueTexts;
+    if (i >= 0 && size_t(i) < texts.size())
+    {
+        const juce::String text = juce::String::fromUTF8(texts[size_t(i)].c_str());
+        if (text != storedTooltip)
+            storedTooltip = text;
+    }
+    KelControl::mouseMove(event);
+}
+
+bool KelToggle::keyDown(const HeldKey& held)
+{
+    if (held.key.getKeyCode() != juce::KeyPress::returnKey)
+        return KelControl::keyDown(held);
+    beginGesture(juce::KelAudioParameter::keyboardGesture);
+    advance();
+    return true;
+}
+
+bool KelToggle::keyUp(const HeldKey& held)
+{
+    const int code = held.key.getKeyCode();
+    if (code == juce::KeyPress::returnKey)
+    {
+        endGesture(juce::KelAudioParameter::keyboardGesture);
+        return true;
+    }
+    if (!isArrowKey(code))
+        return false;
+    if (mParameter->mGestureCounts.at(juce::KelAudioParameter::keyboardGesture) > 0)
+        endGesture(juce::KelAudioParameter::keyboardGesture);
+    return true;
+}
+
+void KelToggle::arrowKeyDown(const HeldKey& held)
+{
+    if (mTraits.controlKind == choiceKind)
+    {
+        KelControl::arrowKeyDown(held);
+        return;
+    }
+    if (!held.isRepeat)
+        beginGesture(juce::KelAudioParameter::keyboardGesture);
+    if (valueCount() == 2)
+    {
+        advance();
+        return;
+    }
+
+    // Spatial navigation: step toward the neighbour that lies in the arrow's direction.
+    const ParameterSpec& spec = parameterSpec(int(mParameterIndex));
+    const int i = int(getPlainValue());
+    const int prev = float(i) == spec.minValue ? i : i - 1;
+    const int next = float(i) == spec.maxValue ? i : i + 1;
+    const SkRect& here = mStateRects.at(size_t(i));
+    const SkRect& before = mStateRects.at(size_t(prev));
+    const SkRect& after = mStateRects.at(size_t(next));
+    const int code = held.key.getKeyCode();
+    const bool vertical = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
+    const bool towardsLess = code == juce::KeyPress::upKey || code == juce::KeyPress::leftKey;
+    auto liesAhead = [&](const SkRect& r) {
+        const float d = vertical ? r.centerY() - here.centerY() : r.centerX() - here.centerX();
+        return towardsLess ? d < -1.0f : d > 1.0f;
+    };
+    const int modifiers = keyModifiersOf(held.key.getModifiers().getRawFlags());
+    const bool beforeAhead = liesAhead(before), afterAhead = liesAhead(after);
+    if (beforeAhead != afterAhead)
+    {
+        if (beforeAhead)
+            decrementValue(modifiers);
+        else
+            incrementValue(modifiers);
+    }
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        decrementValue(modifiers);
+    else
+        incrementValue(modifiers);
+}
+
+void KelToggle::updatePainterData()
+{
+    if (mStateRects.empty())
+        return;
+    SkRect target = mStateRects.at(size_t(int(getPlainValue())));
+    if (mTraits.visualStyle == switchStyle)
+        target = SkRect::MakeXYWH(target.x() + switchKnobInset, target.y() + switchKnobInset,
+                                  std::max(0.0f, target.width() - 2 * switchKnobInset),
+                                  std::max(0.0f, target.height() - 2 * switchKnobInset));
+
+    ControlAnimation& glide = mPainter->animation(Painter::valueAnimation);
+    const bool gliding = glide.active.load() && glide.progress.load() < 1.0f;
+    const float c = glide.coefficient.load();
+    auto follow = [&](float current, float goal) { return gliding ? goal + c * (current - goal) : goal; };
+    mSelection = SkRect::MakeXYWH(follow(mSelection.x(), target.x()), follow(mSelection.y(), target.y()),
+                                  follow(mSelection.width(), target.width()),
+                                  follow(mSelection.height(), target.height()));
+    mTogglePainter->selection.store(mSelection);
+
+    KelFocusRing::Data& ring = *focusData;
+    const SkRect outline = mTraits.controlKind == choiceKind ? grownByOne(mSelection) : mSelection;
+    ring.x = outline.x();
+    ring.y = outline.y() - (ring.shape == 1 || ring.shape == 3 ? 1.0f : 0.0f);
+    ring.width = outline.width();
+    ring.height = outline.height();
+    ring.cornerRadius = parameterSpec(int(mParameterIndex)).cornerRadius;
+    const uint32_t accent = accentArgb(mTraits, mPainter->staging.theme);
+    ring.colour[0] = float(accent >> 16 & 0xff) / 255.0f;
+    ring.colour[1] = float(accent >> 8 & 0xff) / 255.0f;
+    ring.colour[2] = float(accent & 0xff) / 255.0f;
+    ring.colour[3] = 1.0f;
+    ring.visible = true;
+}

@@ -1,0 +1,13 @@
+# Tests of the control kinds: behaviour under a bare X display, pictures without one.
+mrv_add_gtest(mrv_gui_controls2_test
+    SOURCES ToggleTest.cpp SliderTest.cpp NumberControlTest.cpp ${bare_x_dir}/BareXDisplay.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime X11::X11
+    GUI)
+if(TARGET mrv_gui_controls2_test)
+    target_include_directories(mrv_gui_controls2_test PRIVATE ${bare_x_dir})
+endif()
+
+mrv_add_gtest(mrv_gui_controls2_painter_test
+    SOURCES ToggleGoldenTest.cpp SliderGoldenTest.cpp NumberControlGoldenTest.cpp TextBlockDrawingTest.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime)
+mrv_use_golden_images(mrv_gui_controls2_painter_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

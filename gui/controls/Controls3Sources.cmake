@@ -1,0 +1,6 @@
+# Scroll bars and the viewport.
+target_sources(mrv_gui_controls PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/KelScrollBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KelViewport.cpp)
+# The scroll bar's painter record is one 16-byte atomic, which GCC reaches through libatomic.
+target_link_libraries(mrv_gui_controls PUBLIC atomic)

@@ -4,3 +4,7 @@ target_sources(mrv_gui_controls PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KelViewport.cpp)
 # The scroll bar's painter record is one 16-byte atomic, which GCC reaches through libatomic.
 target_link_libraries(mrv_gui_controls PUBLIC atomic)
+# Text buttons and the button row.
+target_sources(mrv_gui_controls PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/KelTextButton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextBlockDrawing.cpp)

@@ -8,3 +8,5 @@ target_link_libraries(mrv_gui_controls PUBLIC atomic)
 target_sources(mrv_gui_controls PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KelTextButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextBlockDrawing.cpp)
+# The side column of task buttons.
+target_sources(mrv_gui_controls PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KelTaskButtons.cpp)

@@ -176,7 +176,9 @@ void KelTextButton::Painter::paintContent(SkCanvas* canvas, const Data& d, float
             canvas->scale(growth, growth);
             canvas->translate(-w / 2, -h / 2);
         }
-        shown->paragraph->layout(w);
+        // Owners lay their paragraphs out for their own width; one never laid out takes the button's.
+        if (!shown->paragraph->layoutWidth.isValid())
+            shown->paragraph->layout(w);
         shown->paragraph->paint(canvas, 1, 1, SkRect::MakeWH(w, h));
     }
     canvas->restoreToCount(saved);

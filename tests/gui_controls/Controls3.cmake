@@ -12,3 +12,8 @@ mrv_use_golden_images(mrv_gui_text_button_test ${CMAKE_CURRENT_LIST_DIR}/goldens
 mrv_add_gtest(mrv_gui_task_buttons_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/TaskButtonsTest.cpp
     LIBS mrv::gui_controls mrv::juce_runtime)
+
+mrv_add_gtest(mrv_gui_toolbar_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ToolbarTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ToolbarGoldenTest.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime)
+mrv_use_golden_images(mrv_gui_toolbar_test ${CMAKE_CURRENT_LIST_DIR}/goldens)

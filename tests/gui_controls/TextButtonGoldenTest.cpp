@@ -82,6 +82,8 @@ class TextButtonGoldens : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juceRuntime;
+    // Held for the whole test: the shared look and feel (and its theme) lives only while someone holds it.
+    const std::shared_ptr<KelLookAndFeelWrapper> lookAndFeel = KelLookAndFeelWrapper::getInstance();
 };
 
 TEST_F(TextButtonGoldens, LightAndDark)

@@ -17,3 +17,12 @@ mrv_add_gtest(mrv_gui_toolbar_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ToolbarTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ToolbarGoldenTest.cpp
     LIBS mrv::gui_controls mrv::juce_runtime)
 mrv_use_golden_images(mrv_gui_toolbar_test ${CMAKE_CURRENT_LIST_DIR}/goldens)
+
+# Focus moves need a window: the look-and-feel tests' bare X display set-up.
+mrv_add_gtest(mrv_gui_text_button_focus_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextButtonFocusTest.cpp ${PROJECT_SOURCE_DIR}/tests/gui_core/lookfeel/BareXDisplay.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime X11::X11
+    GUI)
+if(TARGET mrv_gui_text_button_focus_test)
+    target_include_directories(mrv_gui_text_button_focus_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui_core/lookfeel)
+endif()

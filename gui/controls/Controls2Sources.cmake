@@ -8,6 +8,3 @@ target_sources(mrv_gui_controls PRIVATE
     KelTogglePainter.cpp
     SliderTrack.cpp
     TextBlockDrawing.cpp)
-# The selection and thumb rectangles cross threads as one 16-byte atomic,
-# which GCC implements in libatomic.
-target_link_libraries(mrv_gui_controls PUBLIC atomic)

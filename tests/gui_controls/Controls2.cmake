@@ -1,11 +1,8 @@
 # Tests of the control kinds: behaviour under a bare X display, pictures without one.
 mrv_add_gtest(mrv_gui_controls2_test
-    SOURCES ToggleTest.cpp SliderTest.cpp NumberControlTest.cpp ${bare_x_dir}/BareXDisplay.cpp
+    SOURCES ToggleTest.cpp SliderTest.cpp NumberControlTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
     LIBS mrv::gui_controls mrv::juce_runtime X11::X11
     GUI)
-if(TARGET mrv_gui_controls2_test)
-    target_include_directories(mrv_gui_controls2_test PRIVATE ${bare_x_dir})
-endif()
 
 mrv_add_gtest(mrv_gui_controls2_painter_test
     SOURCES ToggleGoldenTest.cpp SliderGoldenTest.cpp NumberControlGoldenTest.cpp TextBlockDrawingTest.cpp

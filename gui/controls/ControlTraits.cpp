@@ -30,6 +30,7 @@ ControlTraits controlTraits(int index)
     const float minimum = index <= 1 ? 0.0f : spec.minValue;
     t.bipolar = !t.discrete && minimum < 0.0f;
     t.horizontal = spec.horizontal;
+    t.tapScale = spec.tapFactor;
     t.noteEntry = spec.valueKind == unitHz;
     t.acceptsTempoSync = (t.unitType == unitHz && !t.noteEntry) || t.unitType == unitTime || t.unitType == unitBeats;
     t.bounds = spec.bounds;

@@ -30,6 +30,19 @@ int keyModifiersOf(int modifierFlags)
                              | juce::ModifierKeys::middleButtonModifier);
 }
 
+KelControlOptions draggedValueOptions(unsigned index)
+{
+    const ControlTraits traits = controlTraits(int(index));
+    return {entryModeFor(traits), false, true, false, traits.tapScale != 0.0f};
+}
+
+KelControlTapOptions tapOptionsFor(unsigned index)
+{
+    const ControlTraits traits = controlTraits(int(index));
+    const bool tap = traits.tapScale != 0.0f;
+    return {tap, tap && traits.controlKind != 0};
+}
+
 KelControl::KelControl(juce::KelAudioParameter* parameter, unsigned index, Options options, TapOptions tapOptions)
     : mParameter(parameter),
       mParameterIndex(index),

@@ -47,6 +47,15 @@ struct KelControlTapOptions
     bool onClick = false;
 };
 
+// What the controls dragged along a track (slider, number control) share: typed
+// entry by the parameter's kind, one gesture per press, key repeats consumed
+// where the parameter taps. Any thread; reads the parameter table.
+KelControlOptions draggedValueOptions(unsigned index);
+
+// A parameter's tap rule: it taps when its tap scale is set, and a click taps
+// for every control kind but 0. Any thread; reads the parameter table.
+KelControlTapOptions tapOptionsFor(unsigned index);
+
 class KelControl : public juce::KelComponent, public KelFocusRing, public KelTooltipClient, public KelKeyHandler
 {
 public:

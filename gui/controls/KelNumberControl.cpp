@@ -16,18 +16,6 @@ constexpr float glideMs = 150.0f;
 constexpr float pixelsPerFineStep = 3.0f;
 constexpr int textOnlyStyle = 9, edgeBarStyle = 11;
 
-KelControlOptions numberOptions(unsigned index)
-{
-    const ControlTraits traits = controlTraits(int(index));
-    return {entryModeFor(traits), false, true, false, traits.tapScale != 0.0f};
-}
-
-KelControlTapOptions numberTapOptions(unsigned index)
-{
-    const ControlTraits traits = controlTraits(int(index));
-    const bool tap = traits.tapScale != 0.0f;
-    return {tap, tap && traits.controlKind != 0};
-}
 
 float dragLengthOf(unsigned index)
 {
@@ -39,7 +27,7 @@ float roundHalfTowardZero(float x) { return x >= 0 ? std::ceil(x - 0.5f) : std::
 } // namespace
 
 KelNumberControl::KelNumberControl(juce::KelAudioParameter* parameter, unsigned index)
-    : KelControl(parameter, index, numberOptions(index), numberTapOptions(index)), mDragLength(dragLengthOf(index))
+    : KelControl(parameter, index, draggedValueOptions(index), tapOptionsFor(index)), mDragLength(dragLengthOf(index))
 {
     const float cornerRadius = parameterSpec(int(index)).cornerRadius;
     const float tapMs = mPainter->animation(Painter::tapAnimation).timeConstantMs;

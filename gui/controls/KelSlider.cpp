@@ -14,18 +14,6 @@ namespace
 constexpr float dragGlideMs = 50.0f, glideMs = 100.0f;
 constexpr int edgeLineStyle = 11, popUpStyle = 10;
 
-KelControlOptions sliderOptions(unsigned index)
-{
-    const ControlTraits traits = controlTraits(int(index));
-    return {entryModeFor(traits), false, true, false, traits.tapScale != 0.0f};
-}
-
-KelControlTapOptions sliderTapOptions(unsigned index)
-{
-    const ControlTraits traits = controlTraits(int(index));
-    const bool tap = traits.tapScale != 0.0f;
-    return {tap, tap && traits.controlKind != 0};
-}
 
 juce::AffineTransform toJuce(const SkMatrix& m)
 {
@@ -37,7 +25,7 @@ float roundHalfTowardZero(float x) { return x >= 0 ? std::ceil(x - 0.5f) : std::
 } // namespace
 
 KelSlider::KelSlider(juce::KelAudioParameter* parameter, unsigned index, int role, unsigned thumbWidth)
-    : KelControl(parameter, index, sliderOptions(index), sliderTapOptions(index)),
+    : KelControl(parameter, index, draggedValueOptions(index), tapOptionsFor(index)),
       mTrack(SliderTrack::make(mTraits, role, float(thumbWidth), parameterSpec(int(index)).cornerRadius)),
       mThumb(SkRect::MakeWH(mTrack.thumbWidth, mTrack.thumbHeight)),
       mTarget(mThumb)

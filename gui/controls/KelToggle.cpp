@@ -15,13 +15,6 @@ constexpr float switchKnobInset = 2.25f;
 constexpr int64_t focusClickWindowMs = 51;  // a click that just took the focus does not toggle
 constexpr int choiceKind = 8;               // outlines its value grown by 1 px
 
-KelControlTapOptions tapOptionsFor(unsigned index)
-{
-    const ParameterSpec& spec = parameterSpec(int(std::min(index, unsigned(numControlParameters))));
-    const bool tap = spec.tapFactor != 0.0f;
-    return {tap, tap && spec.controlKind != 0};
-}
-
 bool isArrowKey(int code)
 {
     return code == juce::KeyPress::upKey || code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey

@@ -4,10 +4,16 @@
 
 #include <initializer_list>
 
+namespace
+{
+int ignoreProtocolError(Display*, XErrorEvent*) { return 0; }
+} // namespace
+
 BareXDisplay::BareXDisplay() : mDisplay(XOpenDisplay(nullptr))
 {
     if (mDisplay == nullptr)
         return;
+    XSetErrorHandler(ignoreProtocolError);
     for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
         XInternAtom(mDisplay, name, False);

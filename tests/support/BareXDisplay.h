@@ -3,6 +3,10 @@
 // looks some window-manager atoms up without creating them, and its first
 // window fails when they are missing. The connection is kept open while the
 // object lives, since a display whose last client leaves resets its atoms.
+// It also sets the error handler JUCE sets only for a standalone application,
+// which ignores protocol errors: GUI tests share one display, and JUCE walking
+// the window tree meets windows that other test programs have just closed,
+// on which Xlib's default handler ends the program.
 // Any thread; one per test program. Xlib stays out of this header: its
 // macros clash with the test framework's names.
 

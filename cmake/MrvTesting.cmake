@@ -8,7 +8,8 @@
 #   TSAN:  the test also runs in the thread-sanitizer build (./test.sh builds
 #          only these tests there).
 #   RTSAN: link the real-time sanitizer runtime (not in sanitizer builds).
-#   GUI:   needs a display; test.sh runs it under xvfb-run.
+#   GUI:   needs a display (test.sh runs it under xvfb-run); runs alone, since
+#          windows on one display take each other's focus.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -45,6 +46,11 @@ function(mrv_add_gtest name)
     endif()
     if(environment)
         list(APPEND properties ENVIRONMENT "${environment}")
+    endif()
+    # Windows on one shared display take each other's keyboard focus (which
+    # also closes open menus), so tests that open them run one at a time.
+    if(T_GUI)
+        list(APPEND properties RUN_SERIAL TRUE)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60

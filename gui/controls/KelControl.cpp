@@ -73,6 +73,22 @@ KelControl::KelControl(juce::KelAudioParameter* parameter, unsigned index, Optio
 
 KelControl::~KelControl() { removeKeyListener(this); }
 
+void KelControl::replacePainter(std::shared_ptr<Painter> painter)
+{
+    painter->animation(Painter::tapAnimation).setTimeConstant(mPainter->animation(Painter::tapAnimation).timeConstantMs);
+    mPainter = std::move(painter);
+    setPainter(mPainter);
+    mPainter->contentChanged = true;
+}
+
+void KelControl::settleNewKind()
+{
+    updateMouseCursor();
+    updateParameterState();
+    valueChanged();
+    refresh(true);
+}
+
 // --- state from the parameter and the editor
 
 void KelControl::updateParameterState()

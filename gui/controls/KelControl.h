@@ -174,6 +174,13 @@ public:
     bool mPopupOpen = false;
 
 protected:
+    // For a control kind's constructor (message thread): its painter takes the
+    // base one's place and keeps the tap flash's timing.
+    void replacePainter(std::shared_ptr<Painter> painter);
+    // For the end of a control kind's constructor (message thread): cursor,
+    // enablement, value and drawing brought up to date for the kind.
+    void settleNewKind();
+
     // Sets the parameter to a normalised value and tells the host.
     void setParameterValue(float normalised);
     // Runs change inside one gesture of a source (the press gesture when one

@@ -30,12 +30,8 @@ KelNumberControl::KelNumberControl(juce::KelAudioParameter* parameter, unsigned 
     : KelControl(parameter, index, draggedValueOptions(index), tapOptionsFor(index)), mDragLength(dragLengthOf(index))
 {
     const float cornerRadius = parameterSpec(int(index)).cornerRadius;
-    const float tapMs = mPainter->animation(Painter::tapAnimation).timeConstantMs;
     mNumberPainter = std::make_shared<ControlPainter>(mTraits, mValue.load(), cornerRadius);
-    mNumberPainter->animation(Painter::tapAnimation).setTimeConstant(tapMs);
-    mPainter = mNumberPainter;
-    setPainter(mPainter);
-    mPainter->contentChanged = true;
+    replacePainter(mNumberPainter);
 
     // The outline sits on the value area and is set once.
     const RectSpec& a = mTraits.valueArea;
@@ -55,10 +51,7 @@ KelNumberControl::KelNumberControl(juce::KelAudioParameter* parameter, unsigned 
     ring.colour[3] = 1.0f;
     ring.visible = true;
 
-    updateMouseCursor();
-    updateParameterState();
-    valueChanged();
-    refresh(true);
+    settleNewKind();
 }
 
 void KelNumberControl::updateMouseCursor()

@@ -37,19 +37,10 @@ KelSlider::KelSlider(juce::KelAudioParameter* parameter, unsigned index, int rol
     else if (mTraits.visualStyle == popUpStyle)
         focusData->margin = 2.0f;
 
-    // The kind's painter replaces the base one; the tap flash keeps its timing.
-    const float tapMs = mPainter->animation(Painter::tapAnimation).timeConstantMs;
     mSliderPainter = std::make_shared<ControlPainter>(mTraits, mValue.load(), mTrack);
-    mSliderPainter->animation(Painter::tapAnimation).setTimeConstant(tapMs);
     mSliderPainter->thumb.store(mThumb);
-    mPainter = mSliderPainter;
-    setPainter(mPainter);
-    mPainter->contentChanged = true;
-
-    updateMouseCursor();
-    updateParameterState();
-    valueChanged();
-    refresh(true);
+    replacePainter(mSliderPainter);
+    settleNewKind();
 }
 
 SkMatrix KelSlider::getThumbTransform(bool withSkew) const

@@ -48,24 +48,15 @@ KelToggle::KelToggle(juce::KelAudioParameter* parameter, unsigned index, std::ve
         focusData->margin = 2;
     }
 
-    // The kind's painter replaces the base one; the tap flash keeps its timing.
-    const float tapMs = mPainter->animation(Painter::tapAnimation).timeConstantMs;
     mTogglePainter = std::make_shared<ControlPainter>(mTraits, mValue.load(), mStateRects,
                                                       parameterSpec(int(index)).cornerRadius);
-    mTogglePainter->animation(Painter::tapAnimation).setTimeConstant(tapMs);
     ControlAnimation& glide = mTogglePainter->animation(Painter::valueAnimation);
     glide.setTimeConstant(glideMs);
     // The first update places the selection on its value; later changes glide.
     glide.jump = true;
     glide.start();
-    mPainter = mTogglePainter;
-    setPainter(mPainter);
-    mPainter->contentChanged = true;
-
-    updateMouseCursor();
-    updateParameterState();
-    valueChanged();
-    refresh(true);
+    replacePainter(mTogglePainter);
+    settleNewKind();
 }
 
 int KelToggle::valueCount() const { return int(parameterSpec(int(mParameterIndex)).stepCount); }

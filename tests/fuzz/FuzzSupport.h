@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the fuzz harnesses.
 
+#include "UniqueTempFolder.h"
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
@@ -21,10 +22,9 @@
 // A private folder in the system's temporary folder for the whole run, removed at exit.
 struct FuzzTempFolder
 {
-    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("mrv-fuzz", "", false);
+    juce::File root = juce::File(mrvtest::makeUniqueTempFolder("mrv-fuzz").string());
 
-    FuzzTempFolder() { FUZZ_CHECK(root.createDirectory()); }
+    FuzzTempFolder() { FUZZ_CHECK(root.isDirectory()); }
     ~FuzzTempFolder() { root.deleteRecursively(); }
 
     juce::File file(const char* name) const { return root.getChildFile(name); }

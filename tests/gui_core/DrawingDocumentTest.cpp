@@ -1,3 +1,4 @@
+#include "UniqueTempFolder.h"
 #include "GzipFixtures.h"
 #include "KeDrawingData.h"
 #include "KeDrawingJSON.h"
@@ -19,11 +20,11 @@ namespace
 class TranslationsFolder : public ::testing::Test
 {
 protected:
-    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("mrv-drawing", "", false);
+    juce::File root = juce::File(mrvtest::makeUniqueTempFolder("mrv-drawing").string());
 
     void SetUp() override
     {
+        ASSERT_TRUE(root.isDirectory());
         ASSERT_TRUE(root.getChildFile("dirs").createDirectory());
         ::setenv("XDG_DATA_HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_DATA_DIRS", root.getChildFile("dirs").getFullPathName().toRawUTF8(), 1);

@@ -1,3 +1,4 @@
+#include "UniqueTempFolder.h"
 #include "GoldenImage.h"
 #include "GzipFixtures.h"
 #include "KelLayoutComponent.h"
@@ -18,11 +19,11 @@ class LayoutPaneTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("mrv-pane", "", false);
+    juce::File root = juce::File(mrvtest::makeUniqueTempFolder("mrv-pane").string());
 
     void SetUp() override
     {
+        ASSERT_TRUE(root.isDirectory());
         ASSERT_TRUE(root.getChildFile("dirs").createDirectory());
         ::setenv("XDG_DATA_HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
         ::setenv("XDG_DATA_DIRS", root.getChildFile("dirs").getFullPathName().toRawUTF8(), 1);

@@ -4,22 +4,21 @@
 // afterwards, so tests never read or write the user's own preferences.
 // Create it before anything reads the preferences; one at a time per process.
 
+#include "UniqueTempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
 
 class TemporaryPreferenceFolder
 {
 public:
     TemporaryPreferenceFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mrv-prefs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            mRoot = pattern;
+        mRoot = mrvtest::makeUniqueTempFolder("mrv-prefs");
         remember("XDG_CONFIG_HOME", mOldConfig);
         remember("XDG_DATA_HOME", mOldData);
         std::filesystem::create_directories(config());

@@ -1,0 +1,6 @@
+# The text editor.
+target_sources(mrv_gui_controls PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/KelTextEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KelTextEditorInput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KelTextEditorPainter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextIndices.cpp)

@@ -25,3 +25,11 @@ mrv_add_gtest(mrv_gui_text_editor_window_test
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
     DEPENDS mrv_installed_content
     GUI)
+
+mrv_add_gtest(mrv_gui_labelled_field_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/LabelledFieldTest.cpp ${installed_fonts_dir}/InstalledTextFonts.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime
+    INCLUDES ${installed_fonts_dir}
+    DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
+    DEPENDS mrv_installed_content)
+mrv_use_golden_images(mrv_gui_labelled_field_test ${CMAKE_CURRENT_LIST_DIR}/goldens)

@@ -62,4 +62,16 @@ bool KelMetaComponent::refresh(bool force)
         changed = child->refresh(false) || changed;
     return changed;
 }
+
+void KelMetaComponent::invalidateAll()
+{
+    for (const auto& child : childComponents)
+    {
+        if (auto* container = dynamic_cast<KelMetaComponent*>(child.get()))
+            container->invalidateAll();
+        else
+            child->scaffold->markDirty();
+    }
+    scaffold->markDirty();
+}
 } // namespace juce

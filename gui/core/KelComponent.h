@@ -48,6 +48,9 @@ public:
     // Not showing and not forced: false, children untouched. Otherwise
     // refresh(false) on every owned child; true if any changed.
     bool refresh(bool force) override;
+    // Marks this layer and those of every owned child, depth first through
+    // owned containers, for a redraw at the next frame.
+    void invalidateAll();
 
     std::vector<std::shared_ptr<KelComponent>> childComponents;
 };

@@ -21,7 +21,7 @@ void KelGenericForm::setFields(std::vector<std::shared_ptr<juce::Component>> fie
     for (const auto& field : mFields)
         if (field != nullptr)
             addChild(field);
-    repaint();
+    invalidateAll();
 }
 
 std::unique_ptr<juce::ComponentTraverser> KelGenericForm::createKeyboardFocusTraverser()

@@ -43,7 +43,8 @@ public:
     };
 
     // Replaces the fields: removes every child, shows and adds the fields in
-    // order, and repaints. Lays nothing out until the next resize.
+    // order, and marks every layer of the form for a redraw. Lays nothing
+    // out until the next resize.
     void setFields(std::vector<std::shared_ptr<juce::Component>> fields);
     const std::vector<std::shared_ptr<juce::Component>>& fields() const { return mFields; }
 

@@ -33,3 +33,7 @@ mrv_add_gtest(mrv_gui_labelled_field_test
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
     DEPENDS mrv_installed_content)
 mrv_use_golden_images(mrv_gui_labelled_field_test ${CMAKE_CURRENT_LIST_DIR}/goldens)
+
+mrv_add_gtest(mrv_gui_generic_form_fields_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/GenericFormFieldsTest.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime)

@@ -23,6 +23,15 @@ constexpr juce_wchar bullet = 0x2022;
 using skia::textlayout::RectHeightStyle;
 using skia::textlayout::RectWidthStyle;
 
+std::shared_ptr<KelParagraph> laidOutLine(const std::string& text, const KelTextStyle& style)
+{
+    auto line = std::make_shared<KelParagraph>();
+    line->reset(false);
+    line->addText(text, style);
+    line->layout(layoutWidth);
+    return line;
+}
+
 // The first box of a range of the laid-out line, in the line's coordinates.
 std::optional<SkRect> firstBox(const KelParagraph* paragraph, const String& shown, Range<int> codePoints)
 {
@@ -109,15 +118,19 @@ void KelTextEditor::updateTextLayout()
         shown = mPlaceholder;
         colour = mPlaceholderColour;
     }
-    auto paragraph = std::make_shared<KelParagraph>();
-    paragraph->reset(false);
-    KelTextStyle style = mStyle;
-    style.size = displaySize;
-    style.fillColour = colour;
-    paragraph->addText(shown.toStdString(), style);
-    paragraph->layout(layoutWidth);
-    mParagraph = paragraph;
-    mPainter->paragraph.store(std::move(paragraph));
+    // Shaped again only when what is drawn changed; caret moves only scroll.
+    if (mParagraph == nullptr || shown != mLaidOut.text || colour != mLaidOut.colour || mStyle.fontId != mLaidOut.fontId)
+    {
+        KelTextStyle style = mStyle;
+        style.size = displaySize;
+        style.fillColour = colour;
+        const std::string utf8 = shown.toStdString();
+        // The painter gets a line of its own: a paragraph's queries and its
+        // painting share cached state, and this thread keeps querying ours.
+        mParagraph = laidOutLine(utf8, style);
+        mPainter->paragraph.store(laidOutLine(utf8, style));
+        mLaidOut = {shown, colour, mStyle.fontId};
+    }
 
     if (mParagraph->paragraph == nullptr)
         mTextOffset = {margin, topOfLine};

@@ -51,8 +51,6 @@ public:
         };
 
         void paint(SkCanvas* canvas) override;
-        // Render thread: the caret's phase in its blink, 0 to 1 (hidden above 0.5).
-        float blinkPhase() const { return mPhase; }
 
         MRVDataMover<Data> data;
         std::atomic<std::shared_ptr<KelParagraph>> paragraph;
@@ -61,7 +59,7 @@ public:
 
     private:
         Data mData;
-        float mPhase = 0;
+        float mPhase = 0; // of the caret's blink, 0 to 1; hidden above 0.5
     };
 
     KelTextEditor();
@@ -160,13 +158,19 @@ private:
     bool mReadOnly = false;
     bool mConsumeReturnAndEscape = true;
     bool mSelectAllOnFocus = false;
-    int mInset = 2;
+    const int mInset = 2;
     Point<float> mTextOffset{7, 3};
     int mCaret = 0;
     Range<int> mSelection;
     int mDragAnchor = 0; // 0 undecided, 1 the start moves, 2 the end moves
     Array<Range<int>> mComposition;
     std::shared_ptr<KelParagraph> mParagraph;
+    struct
+    {
+        String text;
+        uint32_t colour = 0;
+        int32_t fontId = -1;
+    } mLaidOut; // what mParagraph shows
     bool mShowsPlaceholder = false;
     bool mPressWasPopup = false;
     std::atomic<bool> mDirty{true};

@@ -37,3 +37,9 @@ mrv_use_golden_images(mrv_gui_labelled_field_test ${CMAKE_CURRENT_LIST_DIR}/gold
 mrv_add_gtest(mrv_gui_generic_form_fields_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/GenericFormFieldsTest.cpp
     LIBS mrv::gui_controls mrv::juce_runtime)
+
+# Painting on another thread while editing; also run under the thread sanitizer.
+mrv_add_gtest(mrv_gui_text_editor_threads_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextEditorThreadsTest.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime
+    TSAN)

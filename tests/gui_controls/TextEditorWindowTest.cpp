@@ -1,7 +1,8 @@
 // The text editor in a real window on the X display: the placeholder and the
 // caret follow the keyboard focus, the clipboard keys (with copying blocked
 // in password mode, read-only copying and trimmed pastes), and text typed
-// with xdotool, Latin and not, and a Ctrl+V paste, read back from the field.
+// with xdotool, Latin and not, and a Ctrl+V paste, read back from the field;
+// a right press opens the menu.
 #include "BareXDisplay.h"
 #include "KelTextEditor.h"
 #include "MessageLoop.h"
@@ -181,4 +182,27 @@ TEST_F(TextEditorWindowTest, TextTypedOnTheKeyboardArrives)
     const juce::String expected = typed.dropLastCharacters(1) + juce::String::fromUTF8("\xD9\x85\xD8\xB2\xD9\x8A\xD8\xAC");
     EXPECT_TRUE(mrvtest::dispatchUntil([&] { return editor.getText() == expected; })) << editor.getText();
     EXPECT_EQ(editor.getCaretPosition(), expected.length());
+}
+
+TEST_F(TextEditorWindowTest, ARightPressOpensTheMenuAndKeepsTheSelection)
+{
+    editor.setText("hello brave world");
+    focus(editor);
+    editor.setHighlightedRegion({6, 11});
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), {20, 13},
+                                 ModifierKeys(ModifierKeys::rightButtonModifier), 1.0f, 0, 0, 0, 0, &editor, &editor,
+                                 juce::Time::getCurrentTime(), {20, 13}, juce::Time::getCurrentTime(), 1, false);
+    editor.mouseDown(press);
+    editor.mouseUp(press);
+    EXPECT_TRUE(mrvtest::dispatchUntil(
+        [&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }))
+        << "no menu window";
+    EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(6, 11));
+    // Dismissed, the menu runs nothing.
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE(mrvtest::dispatchUntil(
+        [&] { return juce::Desktop::getInstance().getNumComponents() == windowsBefore; }));
+    EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(6, 11));
+    EXPECT_EQ(editor.getText(), "hello brave world");
 }

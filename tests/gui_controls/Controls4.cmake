@@ -1,0 +1,11 @@
+# Tests of the choice controls: the indexed control's behaviour under a bare X
+# display, and its pictures.
+mrv_add_gtest(mrv_gui_controls4_test
+    SOURCES IndexedControlTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime X11::X11
+    GUI)
+
+mrv_add_gtest(mrv_gui_controls4_painter_test
+    SOURCES IndexedControlGoldenTest.cpp
+    LIBS mrv::gui_controls mrv::juce_runtime)
+mrv_use_golden_images(mrv_gui_controls4_painter_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

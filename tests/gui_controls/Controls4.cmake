@@ -1,11 +1,11 @@
 # Tests of the choice controls: the indexed control's behaviour under a bare X
-# display, and its pictures.
+# display, the HUD's without one, and the pictures of both.
 mrv_add_gtest(mrv_gui_controls4_test
     SOURCES IndexedControlTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
     LIBS mrv::gui_controls mrv::juce_runtime X11::X11
     GUI)
 
 mrv_add_gtest(mrv_gui_controls4_painter_test
-    SOURCES IndexedControlGoldenTest.cpp
+    SOURCES IndexedControlGoldenTest.cpp HUDControlTest.cpp HUDControlGoldenTest.cpp
     LIBS mrv::gui_controls mrv::juce_runtime)
 mrv_use_golden_images(mrv_gui_controls4_painter_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

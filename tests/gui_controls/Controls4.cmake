@@ -1,11 +1,12 @@
-# Tests of the choice controls: the indexed control's behaviour under a bare X
-# display, the HUD's without one, and the pictures of both.
+# Tests of the choice and display-drawn controls: the indexed and sketch
+# controls' behaviour under a bare X display, the HUD's without one, and the
+# pictures of all three.
 mrv_add_gtest(mrv_gui_controls4_test
-    SOURCES IndexedControlTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
+    SOURCES IndexedControlTest.cpp SketchControlTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
     LIBS mrv::gui_controls mrv::juce_runtime X11::X11
     GUI)
 
 mrv_add_gtest(mrv_gui_controls4_painter_test
-    SOURCES IndexedControlGoldenTest.cpp HUDControlTest.cpp HUDControlGoldenTest.cpp
+    SOURCES IndexedControlGoldenTest.cpp HUDControlTest.cpp HUDControlGoldenTest.cpp SketchControlGoldenTest.cpp
     LIBS mrv::gui_controls mrv::juce_runtime)
 mrv_use_golden_images(mrv_gui_controls4_painter_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

@@ -4,6 +4,7 @@
 // parameter states, and mouse and dropped-file input turned into host
 // gestures (also across MIDI learn and a display going away).
 #include "HostGestureSpy.h"
+#include "KelControl.h"
 #include "KelSketchPublic.h"
 #include "MessageLoop.h"
 #include "ParameterConversions.h"
@@ -446,5 +447,44 @@ TEST_F(DisplayPanelTest, AChangeOfAParameterOutsideTheTableThrowsAndLeavesNothin
     HostGestureSpy spy(processor.parameter(P::bassGain));
     drag();
     EXPECT_EQ(spy.pattern(), "[vv]") << "the failed events left nothing pending";
+}
+} // namespace
+
+namespace
+{
+// Over the thumbnail: its arrow keys step the bass gain's control.
+class KeyElement : public MRVSketch
+{
+public:
+    KeyElement() : MRVSketch(thumbnailId) {}
+    void arrowKeyTargets(const SketchKey&, std::vector<int32_t>& targets) override { targets = {int32_t(P::bassGain)}; }
+};
+
+TEST_F(DisplayPanelTest, ArrowKeysOfAFocusedElementStepTheRegisteredControlUntilFocusIsLost)
+{
+    auto control = std::make_shared<KelBlankControl>(&processor.parameter(P::bassGain), P::bassGain);
+    panel.controlMap[P::bassGain] = control;
+    const juce::KeyPress up(juce::KeyPress::upKey);
+    EXPECT_FALSE(panel.keyPressed(up)) << "no display, no keys";
+
+    panel.setHostConfig(validRecord());
+    auto element = std::make_shared<KeyElement>();
+    panel.display->addElement(element);
+    EXPECT_FALSE(panel.keyPressed(up)) << "no focused element, no keys";
+
+    const auto& elements = panel.display->elements;
+    panel.display->focusedElement = int(std::find(elements.begin(), elements.end(), element) - elements.begin());
+    HostGestureSpy spy(processor.parameter(P::bassGain));
+    const float before = processor.parameter(P::bassGain).getValue();
+    EXPECT_TRUE(panel.keyPressed(up));
+    EXPECT_TRUE(panel.keyPressed(up)) << "an auto-repeat steps inside the same gesture";
+    EXPECT_GT(processor.parameter(P::bassGain).getValue(), before);
+    EXPECT_EQ(spy.begins(), 1);
+    EXPECT_EQ(spy.ends(), 0);
+
+    panel.focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(spy.ends(), 1) << "losing focus releases the held key at the control";
+    EXPECT_EQ(panel.display->focusedElement, -1);
+    EXPECT_FALSE(panel.keyPressed(up));
 }
 } // namespace

@@ -43,6 +43,12 @@ KelSlider::KelSlider(juce::KelAudioParameter* parameter, unsigned index, int rol
     settleNewKind();
 }
 
+void KelSlider::resized()
+{
+    mSliderPainter->componentHeight = float(getHeight());
+    markTextDirty();
+}
+
 SkMatrix KelSlider::getThumbTransform(bool withSkew) const
 {
     return mTrack.thumbTransform(mThumb, float(getHeight()), withSkew);

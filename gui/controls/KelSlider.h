@@ -32,6 +32,8 @@ public:
         void paintControl(SkCanvas* canvas, const Data& data) override;
 
         std::atomic<SkRect> thumb{SkRect::MakeEmpty()};
+        // The component's height, which places a range handle's thumb by the centre line.
+        std::atomic<float> componentHeight{0};
 
     private:
         const SliderTrack mTrack;
@@ -44,6 +46,7 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
     bool hitTest(int x, int y) override;
+    void resized() override;
     void updatePainterData() override;
     bool containsValuePoint(juce::Point<float> point) const override;
 

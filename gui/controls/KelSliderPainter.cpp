@@ -28,7 +28,7 @@ void KelSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
     const SkRect rect = thumb.load();
     const SkRRect body = SkRRect::MakeRectXY(rect, mTrack.cornerRadius, mTrack.cornerRadius);
     const int saveCount = canvas->save();
-    canvas->concat(mTrack.thumbTransform(rect, mTraits.bounds.height, true));
+    canvas->concat(mTrack.thumbTransform(rect, componentHeight.load(), true));
 
     SkPaint shadow;
     shadow.setAntiAlias(true);

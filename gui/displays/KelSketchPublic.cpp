@@ -517,16 +517,32 @@ bool KelSketchPublic::DisplayKeyHandler::keyUp(const HeldKey& key)
     return mPanel.display && mPanel.display->keyUp(sketchKeyOf(key));
 }
 
-// No element of the product display hosts a display-drawn control, so no
-// element claims a key from one and the control handles it itself.
-bool KelSketchPublic::SketchControlKeyForwarder::keyPressed(const juce::KeyPress&, juce::Component*)
+namespace
 {
-    std::lock_guard<std::recursive_mutex> lock(mPanel.mutex);
+// The first element hosting the control a key came from that consumes the key.
+template <class Deliver>
+bool deliverToHostingElement(const KelSketchAbstract& display, juce::Component* origin, Deliver deliver)
+{
+    for (const auto& element : display.elements)
+        for (const auto& control : element->sketchControls)
+            if (control.get() == origin && deliver(*element))
+                return true;
     return false;
 }
+} // namespace
 
-bool KelSketchPublic::SketchControlKeyForwarder::keyStateChanged(bool, juce::Component*)
+bool KelSketchPublic::SketchControlKeyForwarder::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     std::lock_guard<std::recursive_mutex> lock(mPanel.mutex);
-    return false;
+    return mPanel.display
+           && deliverToHostingElement(*mPanel.display, origin,
+                                      [&](MRVSketch& element) { return element.keyPressed(key, origin); });
+}
+
+bool KelSketchPublic::SketchControlKeyForwarder::keyStateChanged(bool isKeyDown, juce::Component* origin)
+{
+    std::lock_guard<std::recursive_mutex> lock(mPanel.mutex);
+    return mPanel.display
+           && deliverToHostingElement(*mPanel.display, origin,
+                                      [&](MRVSketch& element) { return element.keyStateChanged(isKeyDown, origin); });
 }

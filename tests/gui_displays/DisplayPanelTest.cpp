@@ -488,3 +488,78 @@ TEST_F(DisplayPanelTest, ArrowKeysOfAFocusedElementStepTheRegisteredControlUntil
     EXPECT_FALSE(panel.keyPressed(up));
 }
 } // namespace
+
+namespace
+{
+// An element hosting one display-drawn control, consuming its keys when told to.
+class HostingElement : public MRVSketch
+{
+public:
+    explicit HostingElement(bool consumes) : MRVSketch(thumbnailId), consumes(consumes) {}
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        pressed.push_back(key.getKeyCode());
+        return consumes;
+    }
+    bool keyStateChanged(bool isKeyDown, juce::Component*) override
+    {
+        stateChanges += isKeyDown ? "d" : "u";
+        return consumes;
+    }
+    bool consumes;
+    std::vector<int> pressed;
+    std::string stateChanges;
+};
+
+TEST_F(DisplayPanelTest, TheKeyForwarderHandsAControlsKeysToTheElementHostingIt)
+{
+    auto control = std::make_shared<juce::Component>();
+    auto other = std::make_shared<juce::Component>();
+    const juce::KeyPress key('a');
+    EXPECT_FALSE(panel.keyForwarder.keyPressed(key, control.get())) << "no display";
+
+    panel.setHostConfig(validRecord());
+    auto declining = std::make_shared<HostingElement>(false);
+    auto consuming = std::make_shared<HostingElement>(true);
+    declining->sketchControls = {control};
+    consuming->sketchControls = {control};
+    panel.display->addElement(declining);
+    panel.display->addElement(consuming);
+
+    EXPECT_TRUE(panel.keyForwarder.keyPressed(key, control.get()));
+    EXPECT_TRUE(panel.keyForwarder.keyStateChanged(false, control.get()));
+    EXPECT_EQ(declining->pressed, std::vector<int>{'a'}) << "elements are asked in order";
+    EXPECT_EQ(consuming->stateChanges, "u");
+    EXPECT_FALSE(panel.keyForwarder.keyPressed(key, other.get())) << "a control no element hosts";
+    EXPECT_EQ(consuming->pressed.size(), 1u);
+}
+
+// A display that records the transport it is given.
+struct TransportDisplay : MRV0417KelSketch
+{
+    using MRV0417KelSketch::MRV0417KelSketch;
+    void setHostTransport(double position, double tempo) override { received.emplace_back(position, tempo); }
+    std::vector<std::pair<double, double>> received;
+};
+
+TEST_F(DisplayPanelTest, TheTransportReachesTheDisplayAtTheNextFrameWhenItChanged)
+{
+    panel.setHostConfig(validRecord());
+    auto owned = std::make_unique<TransportDisplay>(SketchConfig{}, DisplaySetup{}, nullptr);
+    TransportDisplay& display = *owned;
+    panel.display = std::move(owned);
+    using Pairs = std::vector<std::pair<double, double>>;
+
+    panel.prepareFrame(0);
+    EXPECT_EQ(display.received, (Pairs{{0.0, 120.0}})) << "the first frame pushes the initial transport";
+    panel.setHostTransport(0, 120);
+    panel.prepareFrame(0);
+    EXPECT_EQ(display.received.size(), 1u) << "an equal pair changes nothing";
+    panel.setHostTransport(2.5, 96);
+    panel.setHostTransport(3.0, 96);
+    EXPECT_EQ(display.received.size(), 1u) << "not before the frame";
+    panel.prepareFrame(0);
+    panel.prepareFrame(0);
+    EXPECT_EQ(display.received, (Pairs{{0.0, 120.0}, {3.0, 96.0}})) << "the newest pair, once";
+}
+} // namespace

@@ -3,6 +3,7 @@
 // settings and values reaching the display at the next frame, the elements'
 // parameter states, and mouse and dropped-file input turned into host
 // gestures (also across MIDI learn and a display going away).
+#include "BareXDisplay.h"
 #include "HostGestureSpy.h"
 #include "KelControl.h"
 #include "KelSketchPublic.h"
@@ -561,5 +562,37 @@ TEST_F(DisplayPanelTest, TheTransportReachesTheDisplayAtTheNextFrameWhenItChange
     panel.prepareFrame(0);
     panel.prepareFrame(0);
     EXPECT_EQ(display.received, (Pairs{{0.0, 120.0}, {3.0, 96.0}})) << "the newest pair, once";
+}
+} // namespace
+
+namespace
+{
+TEST_F(DisplayPanelTest, APressTakesKeyboardFocusOnlyWhenItFocusesAnElement)
+{
+    static BareXDisplay xDisplay;
+    if (!xDisplay.available())
+        GTEST_SKIP() << "no X display";
+    parent.setBounds(0, 0, 722, 404);
+    panel.setBounds(0, 0, 722, 404);
+    panel.setVisible(true);
+    parent.addToDesktop(0);
+    parent.setVisible(true);
+    mrvtest::dispatchPendingMessages();
+
+    panel.setHostConfig(validRecord());
+    addDragElement(P::bassGain);
+    panel.mouseDown(mouse(pressAt));
+    panel.mouseUp(mouse(pressAt, {}, true));
+    EXPECT_GE(panel.display->focusedElement, 0);
+    EXPECT_TRUE(panel.hasKeyboardFocus(false)) << "a focused element brings the keys to the panel";
+
+    panel.doubleClickKeyEntry.set(1);
+    panel.prepareFrame(0);
+    panel.display->focusedElement = -1;
+    panel.mouseDown(mouse(pressAt));
+    panel.mouseUp(mouse(pressAt, {}, true));
+    EXPECT_EQ(panel.display->focusedElement, -1) << "a single click does not focus under double-click entry";
+    EXPECT_FALSE(panel.hasKeyboardFocus(false)) << "without an editor above, the focus is given away";
+    parent.removeFromDesktop();
 }
 } // namespace

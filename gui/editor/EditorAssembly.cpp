@@ -5,6 +5,7 @@
 #include "ParameterControlFactory.h"
 
 #include <ControlAnimation.h>
+#include <ProductConstants.h>
 #include <ParameterTable.h>
 
 #include <map>
@@ -22,8 +23,10 @@ const juce::Rectangle<int> bannerToolbar{0, 382, 490, 22};
 const juce::Rectangle<int> presetView{0, 0, 490, 352};
 const juce::Rectangle<int> mainToolbar{0, 352, 490, 30};
 const juce::Rectangle<int> taskButton{490, 0, 62, 404};
+const juce::Rectangle<int> hud{498, 130, 46, 26};
 } // namespace Area
 constexpr int blankControlKind = 11;
+constexpr int displayDrawnControlKind = 12;
 
 bool placedInAdvancedPane(const KelControl& control)
 {
@@ -39,8 +42,13 @@ void KelAudioProcessorEditor::buildControls()
     mSideLayer.setBounds(Area::sideLayer);
     mFooterLayer.setBounds(Area::footerLayer);
     mRootLayer.setInterceptsMouseClicks(false, true);
-    mBasicBackground.setBounds(0, 0, fullWidth, canvasHeight);
-    mAdvancedBackground.setBounds(0, 0, fullWidth, canvasHeight);
+    // Each pane's drawing is in its own coordinates, so the advanced one sits
+    // beside the basic one; painted in child order, advanced first.
+    mPaneBackgrounds.setBounds(0, 0, fullWidth, canvasHeight);
+    mAdvancedBackground.setBounds(Area::advancedLayer);
+    mBasicBackground.setBounds(0, 0, basicWidth, canvasHeight);
+    mPaneBackgrounds.addAndMakeVisible(mAdvancedBackground);
+    mPaneBackgrounds.addAndMakeVisible(mBasicBackground);
 
     // Controls stack in display order within their layer; a repeated display
     // order keeps the first control.
@@ -49,14 +57,20 @@ void KelAudioProcessorEditor::buildControls()
     for (unsigned h = 0; h < unsigned(numParameters); ++h)
     {
         const ParameterSpec& spec = parameterSpec(int(h));
-        std::shared_ptr<KelControl> control = makeParameterControl(*mProcessor->mParameters.at(h), h);
+        std::shared_ptr<KelControl> control = makeParameterControl(*mProcessor->mParameters.at(h), h, *mDisplayPanel);
         if (control == nullptr)
             continue;
         if (spec.controlKind != blankControlKind)
         {
             const RectSpec& r = spec.bounds;
             control->setBounds(int(r.x), int(r.y), int(r.width), int(r.height));
-            control->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
+            if (spec.controlKind == displayDrawnControlKind)
+            {
+                control->addKeyListener(&mDisplayPanel->keyForwarder);
+                mDisplayPanel->registeredControls.push_back(control);
+            }
+            else
+                control->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
             byDisplayOrder.emplace(spec.displayOrder, control);
         }
         mControls.push_back(std::move(control));
@@ -90,12 +104,22 @@ void KelAudioProcessorEditor::buildControls()
                                  && (kind == 0 || kind == 6 || kind == 13);
         control->mTooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
         control->mCoarse = mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0;
+        mDisplayPanel->controlMap[control->parameterIndex()] = control;
         control->setLanguage(language, theme, mPrefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled);
     }
 
+    mDisplayPanel->setBounds(0, 0, fullWidth, canvasHeight);
+    mRootLayer.addChild(mDisplayPanel);
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mAdvancedLayer, [](juce::Component*) {}));
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mMainLayer, [](juce::Component*) {}));
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mSideLayer, [](juce::Component*) {}));
+
+    mHUDControl = std::make_shared<KelHUDControl>(hudLayout);
+    mHUDControl->setBounds(Area::hud);
+    mHUDControl->loadDrawings(language);
+    for (const auto& button : mHUDControl->buttons())
+        button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
+    mRootLayer.addChild(mHUDControl);
 
     mBannerToolbar = std::make_shared<juce::KelBannerToolbar>();
     mBannerToolbar->setBounds(Area::bannerToolbar);
@@ -180,6 +204,7 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
             return;
         }
         mRootLayer.setBounds(0, 0, fullWidth, canvasHeight);
+        mDisplayPanel->advancedPaneOpen.set(true);
         mAdvancedLayer.setVisible(true);
         mProcessor->mPluginState.setAttribute("AdvancedPaneOpen", "1");
         mProcessor->mPluginState.setAttribute("AdvancedPaneIsOpen", "1");
@@ -192,6 +217,7 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
     if (applyWindowScale(false, scale))
     {
         mRootLayer.setBounds(0, 0, basicWidth, canvasHeight);
+        mDisplayPanel->advancedPaneOpen.set(false);
         mAdvancedLayer.setVisible(false);
         mProcessor->mPluginState.setAttribute("AdvancedPaneOpen", "0");
         mProcessor->mPluginState.setAttribute("AdvancedPaneIsOpen", "0");

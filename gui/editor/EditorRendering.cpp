@@ -35,7 +35,10 @@ void KelAudioProcessorEditor::newOpenGLContextCreated()
 
 void KelAudioProcessorEditor::openGLContextClosing()
 {
-    runAtCallbackBoundary([this] { releaseRenderResources(); });
+    runAtCallbackBoundary([this] {
+        releaseRenderResources();
+        mDisplayPanel->openGLContextClosing();
+    });
 }
 
 void KelAudioProcessorEditor::releaseRenderResources()
@@ -66,6 +69,18 @@ void KelAudioProcessorEditor::renderFrame()
     }
 
     mProcessor->mRenderRing.drain(this);
+    handDisplayItsSetUp();
+    if (mDisplayPanel->meterMessaging != nullptr)
+    {
+        try
+        {
+            mDisplayPanel->meterMessaging->deliverPending();
+        }
+        catch (...)
+        {
+            // A meter reading lost; the next frame delivers again.
+        }
+    }
 
     if (mRenderState.load() != rendering)
     {
@@ -109,11 +124,18 @@ void KelAudioProcessorEditor::renderFrame()
         glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+        const bool drawDisplay = mRenderState.load() == rendering && !mModalViewer->showing.load();
         const KelLayerSnapshot* snapshot = mLayerBuffers.take();
         if (snapshot == nullptr)
         {
             mGPUContext->popRenderTarget();
             return;
+        }
+        if (drawDisplay)
+        {
+            mDisplayPanel->prepareFrame(mGLContext, mZoom.load());
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
         }
 
         if (auto* frameBuffer = juce::OpenGLImageType::getFrameBufferFrom(mPaneBackgroundImage);
@@ -126,6 +148,13 @@ void KelAudioProcessorEditor::renderFrame()
             const juce::Rectangle<int> area(0, 0, width, height);
             mGLContext.copyTexture(area, area, width, height, false);
             glBindTexture(GL_TEXTURE_2D, 0);
+        }
+
+        if (drawDisplay)
+        {
+            mDisplayPanel->compositeFrame();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
         }
 
         glEnable(GL_BLEND);
@@ -173,6 +202,32 @@ void KelAudioProcessorEditor::renderFrame()
     }
 }
 
+void KelAudioProcessorEditor::handDisplayItsSetUp()
+{
+    const auto [record, fresh] = mProcessor->mRenderParams.fetch();
+    if (record != nullptr && (fresh || !mDisplayDataReceived))
+    {
+        mDisplayDataReceived = true;
+        mDisplayPanel->setHostConfig(*record);
+    }
+    if (mDisplayPanel->display != nullptr)
+    {
+        mFramesWithoutDisplay = 0;
+        return;
+    }
+    // A host that never starts audio still gets a display, from the seventh frame on.
+    if (++mFramesWithoutDisplay > 6)
+    {
+        KelAudioProcessor::AudioParamsForUI standIn;
+        standIn.innerBlockSize = standIn.hostBlockSize = 256;
+        standIn.innerSampleRate = standIn.hostSampleRate = 48000.0;
+        standIn.numInputChannels = standIn.numOutputChannels = 2;
+        standIn.latencySamples = 0;
+        standIn.inputLayout = standIn.outputLayout = 1;
+        mDisplayPanel->setHostConfig(standIn);
+    }
+}
+
 void KelAudioProcessorEditor::paintPaneBackgrounds(int width, int height, float renderScale)
 {
     mBackgroundSize[0] = width;
@@ -194,9 +249,7 @@ void KelAudioProcessorEditor::paintPaneBackgrounds(int width, int height, float 
     const float scale = mZoom.load() * renderScale;
     // Closing aborts a waiting request; no new one starts once it has begun.
     const bool painted = !mClosing.load()
-                         && renderComponentToFrameBuffer(mAdvancedBackground, mPaneBackgroundImage, scale, mMessageLock)
-                         && !mClosing.load()
-                         && renderComponentToFrameBuffer(mBasicBackground, mPaneBackgroundImage, scale, mMessageLock);
+                         && renderComponentToFrameBuffer(mPaneBackgrounds, mPaneBackgroundImage, scale, mMessageLock);
     // Without the lock the panes wait for the next frame.
     if (!painted)
         mBackgroundsDirty = true;

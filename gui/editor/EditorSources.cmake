@@ -8,3 +8,4 @@ target_sources(mrv_gui_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KelAudioProcessorEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParameterControlFactory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditorInstall.cpp)
+target_link_libraries(mrv_gui_editor PUBLIC mrv::gui_display_panel)

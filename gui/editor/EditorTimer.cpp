@@ -135,11 +135,16 @@ void KelAudioProcessorEditor::handOverLayerTree()
         mGLContext.triggerRepaint();
 }
 
-void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValue, float /*convertedValue*/)
+void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValue, float convertedValue)
 {
     KelControl& control = *mControls.at(index);
     const bool changed = control.setNormalisedValue(hostValue);
     const ParameterSpec& spec = parameterSpec(int(index));
+
+    const uint64_t pair = packValuePair({hostValue, convertedValue});
+    if (mDisplayPanel->parameterPairs.at(index).exchange(pair) != pair)
+        mDisplayPanel->parametersChanged = true;
+    mHUDControl->updateFromParameter(index, hostValue);
 
     if (!spec.switchListsA.empty() && !spec.switchListsB.empty())
     {
@@ -177,6 +182,16 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
             if (target.mControllers.at(unsigned(i)).exchange(enabled) != enabled)
                 target.updateDisabledState();
         }
+
+    if (!spec.elementStateWhen.empty())
+    {
+        const auto match = spec.elementStateWhen.find(normalisedToPlain(int(index), hostValue));
+        for (int32_t element : spec.elementTargets)
+            mDisplayPanel->setElementParameterState(
+                element, int(index),
+                match != spec.elementStateWhen.end()
+                    && std::find(match->second.begin(), match->second.end(), element) != match->second.end());
+    }
 
     mPresetController->updateModified(int(index), hostValue);
 

@@ -1,11 +1,12 @@
 #include "KelAudioProcessorEditor.h"
 
 #include "CallbackBoundary.h"
+#include "ControlFocusTraverser.h"
+#include "EditorInputRules.h"
+#include "LanguageInEffect.h"
 
 #include <ParameterTable.h>
 
-#include <cmath>
-#include <limits>
 
 namespace
 {
@@ -26,6 +27,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
       mLookAndFeel(KelLookAndFeelWrapper::getInstance()),
       mAudioLoad(processor.mAudioCPU),
       mRenderLoad(processor.mGuiCPU),
+      mDisplayPanel(std::make_shared<KelSketchPublic>(processor, mGPUMode == 1)),
       mBasicBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, false),
       mAdvancedBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, true),
       mPresetController(processor.mPresetController),
@@ -54,6 +56,15 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
 
     buildControls();
 
+    const int32_t keyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
+    mDisplayPanel->language.set(getLanguageInEffect());
+    mDisplayPanel->darkMode.set(effectiveDark() ? 1 : 0);
+    mDisplayPanel->meteringEnabled.set(mPrefs.metering.value == KelUserPrefs::Metering::enabled);
+    mDisplayPanel->doubleClickKeyEntry.set(keyEntry);
+    mDisplayPanel->granularity.set(int32_t(mPrefs.granularity.value));
+    mDisplayPanel->focusedParameter.set(-1);
+    mDisplayPanel->setMouseClickGrabsKeyboardFocus(keyEntry != 1);
+
     // The panes open as the saved state says; a state from before the
     // "AdvancedPaneOpen" attribute has only the older one; a new instance
     // follows the preference.
@@ -75,6 +86,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         applyParameterValue(unsigned(spec.index), value, value);
     }
 
+    mHUDControl->valueRequested.connect(&KelAudioProcessorEditor::setHUDValue, this);
     setWantsKeyboardFocus(mPrefs.doubleClickKeyEntry.value != KelUserPrefs::DoubleClickKeyEntry::doubleClick);
     setParameterLockStates(getParameterLockStates(state));
     mMidiMap = state.getMidiMap();
@@ -131,6 +143,53 @@ bool KelAudioProcessorEditor::hitTest(int x, int y)
     return !mPopupMenuShowing && juce::Component::hitTest(x, y);
 }
 
+std::unique_ptr<juce::ComponentTraverser> KelAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ControlFocusTraverser>(*this, mControls, mAdvancedPaneOpen);
+}
+
+bool KelAudioProcessorEditor::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    bool interested = false;
+    runAtCallbackBoundary([&] { interested = isSingleFileDrag(files) && mDisplayPanel->isInterestedInFiles(files); });
+    return interested;
+}
+
+void KelAudioProcessorEditor::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    runAtCallbackBoundary([&] {
+        if (!shouldDeliverDrop(files))
+            return;
+        const auto point = mDisplayPanel->getLocalPoint(this, juce::Point<int>(x, y));
+        mDisplayPanel->filesDropped(files, point.x, point.y);
+    });
+}
+
+void KelAudioProcessorEditor::toggleMidiLearn()
+{
+    mMidiLearnOn = !mMidiLearnOn;
+    int target = -1;
+    if (auto* control = dynamic_cast<KelControl*>(juce::Component::getCurrentlyFocusedComponent());
+        control != nullptr && isParentOf(control))
+        target = int(control->parameterIndex());
+    mProcessor->mMidiLearnTarget = mMidiLearnOn ? target : -1;
+    mProcessor->mMidiLearnArmed = mMidiLearnOn;
+    mDisplayPanel->midiLearnActive = mMidiLearnOn;
+    for (const auto& control : mControls)
+        control->mMidiLearnArmed = mMidiLearnOn;
+    if (mMidiLearnOn)
+    {
+        mMidiLearnOverlay = std::make_shared<MidiLearnOverlay>();
+        mMidiLearnOverlay->setBounds(mRootLayer.getLocalBounds());
+        mRootLayer.addAndMakeVisible(*mMidiLearnOverlay);
+    }
+    else if (mMidiLearnOverlay != nullptr)
+    {
+        mRootLayer.removeChildComponent(mMidiLearnOverlay.get());
+        mMidiLearnOverlay.reset();
+    }
+}
+
 void KelAudioProcessorEditor::darkModeSettingChanged()
 {
     runAtCallbackBoundary([this] { mSystemDarkMode = juce::Desktop::getInstance().isDarkModeActive(); });
@@ -138,36 +197,37 @@ void KelAudioProcessorEditor::darkModeSettingChanged()
 
 int32_t KelAudioProcessorEditor::getLanguageInEffect() const
 {
-    const auto language = mPrefs.language.value;
-    return language >= KelLanguage::English && language < KelLanguage::None ? int32_t(language)
-                                                                             : int32_t(KelLanguage::English);
+    // The processor carries no language tag of its own yet; its starting value.
+    return languageInEffect(int(mPrefs.language.value), "en");
 }
 
 bool KelAudioProcessorEditor::effectiveDark() const
 {
-    switch (mPrefs.darkMode.value)
-    {
-    case KelUserPrefs::DarkMode::on:
-        return true;
-    case KelUserPrefs::DarkMode::automatic:
-        return mSystemDarkMode;
-    default:
-        return false;
-    }
+    return effectiveDarkMode(int32_t(mPrefs.darkMode.value), mSystemDarkMode);
 }
 
 bool KelAudioProcessorEditor::applyWindowScale(bool advanced, float scaleFactor)
 {
-    if (!std::isfinite(scaleFactor) || scaleFactor <= 0.0f)
-        scaleFactor = 1.0f;
-    const int width = juce::roundToInt(float(advanced ? fullWidth : basicWidth) * scaleFactor);
-    const int height = juce::roundToInt(float(canvasHeight) * scaleFactor);
-    mRequestedWidth = width;
-    mRequestedHeight = height;
-    mZoom = scaleFactor;
-    mRootLayer.setTransform(juce::AffineTransform::scale(scaleFactor));
-    setSize(width, height);
-    return getWidth() == width && getHeight() == height;
+    const WindowSizeRequest request{scaleFactor, advanced, mProcessor->wrapperType == juce::AudioProcessor::wrapperType_AAX};
+    const WindowSize size = windowSizeForScale(request);
+    mRequestedWidth = size.width;
+    mRequestedHeight = size.height;
+    applyZoom(size);
+    setSize(size.width, size.height);
+    if (getWidth() == size.width && getHeight() == size.height)
+        return true;
+    applyZoom(windowSizeFollowingHost(request, getWidth(), getHeight()));
+    return false;
+}
+
+void KelAudioProcessorEditor::applyZoom(const WindowSize& size)
+{
+    mZoom = size.zoom;
+    mRootLayer.setTransform(juce::AffineTransform::scale(size.zoom));
+    if (mBannerToolbar != nullptr)
+        mBannerToolbar->updateWindowSizeButtons(size.zoomPercent, size.limits.minimum, size.limits.maximum,
+                                                size.baseWidth);
+    mBackgroundsDirty = true;
 }
 
 void KelAudioProcessorEditor::midiMapChanged()
@@ -179,33 +239,4 @@ void KelAudioProcessorEditor::sideTaskButtonClicked(KeTaskButtonId id, unsigned 
 {
     if (id == TaskButton::advancedControls)
         setAdvancedPaneOpen(selected == 1, false);
-}
-
-float constExp(float x)
-{
-    // Below -104 the result is below the smallest float; the recursion would
-    // only go deeper. Not a number stays one.
-    if (std::isnan(x))
-        return x;
-    if (x < -104.0f)
-        return 0.0f;
-    if (x < 0.0f)
-        return constExp(x + 1.0f) / 2.7182817f;
-    constexpr float epsilon = 1.0f / 8388608.0f; // 2^-23
-    float sum = 1.0f + x;
-    if (std::fabs(1.0f - sum) <= epsilon)
-        return 1.0f;
-    float power = x;
-    float factorial = 1.0f;
-    for (int n = 2;; ++n)
-    {
-        power *= x;
-        factorial *= float(n);
-        const float next = sum + power / factorial;
-        if (!std::isfinite(next))
-            return next == next ? next : std::numeric_limits<float>::infinity();
-        if (std::fabs(next - sum) <= epsilon)
-            return sum;
-        sum = next;
-    }
 }

@@ -20,17 +20,21 @@
 
 #include "KelPresetView.h"
 #include "KelUserPrefs.h"
+#include "MidiLearnOverlay.h"
+#include "WindowSizeRule.h"
 
 #include <CPUUsage.h>
 #include <KelAudioProcessor.h>
 #include <KelComponent.h>
 #include <KelControl.h>
 #include <KelFocusRing.h>
+#include <KelHUDControl.h>
 #include <KelGPUContext.h>
 #include <KelLayerBuffers.h>
 #include <KelLayoutComponent.h>
 #include <KelLookAndFeel.h>
 #include <KelModalViewer.h>
+#include <KelSketchPublic.h>
 #include <KelSignals.h>
 #include <KelTaskButtons.h>
 #include <TaskButtonIds.h>
@@ -51,6 +55,7 @@
 
 class KelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public KelSignals::Trackable,
+                                public juce::FileDragAndDropTarget,
                                 public juce::Timer,
                                 public juce::OpenGLRenderer,
                                 public juce::FocusChangeListener,
@@ -80,7 +85,11 @@ public:
     // juce::Component
     void mouseDown(const juce::MouseEvent& event) override;
     bool hitTest(int x, int y) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void paint(juce::Graphics&) override {}
+    // juce::FileDragAndDropTarget: a single file goes to the product display.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
     // juce::Timer
     void timerCallback() override;
     // juce::OpenGLRenderer (render thread)
@@ -105,6 +114,10 @@ public:
     void setParameterFromUI(int index, float normalised);
     static std::array<bool, numParameters> getParameterLockStates(const KelPluginState& state);
     void setParameterLockStates(const std::array<bool, numParameters>& locks);
+
+    // MIDI learn on or off: the processor's flag and target, the display's
+    // flag and the glowing frame around the window.
+    void toggleMidiLearn();
 
     // The language index every language-dependent content uses.
     int32_t getLanguageInEffect() const;
@@ -131,6 +144,9 @@ public:
     KelMetaComponent& sideLayer() { return mSideLayer; }
     KelMetaComponent& footerLayer() { return mFooterLayer; }
     KelUserPrefs& preferences() { return mPrefs; }
+    KelSketchPublic& displayPanel() { return *mDisplayPanel; }
+    KelHUDControl& hudControl() { return *mHUDControl; }
+    float zoom() const { return mZoom.load(); }
     const std::set<int>& hiddenParameters() const { return mHiddenParameters; }
     bool isMidiLearnOn() const { return mMidiLearnOn; }
     juce::OpenGLContext& glContext() { return mGLContext; }
@@ -147,6 +163,9 @@ private:
     void setToolbarTooltips(juce::KelToolbar& toolbar);
     void reselectLastPreset();
     void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected);
+    void applyZoom(const WindowSize& size);
+    void handDisplayItsSetUp();
+    void setHUDValue(unsigned index, float normalised) { setParameterFromUI(int(index), normalised); }
 
     MidiMap mMidiMap;
     bool mSystemDarkMode = false;
@@ -158,8 +177,13 @@ private:
     std::shared_ptr<CPUUsage> mAudioLoad, mRenderLoad;
     juce::OpenGLContext mGLContext;
     juce::Image mPaneBackgroundImage; // render thread
+    std::shared_ptr<KelSketchPublic> mDisplayPanel;
+    bool mDisplayDataReceived = false; // render thread
     KelMetaComponent mRootLayer, mAdvancedLayer, mMainLayer, mSideLayer, mFooterLayer;
+    // The two panes side by side, as the render thread paints them (not in the window's tree).
+    juce::Component mPaneBackgrounds;
     KelLayoutComponent mBasicBackground, mAdvancedBackground;
+    std::shared_ptr<KelHUDControl> mHUDControl;
     std::shared_ptr<KelPresetView> mPresetView;
     std::shared_ptr<juce::KelTaskButtons> mTaskButtons;
     std::shared_ptr<juce::KelMainToolbar> mMainToolbar;
@@ -176,6 +200,7 @@ private:
     std::atomic<float> mZoom{1.0f};
     float mHostScaleFactor = 1.0f;
     int mRequestedWidth = 0, mRequestedHeight = 0;
+    int mFramesWithoutDisplay = 0; // render thread
     MRVChecked<KelAudioProcessor::AudioParamsForUI> mLastHostSetUp;
     // Render thread: the GPU state and the size and scale the pane image was painted at.
     std::unique_ptr<KelGPUContext> mGPUContext;
@@ -185,6 +210,7 @@ private:
     KelLayerBuffers mLayerBuffers;
     std::atomic<std::chrono::steady_clock::time_point> mLastRenderTime{std::chrono::steady_clock::time_point{}};
     bool mMidiLearnOn = false;
+    std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
     // The render thread takes the message manager's lock to paint the pane
     // backgrounds from the live components; closing aborts a waiting request
     // and, with mClosing set, no new one starts.
@@ -193,7 +219,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE(KelAudioProcessorEditor)
 };
-
-// e to the power x by its power series in single precision (the displays'
-// animation constants).
-float constExp(float x);

@@ -164,6 +164,21 @@ TEST_F(EditorWindow, AHostChangeReachesItsControlAtTheNextTickWithItsLastValue)
     EXPECT_NE(gain.shownValue(), plainToNormalised(bassGain, -4.5f)) << "shown before any tick";
     editor->timerCallback();
     EXPECT_FLOAT_EQ(gain.shownValue(), plainToNormalised(bassGain, -4.5f));
+    // The same tick hands the value to the display.
+    const ValuePair pair = unpackValuePair(editor->displayPanel().parameterPairs[bassGain].load());
+    EXPECT_FLOAT_EQ(pair.value, plainToNormalised(bassGain, -4.5f));
+}
+
+TEST_F(EditorWindow, TheHudRowSetsItsParameterWithoutAHostGesture)
+{
+    auto editor = openEditor();
+    juce::KelAudioParameter& mode = *processor.mParameters[processingMode];
+    const auto gesturesBefore = mode.mGestureCounts;
+    editor->hudControl().valueRequested.emit(processingMode, plainToNormalised(processingMode, 3.0f));
+    EXPECT_FLOAT_EQ(normalisedToPlain(processingMode, mode.getValue()), 3.0f);
+    EXPECT_EQ(mode.mGestureCounts, gesturesBefore);
+    // An index past the parameters is ignored.
+    EXPECT_NO_THROW(editor->setParameterFromUI(numParameters, 0.5f));
 }
 
 TEST_F(EditorWindow, SwitchingAFilterOffGreysItsControlsOutAtTheNextTick)
@@ -264,15 +279,5 @@ TEST_F(EditorWindow, OpensAndClosesFiftyTimesWithFramesDrawn)
         mrvtest::dispatchPendingMessages();
     }
     EXPECT_EQ(rendered, 50);
-}
-
-TEST(ConstExp, FollowsTheExponentialAndEndsOnEveryInput)
-{
-    for (float x : {-3.0f, -0.5f, 0.0f, 1e-9f, 0.25f, 1.0f, 4.0f, 10.0f})
-        EXPECT_NEAR(constExp(x), std::exp(x), std::exp(x) * 2e-6f) << x;
-    EXPECT_EQ(constExp(-1e6f), 0.0f);
-    EXPECT_EQ(constExp(-std::numeric_limits<float>::infinity()), 0.0f);
-    EXPECT_TRUE(std::isnan(constExp(std::numeric_limits<float>::quiet_NaN())));
-    EXPECT_EQ(constExp(200.0f), std::numeric_limits<float>::infinity());
 }
 } // namespace

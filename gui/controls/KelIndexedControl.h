@@ -16,9 +16,11 @@
 #include "KelControl.h"
 
 #include "KeDrawingData.h"
+#include "TextData.h"
 
 #include "core/SkRect.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -44,6 +46,10 @@ public:
         std::map<int, float> mArrowLevel{{1, 0.0f}, {2, 0.0f}};
         KeDrawingData::Drawing mValueDrawing;
         std::shared_ptr<KeDrawingData> mDrawingData;
+        // The two arrow glyphs, shaped once (their colour is the paint's) with their ink boxes.
+        std::array<TextData, 2> mArrowGlyphs;
+        std::array<SkRect, 2> mArrowInk{};
+        bool mArrowsShaped = false;
     };
 
     static constexpr float valueChangeMs = 250.0f, pulseMs = 125.0f, arrowHighlightMs = 250.0f;

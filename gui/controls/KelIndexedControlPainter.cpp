@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -206,6 +207,17 @@ void KelIndexedControl::ControlPainter::paintArrows(SkCanvas* canvas, uint32_t a
 {
     const bool wide = mTraits.controlKind == listArrowKind;
     const float x = mLabelArea.x(), right = mLabelArea.right();
+    if (!mArrowsShaped)
+    {
+        mArrowsShaped = true;
+        const KelTextStyle style(arrowFontId, SK_ColorBLACK, 1, textStroke, 0, arrowSize);
+        const char* glyphs[] = {"\xee\xa0\x8c", "\xee\xa0\x8d"}; // U+E80C, U+E80D
+        for (size_t i = 0; i < 2; ++i)
+        {
+            mArrowGlyphs[i].shape(glyphs[i], style);
+            style.font.measureText(glyphs[i], std::strlen(glyphs[i]), SkTextEncoding::kUTF8, &mArrowInk[i]);
+        }
+    }
     ControlAnimation& highlight = animation(arrowAnimation);
     const int hover = mArrowHover.load();
     for (int k : {1, 2})
@@ -219,14 +231,10 @@ void KelIndexedControl::ControlPainter::paintArrows(SkCanvas* canvas, uint32_t a
         const float left = k == 1 ? (wide ? x + 4 : x - 10) : (wide ? right - 8 : right + 6);
         const SkRect box = SkRect::MakeLTRB(left, mLabelArea.y(), left + 4, mLabelArea.bottom());
         const SkColor colour = withAlpha(accent, alphaByte(0.25f + 0.75f * level));
-        const KelTextStyle style(arrowFontId, colour, 1, textStroke, 0, arrowSize);
-        const std::string glyph = k == 1 ? "\xee\xa0\x8c" : "\xee\xa0\x8d"; // U+E80C, U+E80D
-        TextData text;
-        text.shape(glyph, style);
+        const TextData& text = mArrowGlyphs[size_t(k - 1)];
+        const SkRect& ink = mArrowInk[size_t(k - 1)];
         if (text.blob == nullptr)
             continue;
-        SkRect ink;
-        style.font.measureText(glyph.data(), glyph.size(), SkTextEncoding::kUTF8, &ink);
         const float scale = 1.0f + 0.5f * level;
         canvas->save();
         canvas->translate(box.centerX(), box.centerY());

@@ -4,7 +4,7 @@
 // and the HQ switch; then the highlighted arrow and the swell of the step
 // pulse. Tolerance as for the other control pictures: a channel may differ by
 // 2 and 0.5 % of the pixels may differ, so a missing arrow, fill or drawing,
-// or a wrong colour fails.
+// or a wrong colour fails. A value without a drawing shows its text.
 #include "ControlFixture.h"
 #include "ControlPicture.h"
 #include "GoldenImage.h"
@@ -87,4 +87,13 @@ TEST_F(IndexedControlGoldens, TheStepPulseSwellsTheOutlineAndSettlesBack)
     const mrvtest::ControlPicture after = mrvtest::paintSettled(*c);
     EXPECT_EQ(alphaOf(after.at(85, 10)), 0);
     EXPECT_GT(alphaOf(after.at(85, 13)), 0) << "back on the value area's edge";
+}
+
+TEST_F(IndexedControlGoldens, WithoutAValueDrawingTheValueShowsAsTextCutToItsArea)
+{
+    // "Bass On/Off" has value texts but no value drawings; its 17 px value
+    // area leaves room for the ellipsis only.
+    for (int theme : {0, 1})
+        expectGolden(theme == 1 ? "indexed-text-fallback-dark" : "indexed-text-fallback-light",
+                     *indexed(bassOn, 1, theme), theme);
 }

@@ -317,6 +317,25 @@ TEST_F(IndexedControlTest, ArrowKeysWalkTheListTopToBottom)
     }
 }
 
+TEST_F(IndexedControlTest, TheWheelWalksTheListLikeTheArrowKeysAndWraps)
+{
+    struct Case
+    {
+        float deltaY, start, after;
+    };
+    // One notch each; the wheel turned toward the user moves down the list.
+    for (const Case& k : {Case{-0.25f, 1, 2}, Case{0.25f, 1, 0}, Case{-0.25f, 4, 0}, Case{0.25f, 0, 4}})
+    {
+        SCOPED_TRACE(testing::Message() << k.deltaY << " from " << k.start);
+        auto ic = control(processingMode, k.start);
+        ic->mWheelEnabled = true;
+        HostGestureSpy spy(processor.parameter(processingMode));
+        wheel(*ic, k.deltaY, false, 10'000);
+        EXPECT_EQ(plainOf(processingMode), k.after);
+        EXPECT_TRUE(spy.isOneGestureWithValues()) << spy.pattern();
+    }
+}
+
 TEST_F(IndexedControlTest, ATooltipNamesTheValueOverItAndTheParameterElsewhere)
 {
     auto ic = control(processingMode, 1);

@@ -91,8 +91,6 @@ public:
     int openPopups() const { return mOpenPopups; }
     bool labelHovered() const { return mLabelHovered; }
     ControlPainter& indexedPainter() { return *mPainterRef; }
-    juce::Rectangle<float> decrementArea() const { return mDecrementArea; }
-    juce::Rectangle<float> incrementArea() const { return mIncrementArea; }
 
 protected:
     // Shows a built list; the list-less test double replaces it. Message thread.

@@ -45,13 +45,16 @@ KeDrawingData::Drawing recoloured(KeDrawingData::Drawing drawing, SkColor colour
 } // namespace
 
 KelIndexedControl::KelIndexedControl(juce::KelAudioParameter* parameter, unsigned index)
-    : KelControl(parameter, index,
-                 Options{controlTraits(int(std::min(index, unsigned(numControlParameters)))).momentary
-                             ? EntryMode::none
-                             : EntryMode::choice,
-                         true, false, true, true},
-                 tapOptionsFor(std::min(index, unsigned(numControlParameters))))
+    : KelIndexedControl(parameter, controlTraits(int(std::min(index, unsigned(numControlParameters)))))
 {
+}
+
+KelIndexedControl::KelIndexedControl(juce::KelAudioParameter* parameter, const ControlTraits& traits)
+    : KelControl(parameter, traits,
+                 Options{traits.momentary ? EntryMode::none : EntryMode::choice, true, false, true, true},
+                 tapOptionsFor(unsigned(traits.index)))
+{
+    const unsigned index = mParameterIndex;
     const RectSpec& v = mTraits.valueArea;
     const float h = mTraits.bounds.height;
     mLabelArea = {v.x, v.y, v.width, v.height};

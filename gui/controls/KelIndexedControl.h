@@ -58,6 +58,9 @@ public:
 
     // An index above 23 throws std::out_of_range "array::at".
     KelIndexedControl(juce::KelAudioParameter* parameter, unsigned index);
+    // With traits that differ from the parameter's table row (the styles and
+    // the momentary rule the table leaves unused).
+    KelIndexedControl(juce::KelAudioParameter* parameter, const ControlTraits& traits);
     ~KelIndexedControl() override;
 
     void mouseMove(const juce::MouseEvent&) override;

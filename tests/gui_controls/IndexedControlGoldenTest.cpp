@@ -97,3 +97,32 @@ TEST_F(IndexedControlGoldens, WithoutAValueDrawingTheValueShowsAsTextCutToItsAre
         expectGolden(theme == 1 ? "indexed-text-fallback-dark" : "indexed-text-fallback-light",
                      *indexed(bassOn, 1, theme), theme);
 }
+
+TEST_F(IndexedControlGoldens, TheBackgroundStylesThisTableLeavesUnused)
+{
+    // "Processing Mode Listen", a two-state switch, in each style (11 only draws when momentary).
+    struct Case
+    {
+        const char* name;
+        int style;
+        bool momentary;
+        float plain;
+    };
+    const Case cases[] = {
+        {"style2-on", 2, false, 1}, {"style2-off", 2, false, 0}, {"style3-on", 3, false, 1},
+        {"style8-on", 8, false, 1}, {"style8-off", 8, false, 0}, {"style11-momentary-on", 11, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        processor.parameter(processingModeListen).setValueNotifyingHost(c.plain);
+        ControlTraits traits = controlTraits(processingModeListen);
+        traits.visualStyle = c.style;
+        traits.momentary = c.momentary;
+        KelIndexedControl control(&processor.parameter(processingModeListen), traits);
+        control.setLanguage(0, 0, true);
+        control.refresh(true);
+        expectGolden(std::string("indexed-listen-") + c.name + "-light", control, 0);
+    }
+}
+

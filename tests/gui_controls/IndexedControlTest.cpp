@@ -421,3 +421,49 @@ TEST(IndexedValueDrawings, ALanguageWithoutADrawingFallsBackToEnglishAndAMissing
     EXPECT_TRUE(KelIndexedControl::loadValueDrawing(drawings, processingMode, 9, 0, 0).elements.empty());
     EXPECT_TRUE(KelIndexedControl::loadValueDrawing(drawings, bassGain, 0, 0, 0).elements.empty());
 }
+
+TEST_F(IndexedControlTest, AMomentaryChoiceHoldsOnlyWhilePressedOrHeld)
+{
+    // "Master On/Off" (default On) made momentary, as a table could make it.
+    ControlTraits traits = controlTraits(masterOnOff);
+    traits.momentary = true;
+    auto momentary = [&] {
+        processor.parameter(masterOnOff).setValueNotifyingHost(1.0f);
+        auto c = std::make_unique<KelIndexedControl>(&processor.parameter(masterOnOff), traits);
+        c->setBounds(495, 219, 52, 52);
+        parent.addAndMakeVisible(*c);
+        return c;
+    };
+    struct Case
+    {
+        const char* what;
+        int releaseKeys;
+        float afterRelease;
+        const char* pattern;
+    };
+    for (const Case& k : {Case{"a release returns to the default", 0, 1, "[vv]"},
+                          Case{"Shift keeps the pressed value", juce::ModifierKeys::shiftModifier, 0, "[v]"}})
+    {
+        SCOPED_TRACE(k.what);
+        auto c = momentary();
+        EXPECT_EQ(c->options().entryMode, EntryMode::none);
+        HostGestureSpy spy(processor.parameter(masterOnOff));
+        press(*c, {40, 26}, 10'000);
+        EXPECT_EQ(plainOf(masterOnOff), 0);
+        c->mouseUp(mouseEvent(*c, {40, 26}, juce::ModifierKeys(k.releaseKeys), 1, 10'300));
+        EXPECT_EQ(plainOf(masterOnOff), k.afterRelease);
+        EXPECT_EQ(spy.pattern(), k.pattern);
+    }
+
+    auto c = momentary();
+    c->grabKeyboardFocus();
+    HostGestureSpy spy(processor.parameter(masterOnOff));
+    EXPECT_TRUE(key(*c, juce::KeyPress::returnKey));
+    EXPECT_EQ(plainOf(masterOnOff), 0);
+    EXPECT_TRUE(releaseKeys(*c));
+    EXPECT_EQ(plainOf(masterOnOff), 1);
+    EXPECT_EQ(spy.pattern(), "[vv]") << "one keyboard gesture from press to release";
+    c->setLocked(true);
+    EXPECT_FALSE(c->painter().staging.locked) << "a momentary control never shows a lock";
+}
+

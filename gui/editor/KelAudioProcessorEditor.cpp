@@ -46,63 +46,74 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
     juce::Desktop::getInstance().addFocusChangeListener(this);
     juce::Desktop::getInstance().addDarkModeSettingListener(this);
 
-    mModalViewer = std::make_unique<KelModalViewer>();
-    mModalViewer->setInterceptsMouseClicks(true, true);
-    mModalViewer->setWantsKeyboardFocus(true);
-    if (mPrefs.tooltips.value != KelUserPrefs::Tooltips::enabled)
-        mModalViewer->dismissButton->setTooltip({});
-
-    processor.mMidiMapChanged.connect(&KelAudioProcessorEditor::midiMapChanged, this);
-
-    buildControls();
-
-    const int32_t keyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
-    mDisplayPanel->language.set(getLanguageInEffect());
-    mDisplayPanel->darkMode.set(effectiveDark() ? 1 : 0);
-    mDisplayPanel->meteringEnabled.set(mPrefs.metering.value == KelUserPrefs::Metering::enabled);
-    mDisplayPanel->doubleClickKeyEntry.set(keyEntry);
-    mDisplayPanel->granularity.set(int32_t(mPrefs.granularity.value));
-    mDisplayPanel->focusedParameter.set(-1);
-    mDisplayPanel->setMouseClickGrabsKeyboardFocus(keyEntry != 1);
-
-    // The panes open as the saved state says; a state from before the
-    // "AdvancedPaneOpen" attribute has only the older one; a new instance
-    // follows the preference.
-    KelPluginState& state = processor.mPluginState;
-    const juce::String openText = state.getAttribute("AdvancedPaneOpen");
-    const bool open = openText.isNotEmpty() ? attributeIsTrue(openText)
-                      : attributeIsTrue(state.getAttribute("AdvancedPaneIsOpen"))
-                          || mPrefs.alwaysOpenAdvPane.value != KelUserPrefs::AlwaysOpenAdvPane::closedInNewInstances;
-    setAdvancedPaneOpen(open, true);
-
-    processor.mUndoManager.undoStateChanged.connect(&juce::KelMainToolbar::setUndoRedoState, mMainToolbar.get());
-    const unsigned position = processor.mUndoManager.getPosition();
-    mMainToolbar->setUndoRedoState(position > 0, processor.mUndoManager.getHistory().size() > position);
-
-    for (const ParameterSpec& spec : parameterTable)
+    // Anything below may throw (a control's constructor, a checked look-up);
+    // the desktop must then not keep a listener that is about to go away.
+    try
     {
-        juce::KelAudioParameter* parameter = processor.mParameters.at(size_t(spec.index));
-        const float value = parameter->convertValue(2, parameter->mPlainValue.load());
-        applyParameterValue(unsigned(spec.index), value, value);
+        mModalViewer = std::make_unique<KelModalViewer>();
+        mModalViewer->setInterceptsMouseClicks(true, true);
+        mModalViewer->setWantsKeyboardFocus(true);
+        if (mPrefs.tooltips.value != KelUserPrefs::Tooltips::enabled)
+            mModalViewer->dismissButton->setTooltip({});
+
+        processor.mMidiMapChanged.connect(&KelAudioProcessorEditor::midiMapChanged, this);
+
+        buildControls();
+
+        const int32_t keyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
+        mDisplayPanel->language.set(getLanguageInEffect());
+        mDisplayPanel->darkMode.set(effectiveDark() ? 1 : 0);
+        mDisplayPanel->meteringEnabled.set(mPrefs.metering.value == KelUserPrefs::Metering::enabled);
+        mDisplayPanel->doubleClickKeyEntry.set(keyEntry);
+        mDisplayPanel->granularity.set(int32_t(mPrefs.granularity.value));
+        mDisplayPanel->focusedParameter.set(-1);
+        mDisplayPanel->setMouseClickGrabsKeyboardFocus(keyEntry != 1);
+
+        // The panes open as the saved state says; a state from before the
+        // "AdvancedPaneOpen" attribute has only the older one; a new instance
+        // follows the preference.
+        KelPluginState& state = processor.mPluginState;
+        const juce::String openText = state.getAttribute("AdvancedPaneOpen");
+        const bool open = openText.isNotEmpty() ? attributeIsTrue(openText)
+                          : attributeIsTrue(state.getAttribute("AdvancedPaneIsOpen"))
+                              || mPrefs.alwaysOpenAdvPane.value != KelUserPrefs::AlwaysOpenAdvPane::closedInNewInstances;
+        setAdvancedPaneOpen(open, true);
+
+        processor.mUndoManager.undoStateChanged.connect(&juce::KelMainToolbar::setUndoRedoState, mMainToolbar.get());
+        const unsigned position = processor.mUndoManager.getPosition();
+        mMainToolbar->setUndoRedoState(position > 0, processor.mUndoManager.getHistory().size() > position);
+
+        for (const ParameterSpec& spec : parameterTable)
+        {
+            juce::KelAudioParameter* parameter = processor.mParameters.at(size_t(spec.index));
+            const float value = parameter->convertValue(2, parameter->mPlainValue.load());
+            applyParameterValue(unsigned(spec.index), value, value);
+        }
+
+        mHUDControl->valueRequested.connect(&KelAudioProcessorEditor::setHUDValue, this);
+        setWantsKeyboardFocus(mPrefs.doubleClickKeyEntry.value != KelUserPrefs::DoubleClickKeyEntry::doubleClick);
+        setParameterLockStates(getParameterLockStates(state));
+        mMidiMap = state.getMidiMap();
+        mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};
+
+        juce::OpenGLPixelFormat pixelFormat(8, 8, 16, 0);
+        pixelFormat.multisamplingLevel = 4;
+        mGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
+        mGLContext.setRenderer(this);
+        mGLContext.setComponentPaintingEnabled(false);
+        mGLContext.setMultisamplingEnabled(true);
+        mGLContext.setPixelFormat(pixelFormat);
+
+        // Work queued for an earlier window is stale for this one.
+        processor.mTimerRing.discardPending();
+        processor.mRenderRing.discardPending();
     }
-
-    mHUDControl->valueRequested.connect(&KelAudioProcessorEditor::setHUDValue, this);
-    setWantsKeyboardFocus(mPrefs.doubleClickKeyEntry.value != KelUserPrefs::DoubleClickKeyEntry::doubleClick);
-    setParameterLockStates(getParameterLockStates(state));
-    mMidiMap = state.getMidiMap();
-    mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};
-
-    juce::OpenGLPixelFormat pixelFormat(8, 8, 16, 0);
-    pixelFormat.multisamplingLevel = 4;
-    mGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
-    mGLContext.setRenderer(this);
-    mGLContext.setComponentPaintingEnabled(false);
-    mGLContext.setMultisamplingEnabled(true);
-    mGLContext.setPixelFormat(pixelFormat);
-
-    // Work queued for an earlier window is stale for this one.
-    processor.mTimerRing.discardPending();
-    processor.mRenderRing.discardPending();
+    catch (...)
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
+        juce::Desktop::getInstance().removeDarkModeSettingListener(this);
+        throw;
+    }
 
     mGLContext.attachTo(*this);
     timerCallback();

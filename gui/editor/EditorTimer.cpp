@@ -57,14 +57,16 @@ void KelAudioProcessorEditor::runTimerTick()
     if (availabilityAsked)
         updateAvailability(false);
 
+    // Asked once: on Linux whether a window shows is a question to the X server.
+    const bool rootShowing = isShowing() && mRootLayer.isVisible();
     for (KelMetaComponent* layer : {&mMainLayer, &mSideLayer, &mAdvancedLayer, &mFooterLayer})
-        if (layer->isShowing())
+        if (rootShowing && layer->isVisible())
             for (const auto& child : layer->childComponents)
                 child->refresh(false);
 
     placeFocusRing();
 
-    if (mRootLayer.isShowing())
+    if (rootShowing)
         for (const auto& child : mRootLayer.childComponents)
             child->refresh(false);
     mModalViewer->refresh(false);

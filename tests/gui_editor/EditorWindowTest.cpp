@@ -93,6 +93,42 @@ TEST_F(EditorWindow, OpeningAndClosingThePaneResizesOnlyOnAChange)
     EXPECT_FALSE(editor->advancedLayer().isVisible());
 }
 
+TEST_F(EditorWindow, ClosingThePaneTakesTheFocusOutOfIt)
+{
+    setAlwaysOpenAdvPane(true);
+    auto editor = openEditor(true);
+    ASSERT_TRUE(editor->isAdvancedPaneOpen());
+    KelControl& mode = *editor->controls()[processingMode];
+    mode.grabKeyboardFocus();
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return mode.hasKeyboardFocus(false); }));
+    editor->setAdvancedPaneOpen(false, false);
+    EXPECT_FALSE(mode.hasKeyboardFocus(false));
+    EXPECT_TRUE(editor->hasKeyboardFocus(false));
+}
+
+TEST_F(EditorWindow, OnlyANewHostSetUpMakesTheControlsAskForAvailability)
+{
+    auto editor = openEditor();
+    KelAudioProcessor::AudioParamsForUI setUp;
+    setUp.innerBlockSize = setUp.hostBlockSize = 512;
+    setUp.innerSampleRate = setUp.hostSampleRate = 44100.0;
+    setUp.numInputChannels = setUp.numOutputChannels = 2;
+    processor.mEditorParams.publish(setUp);
+    editor->timerCallback();
+    KelControl& gain = *editor->controls()[bassGain];
+    ASSERT_TRUE(gain.isEnabled());
+
+    processor.mParameters[bassGain]->mEditable = false;
+    processor.mEditorParams.publish(setUp); // the same record again
+    editor->timerCallback();
+    EXPECT_TRUE(gain.isEnabled());
+
+    setUp.hostBlockSize = 256;
+    processor.mEditorParams.publish(setUp);
+    editor->timerCallback();
+    EXPECT_FALSE(gain.isEnabled());
+}
+
 TEST_F(EditorWindow, ControlsAreOnePerParameterInTheirLayersInDisplayOrder)
 {
     auto editor = openEditor();

@@ -201,6 +201,44 @@ void KelAudioProcessorEditor::toggleMidiLearn()
     }
 }
 
+void KelAudioProcessorEditor::resized()
+{
+    runAtCallbackBoundary([this] {
+        mRootLayer.setTransform(juce::AffineTransform::scale(mZoom.load()));
+        if (mMidiLearnOverlay != nullptr)
+            mMidiLearnOverlay->setBounds(0, 0, mRootLayer.getWidth(), mRootLayer.getHeight());
+    });
+}
+
+int KelAudioProcessorEditor::getControlParameterIndex(juce::Component& component)
+{
+    if (suppressesParameterQuery(juce::ModifierKeys::currentModifiers))
+        return -1;
+    if (auto* control = dynamic_cast<KelControl*>(&component))
+        return int(control->parameterIndex());
+    return -1;
+}
+
+void KelAudioProcessorEditor::setScaleFactor(float newScale)
+{
+    runAtCallbackBoundary([&] {
+        if (!hostScaleFactorDiffers(mHostScaleFactor, newScale))
+            return;
+        mHostScaleFactor = newScale;
+        juce::AudioProcessorEditor::setScaleFactor(newScale);
+    });
+}
+
+void KelAudioProcessorEditor::globalFocusChanged(juce::Component* focused)
+{
+    runAtCallbackBoundary([&] {
+        auto* focusable = dynamic_cast<KelFocusRing*>(focused);
+        const int32_t id = focusable != nullptr ? focusable->focusData->focusId : -1;
+        mDisplayPanel->focusedParameter.set(id);
+        mProcessor->mMidiLearnTarget = id;
+    });
+}
+
 void KelAudioProcessorEditor::darkModeSettingChanged()
 {
     runAtCallbackBoundary([this] { mSystemDarkMode = juce::Desktop::getInstance().isDarkModeActive(); });

@@ -87,6 +87,12 @@ public:
     bool hitTest(int x, int y) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void paint(juce::Graphics&) override {}
+    // Keeps the root layer at the zoom and the MIDI-learn frame around it.
+    void resized() override;
+    // juce::AudioProcessorEditor: the parameter of a control (none while Alt
+    // alone is held), and the host's display scale.
+    int getControlParameterIndex(juce::Component& component) override;
+    void setScaleFactor(float newScale) override;
     // juce::FileDragAndDropTarget: a single file goes to the product display.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
@@ -97,7 +103,8 @@ public:
     void renderOpenGL() override;
     void openGLContextClosing() override;
     // juce::FocusChangeListener, juce::DarkModeSettingListener
-    void globalFocusChanged(juce::Component*) override {}
+    // The focused control becomes the display's focused element and the MIDI-learn target.
+    void globalFocusChanged(juce::Component* focused) override;
     void darkModeSettingChanged() override;
 
     // Assembly: builds every control, layer and toolbar once.

@@ -19,7 +19,7 @@ class EditorFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!display.available())
+        if (!display().available())
             GTEST_SKIP() << "no X display";
     }
 
@@ -43,7 +43,13 @@ protected:
         });
     }
 
-    BareXDisplay display;
+    // One connection for the whole program, as the display set-up asks.
+    static BareXDisplay& display()
+    {
+        static BareXDisplay bare;
+        return bare;
+    }
+
     TemporaryPreferenceFolder preferenceFolder;
     juce::ScopedJuceInitialiser_GUI juce;
     KelAudioProcessor processor{PassThroughDspHost::make};

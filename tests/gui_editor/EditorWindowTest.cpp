@@ -101,9 +101,17 @@ TEST_F(EditorWindow, ClosingThePaneTakesTheFocusOutOfIt)
     KelControl& mode = *editor->controls()[processingMode];
     mode.grabKeyboardFocus();
     ASSERT_TRUE(mrvtest::dispatchUntil([&] { return mode.hasKeyboardFocus(false); }));
+    // The focused control is the display's focused element and the MIDI-learn
+    // target (the desktop tells its focus listeners asynchronously).
+    EXPECT_TRUE(mrvtest::dispatchUntil([&] { return processor.mMidiLearnTarget.load() == int(processingMode); }));
+    EXPECT_EQ(editor->displayPanel().focusedParameter.get(), int(processingMode));
+    EXPECT_EQ(processor.mMidiLearnTarget.load(), int(processingMode));
+    EXPECT_EQ(editor->getControlParameterIndex(mode), int(processingMode));
+    EXPECT_EQ(editor->getControlParameterIndex(editor->mainToolbar()), -1);
     editor->setAdvancedPaneOpen(false, false);
     EXPECT_FALSE(mode.hasKeyboardFocus(false));
     EXPECT_TRUE(editor->hasKeyboardFocus(false));
+    EXPECT_TRUE(mrvtest::dispatchUntil([&] { return processor.mMidiLearnTarget.load() == -1; }));
 }
 
 TEST_F(EditorWindow, OnlyANewHostSetUpMakesTheControlsAskForAvailability)

@@ -1,7 +1,8 @@
 // The window's costs: the time from construction to its first composited
 // frame, one 16 ms timer tick, and the render thread's time per frame (from
 // the window's own render load meter) when nothing changed, when one control
-// moves each frame and when every layer repaints, at 100 % and 200 %. Its own
+// moves each frame and when every layer repaints, at 100 % and 200 %, and
+// the memory after many windows opened and closed. Its own
 // main, so the framework's runtime lives exactly as long as the run.
 #include "BareXDisplay.h"
 #include "KelAudioProcessorEditor.h"
@@ -15,6 +16,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <memory>
 
 namespace
@@ -169,6 +172,46 @@ void BM_TimeToFirstFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TimeToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Resident memory in kB, from /proc.
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// Windows opened, drawn and closed over and over: the resident memory after
+// the later half of the cycles against the earlier half shows any growth.
+void BM_OpenDrawClose(benchmark::State& state)
+{
+    if (!runtime().display.available())
+    {
+        state.SkipWithError("no X display");
+        return;
+    }
+    const auto cycle = [] {
+        auto editor = openWindow(100);
+        return mrvtest::dispatchUntil([&] { return editor->renderState() == KelAudioProcessorEditor::rendering; });
+    };
+    long halfway = 0;
+    int64_t cycles = 0;
+    for (auto _ : state)
+    {
+        if (!cycle())
+        {
+            state.SkipWithError("no frame");
+            break;
+        }
+        if (++cycles == state.max_iterations / 2)
+            halfway = residentKilobytes();
+    }
+    state.counters["rss_growth_kb"] = double(residentKilobytes() - halfway);
+}
+BENCHMARK(BM_OpenDrawClose)->Iterations(100)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

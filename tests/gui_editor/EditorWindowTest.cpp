@@ -137,6 +137,21 @@ TEST_F(EditorWindow, OnlyANewHostSetUpMakesTheControlsAskForAvailability)
     EXPECT_FALSE(gain.isEnabled());
 }
 
+TEST_F(EditorWindow, TheGpuPreferenceTakesEffectInTheNextWindow)
+{
+    const auto setGpu = [](KelUserPrefs::GPUAcceleration mode) {
+        KelUserPrefs prefs;
+        prefs.gpuAcceleration.set(mode);
+    };
+    setGpu(KelUserPrefs::GPUAcceleration::enabled);
+    auto first = openEditor();
+    EXPECT_TRUE(first->displayPanel().useGPU);
+    setGpu(KelUserPrefs::GPUAcceleration::reduced);
+    EXPECT_TRUE(first->displayPanel().useGPU) << "fixed for the window's life";
+    first.reset();
+    EXPECT_FALSE(openEditor()->displayPanel().useGPU);
+}
+
 TEST_F(EditorWindow, ControlsAreOnePerParameterInTheirLayersInDisplayOrder)
 {
     auto editor = openEditor();

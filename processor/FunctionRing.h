@@ -51,13 +51,19 @@ public:
         int read = mReadIndex.load(std::memory_order_relaxed);
         while (read != mWriteIndex.load(std::memory_order_acquire))
         {
+            // A function that throws is consumed all the same (the exception
+            // goes on to the caller), so it cannot block the ring for good.
+            const int next = read + 1 == mCapacity ? 0 : read + 1;
+            const ConsumeOnExit consume{mReadIndex, next};
             if (auto& slot = mSlots[size_t(read)])
                 slot(receiver);
-            read = read + 1 == mCapacity ? 0 : read + 1;
-            mReadIndex.store(read, std::memory_order_release);
+            read = next;
         }
     }
 
+    // Consumer. Drops every waiting function without running it (work queued
+    // for a consumer that is no longer there).
+    void discardPending() { mReadIndex.store(mWriteIndex.load(std::memory_order_acquire), std::memory_order_release); }
     // The consumer went away: a gated ring refuses pushes again until the
     // next consumer's first drain.
     void closeConsumer() { mConsumerStarted.store(false, std::memory_order_release); }
@@ -67,6 +73,13 @@ public:
     int capacity() const { return mCapacity; }
 
 private:
+    struct ConsumeOnExit
+    {
+        std::atomic<int>& readIndex;
+        int next;
+        ~ConsumeOnExit() { readIndex.store(next, std::memory_order_release); }
+    };
+
     const int mCapacity;
     std::atomic<int> mReadIndex{0};
     std::atomic<int> mWriteIndex{0};

@@ -603,6 +603,23 @@ void KelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     }
 }
 
+// ---- Editor ----
+
+namespace
+{
+std::atomic<KelAudioProcessor::EditorFactory> editorFactory{nullptr};
+}
+
+void KelAudioProcessor::setEditorFactory(EditorFactory factory) { editorFactory = factory; }
+
+bool KelAudioProcessor::hasEditor() const { return editorFactory.load() != nullptr; }
+
+juce::AudioProcessorEditor* KelAudioProcessor::createEditor()
+{
+    const EditorFactory factory = editorFactory.load();
+    return factory != nullptr ? factory(*this) : nullptr;
+}
+
 // ---- Entry point ----
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -86,8 +86,14 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    // The window. Its library sits above this one, since most tests link the
+    // processor without any GUI; so the plug-in's own code installs the
+    // window's constructor here when its module loads, and a processor without
+    // one (those tests) has no editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*)(KelAudioProcessor&);
+    static void setEditorFactory(EditorFactory factory);
+    bool hasEditor() const override;
+    juce::AudioProcessorEditor* createEditor() override;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

@@ -61,18 +61,19 @@ private:
     std::array<int8_t, 1 + 128 + 128> mEntries;
 };
 
-// One MIDI-driven parameter change.
-struct ParameterChange
-{
-    float normalisedValue = 0;
-    int parameterIndex = 0;
-};
-
 // The changes of one block ordered by sample position, changes at one position
 // in arrival order. Storage is reserved once; changes beyond it are dropped.
 class BlockChanges
 {
 public:
+    // One MIDI-driven parameter change (scoped here: the display has a change
+    // record of the same name, and the editor sees both).
+    struct ParameterChange
+    {
+        float normalisedValue = 0;
+        int parameterIndex = 0;
+    };
+
     struct Entry
     {
         int position;

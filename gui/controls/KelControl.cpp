@@ -44,13 +44,19 @@ KelControlTapOptions tapOptionsFor(unsigned index)
 }
 
 KelControl::KelControl(juce::KelAudioParameter* parameter, unsigned index, Options options, TapOptions tapOptions)
+    : KelControl(parameter, controlTraits(int(std::min(index, unsigned(numControlParameters)))), options, tapOptions)
+{
+}
+
+KelControl::KelControl(juce::KelAudioParameter* parameter, const ControlTraits& traits, Options options,
+                       TapOptions tapOptions)
     : mParameter(parameter),
-      mParameterIndex(index),
+      mParameterIndex(unsigned(traits.index)),
       mOptions(options),
       mTapOptions(tapOptions),
-      mTraits(controlTraits(int(std::min(index, unsigned(numControlParameters)))))
+      mTraits(traits)
 {
-    focusData->focusId = int32_t(index);
+    focusData->focusId = int32_t(mParameterIndex);
     mValue = mParameter->getValue();
     for (const auto& [controller, enabled] : anyOfControllers(mTraits))
         mControllers[controller] = enabled;

@@ -83,6 +83,11 @@ public:
 
     // An index outside 0 … 23 throws std::out_of_range "array::at".
     KelControl(juce::KelAudioParameter* parameter, unsigned index, Options options, TapOptions tapOptions = {});
+    // A control whose traits differ from its parameter's table row (the kinds'
+    // tests of styles and roles the table leaves unused); traits.index names
+    // the parameter.
+    KelControl(juce::KelAudioParameter* parameter, const ControlTraits& traits, Options options,
+               TapOptions tapOptions = {});
     ~KelControl() override;
 
     // --- juce::Component and KelComponent

@@ -12,7 +12,7 @@
 namespace
 {
 constexpr float dragGlideMs = 50.0f, glideMs = 100.0f;
-constexpr int edgeLineStyle = 11, popUpStyle = 10;
+constexpr int bracketShape = 3;
 
 
 juce::AffineTransform toJuce(const SkMatrix& m)
@@ -25,8 +25,13 @@ float roundHalfTowardZero(float x) { return x >= 0 ? std::ceil(x - 0.5f) : std::
 } // namespace
 
 KelSlider::KelSlider(juce::KelAudioParameter* parameter, unsigned index, int role, unsigned thumbWidth)
-    : KelControl(parameter, index, draggedValueOptions(index), tapOptionsFor(index)),
-      mTrack(SliderTrack::make(mTraits, role, float(thumbWidth), parameterSpec(int(index)).cornerRadius)),
+    : KelSlider(parameter, controlTraits(int(std::min(index, unsigned(numControlParameters)))), role, thumbWidth)
+{
+}
+
+KelSlider::KelSlider(juce::KelAudioParameter* parameter, const ControlTraits& traits, int role, unsigned thumbWidth)
+    : KelControl(parameter, traits, draggedValueOptions(unsigned(traits.index)), tapOptionsFor(unsigned(traits.index))),
+      mTrack(SliderTrack::make(mTraits, role, float(thumbWidth), parameterSpec(traits.index).cornerRadius)),
       mThumb(SkRect::MakeWH(mTrack.thumbWidth, mTrack.thumbHeight)),
       mTarget(mThumb)
 {
@@ -39,8 +44,16 @@ KelSlider::KelSlider(juce::KelAudioParameter* parameter, unsigned index, int rol
 
     mSliderPainter = std::make_shared<ControlPainter>(mTraits, mValue.load(), mTrack);
     mSliderPainter->thumb.store(mThumb);
+    // The outlined style fills its thumb in a palette colour.
+    mSliderPainter->scaffold = scaffold.get();
     replacePainter(mSliderPainter);
     settleNewKind();
+}
+
+void KelSlider::resized()
+{
+    mSliderPainter->componentHeight = float(getHeight());
+    markTextDirty();
 }
 
 SkMatrix KelSlider::getThumbTransform(bool withSkew) const
@@ -97,6 +110,9 @@ void KelSlider::mouseDown(const juce::MouseEvent& event)
     const int modifiers = keyModifiersOf(event.mods.getRawFlags());
     if (handleModifierClick(modifiers))
         return;
+    const bool growKeys = (modifiers & (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier)) != 0;
+    if (mTraits.visualStyle == popUpStyle && growKeys)
+        showPopUp();
     const juce::Point<int> position = event.getPosition();
     if (containsValuePoint(event.position) || (event.originalComponent != this && mTrack.role != SliderTrack::standAlone))
     {
@@ -133,7 +149,11 @@ void KelSlider::mouseDrag(const juce::MouseEvent& event)
     const int modifiers = keyModifiersOf(event.mods.getRawFlags());
     if (rebaseDrag(modifiers, true, thumbCentreOnAxis().roundToInt()))
         return;
-    const juce::Point<int> delta = event.getPosition() - mDragAnchor.get();
+    const juce::Point<int> anchor = mDragAnchor.get();
+    const bool growKeys = (modifiers & (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier)) != 0;
+    if (mTraits.visualStyle == popUpStyle && !mPopUp && !mTyping && growKeys)
+        showPopUp();
+    const juce::Point<int> delta = event.getPosition() - anchor;
     const StepClass stepClass = stepClassFor(modifiers);
     if (stepClass != StepClass::fine)
     {
@@ -170,12 +190,24 @@ void KelSlider::fineDrag(juce::Point<int> delta, juce::Point<int> position)
 
 void KelSlider::updatePainterData()
 {
-    if (mTextDirty.exchange(false) || mTypedText.isNotEmpty())
+    const bool textRebuilt = mTextDirty.exchange(false) || mTypedText.isNotEmpty();
+    if (textRebuilt)
+    {
         mTextSize = updateValueText();
+        if (mTraits.visualStyle == popUpStyle)
+        {
+            const int index = int(mParameterIndex);
+            const float plain = snapToStep(index, StepClass::fine, normalisedToPlain(index, mValue.load()));
+            const juce::String tooltip =
+                juce::String::fromUTF8(mTraits.name) + ": " + mParameter->getTextWithUnit(0, plain);
+            if (tooltip != storedTooltip)
+                storedTooltip = tooltip;
+        }
+    }
 
     ControlAnimation& glide = mPainter->animation(Painter::valueAnimation);
-    if (glide.active.load())
-        mTarget = mTrack.thumbAt(mValue.load(), mTrack.thumbWidth, mTrack.thumbHeight);
+    if (glide.active.load() || (mTraits.visualStyle == popUpStyle && textRebuilt))
+        mTarget = targetFor(mValue.load());
     glide.setTimeConstant(mDragStarted ? dragGlideMs : glideMs);
 
     const bool gliding = glide.active.load() && glide.progress.load() < 1.0f;
@@ -205,10 +237,87 @@ void KelSlider::updatePainterData()
     ring.width = mThumb.width();
     ring.height = mThumb.height();
     ring.cornerRadius = mTrack.cornerRadius;
-    const uint32_t accent = accentArgb(mTraits, mPainter->staging.theme);
+    uint32_t accent = accentArgb(mTraits, mPainter->staging.theme);
+    if (mTraits.visualStyle == edgeLineStyle)
+    {
+        ring.shape = bracketShape;
+        accent = valueTextColour(mTraits, mPainter->staging.theme, mPainter->staging.accentHidden);
+    }
     ring.colour[0] = float(accent >> 16 & 0xff) / 255.0f;
     ring.colour[1] = float(accent >> 8 & 0xff) / 255.0f;
     ring.colour[2] = float(accent & 0xff) / 255.0f;
     ring.colour[3] = 1.0f;
     ring.visible = true;
+}
+
+SkRect KelSlider::targetFor(float v) const
+{
+    float width = mTrack.thumbWidth, height = mTrack.thumbHeight;
+    if (mTraits.visualStyle == popUpStyle && (mPopUp || mTyping))
+    {
+        width = std::max(mTrack.cornerRadius + 2, 6.0f) + mTextSize.getWidth();
+        height = std::max(mTextSize.getHeight() + 6, 19.0f);
+    }
+    SkRect target = mTrack.thumbAt(v, width, height);
+    if (mTraits.visualStyle == popUpStyle && mTrack.horizontal)
+    {
+        // The grown thumb stays inside the control near the ends of the track.
+        const RectSpec& a = mTraits.valueArea;
+        const float margin = std::min(a.x, mTraits.bounds.width - (a.x + a.width));
+        const float reach = focusData->margin + width / 2;
+        if (margin < reach)
+            target.offset((v - 0.5f) * -2.0f * (reach - margin), 0);
+    }
+    return target;
+}
+
+void KelSlider::restartGlideAtOnce()
+{
+    ControlAnimation& glide = mPainter->animation(Painter::valueAnimation);
+    glide.jump = true;
+    glide.start();
+    mNeedsRefresh = true;
+}
+
+void KelSlider::showPopUp()
+{
+    mPopUp = true;
+    mSliderPainter->showText = true;
+    restartGlideAtOnce();
+}
+
+void KelSlider::hidePopUp()
+{
+    mPopUp = false;
+    mSliderPainter->showText = mTyping;
+    restartGlideAtOnce();
+}
+
+void KelSlider::mouseUp(const juce::MouseEvent& event)
+{
+    if (mTraits.visualStyle == popUpStyle && mPopUp && mDoubleClickKeyEntry.load() == 1 && !hasKeyboardFocus(false))
+        hidePopUp();
+    KelControl::mouseUp(event);
+}
+
+void KelSlider::focusLost(FocusChangeType cause)
+{
+    if (mTraits.visualStyle == popUpStyle)
+        hidePopUp();
+    KelControl::focusLost(cause);
+}
+
+void KelSlider::arrowKeyDown(const HeldKey& held)
+{
+    if (mTraits.visualStyle == popUpStyle && hasKeyboardFocus(false))
+        showPopUp();
+    KelControl::arrowKeyDown(held);
+}
+
+void KelSlider::typedTextChanged(const juce::String& text)
+{
+    if (mTraits.visualStyle != popUpStyle)
+        return;
+    mTyping = text.isNotEmpty();
+    mSliderPainter->showText = mTyping || mPopUp;
 }

@@ -1,7 +1,8 @@
 // The drawing of KelSlider's thumb: a soft shadow, the accent body and the
 // value text, clipped to the thumb when wider than it, all in the thumb's
-// frame (tilted on horizontal tracks). Render thread; reads the atomic thumb
-// rectangle, the pushed painter data and the constant track.
+// frame (tilted on horizontal tracks); the outlined, pop-up and edge-line
+// styles vary the three. Render thread; reads the atomic thumb rectangle and
+// show-text flag, the pushed painter data and the constant track.
 #include "KelSlider.h"
 
 #include "TextBlockDrawing.h"
@@ -14,8 +15,28 @@
 
 namespace
 {
-constexpr SkColor shadowColour = 0x26000000;
-constexpr float shadowBlurRadius = 6.0f;
+constexpr int outlinedBodyColourId = 0x300000b;
+constexpr U8CPU outlinedAlpha = 0xbf;
+
+struct Shadow
+{
+    SkColor colour;
+    float blurRadius;
+};
+
+// No shadow for the edge-line style (alpha 0).
+Shadow shadowFor(int style, uint32_t accent, int theme)
+{
+    switch (style)
+    {
+    case KelSlider::outlinedStyle: return {(accent & 0xffffffu) | 0x1a000000u, 0};
+    case KelSlider::popUpStyle: return {theme == 1 ? 0xb2000000u : 0x47000000u, 2};
+    case KelSlider::edgeLineStyle: return {0, 0};
+    default: return {0x26000000u, 6};
+    }
+}
+
+SkColor withAlpha(uint32_t argb, U8CPU alpha) { return (argb & 0xffffffu) | uint32_t(alpha) << 24; }
 } // namespace
 
 KelSlider::ControlPainter::ControlPainter(const ControlTraits& traits, float normalisedValue, const SliderTrack& track)
@@ -28,32 +49,78 @@ void KelSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
     const SkRect rect = thumb.load();
     const SkRRect body = SkRRect::MakeRectXY(rect, mTrack.cornerRadius, mTrack.cornerRadius);
     const int saveCount = canvas->save();
-    canvas->concat(mTrack.thumbTransform(rect, mTraits.bounds.height, true));
+    canvas->concat(mTrack.thumbTransform(rect, componentHeight.load(), true));
 
-    SkPaint shadow;
-    shadow.setAntiAlias(true);
-    shadow.setColor(shadowColour);
-    shadow.setMaskFilter(
-        SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(shadowBlurRadius), true));
-    canvas->save();
-    canvas->drawRRect(body, shadow);
-    canvas->restore();
+    const uint32_t accent = accentArgb(mTraits, data.theme);
+    const int style = mTraits.visualStyle;
+    const Shadow look = shadowFor(style, accent, data.theme);
+    if (SkColorGetA(look.colour) != 0)
+    {
+        SkPaint shadow;
+        shadow.setAntiAlias(true);
+        shadow.setColor(look.colour);
+        if (look.blurRadius > 0)
+            shadow.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle,
+                                                        SkBlurMask::ConvertRadiusToSigma(look.blurRadius), true));
+        canvas->save();
+        canvas->drawRRect(body, shadow);
+        canvas->restore();
+    }
 
-    SkPaint fill;
-    fill.setAntiAlias(true);
-    fill.setColor(accentArgb(mTraits, data.theme));
-    canvas->drawRRect(body, fill);
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    if (style == outlinedStyle)
+    {
+        // The shadow under the thumb is cut out, so the outlined body shows the panel through its tint.
+        paint.setBlendMode(SkBlendMode::kClear);
+        canvas->drawRRect(body, paint);
+        paint.setBlendMode(SkBlendMode::kSrcOver);
+        paint.setStyle(SkPaint::kStroke_Style);
+        paint.setStrokeWidth(1.0f);
+        paint.setColor(withAlpha(accent, outlinedAlpha));
+        canvas->drawRRect(body, paint);
+        paint.setStyle(SkPaint::kFill_Style);
+        const uint32_t bodyColour = scaffold != nullptr ? scaffold->findColour(outlinedBodyColourId) : 0u;
+        paint.setColor(withAlpha(bodyColour, outlinedAlpha));
+        canvas->drawRRect(body, paint);
+    }
+    else if (style != edgeLineStyle)
+    {
+        paint.setColor(accent);
+        canvas->drawRRect(body, paint);
+    }
 
     if (data.text != nullptr)
     {
         const ControlTextBlock& block = data.text->first;
         const float textWidth = textBlockInk(block).width();
-        if (textWidth > rect.width())
+        if (style == edgeLineStyle)
         {
-            canvas->clipRRect(body, true);
-            canvas->translate(-(textWidth - rect.width()) / 2, 0);
+            const RectSpec& a = mTraits.valueArea;
+            const float w = std::max(0.0f, a.x + a.width);
+            drawTextBlock(block, rect.x(), rect.y(), w, rect.height(), 1.0f, canvas);
+            SkPaint line;
+            line.setAntiAlias(true);
+            line.setStyle(SkPaint::kStroke_Style);
+            line.setStrokeWidth(3.0f);
+            line.setColor(valueTextColour(mTraits, data.theme, data.accentHidden));
+            const float y = rect.centerY() - 0.5f;
+            canvas->drawLine(rect.x() + 8.25f, y, rect.x() + w - textWidth - 4, y, line);
         }
-        drawTextBlock(block, rect.x(), rect.y(), rect.width(), rect.height(), 1.0f, canvas);
+        else if (style == popUpStyle)
+        {
+            if (showText.load() && rect.width() >= textWidth)
+                drawTextBlock(block, rect.x(), rect.y(), rect.width(), rect.height(), 1.0f, canvas);
+        }
+        else
+        {
+            if (textWidth > rect.width())
+            {
+                canvas->clipRRect(body, true);
+                canvas->translate(-(textWidth - rect.width()) / 2, 0);
+            }
+            drawTextBlock(block, rect.x(), rect.y(), rect.width(), rect.height(), 1.0f, canvas);
+        }
     }
     canvas->restoreToCount(saveCount);
 }

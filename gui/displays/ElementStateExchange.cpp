@@ -18,3 +18,9 @@ const ElementStateExchange::States* ElementStateExchange::takeIfChanged()
         return nullptr;
     return mMover.read();
 }
+
+const ElementStateExchange::States* ElementStateExchange::takeNewest()
+{
+    mChanged.store(false, std::memory_order_release);
+    return mMover.read();
+}

@@ -25,6 +25,9 @@ public:
     // Render thread: the newest states when any changed since the last take, else null.
     // The pointer stays valid until the next call.
     const States* takeIfChanged();
+    // Render thread: the newest states whether or not they changed (null before
+    // the first set), for a display that starts afresh.
+    const States* takeNewest();
 
 private:
     States mStates;

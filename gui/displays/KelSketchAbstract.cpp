@@ -2,6 +2,8 @@
 
 #include "MRVDazFtzSentry.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <algorithm>
 
 namespace
@@ -10,8 +12,14 @@ namespace
 constexpr int tabKey = 9;
 constexpr int escapeKey = 27;
 constexpr int backtick = 0x60;
-constexpr int firstArrowKey = 0xF700, lastArrowKey = 0xF703;
 constexpr int shiftModifier = 1;
+
+// The arrow keys' codes are the platform's, so they come from JUCE at run time.
+bool isArrowKey(int keyCode)
+{
+    return keyCode == juce::KeyPress::leftKey || keyCode == juce::KeyPress::rightKey
+           || keyCode == juce::KeyPress::upKey || keyCode == juce::KeyPress::downKey;
+}
 } // namespace
 
 KelSketchAbstract::KelSketchAbstract(SketchConfig sketchConfig) : config(sketchConfig), useGPU(sketchConfig.useGPU)
@@ -250,7 +258,7 @@ bool KelSketchAbstract::moveFocus(int elementIndex, bool forward)
 
 bool KelSketchAbstract::handleArrowKeys(int elementIndex, const SketchKey& key)
 {
-    if (key.keyCode < firstArrowKey || key.keyCode > lastArrowKey || !controlLookup)
+    if (!isArrowKey(key.keyCode) || !controlLookup)
         return false;
     std::vector<int32_t> targets;
     elements[size_t(elementIndex)]->arrowKeyTargets(key, targets);

@@ -147,6 +147,10 @@ void MRVSketch::setDimmedByParameters(bool value)
     updateDimmed();
 }
 
+bool MRVSketch::keyPressed(const juce::KeyPress&, juce::Component*) { return false; }
+
+bool MRVSketch::keyStateChanged(bool, juce::Component*) { return false; }
+
 bool MRVSketch::hitTest(float x, float y)
 {
     const float w = spec->width, h = spec->height;

@@ -29,6 +29,12 @@
 #include <utility>
 #include <vector>
 
+namespace juce
+{
+class Component;
+class KeyPress;
+} // namespace juce
+
 // Draws a layer's picture onto a canvas with an optional paint and a sampling.
 using CanvasDrawFunction = std::function<void(SkCanvas*, SkPaint*, SkSamplingOptions)>;
 
@@ -89,6 +95,9 @@ public:
     virtual void meteringChanged();
     virtual void setDimmed(bool value);
     virtual bool hitTest(float x, float y);
+    // A key from one of the element's sketchControls; whether the element consumed it.
+    virtual bool keyPressed(const juce::KeyPress& key, juce::Component* origin);
+    virtual bool keyStateChanged(bool isKeyDown, juce::Component* origin);
     virtual void setLayersHidden(bool value);
 
     // Gives layer index its drawing code (growing the deque to index + 1) and marks it new.
@@ -115,6 +124,8 @@ public:
     bool dimmedByElement = false;
     bool dimmedByParameters = false;
     bool dimmed = false;
+    // The display-drawn controls whose keys this element owns (message thread, under the panel's lock).
+    std::vector<std::shared_ptr<juce::Component>> sketchControls;
     std::shared_ptr<SkiaCanvasWithBackingTexture> canvas;
     std::deque<SkiaDrawLayer> layers;
     float drawTimeMs = 0;

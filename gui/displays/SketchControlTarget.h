@@ -1,8 +1,9 @@
 #pragma once
 // The part of a parameter control that the display scene drives: arrow keys
 // routed from a focused element, their release, and moving keyboard focus to
-// the components around the control. The editor's display-hosted controls
-// implement it; tests use a recording stand-in.
+// the components around the control. The display panel adapts the editor's
+// controls and its own component to these (ControlKeyTargets.h), so the scene
+// needs no control library; tests use recording stand-ins.
 //
 // Threads: the message thread, under the display panel's lock.
 

@@ -3,6 +3,7 @@
 #include "KelSketchAbstract.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
 
@@ -206,20 +207,20 @@ TEST_F(SceneTest, ArrowKeysGoToTheListedControlsAndTheirReleaseFollows)
     sidebar->arrowTargets = {5, 8, 5, 40};
     controls[5];
     controls[8];
-    const SketchKey up{0xF700};
+    const SketchKey up{juce::KeyPress::upKey};
     EXPECT_TRUE(scene.keyDown(up, nullptr));
     EXPECT_EQ(controls[5].downs.size(), 2u);
-    EXPECT_EQ(scene.heldKeys[0xF700], (std::vector<int>{5, 8})) << "each index held once";
+    EXPECT_EQ(scene.heldKeys[juce::KeyPress::upKey], (std::vector<int>{5, 8})) << "each index held once";
     EXPECT_FALSE(scene.keyDown({'a'}, nullptr)) << "only arrow keys";
 
     EXPECT_TRUE(scene.keyUp(up));
-    EXPECT_EQ(controls[5].ups, (std::vector<int>{0xF700}));
+    EXPECT_EQ(controls[5].ups, (std::vector<int>{juce::KeyPress::upKey}));
     EXPECT_EQ(controls[8].ups.size(), 1u);
     EXPECT_FALSE(scene.keyUp(up)) << "a key no control holds";
 
     sidebar->arrowTargets = {40};
-    EXPECT_FALSE(scene.keyDown({0xF701}, nullptr));
-    EXPECT_EQ(scene.heldKeys.count(0xF701), 0u) << "an empty entry is removed";
+    EXPECT_FALSE(scene.keyDown({juce::KeyPress::downKey}, nullptr));
+    EXPECT_EQ(scene.heldKeys.count(juce::KeyPress::downKey), 0u) << "an empty entry is removed";
 }
 
 TEST_F(SceneTest, DestroyingTheDisplayEndsItsOpenGestures)

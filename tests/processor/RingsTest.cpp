@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -44,6 +45,30 @@ TEST(FunctionRing, GatedRingOpensWithItsConsumerAndClosesAgain)
     EXPECT_FALSE(ring.push([](Receiver* r) { r->seen.push_back(3); }));
     ring.drain(&receiver); // the next consumer runs what waited
     EXPECT_EQ(receiver.seen, (std::vector<int>{2}));
+}
+
+TEST(FunctionRing, AThrowingFunctionIsConsumedAndTheRestRunNextTime)
+{
+    FunctionRing<Receiver> ring(false);
+    ASSERT_TRUE(ring.push([](Receiver* r) { r->seen.push_back(1); }));
+    ASSERT_TRUE(ring.push([](Receiver*) { throw std::runtime_error("failed"); }));
+    ASSERT_TRUE(ring.push([](Receiver* r) { r->seen.push_back(3); }));
+    Receiver receiver;
+    EXPECT_THROW(ring.drain(&receiver), std::runtime_error);
+    ring.drain(&receiver);
+    EXPECT_EQ(receiver.seen, (std::vector<int>{1, 3}));
+}
+
+TEST(FunctionRing, DiscardedFunctionsNeverRun)
+{
+    FunctionRing<Receiver> ring(false);
+    ASSERT_TRUE(ring.push([](Receiver* r) { r->seen.push_back(1); }));
+    ASSERT_TRUE(ring.push([](Receiver* r) { r->seen.push_back(2); }));
+    ring.discardPending();
+    ASSERT_TRUE(ring.push([](Receiver* r) { r->seen.push_back(3); }));
+    Receiver receiver;
+    ring.drain(&receiver);
+    EXPECT_EQ(receiver.seen, (std::vector<int>{3}));
 }
 
 TEST(FunctionRing, ThreadsHandOverEveryFunctionOnce)

@@ -1,0 +1,246 @@
+// The 16 ms tick that keeps the window in step with the processor: queued
+// work, host set-up, parameter changes, refresh, focus ring and the layer
+// tree's hand-over to the render thread; and the parameter-sync routines.
+#include "CallbackBoundary.h"
+#include "KelAudioProcessorEditor.h"
+
+#include <ParameterConversions.h>
+#include <ParameterTable.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+// The render thread is nudged when it has not started a frame for this long.
+constexpr auto renderKickAfter = std::chrono::nanoseconds(4'000'000);
+
+bool sameSetUp(const KelAudioProcessor::AudioParamsForUI& a, const KelAudioProcessor::AudioParamsForUI& b)
+{
+    const bool sameHub = !a.meterMessaging.owner_before(b.meterMessaging)
+                         && !b.meterMessaging.owner_before(a.meterMessaging);
+    return a.innerBlockSize == b.innerBlockSize && a.hostBlockSize == b.hostBlockSize
+           && a.innerSampleRate == b.innerSampleRate && a.hostSampleRate == b.hostSampleRate
+           && a.numInputChannels == b.numInputChannels && a.numOutputChannels == b.numOutputChannels
+           && a.latencySamples == b.latencySamples && a.inputLayout == b.inputLayout
+           && a.outputLayout == b.outputLayout && sameHub;
+}
+} // namespace
+
+void KelAudioProcessorEditor::timerCallback()
+{
+    runAtCallbackBoundary([this] { runTimerTick(); });
+}
+
+void KelAudioProcessorEditor::runTimerTick()
+{
+    mProcessor->mTimerRing.drain(this);
+    takeHostSetUp();
+
+    bool availabilityAsked = false;
+    for (size_t i = 0; i < size_t(numParameters); ++i)
+    {
+        float current = 0, previous = 0;
+        if (!mProcessor->mParameterUIs[i]->takeChangedValue(current, previous))
+            continue;
+        applyParameterValue(unsigned(i), current, current);
+        availabilityAsked = availabilityAsked || !parameterSpec(int(i)).channelRules.empty();
+    }
+
+    if (mHostTempo.changed)
+        for (const auto& control : mControls)
+        {
+            control->mHostBpm = mHostTempo.current;
+            control->mHostBpmValid = true;
+        }
+
+    if (availabilityAsked)
+        updateAvailability(false);
+
+    // Asked once: on Linux whether a window shows is a question to the X server.
+    const bool rootShowing = isShowing() && mRootLayer.isVisible();
+    for (KelMetaComponent* layer : {&mMainLayer, &mSideLayer, &mAdvancedLayer, &mFooterLayer})
+        if (rootShowing && layer->isVisible())
+            for (const auto& child : layer->childComponents)
+                child->refresh(false);
+
+    placeFocusRing();
+
+    if (rootShowing)
+        for (const auto& child : mRootLayer.childComponents)
+            child->refresh(false);
+    mModalViewer->refresh(false);
+
+    handOverLayerTree();
+
+    mHostTempo.changed = mHostTempo.unset = mHostTempo.increased = mHostTempo.decreased = false;
+    mHostTempo.previous = mHostTempo.current;
+}
+
+void KelAudioProcessorEditor::takeHostSetUp()
+{
+    const auto [record, fresh] = mProcessor->mEditorParams.fetch();
+    if (record == nullptr || (!fresh && mLastHostSetUp.isValid()))
+        return;
+    if (mLastHostSetUp.isValid() && sameSetUp(mLastHostSetUp.get(), *record))
+        return;
+    mLastHostSetUp = *record;
+    updateAvailability(true);
+}
+
+void KelAudioProcessorEditor::updateAvailability(bool withVisibility)
+{
+    for (const auto& control : mControls)
+    {
+        control->updateParameterState();
+        if (withVisibility)
+            control->setVisible(control->isVisible());
+    }
+}
+
+void KelAudioProcessorEditor::placeFocusRing()
+{
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* focusable = (focused != nullptr && isParentOf(focused)) ? dynamic_cast<KelFocusRing*>(focused) : nullptr;
+    std::shared_ptr<KelFocusRing::Data> target = focusable != nullptr ? focusable->focusData : nullptr;
+    if (std::atomic_load(&mFocusRing->currentData) == target)
+        return;
+    std::atomic_store(&mFocusRing->currentData, target);
+    mFocusRing->focusChanged = true;
+    if (focusable != nullptr && mFocusRing->getParentComponent() != nullptr)
+    {
+        const auto area = mFocusRing->getParentComponent()->getLocalArea(focused, focused->getLocalBounds());
+        mFocusRing->setBounds(area.getX() - 8, area.getY() - 8, std::max(0, area.getWidth() + 16),
+                              std::max(0, area.getHeight() + 16));
+    }
+}
+
+void KelAudioProcessorEditor::handOverLayerTree()
+{
+    std::vector<KelLayerNode> nodes;
+    collectLayerNodes(nodes, *this, {});
+    if (mRenderState.load() == renderFailed)
+    {
+        if (mGLContext.isAttached())
+            mGLContext.detach();
+        return;
+    }
+    KelLayerSnapshot& snapshot = mLayerBuffers.writerSnapshot();
+    snapshot.value = 0;
+    snapshot.nodes = std::move(nodes);
+    snapshot.focusData = std::atomic_load(&mFocusRing->currentData);
+    mLayerBuffers.publish();
+
+    const auto sinceFrame = std::chrono::steady_clock::now() - mLastRenderTime.load();
+    juce::Component* target = mGLContext.getTargetComponent();
+    if (sinceFrame >= renderKickAfter && target != nullptr && target->getCachedComponentImage() != nullptr)
+        mGLContext.triggerRepaint();
+}
+
+void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValue, float convertedValue)
+{
+    KelControl& control = *mControls.at(index);
+    const bool changed = control.setNormalisedValue(hostValue);
+    const ParameterSpec& spec = parameterSpec(int(index));
+
+    const uint64_t pair = packValuePair({hostValue, convertedValue});
+    if (mDisplayPanel->parameterPairs.at(index).exchange(pair) != pair)
+        mDisplayPanel->parametersChanged = true;
+    mHUDControl->updateFromParameter(index, hostValue);
+
+    if (!spec.switchListsA.empty() && !spec.switchListsB.empty())
+    {
+        const auto v = size_t(int(normalisedToPlain(int(index), hostValue)));
+        if (v < spec.switchListsB.size() && v < spec.switchListsA.size())
+        {
+            for (int32_t hidden : spec.switchListsA[v])
+                mControls.at(size_t(hidden))->setVisible(false);
+            for (int32_t shown : spec.switchListsB[v])
+                mControls.at(size_t(shown))->setVisible(true);
+        }
+    }
+
+    if (!spec.disableWhen.empty())
+    {
+        const float plain = normalisedToPlain(int(index), hostValue);
+        const auto match = spec.disableWhen.find(plain);
+        for (int32_t dependent : spec.disableTargets)
+        {
+            const bool off = match != spec.disableWhen.end()
+                             && std::find(match->second.begin(), match->second.end(), dependent) != match->second.end();
+            KelControl& target = *mControls.at(size_t(dependent));
+            if (target.mSwitchedOff.at(index).exchange(off) != off)
+                target.updateDisabledState();
+        }
+    }
+
+    for (size_t i = 0; i < size_t(numParameters); ++i)
+        for (int32_t dependent : parameterSpec(int(i)).disableTargets)
+        {
+            if (parameterTable.at(size_t(dependent)).inheritDisable != 1)
+                continue;
+            KelControl& target = *mControls.at(size_t(dependent));
+            const bool enabled = !mControls.at(i)->isDisabled();
+            if (target.mControllers.at(unsigned(i)).exchange(enabled) != enabled)
+                target.updateDisabledState();
+        }
+
+    if (!spec.elementStateWhen.empty())
+    {
+        const auto match = spec.elementStateWhen.find(normalisedToPlain(int(index), hostValue));
+        for (int32_t element : spec.elementTargets)
+            mDisplayPanel->setElementParameterState(
+                element, int(index),
+                match != spec.elementStateWhen.end()
+                    && std::find(match->second.begin(), match->second.end(), element) != match->second.end());
+    }
+
+    mPresetController->updateModified(int(index), hostValue);
+
+    if (!mAdvancedPaneOpen && changed && (spec.pane == 2 || spec.pane == 3))
+        mTaskButtons->buttons.at(TaskButton::advancedControls)->painter().flash().start();
+}
+
+void KelAudioProcessorEditor::setParameterFromUI(int index, float normalised)
+{
+    if (index < 0 || index >= mProcessor->getParameters().size())
+        return;
+    juce::AudioProcessorParameter* parameter = mProcessor->getParameters()[index];
+    parameter->setValue(normalised);
+    parameter->sendValueChangedMessageToListeners(normalised);
+}
+
+std::array<bool, numParameters> KelAudioProcessorEditor::getParameterLockStates(const KelPluginState& state)
+{
+    std::array<bool, numParameters> locks{};
+    const juce::String text = state.getAttribute("ParameterLockStates");
+    if (text.isEmpty())
+        return locks;
+    juce::var parsed;
+    if (juce::JSON::parse(text, parsed).failed())
+        return locks;
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr || parsed.isArray())
+        return locks;
+    for (size_t i = 0; i < locks.size(); ++i)
+    {
+        const juce::Identifier name{juce::String(int(i))};
+        if (!object->hasProperty(name) || !object->getProperty(name).isBool())
+            break;
+        locks[i] = bool(object->getProperty(name));
+    }
+    return locks;
+}
+
+void KelAudioProcessorEditor::setParameterLockStates(const std::array<bool, numParameters>& locks)
+{
+    std::array<bool, numParameters> shown = locks;
+    for (size_t i = 0; i < locks.size(); ++i)
+    {
+        KelControl& control = *mControls.at(i);
+        control.setLocked(locks[i]);
+        shown[i] = control.painter().staging.locked;
+    }
+    if (shown != locks)
+        mProcessor->mPluginState.setParameterLockStates(shown);
+}

@@ -1,0 +1,291 @@
+#include "KelAudioProcessorEditor.h"
+
+#include "CallbackBoundary.h"
+#include "ControlFocusTraverser.h"
+#include "EditorInputRules.h"
+#include "LanguageInEffect.h"
+
+#include <ParameterTable.h>
+
+
+namespace
+{
+// A saved boolean attribute read as the framework reads booleans: true when
+// it starts with 1, t or y.
+bool attributeIsTrue(const juce::String& text)
+{
+    const juce::juce_wchar first = text.trimStart()[0];
+    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+}
+} // namespace
+
+KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
+    : juce::AudioProcessorEditor(processor),
+      mSystemDarkMode(juce::Desktop::getInstance().isDarkModeActive()),
+      mProcessor(&processor),
+      mGPUMode(int32_t(mPrefs.gpuAcceleration.value)),
+      mLookAndFeel(KelLookAndFeelWrapper::getInstance()),
+      mAudioLoad(processor.mAudioCPU),
+      mRenderLoad(processor.mGuiCPU),
+      mDisplayPanel(std::make_shared<KelSketchPublic>(processor, mGPUMode == 1)),
+      mBasicBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, false),
+      mAdvancedBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, true),
+      mPresetController(processor.mPresetController),
+      mFocusRing(std::make_shared<KelFocusRingParent>())
+{
+    for (KelMetaComponent* layer : {&mRootLayer, &mAdvancedLayer, &mMainLayer, &mSideLayer, &mFooterLayer})
+        layer->setInterceptsMouseClicks(false, true);
+    mFocusRing->setInterceptsMouseClicks(false, false);
+
+    mRootLayer.scaffold->markDirty();
+    KelLookAndFeel& lookAndFeel = mLookAndFeel->mLookAndFeel;
+    lookAndFeel.setTheme(effectiveDark() ? 1 : 0);
+    lookAndFeel.mScalePercent = mPrefs.uiScale.value;
+    mTooltipWindow.setOpaque(false);
+
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+    juce::Desktop::getInstance().addDarkModeSettingListener(this);
+
+    // Anything below may throw (a control's constructor, a checked look-up);
+    // the desktop must then not keep a listener that is about to go away.
+    try
+    {
+        mModalViewer = std::make_unique<KelModalViewer>();
+        mModalViewer->setInterceptsMouseClicks(true, true);
+        mModalViewer->setWantsKeyboardFocus(true);
+        if (mPrefs.tooltips.value != KelUserPrefs::Tooltips::enabled)
+            mModalViewer->dismissButton->setTooltip({});
+
+        processor.mMidiMapChanged.connect(&KelAudioProcessorEditor::midiMapChanged, this);
+
+        buildControls();
+
+        const int32_t keyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
+        mDisplayPanel->language.set(getLanguageInEffect());
+        mDisplayPanel->darkMode.set(effectiveDark() ? 1 : 0);
+        mDisplayPanel->meteringEnabled.set(mPrefs.metering.value == KelUserPrefs::Metering::enabled);
+        mDisplayPanel->doubleClickKeyEntry.set(keyEntry);
+        mDisplayPanel->granularity.set(int32_t(mPrefs.granularity.value));
+        mDisplayPanel->focusedParameter.set(-1);
+        mDisplayPanel->setMouseClickGrabsKeyboardFocus(keyEntry != 1);
+
+        // The panes open as the saved state says; a state from before the
+        // "AdvancedPaneOpen" attribute has only the older one; a new instance
+        // follows the preference.
+        KelPluginState& state = processor.mPluginState;
+        const juce::String openText = state.getAttribute("AdvancedPaneOpen");
+        const bool open = openText.isNotEmpty() ? attributeIsTrue(openText)
+                          : attributeIsTrue(state.getAttribute("AdvancedPaneIsOpen"))
+                              || mPrefs.alwaysOpenAdvPane.value != KelUserPrefs::AlwaysOpenAdvPane::closedInNewInstances;
+        setAdvancedPaneOpen(open, true);
+
+        processor.mUndoManager.undoStateChanged.connect(&juce::KelMainToolbar::setUndoRedoState, mMainToolbar.get());
+        const unsigned position = processor.mUndoManager.getPosition();
+        mMainToolbar->setUndoRedoState(position > 0, processor.mUndoManager.getHistory().size() > position);
+
+        for (const ParameterSpec& spec : parameterTable)
+        {
+            juce::KelAudioParameter* parameter = processor.mParameters.at(size_t(spec.index));
+            const float value = parameter->convertValue(2, parameter->mPlainValue.load());
+            applyParameterValue(unsigned(spec.index), value, value);
+        }
+
+        mHUDControl->valueRequested.connect(&KelAudioProcessorEditor::setHUDValue, this);
+        setWantsKeyboardFocus(mPrefs.doubleClickKeyEntry.value != KelUserPrefs::DoubleClickKeyEntry::doubleClick);
+        setParameterLockStates(getParameterLockStates(state));
+        mMidiMap = state.getMidiMap();
+        mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};
+
+        juce::OpenGLPixelFormat pixelFormat(8, 8, 16, 0);
+        pixelFormat.multisamplingLevel = 4;
+        mGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
+        mGLContext.setRenderer(this);
+        mGLContext.setComponentPaintingEnabled(false);
+        mGLContext.setMultisamplingEnabled(true);
+        mGLContext.setPixelFormat(pixelFormat);
+
+        // Work queued for an earlier window is stale for this one.
+        processor.mTimerRing.discardPending();
+        processor.mRenderRing.discardPending();
+    }
+    catch (...)
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
+        juce::Desktop::getInstance().removeDarkModeSettingListener(this);
+        throw;
+    }
+
+    mGLContext.attachTo(*this);
+    timerCallback();
+    startTimer(timerPeriodMs);
+}
+
+KelAudioProcessorEditor::~KelAudioProcessorEditor()
+{
+    stopTimer();
+    mProcessor->mTimerRing.closeConsumer();
+    mProcessor->mRenderRing.closeConsumer();
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    juce::Desktop::getInstance().removeDarkModeSettingListener(this);
+    // Learning needs the window that shows it; a closed window must not leave
+    // the audio thread recording mappings.
+    mProcessor->mMidiLearnArmed = false;
+    mProcessor->mMidiLearnTarget = -1;
+    mMidiLearnOn = false;
+
+    mClosing = true;
+    mMessageLock.abort();
+    mGLContext.detach();
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (int i = getNumChildComponents(); --i >= 0;)
+        removeChildComponent(i);
+}
+
+void KelAudioProcessorEditor::mouseDown(const juce::MouseEvent&)
+{
+    runAtCallbackBoundary([this] {
+        if (getWantsKeyboardFocus() && isEnabled())
+            grabKeyboardFocus();
+    });
+}
+
+bool KelAudioProcessorEditor::hitTest(int x, int y)
+{
+    return !mPopupMenuShowing && juce::Component::hitTest(x, y);
+}
+
+std::unique_ptr<juce::ComponentTraverser> KelAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ControlFocusTraverser>(*this, mControls, mAdvancedPaneOpen);
+}
+
+bool KelAudioProcessorEditor::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    bool interested = false;
+    runAtCallbackBoundary([&] { interested = isSingleFileDrag(files) && mDisplayPanel->isInterestedInFiles(files); });
+    return interested;
+}
+
+void KelAudioProcessorEditor::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    runAtCallbackBoundary([&] {
+        if (!shouldDeliverDrop(files))
+            return;
+        const auto point = mDisplayPanel->getLocalPoint(this, juce::Point<int>(x, y));
+        mDisplayPanel->filesDropped(files, point.x, point.y);
+    });
+}
+
+void KelAudioProcessorEditor::toggleMidiLearn()
+{
+    mMidiLearnOn = !mMidiLearnOn;
+    int target = -1;
+    if (auto* control = dynamic_cast<KelControl*>(juce::Component::getCurrentlyFocusedComponent());
+        control != nullptr && isParentOf(control))
+        target = int(control->parameterIndex());
+    mProcessor->mMidiLearnTarget = mMidiLearnOn ? target : -1;
+    mProcessor->mMidiLearnArmed = mMidiLearnOn;
+    mDisplayPanel->midiLearnActive = mMidiLearnOn;
+    for (const auto& control : mControls)
+        control->mMidiLearnArmed = mMidiLearnOn;
+    if (mMidiLearnOn)
+    {
+        mMidiLearnOverlay = std::make_shared<MidiLearnOverlay>();
+        mMidiLearnOverlay->setBounds(mRootLayer.getLocalBounds());
+        mRootLayer.addAndMakeVisible(*mMidiLearnOverlay);
+    }
+    else if (mMidiLearnOverlay != nullptr)
+    {
+        mRootLayer.removeChildComponent(mMidiLearnOverlay.get());
+        mMidiLearnOverlay.reset();
+    }
+}
+
+void KelAudioProcessorEditor::resized()
+{
+    runAtCallbackBoundary([this] {
+        mRootLayer.setTransform(juce::AffineTransform::scale(mZoom.load()));
+        if (mMidiLearnOverlay != nullptr)
+            mMidiLearnOverlay->setBounds(0, 0, mRootLayer.getWidth(), mRootLayer.getHeight());
+    });
+}
+
+int KelAudioProcessorEditor::getControlParameterIndex(juce::Component& component)
+{
+    if (suppressesParameterQuery(juce::ModifierKeys::currentModifiers))
+        return -1;
+    if (auto* control = dynamic_cast<KelControl*>(&component))
+        return int(control->parameterIndex());
+    return -1;
+}
+
+void KelAudioProcessorEditor::setScaleFactor(float newScale)
+{
+    runAtCallbackBoundary([&] {
+        if (!hostScaleFactorDiffers(mHostScaleFactor, newScale))
+            return;
+        mHostScaleFactor = newScale;
+        juce::AudioProcessorEditor::setScaleFactor(newScale);
+    });
+}
+
+void KelAudioProcessorEditor::globalFocusChanged(juce::Component* focused)
+{
+    runAtCallbackBoundary([&] {
+        auto* focusable = dynamic_cast<KelFocusRing*>(focused);
+        const int32_t id = focusable != nullptr ? focusable->focusData->focusId : -1;
+        mDisplayPanel->focusedParameter.set(id);
+        mProcessor->mMidiLearnTarget = id;
+    });
+}
+
+void KelAudioProcessorEditor::darkModeSettingChanged()
+{
+    runAtCallbackBoundary([this] { mSystemDarkMode = juce::Desktop::getInstance().isDarkModeActive(); });
+}
+
+int32_t KelAudioProcessorEditor::getLanguageInEffect() const
+{
+    // The processor carries no language tag of its own yet; its starting value.
+    return languageInEffect(int(mPrefs.language.value), "en");
+}
+
+bool KelAudioProcessorEditor::effectiveDark() const
+{
+    return effectiveDarkMode(int32_t(mPrefs.darkMode.value), mSystemDarkMode);
+}
+
+bool KelAudioProcessorEditor::applyWindowScale(bool advanced, float scaleFactor)
+{
+    const WindowSizeRequest request{scaleFactor, advanced, mProcessor->wrapperType == juce::AudioProcessor::wrapperType_AAX};
+    const WindowSize size = windowSizeForScale(request);
+    mRequestedWidth = size.width;
+    mRequestedHeight = size.height;
+    applyZoom(size);
+    setSize(size.width, size.height);
+    if (getWidth() == size.width && getHeight() == size.height)
+        return true;
+    applyZoom(windowSizeFollowingHost(request, getWidth(), getHeight()));
+    return false;
+}
+
+void KelAudioProcessorEditor::applyZoom(const WindowSize& size)
+{
+    mZoom = size.zoom;
+    mRootLayer.setTransform(juce::AffineTransform::scale(size.zoom));
+    if (mBannerToolbar != nullptr)
+        mBannerToolbar->updateWindowSizeButtons(size.zoomPercent, size.limits.minimum, size.limits.maximum,
+                                                size.baseWidth);
+    mBackgroundsDirty = true;
+}
+
+void KelAudioProcessorEditor::midiMapChanged()
+{
+    mMidiMap = mProcessor->mPluginState.getMidiMap();
+}
+
+void KelAudioProcessorEditor::sideTaskButtonClicked(KeTaskButtonId id, unsigned selected)
+{
+    if (id == TaskButton::advancedControls)
+        setAdvancedPaneOpen(selected == 1, false);
+}

@@ -1,0 +1,228 @@
+#pragma once
+// The plug-in window. It builds one control per parameter in four layers
+// under a root layer, with the toolbars, task buttons, focus ring, tooltip
+// window and modal viewer; keeps them in step with the processor on a 16 ms
+// timer (ring work, host set-up, parameter poll, refresh, focus ring, layer
+// tree hand-over); and composites the layers on its OpenGL context's render
+// thread over the two pane backgrounds.
+//
+// Threads: construction, destruction, every framework callback and the timer
+// run on the message thread; newOpenGLContextCreated, renderOpenGL and
+// openGLContextClosing on the context's render thread. They share only the
+// layer buffers, the render state, the last render time, backgrounds dirty,
+// the zoom and the focus ring's target (atomics or single-writer hand-overs).
+// No exception leaves a callback of either thread: each callback catches at
+// its boundary and drops the rest of that tick or frame.
+//
+// Ownership: the processor creates the editor and outlives it; the editor owns
+// the preferences, the OpenGL context, every component (through shared
+// pointers, or the layers' child lists) and the GPU state of the render side.
+
+#include "KelPresetView.h"
+#include "KelUserPrefs.h"
+#include "MidiLearnOverlay.h"
+#include "WindowSizeRule.h"
+
+#include <CPUUsage.h>
+#include <KelAudioProcessor.h>
+#include <KelComponent.h>
+#include <KelControl.h>
+#include <KelFocusRing.h>
+#include <KelHUDControl.h>
+#include <KelGPUContext.h>
+#include <KelLayerBuffers.h>
+#include <KelLayoutComponent.h>
+#include <KelLookAndFeel.h>
+#include <KelModalViewer.h>
+#include <KelSketchPublic.h>
+#include <KelSignals.h>
+#include <KelTaskButtons.h>
+#include <TaskButtonIds.h>
+#include <KelToolbar.h>
+#include <KelTooltipWindow.h>
+#include <MRVChecked.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class KelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                public KelSignals::Trackable,
+                                public juce::FileDragAndDropTarget,
+                                public juce::Timer,
+                                public juce::OpenGLRenderer,
+                                public juce::FocusChangeListener,
+                                public juce::DarkModeSettingListener
+{
+public:
+    // Canvas sizes in points, with and without the advanced pane.
+    static constexpr int fullWidth = 722, basicWidth = 552, canvasHeight = 404;
+    static constexpr int timerPeriodMs = 16;
+
+    enum RenderState : int32_t
+    {
+        renderNotTested = 0,
+        renderFailed = 1,
+        rendering = 2,
+    };
+
+    struct HostTempo
+    {
+        double current = 0, previous = 0;
+        bool changed = false, unset = true, increased = false, decreased = false;
+    };
+
+    explicit KelAudioProcessorEditor(KelAudioProcessor& processor);
+    ~KelAudioProcessorEditor() override;
+
+    // juce::Component
+    void mouseDown(const juce::MouseEvent& event) override;
+    bool hitTest(int x, int y) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void paint(juce::Graphics&) override {}
+    // Keeps the root layer at the zoom and the MIDI-learn frame around it.
+    void resized() override;
+    // juce::AudioProcessorEditor: the parameter of a control (none while Alt
+    // alone is held), and the host's display scale.
+    int getControlParameterIndex(juce::Component& component) override;
+    void setScaleFactor(float newScale) override;
+    // juce::FileDragAndDropTarget: a single file goes to the product display.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    // juce::Timer
+    void timerCallback() override;
+    // juce::OpenGLRenderer (render thread)
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+    // juce::FocusChangeListener, juce::DarkModeSettingListener
+    // The focused control becomes the display's focused element and the MIDI-learn target.
+    void globalFocusChanged(juce::Component* focused) override;
+    void darkModeSettingChanged() override;
+
+    // Assembly: builds every control, layer and toolbar once.
+    void buildControls();
+    // Shows or hides the advanced pane; forced applies it even when unchanged.
+    void setAdvancedPaneOpen(bool open, bool forced);
+    void midiMapChanged();
+    // The window-size rule: sizes the window for the pane state at a scale
+    // factor; true when the window got exactly the requested size.
+    bool applyWindowScale(bool advanced, float scaleFactor);
+
+    // Parameter synchronisation (message thread).
+    void applyParameterValue(unsigned index, float hostValue, float convertedValue);
+    void setParameterFromUI(int index, float normalised);
+    static std::array<bool, numParameters> getParameterLockStates(const KelPluginState& state);
+    void setParameterLockStates(const std::array<bool, numParameters>& locks);
+
+    // MIDI learn on or off: the processor's flag and target, the display's
+    // flag and the glowing frame around the window.
+    void toggleMidiLearn();
+
+    // The language index every language-dependent content uses.
+    int32_t getLanguageInEffect() const;
+    // The DarkMode preference with "Auto" replaced by the platform's state.
+    bool effectiveDark() const;
+
+    // Popup-menu flag: while set the editor's hitTest refuses every point.
+    void setPopupMenuShowing(bool showing) { mPopupMenuShowing = showing; }
+
+    // --- state other Parts and the tests read
+    KelAudioProcessor& processor() const { return *mProcessor; }
+    const std::vector<std::shared_ptr<KelControl>>& controls() const { return mControls; }
+    bool isAdvancedPaneOpen() const { return mAdvancedPaneOpen; }
+    int32_t renderState() const { return mRenderState.load(); }
+    const HostTempo& hostTempo() const { return mHostTempo; }
+    HostTempo& hostTempo() { return mHostTempo; }
+    const MidiMap& midiMapCopy() const { return mMidiMap; }
+    juce::KelMainToolbar& mainToolbar() const { return *mMainToolbar; }
+    juce::KelBannerToolbar& bannerToolbar() const { return *mBannerToolbar; }
+    juce::KelTaskButtons& taskButtons() const { return *mTaskButtons; }
+    KelMetaComponent& rootLayer() { return mRootLayer; }
+    KelMetaComponent& advancedLayer() { return mAdvancedLayer; }
+    KelMetaComponent& mainLayer() { return mMainLayer; }
+    KelMetaComponent& sideLayer() { return mSideLayer; }
+    KelMetaComponent& footerLayer() { return mFooterLayer; }
+    KelUserPrefs& preferences() { return mPrefs; }
+    KelSketchPublic& displayPanel() { return *mDisplayPanel; }
+    KelHUDControl& hudControl() { return *mHUDControl; }
+    float zoom() const { return mZoom.load(); }
+    const std::set<int>& hiddenParameters() const { return mHiddenParameters; }
+    bool isMidiLearnOn() const { return mMidiLearnOn; }
+    juce::OpenGLContext& glContext() { return mGLContext; }
+
+private:
+    void runTimerTick();
+    void takeHostSetUp();
+    void updateAvailability(bool withVisibility);
+    void placeFocusRing();
+    void handOverLayerTree();
+    void renderFrame();
+    void paintPaneBackgrounds(int width, int height, float renderScale);
+    void releaseRenderResources();
+    void setToolbarTooltips(juce::KelToolbar& toolbar);
+    void reselectLastPreset();
+    void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected);
+    void applyZoom(const WindowSize& size);
+    void handDisplayItsSetUp();
+    void setHUDValue(unsigned index, float normalised) { setParameterFromUI(int(index), normalised); }
+
+    MidiMap mMidiMap;
+    bool mSystemDarkMode = false;
+    KelAudioProcessor* const mProcessor;
+    KelUserPrefs mPrefs;
+    const int32_t mGPUMode;
+    std::shared_ptr<KelLookAndFeelWrapper> mLookAndFeel;
+    HostTempo mHostTempo;
+    std::shared_ptr<CPUUsage> mAudioLoad, mRenderLoad;
+    juce::OpenGLContext mGLContext;
+    juce::Image mPaneBackgroundImage; // render thread
+    std::shared_ptr<KelSketchPublic> mDisplayPanel;
+    bool mDisplayDataReceived = false; // render thread
+    KelMetaComponent mRootLayer, mAdvancedLayer, mMainLayer, mSideLayer, mFooterLayer;
+    // The two panes side by side, as the render thread paints them (not in the window's tree).
+    juce::Component mPaneBackgrounds;
+    KelLayoutComponent mBasicBackground, mAdvancedBackground;
+    std::shared_ptr<KelHUDControl> mHUDControl;
+    std::shared_ptr<KelPresetView> mPresetView;
+    std::shared_ptr<juce::KelTaskButtons> mTaskButtons;
+    std::shared_ptr<juce::KelMainToolbar> mMainToolbar;
+    std::shared_ptr<juce::KelBannerToolbar> mBannerToolbar;
+    std::unique_ptr<KelModalViewer> mModalViewer;
+    KelTooltipWindow mTooltipWindow;
+    std::vector<std::shared_ptr<KelControl>> mControls;
+    std::set<int> mHiddenParameters;
+    std::shared_ptr<KelPresetController> mPresetController;
+    bool mAdvancedPaneOpen = false;
+    bool mPopupMenuShowing = false;
+    std::atomic<int32_t> mRenderState{renderNotTested};
+    std::atomic<bool> mBackgroundsDirty{true};
+    std::atomic<float> mZoom{1.0f};
+    float mHostScaleFactor = 1.0f;
+    int mRequestedWidth = 0, mRequestedHeight = 0;
+    int mFramesWithoutDisplay = 0; // render thread
+    MRVChecked<KelAudioProcessor::AudioParamsForUI> mLastHostSetUp;
+    // Render thread: the GPU state and the size and scale the pane image was painted at.
+    std::unique_ptr<KelGPUContext> mGPUContext;
+    int mBackgroundSize[2] = {0, 0};
+    float mBackgroundScale = 0.0f;
+    std::shared_ptr<KelFocusRingParent> mFocusRing;
+    KelLayerBuffers mLayerBuffers;
+    std::atomic<std::chrono::steady_clock::time_point> mLastRenderTime{std::chrono::steady_clock::time_point{}};
+    bool mMidiLearnOn = false;
+    std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
+    // The render thread takes the message manager's lock to paint the pane
+    // backgrounds from the live components; closing aborts a waiting request
+    // and, with mClosing set, no new one starts.
+    juce::MessageManager::Lock mMessageLock;
+    std::atomic<bool> mClosing{false};
+
+    JUCE_DECLARE_NON_COPYABLE(KelAudioProcessorEditor)
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The one place that says which control class a parameter's control kind
+// gets: sliders, toggles, number fields, choice controls and controls drawn
+// by the display, a blank control for kind 11, none for the kinds without a
+// control. Message thread.
+
+#include <KelControl.h>
+#include <KelAudioParameter.h>
+
+#include <memory>
+
+// The control of parameter index over parameter, or null when its kind has no
+// control; a display-drawn control hands its mouse to display. An index
+// outside 0 … 23 throws std::out_of_range "array::at".
+std::shared_ptr<KelControl> makeParameterControl(juce::KelAudioParameter& parameter, unsigned index,
+                                                 juce::Component& display);

@@ -1,0 +1,22 @@
+#include "PluginEditorInstall.h"
+
+#include "KelAudioProcessorEditor.h"
+
+namespace
+{
+juce::AudioProcessorEditor* makeEditor(KelAudioProcessor& processor)
+{
+    // The host asked for a window; a window that cannot be built is no
+    // window, never an exception in the host's frames.
+    try
+    {
+        return new KelAudioProcessorEditor(processor);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+void installPluginEditor() { KelAudioProcessor::setEditorFactory(&makeEditor); }

@@ -1,0 +1,13 @@
+# The display panel: set-up records, mirrored settings, element states and
+# input turned into host gestures (a JUCE component, so under xvfb-run) ...
+mrv_add_gtest(mrv_gui_display_panel_test
+    SOURCES DisplayPanelTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
+    LIBS mrv::gui_display_panel mrv::gui_displays mrv::gui_core mrv::juce_runtime X11::X11
+    GUI)
+
+# ... and its frames composited on a real GL context, with goldens.
+mrv_add_gtest(mrv_gui_display_panel_gl_test
+    SOURCES DisplayPanelGLTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/OffscreenGL.cpp
+    LIBS mrv::gui_display_panel mrv::gui_displays mrv::gui_core mrv::juce_runtime OpenGL::OpenGL OpenGL::GLX X11::X11
+    GUI)
+mrv_use_golden_images(mrv_gui_display_panel_gl_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

@@ -258,9 +258,12 @@ class Builder:
     def paint(self, light, dark):
         return {"default": light, "dark": dark}
 
-    def fill(self, name, alpha=1.0):
-        return self.paint({"fill": ["f", with_alpha(self.light[name], alpha)]},
-                          {"fill": ["f", with_alpha(self.dark[name], alpha)]})
+    def fill(self, name, alpha=None):
+        """A palette colour, with its own alpha unless one is given."""
+        light, dark = self.light[name], self.dark[name]
+        if alpha is not None:
+            light, dark = with_alpha(light, alpha), with_alpha(dark, alpha)
+        return self.paint({"fill": ["f", light]}, {"fill": ["f", dark]})
 
     def element(self, tag, shape, paints, bounds=None, **extra):
         e = {"tag": tag}
@@ -401,7 +404,9 @@ class Builder:
                 p: {str(v): {lang: self.value_text(texts[lang][p][v]) for lang in texts}
                     for v in range(len(texts["en"][p]))}
                 for p in ("0", "16", "17", "19") for texts in [c["valueTexts"]]},
-            "hud-controls": {"0": {str(v): {lang: self.value_text(words[v], 10.5, 600, "quiet")
+            # The HUD button is dim while its first value ("Stereo") is selected. Its drawings have one
+            # variant for both themes, so the text is the mid grey that reads on either button face.
+            "hud-controls": {"0": {str(v): {lang: self.value_text(words[v], 10.5, 600, "hudDim" if v == 0 else "hudLit")
                                             for lang, words in c["hudTexts"].items()}
                                    for v in range(len(c["hudTexts"]["en"]))}},
             "flags": {"arm": []},

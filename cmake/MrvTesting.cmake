@@ -47,6 +47,11 @@ function(mrv_add_gtest name)
     if(environment)
         list(APPEND properties ENVIRONMENT "${environment}")
     endif()
+    # Fonts and translations the user installed never reach a test: tests that
+    # need the product's content point the data folder at a copy of their own.
+    # (A property of its own, since a list inside ENVIRONMENT would not survive
+    # test discovery.)
+    list(APPEND properties ENVIRONMENT_MODIFICATION "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/tests/no-user-data")
     # Windows on one shared display take each other's keyboard focus (which
     # also closes open menus), so tests that open them run one at a time.
     if(T_GUI)

@@ -6,6 +6,7 @@
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
 #include "ScrollEvents.h"
+#include "TemporaryPreferenceFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@ protected:
     KelTextButton& button() { return *hud.buttons().at(0); }
     void click() { button().mouseDown(at(button(), {20, 12}, juce::ModifierKeys::leftButtonModifier)); }
 
+    // No installed translations: other languages must fall back to the embedded English drawings.
+    TemporaryPreferenceFolder noInstalledContent;
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     KelHUDControl hud{hudLayout};
 };

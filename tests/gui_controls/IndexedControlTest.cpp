@@ -3,6 +3,7 @@
 // it does (the double-click rule included), Return and the arrow keys, the
 // arrow hover and the tooltip over the value; each action reaches the host as
 // one gesture of its source.
+#include "TemporaryPreferenceFolder.h"
 #include "BareXDisplay.h"
 #include "ControlFixture.h"
 #include "HostGestureSpy.h"
@@ -406,6 +407,7 @@ TEST_F(IndexedControlTest, TheFocusRingAndTheListAnchorFollowTheValueArea)
 
 TEST(IndexedValueDrawings, ALanguageWithoutADrawingFallsBackToEnglishAndAMissingEntryIsEmpty)
 {
+    TemporaryPreferenceFolder noInstalledTranslations; // nothing may put "fr" back
     nlohmann::json document = *KeDrawingJSON::getInstance()->document();
     nlohmann::json& stereo = document["param-string-translations"]["16"]["0"];
     ASSERT_TRUE(stereo.contains("en"));

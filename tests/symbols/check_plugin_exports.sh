@@ -61,6 +61,9 @@ allowed="$allowed|^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?([A
 # Type information of plain function types made of built-in types (what
 # std::function<long()> asks for), weak and default-visible like the std:: ones.
 allowed="$allowed|^(typeinfo|typeinfo name) for (void|bool|char|int|long|unsigned|float|double)[ a-z]*( \\(\\*\\))? ?\\([a-z ,]*\\)$"
+# The linker's own section-boundary markers, which GNU ld exports from a
+# module that links system libraries such as OpenGL's; they carry no code.
+allowed="$allowed|^(__bss_start|_edata|_end)$"
 entries=$(printf '%s\n' $entry_points | sed 's/.*/^&$/' | paste -sd'|')
 unexpected=$(printf '%s\n' "$exports" | grep -Ev "$allowed|$entries" || true)
 if [ -n "$unexpected" ]; then

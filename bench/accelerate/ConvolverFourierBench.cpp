@@ -1,6 +1,7 @@
 // The partitioned convolver's transforms (256 doubles, the input half zero):
 // the forward and inverse as separate layout, transform and scaling passes,
-// as one pass each through the signal forms, and raw FFTW on its own arrays,
+// as one pass each through the signal forms, in FFTW's own bins layout on the
+// caller's arrays (what the convolver runs), and raw FFTW on its own arrays,
 // which bounds what any layout handling can reach.
 
 #include "Accelerate.h"
@@ -90,6 +91,31 @@ void BM_InverseSignalForm(benchmark::State& state)
     vDSP_destroy_fftsetupD(setup);
 }
 
+// Aligned arrays, so FFTW runs on them directly.
+void BM_BinsForm(benchmark::State& state)
+{
+    const bool forward = state.range(0) != 0;
+    FFTSetupD setup = vDSP_create_fftsetupD(kLog2n, kFFTRadix2);
+    double* signal = fftw_alloc_real(kN);
+    double* bins = fftw_alloc_real(kN + 2);
+    const std::vector<double> x = block();
+    std::copy(x.begin(), x.end(), signal);
+    auto* z = reinterpret_cast<DSPDoubleComplex*>(bins);
+    vDSP_fft_zropD_bins(setup, signal, z, kLog2n);
+    for (auto _ : state)
+    {
+        if (forward)
+            vDSP_fft_zropD_bins(setup, signal, z, kLog2n);
+        else
+            vDSP_fft_zropD_inverse_bins(setup, z, signal, kLog2n); // the bins' values stop mattering
+        benchmark::ClobberMemory();
+    }
+    fftw_free(bins);
+    fftw_free(signal);
+    vDSP_destroy_fftsetupD(setup);
+    state.SetLabel(forward ? "real to bins" : "bins to real");
+}
+
 void BM_FftwAlone(benchmark::State& state)
 {
     const bool forward = state.range(0) != 0;
@@ -118,4 +144,5 @@ BENCHMARK(BM_ForwardSeparatePasses);
 BENCHMARK(BM_ForwardSignalForm);
 BENCHMARK(BM_InverseSeparatePasses);
 BENCHMARK(BM_InverseSignalForm);
+BENCHMARK(BM_BinsForm)->Arg(1)->Arg(0);
 BENCHMARK(BM_FftwAlone)->Arg(1)->Arg(0);

@@ -1,5 +1,7 @@
 #include "SplitFft.h"
 
+#include <algorithm>
+
 namespace mrv::accelerate
 {
 std::mutex& fftwPlannerMutex()
@@ -181,6 +183,43 @@ void SplitFft<T>::realInverseSignal(const T* ri, const T* ii, T* x, unsigned log
     T* __restrict signal = x;
     for (vDSP_Length k = 0; k < n; ++k)
         signal[k] = scale * out[k];
+}
+
+template <typename T>
+bool SplitFft<T>::fitsPlans(const T* in, const T* out) const
+{
+    using F = Fftw<T>;
+    return F::alignmentOf(in) == F::alignmentOf(workIn) && F::alignmentOf(out) == F::alignmentOf(workOut);
+}
+
+template <typename T>
+void SplitFft<T>::realForwardBins(const T* x, T* bins, unsigned log2n)
+{
+    const Plans& p = plans[log2n];
+    if (fitsPlans(x, bins))
+    {
+        Fftw<T>::realToComplex(p.realToComplex, x, bins);
+        return;
+    }
+    const vDSP_Length n = vDSP_Length(1) << log2n;
+    std::copy_n(x, n, workIn);
+    Fftw<T>::execute(p.realToComplex);
+    std::copy_n(workOut, n + 2, bins);
+}
+
+template <typename T>
+void SplitFft<T>::realInverseBins(T* bins, T* x, unsigned log2n)
+{
+    const Plans& p = plans[log2n];
+    if (fitsPlans(bins, x))
+    {
+        Fftw<T>::complexToReal(p.complexToReal, bins, x);
+        return;
+    }
+    const vDSP_Length n = vDSP_Length(1) << log2n;
+    std::copy_n(bins, n + 2, workIn);
+    Fftw<T>::execute(p.complexToReal);
+    std::copy_n(workOut, n, x);
 }
 
 template class SplitFft<float>;

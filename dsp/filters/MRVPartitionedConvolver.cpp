@@ -20,69 +20,55 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
       mHead(numChannels, B, 2 * B),
       mInputWork(N, true),
       mPartitions(mNumPartitions),
-      mAccRe(numChannels, B),
-      mAccIm(numChannels, B),
       mTailOverlap(numChannels, B),
       mHeadOverlap(numChannels, B),
       mBlockOut(numChannels, N),
       mIfftWork(N, true),
-      mSpectrum(2, N),
-      mForwardFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
-      mInverseFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
+      mSpectrumWork(kSpectrumSize, true),
+      mTerms(mNumPartitions),
+      mFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
       mInputQueue(numChannels, N, false),
       mOutputQueue(numChannels, N, false)
 {
     for (PartitionSpectrum& p : mPartitions)
-    {
-        p.re = MRVArray<double>(B, true);
-        p.im = MRVArray<double>(B, true);
-    }
-    mSpectraDelay.reserve(numChannels);
+        p.bins = MRVArray<double>(2 * kSpectrumSize, true);
+    mInputSpectra.reserve(numChannels);
     for (unsigned c = 0; c < numChannels; ++c)
-        mSpectraDelay.push_back(std::make_unique<MRVCircularBuffer<double>>(2, (mNumPartitions + 1) * B, true));
+        mInputSpectra.emplace_back((mNumPartitions + 1) * kSpectrumSize, true);
+    for (MRVArray<double>& set : mAccumulators)
+        set = MRVArray<double>(numChannels * kSpectrumSize, true);
     mOutputQueue.writeValue(N, 0.0);
 }
 
 void MRVPartitionedConvolver::reset()
 {
-    for (auto& delay : mSpectraDelay)
-        delay->reset();
+    for (MRVArray<double>& spectra : mInputSpectra)
+        spectra.clear();
+    for (MRVArray<double>& set : mAccumulators)
+        set.clear();
     mHead.reset();
     mInputQueue.reset();
     mOutputQueue.reset();
     mOutputQueue.writeValue(N, 0.0);
     zeroChannels(mTailOverlap, B);
     zeroChannels(mHeadOverlap, B);
-    clearAccumulators();
+    mTailHeld = false;
+    mOverlapMerged = false;
     mTailPending = false;
     mTailProgress = 0;
 }
 
-void MRVPartitionedConvolver::forwardTransform(const double* samples, double* re, double* im)
+void MRVPartitionedConvolver::inverseTransform(unsigned set, unsigned channel)
 {
-    // The platform's packed real transform gives twice the DFT; the halving
-    // rides on its output pass.
-    const DSPDoubleSplitComplex split{re, im};
-    vDSP_fft_zropD_real(mForwardFFT->mSetup, samples, &split, kLog2N, 0.5);
-}
-
-void MRVPartitionedConvolver::inverseTransform(unsigned channel)
-{
-    const DSPDoubleSplitComplex spectrum{mAccRe.getChannel(channel), mAccIm.getChannel(channel)};
-    vDSP_fft_zropD_inverse_real(mInverseFFT->mSetup, &spectrum, mIfftWork.data(), kLog2N, 1.0 / N);
-}
-
-void MRVPartitionedConvolver::clearAccumulators()
-{
-    zeroChannels(mAccRe, B);
-    zeroChannels(mAccIm, B);
+    double* bins = accumulator(set, channel);
+    vDSP_fft_zropD_inverse_bins(mFFT->mSetup, reinterpret_cast<DSPDoubleComplex*>(bins), mIfftWork.data(), kLog2N);
+    std::fill_n(bins, kSpectrumSize, 0.0); // the transform left its input undefined
 }
 
 void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, double thresholdDb)
 {
     mBypass = false;
     mInputWork.clear();
-    mIfftWork.clear();
 
     double peak = 0.0;
     if (length > 0)
@@ -105,91 +91,65 @@ void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, d
 
         double* taps = mIfftWork.data();
         std::copy_n(kernel + first, count, taps);
-        std::fill(taps + count, taps + B, 0.0);
+        std::fill(taps + count, taps + N, 0.0);
         double absoluteSum = 0.0;
         for (unsigned k = 0; k < B; ++k)
             absoluteSum += std::abs(taps[k]);
 
         PartitionSpectrum& p = mPartitions[P - 1 - i];
         p.nonZero = absoluteSum > threshold;
+        p.bins.clear();
         if (p.nonZero)
         {
-            forwardTransform(taps, mSpectrum.getChannel(0), mSpectrum.getChannel(1));
-            std::copy_n(mSpectrum.getChannel(0), B, p.re.data());
-            std::copy_n(mSpectrum.getChannel(1), B, p.im.data());
-        }
-        else
-        {
-            p.re.clear();
-            p.im.clear();
+            // The inverse transform's 1/N rides on the kernel: a power of two, so exact.
+            double* bins = mSpectrumWork.data();
+            vDSP_fft_zropD_bins(mFFT->mSetup, taps, reinterpret_cast<DSPDoubleComplex*>(bins), kLog2N);
+            vMRV_simd->vsMul(bins, 1.0 / N, bins, kSpectrumSize);
+            MRVSpectralSum::prepareKernel(bins, p.bins.data(), kBins);
         }
     }
     mIfftWork.clear();
 }
 
-const double* MRVPartitionedConvolver::slotRe(unsigned channel, unsigned slot) const
+const double* MRVPartitionedConvolver::slot(unsigned channel, unsigned s) const
 {
-    const MRVCircularBuffer<double>& d = *mSpectraDelay[channel];
-    return d.channelData(0) + d.mReadPosition + slot * B;
+    const unsigned ring = mNumPartitions + 1;
+    return mInputSpectra[channel].data() + (mNewestSlot + 1 + s) % ring * kSpectrumSize;
 }
 
-const double* MRVPartitionedConvolver::slotIm(unsigned channel, unsigned slot) const
+void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset)
 {
-    const MRVCircularBuffer<double>& d = *mSpectraDelay[channel];
-    return d.channelData(1) + d.mReadPosition + slot * B;
+    // DC and Nyquist are bins like the others: their zero imaginary parts add nothing.
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        unsigned count = 0;
+        for (unsigned i = first; i <= last; ++i)
+            if (mPartitions[i].nonZero)
+                mTerms[count++] = {slot(c, i + slotOffset), mPartitions[i].bins.data()};
+        if (count > 0)
+            MRVSpectralSum::accumulate(accumulator(set, c), mTerms.data(), count, kBins);
+    }
 }
 
-void MRVPartitionedConvolver::accumulate(unsigned storedIndex, unsigned slot)
+void MRVPartitionedConvolver::accumulateHead(unsigned set, unsigned newerSlot)
 {
-    // Bin 0 packs two real values: DC times DC into re[0], Nyquist times Nyquist into im[0].
-    const PartitionSpectrum& h = mPartitions[storedIndex];
-    unsigned c = 0;
-    for (; c + 1 < mNumChannels; c += 2)
-    {
-        double* a0r = mAccRe.getChannel(c);
-        double* a0i = mAccIm.getChannel(c);
-        double* a1r = mAccRe.getChannel(c + 1);
-        double* a1i = mAccIm.getChannel(c + 1);
-        const double* x0r = slotRe(c, slot);
-        const double* x0i = slotIm(c, slot);
-        const double* x1r = slotRe(c + 1, slot);
-        const double* x1i = slotIm(c + 1, slot);
-        const double dc0 = a0r[0] + h.re[0] * x0r[0], ny0 = a0i[0] + h.im[0] * x0i[0];
-        const double dc1 = a1r[0] + h.re[0] * x1r[0], ny1 = a1i[0] + h.im[0] * x1i[0];
-        vMRV_simd->zvMulAdd2(x0r, x0i, x1r, x1i, h.re.data(), h.im.data(), a0r, a0i, a1r, a1i, B);
-        a0r[0] = dc0;
-        a0i[0] = ny0;
-        a1r[0] = dc1;
-        a1i[0] = ny1;
-    }
-    if (c < mNumChannels)
-    {
-        double* ar = mAccRe.getChannel(c);
-        double* ai = mAccIm.getChannel(c);
-        const double* xr = slotRe(c, slot);
-        const double* xi = slotIm(c, slot);
-        const double dc = ar[0] + h.re[0] * xr[0], ny = ai[0] + h.im[0] * xi[0];
-        vMRV_simd->zvMulAdd(xr, xi, h.re.data(), h.im.data(), ar, ai, B);
-        ar[0] = dc;
-        ai[0] = ny;
-    }
+    const unsigned P = mNumPartitions;
+    accumulate(set, P - 2, P - 1, newerSlot + 1 - P);
 }
 
 void MRVPartitionedConvolver::transformInput()
 {
-    double* re = mSpectrum.getChannel(0);
-    double* im = mSpectrum.getChannel(1);
-    const double* const spectrum[2] = {re, im};
+    mNewestSlot = (mNewestSlot + 1) % (mNumPartitions + 1);
     for (unsigned c = 0; c < mNumChannels; ++c)
     {
         std::copy_n(mInputQueue.channelData(c) + mInputQueue.mReadPosition, B, mInputWork.data());
-        forwardTransform(mInputWork.data(), re, im);
-        mSpectraDelay[c]->write(spectrum, 0, B);
+        double* bins = mInputSpectra[c].data() + mNewestSlot * kSpectrumSize;
+        vDSP_fft_zropD_bins(mFFT->mSetup, mInputWork.data(), reinterpret_cast<DSPDoubleComplex*>(bins), kLog2N);
     }
     mInputQueue.consume(B);
 }
 
-void MRVPartitionedConvolver::computeTail()
+void MRVPartitionedConvolver::computeTail(bool hold)
 {
     if (!mTailPending)
         return;
@@ -199,10 +159,11 @@ void MRVPartitionedConvolver::computeTail()
     // block P - 3 - i blocks before the newest: together the tail of the output
     // block that starts two blocks after the newest transformed one.
     const unsigned P = mNumPartitions;
-    for (unsigned i = mTailProgress; i + 3 <= P; ++i)
-        if (mPartitions[i].nonZero)
-            accumulate(i, i + 3);
+    if (mTailProgress + 3 <= P)
+        accumulate(mTailSet, mTailProgress, P - 3, 3);
     mTailProgress = P - 2;
+    if (hold)
+        return;
 
     // The inverse transform waits until more than half a block of new input has
     // arrived, which spreads the work over the calls of a block.
@@ -211,53 +172,85 @@ void MRVPartitionedConvolver::computeTail()
         mTailPending = false;
         for (unsigned c = 0; c < mNumChannels; ++c)
         {
-            inverseTransform(c);
-            double* out = mBlockOut.getChannel(c);
+            inverseTransform(mTailSet, c);
             double* overlap = mTailOverlap.getChannel(c);
-            vMRV_simd->vAdd(mIfftWork.data(), overlap, out, B);
+            vMRV_simd->vAdd(mIfftWork.data(), overlap, mBlockOut.getChannel(c), B);
             std::copy_n(mIfftWork.data() + B, B, overlap);
         }
         mOutputQueue.write(mBlockOut.getChannels(), 0, B);
-        clearAccumulators();
     }
 }
 
-void MRVPartitionedConvolver::computeAlignedHead(const double* const* in, unsigned offset)
+void MRVPartitionedConvolver::releaseHeldTail()
+{
+    const unsigned held = 1 - mTailSet;
+    const unsigned P = mNumPartitions;
+    if (mOverlapMerged)
+    {
+        // The last joint transform's overlap also holds the head's, which the
+        // direct head now computes itself: take out the previous block's head.
+        accumulateHead(mTailSet, P);
+        for (unsigned c = 0; c < mNumChannels; ++c)
+        {
+            inverseTransform(mTailSet, c);
+            double* overlap = mTailOverlap.getChannel(c);
+            vMRV_simd->vSub(overlap, mIfftWork.data() + B, overlap, B);
+        }
+        mOverlapMerged = false;
+    }
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        inverseTransform(held, c);
+        double* overlap = mTailOverlap.getChannel(c);
+        vMRV_simd->vAdd(mIfftWork.data(), overlap, mBlockOut.getChannel(c), B);
+        std::copy_n(mIfftWork.data() + B, B, overlap);
+    }
+    mOutputQueue.write(mBlockOut.getChannels(), 0, B);
+    mTailHeld = false;
+}
+
+void MRVPartitionedConvolver::computeAlignedHead(double* const* out, unsigned offset, bool heldTail)
 {
     const unsigned P = mNumPartitions;
-    // Kernel partitions 1 and 0 are stored at P - 2 and P - 1.
-    const auto headSpectrum = [&](unsigned olderSlot, unsigned newerSlot) {
-        clearAccumulators();
-        if (mPartitions[P - 2].nonZero)
-            accumulate(P - 2, olderSlot);
-        if (mPartitions[P - 1].nonZero)
-            accumulate(P - 1, newerSlot);
-    };
+    const unsigned set = 1 - mTailSet; // the held tail's, or free
+    if (heldTail)
+    {
+        // One transform for tail and head; their overlaps join.
+        accumulateHead(set, P);
+        for (unsigned c = 0; c < mNumChannels; ++c)
+        {
+            inverseTransform(set, c);
+            double* overlap = mTailOverlap.getChannel(c);
+            vMRV_simd->vAdd(mIfftWork.data(), overlap, out[c] + offset, B);
+            if (!mOverlapMerged)
+                vMRV_simd->vAdd(mHeadOverlap.getChannel(c), out[c] + offset, B);
+            std::copy_n(mIfftWork.data() + B, B, overlap);
+        }
+        mOverlapMerged = true;
+        return;
+    }
 
     if (mHeadStale)
     {
         // The previous block's head ran directly: rebuild the overlap it leaves.
-        headSpectrum(P - 2, P - 1);
+        accumulateHead(set, P - 1);
         for (unsigned c = 0; c < mNumChannels; ++c)
         {
-            inverseTransform(c);
+            inverseTransform(set, c);
             std::copy_n(mIfftWork.data() + B, B, mHeadOverlap.getChannel(c));
         }
     }
-
-    headSpectrum(P - 1, P);
+    accumulateHead(set, P);
     for (unsigned c = 0; c < mNumChannels; ++c)
     {
-        inverseTransform(c);
+        inverseTransform(set, c);
         double* overlap = mHeadOverlap.getChannel(c);
-        vMRV_simd->vAdd(mIfftWork.data(), overlap, mBlockOut.getChannel(c), B);
+        double* o = out[c] + offset;
+        vMRV_simd->vAdd(mIfftWork.data(), overlap, o, B);
+        vMRV_simd->vAdd(mOutputQueue.channelData(c) + mOutputQueue.mReadPosition, o, B);
         std::copy_n(mIfftWork.data() + B, B, overlap);
     }
-    clearAccumulators();
-    mHeadStale = false;
-
-    // Keep the direct head's history continuous for later unaligned calls.
-    mHead.appendHistory(in, mNumChannels, offset, B);
+    mOutputQueue.consume(B);
 }
 
 void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned n,
@@ -266,9 +259,16 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
     const double* const* input = in.getChannels();
     double* const* output = out.getChannels();
 
+    const bool aligned = mInputQueue.mFill == 0 && n == B;
+    const bool heldTail = mTailHeld;
+    if (heldTail && !aligned)
+        releaseHeldTail();
+
     mInputQueue.write(input, offset, n);
-    const unsigned queued = mInputQueue.mFill;
-    computeTail();
+    computeTail(aligned);
+    const bool tailHeldNow = aligned && mTailPending;
+    if (tailHeldNow)
+        mTailPending = false;
 
     if (mInputQueue.mFill >= B)
     {
@@ -277,19 +277,24 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
         mTailProgress = 0;
     }
 
-    if (queued == B && n == B)
+    if (aligned)
     {
-        computeAlignedHead(input, offset);
-        for (unsigned c = 0; c < mNumChannels; ++c)
-            vMRV_simd->vAdd(mBlockOut.getChannel(c), mOutputQueue.channelData(c) + mOutputQueue.mReadPosition,
-                            output[c] + offset, B);
+        // Keep the direct head's history continuous for later unaligned calls;
+        // read before the output may overwrite the input.
+        mHead.appendHistory(input, mNumChannels, offset, B);
+        computeAlignedHead(output, offset, heldTail);
+        mHeadStale = false;
+        if (tailHeldNow)
+        {
+            mTailSet = 1 - mTailSet;
+            mTailHeld = true;
+        }
+        return;
     }
-    else
-    {
-        mHeadStale = true;
-        mHead.process(input, output, mNumChannels, offset, n);
-        for (unsigned c = 0; c < mNumChannels; ++c)
-            vMRV_simd->vAdd(mOutputQueue.channelData(c) + mOutputQueue.mReadPosition, output[c] + offset, n);
-    }
+
+    mHeadStale = true;
+    mHead.process(input, output, mNumChannels, offset, n);
+    for (unsigned c = 0; c < mNumChannels; ++c)
+        vMRV_simd->vAdd(mOutputQueue.channelData(c) + mOutputQueue.mReadPosition, output[c] + offset, n);
     mOutputQueue.consume(n);
 }

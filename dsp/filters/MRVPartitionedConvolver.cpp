@@ -17,27 +17,26 @@ constexpr unsigned kLog2N = 8;
 MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned kernelLength)
     : mNumChannels(numChannels),
       mNumPartitions((std::max(kernelLength, 2 * B) + B - 1) / B),
-      mHead(numChannels, B, 2 * B),
+      mHead(numChannels, B, B),
       mInputWork(N, true),
       mPartitions(mNumPartitions),
       mTailOverlap(numChannels, B),
       mHeadOverlap(numChannels, B),
       mBlockOut(numChannels, N),
       mIfftWork(N, true),
-      mSpectrumWork(kSpectrumSize, true),
       mTerms(mNumPartitions),
       mFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
       mInputQueue(numChannels, N, false),
       mOutputQueue(numChannels, N, false)
 {
     for (PartitionSpectrum& p : mPartitions)
-        p.bins = MRVArray<double>(2 * kSpectrumSize, true);
+        p.bins = MRVArray<double>(kSpectrumSize, true);
     mInputSpectra.reserve(numChannels);
     for (unsigned c = 0; c < numChannels; ++c)
         mInputSpectra.emplace_back((mNumPartitions + 1) * kSpectrumSize, true);
     for (MRVArray<double>& set : mAccumulators)
         set = MRVArray<double>(numChannels * kSpectrumSize, true);
-    mOutputQueue.writeValue(N, 0.0);
+    mOutputQueue.writeValue(B, 0.0);
 }
 
 void MRVPartitionedConvolver::reset()
@@ -49,13 +48,13 @@ void MRVPartitionedConvolver::reset()
     mHead.reset();
     mInputQueue.reset();
     mOutputQueue.reset();
-    mOutputQueue.writeValue(N, 0.0);
+    mOutputQueue.writeValue(B, 0.0);
     zeroChannels(mTailOverlap, B);
     zeroChannels(mHeadOverlap, B);
     mTailHeld = false;
     mOverlapMerged = false;
     mTailPending = false;
-    mTailProgress = 0;
+    mHeadStale = false;
 }
 
 void MRVPartitionedConvolver::inverseTransform(unsigned set, unsigned channel)
@@ -82,10 +81,9 @@ void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, d
         const unsigned count = std::min(B, length - first);
         if (i == 0)
         {
-            const unsigned headCount = std::min(2 * B, length);
             double* head = mHead.mKernel.mCoefficients.data();
-            std::copy_n(kernel, headCount, head);
-            std::fill(head + headCount, head + 2 * B, 0.0);
+            std::copy_n(kernel, count, head);
+            std::fill(head + count, head + B, 0.0);
             mHead.mKernel.mIsIdentity = 0;
         }
 
@@ -102,10 +100,9 @@ void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, d
         if (p.nonZero)
         {
             // The inverse transform's 1/N rides on the kernel: a power of two, so exact.
-            double* bins = mSpectrumWork.data();
+            double* bins = p.bins.data();
             vDSP_fft_zropD_bins(mFFT->mSetup, taps, reinterpret_cast<DSPDoubleComplex*>(bins), kLog2N);
             vMRV_simd->vsMul(bins, 1.0 / N, bins, kSpectrumSize);
-            MRVSpectralSum::prepareKernel(bins, p.bins.data(), kBins);
         }
     }
     mIfftWork.clear();
@@ -120,21 +117,18 @@ const double* MRVPartitionedConvolver::slot(unsigned channel, unsigned s) const
 void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset)
 {
     // DC and Nyquist are bins like the others: their zero imaginary parts add nothing.
-    for (unsigned c = 0; c < mNumChannels; ++c)
+    for (unsigned c = 0; c < mNumChannels; c += 2)
     {
+        const unsigned channels = std::min(2u, mNumChannels - c);
         unsigned count = 0;
         for (unsigned i = first; i <= last; ++i)
             if (mPartitions[i].nonZero)
-                mTerms[count++] = {slot(c, i + slotOffset), mPartitions[i].bins.data()};
+                mTerms[count++] = {mPartitions[i].bins.data(),
+                                   {slot(c, i + slotOffset), slot(c + channels - 1, i + slotOffset)}};
+        double* const acc[2] = {accumulator(set, c), accumulator(set, c + channels - 1)};
         if (count > 0)
-            MRVSpectralSum::accumulate(accumulator(set, c), mTerms.data(), count, kBins);
+            MRVSpectralSum::accumulate(acc, channels, mTerms.data(), count, kBins);
     }
-}
-
-void MRVPartitionedConvolver::accumulateHead(unsigned set, unsigned newerSlot)
-{
-    const unsigned P = mNumPartitions;
-    accumulate(set, P - 2, P - 1, newerSlot + 1 - P);
 }
 
 void MRVPartitionedConvolver::transformInput()
@@ -149,36 +143,30 @@ void MRVPartitionedConvolver::transformInput()
     mInputQueue.consume(B);
 }
 
-void MRVPartitionedConvolver::computeTail(bool hold)
+void MRVPartitionedConvolver::sumEarlyTail()
 {
     if (!mTailPending)
         return;
-    const unsigned newInput = mInputQueue.mFill;
-
     // Stored index i is kernel partition P - 1 - i >= 2; slot i + 3 is the input
-    // block P - 3 - i blocks before the newest: together the tail of the output
-    // block that starts two blocks after the newest transformed one.
+    // block P - 3 - i blocks before the newest: together the part of the tail
+    // of the output block two after the newest transformed one that needs no
+    // newer input.
     const unsigned P = mNumPartitions;
-    if (mTailProgress + 3 <= P)
-        accumulate(mTailSet, mTailProgress, P - 3, 3);
-    mTailProgress = P - 2;
-    if (hold)
-        return;
+    if (P >= 3)
+        accumulate(mTailSet, 0, P - 3, 3);
+    mTailPending = false;
+}
 
-    // The inverse transform waits until more than half a block of new input has
-    // arrived, which spreads the work over the calls of a block.
-    if (2.0 * newInput / B > 1.0)
+void MRVPartitionedConvolver::invertTail(unsigned set)
+{
+    for (unsigned c = 0; c < mNumChannels; ++c)
     {
-        mTailPending = false;
-        for (unsigned c = 0; c < mNumChannels; ++c)
-        {
-            inverseTransform(mTailSet, c);
-            double* overlap = mTailOverlap.getChannel(c);
-            vMRV_simd->vAdd(mIfftWork.data(), overlap, mBlockOut.getChannel(c), B);
-            std::copy_n(mIfftWork.data() + B, B, overlap);
-        }
-        mOutputQueue.write(mBlockOut.getChannels(), 0, B);
+        inverseTransform(set, c);
+        double* overlap = mTailOverlap.getChannel(c);
+        vMRV_simd->vAdd(mIfftWork.data(), overlap, mBlockOut.getChannel(c), B);
+        std::copy_n(mIfftWork.data() + B, B, overlap);
     }
+    mOutputQueue.write(mBlockOut.getChannels(), 0, B);
 }
 
 void MRVPartitionedConvolver::releaseHeldTail()
@@ -187,9 +175,9 @@ void MRVPartitionedConvolver::releaseHeldTail()
     const unsigned P = mNumPartitions;
     if (mOverlapMerged)
     {
-        // The last joint transform's overlap also holds the head's, which the
-        // direct head now computes itself: take out the previous block's head.
-        accumulateHead(mTailSet, P);
+        // The last joint transform's overlap also holds partition 0's, which
+        // the direct head now computes itself: take out the previous block's.
+        accumulate(mTailSet, P - 1, P - 1, 1);
         for (unsigned c = 0; c < mNumChannels; ++c)
         {
             inverseTransform(mTailSet, c);
@@ -198,14 +186,7 @@ void MRVPartitionedConvolver::releaseHeldTail()
         }
         mOverlapMerged = false;
     }
-    for (unsigned c = 0; c < mNumChannels; ++c)
-    {
-        inverseTransform(held, c);
-        double* overlap = mTailOverlap.getChannel(c);
-        vMRV_simd->vAdd(mIfftWork.data(), overlap, mBlockOut.getChannel(c), B);
-        std::copy_n(mIfftWork.data() + B, B, overlap);
-    }
-    mOutputQueue.write(mBlockOut.getChannels(), 0, B);
+    invertTail(held);
     mTailHeld = false;
 }
 
@@ -213,10 +194,11 @@ void MRVPartitionedConvolver::computeAlignedHead(double* const* out, unsigned of
 {
     const unsigned P = mNumPartitions;
     const unsigned set = 1 - mTailSet; // the held tail's, or free
+    // Partition 0 (stored at P - 1) times the newest block.
+    accumulate(set, P - 1, P - 1, 1);
     if (heldTail)
     {
         // One transform for tail and head; their overlaps join.
-        accumulateHead(set, P);
         for (unsigned c = 0; c < mNumChannels; ++c)
         {
             inverseTransform(set, c);
@@ -230,17 +212,6 @@ void MRVPartitionedConvolver::computeAlignedHead(double* const* out, unsigned of
         return;
     }
 
-    if (mHeadStale)
-    {
-        // The previous block's head ran directly: rebuild the overlap it leaves.
-        accumulateHead(set, P - 1);
-        for (unsigned c = 0; c < mNumChannels; ++c)
-        {
-            inverseTransform(set, c);
-            std::copy_n(mIfftWork.data() + B, B, mHeadOverlap.getChannel(c));
-        }
-    }
-    accumulateHead(set, P);
     for (unsigned c = 0; c < mNumChannels; ++c)
     {
         inverseTransform(set, c);
@@ -258,23 +229,38 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
 {
     const double* const* input = in.getChannels();
     double* const* output = out.getChannels();
+    const unsigned P = mNumPartitions;
 
     const bool aligned = mInputQueue.mFill == 0 && n == B;
     const bool heldTail = mTailHeld;
     if (heldTail && !aligned)
         releaseHeldTail();
+    if (aligned && !heldTail && mHeadStale)
+    {
+        // The previous block's partition 0 ran directly: rebuild the overlap it
+        // leaves, from the block before the one about to be transformed.
+        accumulate(1 - mTailSet, P - 1, P - 1, 1);
+        for (unsigned c = 0; c < mNumChannels; ++c)
+        {
+            inverseTransform(1 - mTailSet, c);
+            std::copy_n(mIfftWork.data() + B, B, mHeadOverlap.getChannel(c));
+        }
+    }
 
     mInputQueue.write(input, offset, n);
-    computeTail(aligned);
-    const bool tailHeldNow = aligned && mTailPending;
-    if (tailHeldNow)
-        mTailPending = false;
-
+    sumEarlyTail();
+    bool holdTail = false;
     if (mInputQueue.mFill >= B)
     {
         transformInput();
+        // The next block's tail is complete with partition 1 (stored at P - 2)
+        // times the block just transformed.
+        accumulate(mTailSet, P - 2, P - 2, 2);
+        if (aligned)
+            holdTail = true;
+        else
+            invertTail(mTailSet);
         mTailPending = true;
-        mTailProgress = 0;
     }
 
     if (aligned)
@@ -284,7 +270,7 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
         mHead.appendHistory(input, mNumChannels, offset, B);
         computeAlignedHead(output, offset, heldTail);
         mHeadStale = false;
-        if (tailHeldNow)
+        if (holdTail)
         {
             mTailSet = 1 - mTailSet;
             mTailHeld = true;

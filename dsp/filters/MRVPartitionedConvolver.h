@@ -1,14 +1,15 @@
 #pragma once
 // Zero-latency convolution of a multichannel signal with a long kernel, for
-// any call size. The kernel is split into partitions of 128 taps. The head
-// (taps 0 .. 255) is computed in the call that delivers the input: by 256-point
-// FFTs when the call is exactly one aligned block, else directly. The tail's
-// spectrum is summed one block ahead. When calls are aligned blocks it waits
-// as a spectrum and joins the head's, so each block costs one inverse
-// transform; otherwise it is transformed back ahead of time and waits in an
-// output queue, so FFT work never delays a sample. Partitions whose taps are
-// negligible cost nothing. Spectra stay in FFTW's own layout (bins 0 … 128
-// as interleaved pairs), the kernel's carrying the inverse's 1/256, so no
+// any call size. The kernel is split into partitions of 128 taps, transformed
+// to 256 points. Partition 0 is computed in the call that delivers the input:
+// by FFT when the call is exactly one aligned block, else directly. The rest
+// of an output block (the tail) is summed as a spectrum, partitions 2 and up
+// during the block before and partition 1 when that block is complete. When
+// calls are aligned blocks the tail waits as a spectrum and joins partition
+// 0's, so each block costs one inverse transform; otherwise it is transformed
+// back at once into an output queue. Partitions whose taps are negligible
+// cost nothing. Spectra stay in FFTW's own layout (bins 0 … 128 as
+// interleaved pairs), the kernel's carrying the inverse's 1/256, so no
 // transform repacks or scales.
 
 #include "MRVArray.h"
@@ -57,16 +58,18 @@ private:
 
     struct PartitionSpectrum
     {
-        MRVArray<double> bins; // times 1/256, prepared for MRVSpectralSum
+        MRVArray<double> bins; // times 1/256
         bool nonZero = false;
     };
 
-    // The next block's tail: summed into mTail, then either transformed back
-    // into the output queue or held for the next aligned block's head.
-    void computeTail(bool hold);
+    void transformInput();
+    // Partitions 2 and up of the tail of the block after the one being filled,
+    // once per block: they need no input of the block being filled.
+    void sumEarlyTail();
+    // A complete tail spectrum back to samples, into the output queue.
+    void invertTail(unsigned set);
     // A held tail whose block is not aligned goes to the output queue after all.
     void releaseHeldTail();
-    void transformInput();
     // The output of one aligned block; heldTail: its tail is the held spectrum.
     void computeAlignedHead(double* const* out, unsigned offset, bool heldTail);
 
@@ -74,11 +77,8 @@ private:
     const double* slot(unsigned channel, unsigned s) const;
     double* accumulator(unsigned set, unsigned channel) { return mAccumulators[set].data() + channel * kSpectrumSize; }
     // Every channel's accumulator in set += Σ partition i x slot i + slotOffset
-    // over the used stored indices first .. last.
+    // over the used stored indices first .. last, two channels at a time.
     void accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset);
-    // The head partitions (kernel partitions 1 and 0, stored at P - 2 and P - 1)
-    // times the slots before newerSlot and at it.
-    void accumulateHead(unsigned set, unsigned newerSlot);
     // Inverse transform of a channel's accumulator into mIfftWork; leaves the accumulator zero.
     void inverseTransform(unsigned set, unsigned channel);
 
@@ -95,16 +95,14 @@ private:
     MRVArray<double> mAccumulators[2];
     unsigned mTailSet = 0;
     bool mTailHeld = false;
-    // Tail overlap; also the head's when mOverlapMerged (after a joint transform).
+    // Tail overlap; also partition 0's when mOverlapMerged (after a joint transform).
     MRVChannelBuffer<double> mTailOverlap;
     bool mOverlapMerged = false;
     MRVChannelBuffer<double> mHeadOverlap;
     bool mHeadStale = false;
     MRVChannelBuffer<double> mBlockOut;
-    bool mTailPending = false;
-    unsigned mTailProgress = 0;
+    bool mTailPending = false; // sumEarlyTail has work
     MRVArray<double> mIfftWork;
-    MRVArray<double> mSpectrumWork;
     std::vector<MRVSpectralSum::Term> mTerms; // one per partition, filled per sum
     std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mFFT;
     MRVCircularBuffer<double> mInputQueue;

@@ -1,5 +1,7 @@
-// The AVX-with-FMA flavour: two bins per register, eight bins held in four
-// registers across all terms. Called only where the processor runs AVX and FMA.
+// The AVX-with-FMA flavour: two bins per register; per channel, four bins
+// held across all terms as the products' two halves, joined into (re, im)
+// once at the end (see the AVX-512F flavour). Called only where the processor
+// runs AVX and FMA.
 #include "MRVSpectralSum.h"
 
 #include <immintrin.h>
@@ -8,43 +10,62 @@ namespace MRVSpectralSum
 {
 namespace
 {
-inline __m256d multiplyAdd(__m256d sum, const double* x, const double* even, const double* odd)
+constexpr unsigned kVectors = 2; // registers of bins per channel and stretch
+
+inline __m256d swapPairs(__m256d v) { return _mm256_shuffle_pd(v, v, 0x5); }
+
+inline __m256d join(__m256d a, __m256d b)
 {
-    const __m256d v = _mm256_loadu_pd(x);
-    sum = _mm256_fmadd_pd(v, _mm256_loadu_pd(even), sum);
-    return _mm256_fmadd_pd(_mm256_shuffle_pd(v, v, 0x5), _mm256_loadu_pd(odd), sum);
+    return _mm256_blend_pd(_mm256_sub_pd(a, swapPairs(a)), _mm256_add_pd(b, swapPairs(b)), 0xa);
+}
+
+template <unsigned Channels, unsigned Vectors>
+void stretch(double* const* acc, const Term* terms, unsigned numTerms, unsigned i)
+{
+    __m256d a[Channels][Vectors], b[Channels][Vectors];
+    for (unsigned c = 0; c < Channels; ++c)
+        for (unsigned v = 0; v < Vectors; ++v)
+        {
+            a[c][v] = _mm256_setzero_pd();
+            b[c][v] = _mm256_setzero_pd();
+        }
+    for (unsigned t = 0; t < numTerms; ++t)
+        for (unsigned v = 0; v < Vectors; ++v)
+        {
+            const __m256d h = _mm256_loadu_pd(terms[t].h + i + 4 * v);
+            const __m256d hSwapped = swapPairs(h);
+            for (unsigned c = 0; c < Channels; ++c)
+            {
+                const __m256d x = _mm256_loadu_pd(terms[t].x[c] + i + 4 * v);
+                a[c][v] = _mm256_fmadd_pd(x, h, a[c][v]);
+                b[c][v] = _mm256_fmadd_pd(x, hSwapped, b[c][v]);
+            }
+        }
+    for (unsigned c = 0; c < Channels; ++c)
+        for (unsigned v = 0; v < Vectors; ++v)
+        {
+            double* out = acc[c] + i + 4 * v;
+            _mm256_storeu_pd(out, _mm256_add_pd(_mm256_loadu_pd(out), join(a[c][v], b[c][v])));
+        }
+}
+
+template <unsigned Channels>
+void run(double* const* acc, const Term* terms, unsigned numTerms, unsigned numBins)
+{
+    const unsigned values = 2 * numBins;
+    unsigned i = 0;
+    for (; i + 4 * kVectors <= values; i += 4 * kVectors)
+        stretch<Channels, kVectors>(acc, terms, numTerms, i);
+    for (; i < values; i += 4)
+        stretch<Channels, 1>(acc, terms, numTerms, i);
 }
 } // namespace
 
-void accumulateFma(double* acc, const Term* terms, unsigned numTerms, unsigned numBins)
+void accumulateFma(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins)
 {
-    const unsigned values = 2 * numBins, half = 2 * numBins;
-    unsigned i = 0;
-    for (; i + 16 <= values; i += 16)
-    {
-        __m256d s0 = _mm256_loadu_pd(acc + i), s1 = _mm256_loadu_pd(acc + i + 4);
-        __m256d s2 = _mm256_loadu_pd(acc + i + 8), s3 = _mm256_loadu_pd(acc + i + 12);
-        for (unsigned t = 0; t < numTerms; ++t)
-        {
-            const double* x = terms[t].x + i;
-            const double* even = terms[t].h + i;
-            const double* odd = terms[t].h + half + i;
-            s0 = multiplyAdd(s0, x, even, odd);
-            s1 = multiplyAdd(s1, x + 4, even + 4, odd + 4);
-            s2 = multiplyAdd(s2, x + 8, even + 8, odd + 8);
-            s3 = multiplyAdd(s3, x + 12, even + 12, odd + 12);
-        }
-        _mm256_storeu_pd(acc + i, s0);
-        _mm256_storeu_pd(acc + i + 4, s1);
-        _mm256_storeu_pd(acc + i + 8, s2);
-        _mm256_storeu_pd(acc + i + 12, s3);
-    }
-    for (; i < values; i += 4) // numBins is a multiple of 4
-    {
-        __m256d s = _mm256_loadu_pd(acc + i);
-        for (unsigned t = 0; t < numTerms; ++t)
-            s = multiplyAdd(s, terms[t].x + i, terms[t].h + i, terms[t].h + half + i);
-        _mm256_storeu_pd(acc + i, s);
-    }
+    if (numChannels == 2)
+        run<2>(acc, terms, numTerms, numBins);
+    else
+        run<1>(acc, terms, numTerms, numBins);
 }
 } // namespace MRVSpectralSum

@@ -13,7 +13,7 @@
 
 namespace
 {
-using Flavour = void (*)(double*, const MRVSpectralSum::Term*, unsigned, unsigned);
+using Flavour = MRVSpectralSum::Flavour;
 
 struct NamedFlavour
 {
@@ -42,43 +42,45 @@ std::vector<double> noise(size_t n, unsigned seed)
 
 TEST(SpectralSum, EveryFlavourIsTheComplexSumOfProducts)
 {
-    for (unsigned numBins : {4u, 132u})
-        for (unsigned numTerms : {0u, 1u, 2u, 30u})
-        {
-            std::vector<std::vector<double>> x, kernels, prepared;
-            for (unsigned t = 0; t < numTerms; ++t)
+    for (unsigned channels : {1u, 2u})
+        for (unsigned numBins : {4u, 132u})
+            for (unsigned numTerms : {0u, 1u, 2u, 30u})
             {
-                x.push_back(noise(2 * numBins, 3 * t + 1));
-                kernels.push_back(noise(2 * numBins, 3 * t + 2));
-                prepared.emplace_back(4 * numBins);
-                MRVSpectralSum::prepareKernel(kernels[t].data(), prepared[t].data(), numBins);
-            }
-            std::vector<MRVSpectralSum::Term> terms;
-            for (unsigned t = 0; t < numTerms; ++t)
-                terms.push_back({x[t].data(), prepared[t].data()});
-            const std::vector<double> start = noise(2 * numBins, 99);
-
-            std::vector<std::complex<long double>> expected(numBins);
-            for (unsigned k = 0; k < numBins; ++k)
-            {
-                expected[k] = {start[2 * k], start[2 * k + 1]};
+                std::vector<std::vector<double>> kernels;
+                std::vector<std::vector<double>> x[2];
+                std::vector<MRVSpectralSum::Term> terms;
                 for (unsigned t = 0; t < numTerms; ++t)
-                    expected[k] += std::complex<long double>(x[t][2 * k], x[t][2 * k + 1])
-                                 * std::complex<long double>(kernels[t][2 * k], kernels[t][2 * k + 1]);
-            }
-
-            for (const NamedFlavour& flavour : flavours())
-            {
-                if (!flavour.supported)
-                    continue;
-                SCOPED_TRACE(testing::Message() << flavour.name << ", " << numBins << " bins, " << numTerms << " terms");
-                std::vector<double> acc = start;
-                flavour.run(acc.data(), terms.data(), numTerms, numBins);
-                for (unsigned k = 0; k < numBins; ++k)
                 {
-                    ASSERT_NEAR(acc[2 * k], double(expected[k].real()), 1e-13 * (numTerms + 1)) << "bin " << k;
-                    ASSERT_NEAR(acc[2 * k + 1], double(expected[k].imag()), 1e-13 * (numTerms + 1)) << "bin " << k;
+                    kernels.push_back(noise(2 * numBins, 3 * t + 1));
+                    x[0].push_back(noise(2 * numBins, 3 * t + 2));
+                    x[1].push_back(noise(2 * numBins, 3 * t + 3));
+                }
+                for (unsigned t = 0; t < numTerms; ++t)
+                    terms.push_back({kernels[t].data(), {x[0][t].data(), x[1][t].data()}});
+                const std::vector<double> start[2] = {noise(2 * numBins, 98), noise(2 * numBins, 99)};
+
+                for (const NamedFlavour& flavour : flavours())
+                {
+                    if (!flavour.supported)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << flavour.name << ", " << channels << " channels, " << numBins
+                                                    << " bins, " << numTerms << " terms");
+                    std::vector<double> acc[2] = {start[0], start[1]};
+                    double* const accumulators[2] = {acc[0].data(), acc[1].data()};
+                    flavour.run(accumulators, channels, terms.data(), numTerms, numBins);
+                    for (unsigned c = 0; c < 2; ++c)
+                        for (unsigned k = 0; k < numBins; ++k)
+                        {
+                            std::complex<long double> expected(start[c][2 * k], start[c][2 * k + 1]);
+                            for (unsigned t = 0; c < channels && t < numTerms; ++t)
+                                expected += std::complex<long double>(x[c][t][2 * k], x[c][t][2 * k + 1])
+                                          * std::complex<long double>(kernels[t][2 * k], kernels[t][2 * k + 1]);
+                            // A channel past the count stays as it was.
+                            ASSERT_NEAR(acc[c][2 * k], double(expected.real()), 1e-13 * (numTerms + 1))
+                                << "channel " << c << " bin " << k;
+                            ASSERT_NEAR(acc[c][2 * k + 1], double(expected.imag()), 1e-13 * (numTerms + 1))
+                                << "channel " << c << " bin " << k;
+                        }
                 }
             }
-        }
 }

@@ -22,7 +22,7 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
       mPartitions(mNumPartitions),
       mTailOverlap(numChannels, B),
       mHeadOverlap(numChannels, B),
-      mBlockOut(numChannels, N),
+      mBlockOut(numChannels, B),
       mIfftWork(N, true),
       mTerms(mNumPartitions),
       mFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),

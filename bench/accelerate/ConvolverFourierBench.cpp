@@ -1,6 +1,7 @@
 // The partitioned convolver's transforms (256 doubles, the input half zero):
 // the forward and inverse as separate layout, transform and scaling passes,
-// as one pass each through the signal forms, and raw FFTW on its own arrays,
+// as one pass each through the signal forms, in FFTW's own bins layout on the
+// caller's arrays (what the convolver runs), and raw FFTW on its own arrays,
 // which bounds what any layout handling can reach.
 
 #include "Accelerate.h"
@@ -9,6 +10,7 @@
 #include <fftw3.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -90,6 +92,51 @@ void BM_InverseSignalForm(benchmark::State& state)
     vDSP_destroy_fftsetupD(setup);
 }
 
+// Aligned arrays, so FFTW runs on them directly; estimated or timed plans.
+void BM_BinsForm(benchmark::State& state)
+{
+    const bool forward = state.range(0) != 0;
+    const bool measured = state.range(1) != 0;
+    FFTSetupD setup = vDSP_create_fftsetupD(kLog2n, kFFTRadix2);
+    if (measured)
+        vDSP_fft_measure_realD(setup, kLog2n);
+    double* signal = fftw_alloc_real(kN);
+    double* bins = fftw_alloc_real(kN + 2);
+    const std::vector<double> x = block();
+    std::copy(x.begin(), x.end(), signal);
+    auto* z = reinterpret_cast<DSPDoubleComplex*>(bins);
+    vDSP_fft_zropD_bins(setup, signal, z, kLog2n);
+    for (auto _ : state)
+    {
+        if (forward)
+            vDSP_fft_zropD_bins(setup, signal, z, kLog2n);
+        else
+            vDSP_fft_zropD_inverse_bins(setup, z, signal, kLog2n); // the bins' values stop mattering
+        benchmark::ClobberMemory();
+    }
+    fftw_free(bins);
+    fftw_free(signal);
+    vDSP_destroy_fftsetupD(setup);
+    state.SetLabel(std::string(forward ? "real to bins" : "bins to real") + (measured ? ", timed plans" : ""));
+}
+
+// What timing the plans costs at set-up: the first set-up of a process (FFTW
+// forgets what it timed before each) or a later one (FFTW remembers).
+void BM_TimedPlanning(benchmark::State& state)
+{
+    const bool first = state.range(0) != 0;
+    FFTSetupD setup = vDSP_create_fftsetupD(kLog2n, kFFTRadix2);
+    vDSP_fft_measure_realD(setup, kLog2n);
+    for (auto _ : state)
+    {
+        if (first)
+            fftw_forget_wisdom();
+        benchmark::DoNotOptimize(vDSP_fft_measure_realD(setup, kLog2n));
+    }
+    vDSP_destroy_fftsetupD(setup);
+    state.SetLabel(first ? "first set-up of a process" : "later set-ups");
+}
+
 void BM_FftwAlone(benchmark::State& state)
 {
     const bool forward = state.range(0) != 0;
@@ -118,4 +165,6 @@ BENCHMARK(BM_ForwardSeparatePasses);
 BENCHMARK(BM_ForwardSignalForm);
 BENCHMARK(BM_InverseSeparatePasses);
 BENCHMARK(BM_InverseSignalForm);
+BENCHMARK(BM_BinsForm)->ArgsProduct({{1, 0}, {0, 1}});
+BENCHMARK(BM_TimedPlanning)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FftwAlone)->Arg(1)->Arg(0);

@@ -227,7 +227,7 @@ BENCHMARK_CAPTURE(pluginCost, vst3, mrvhost::Format::vst3)
 
 BENCHMARK_CAPTURE(pluginCost, lv2, mrvhost::Format::lv2)
     ->ArgNames({"rate", "block", "hq", "busy"})
-    ->ArgsProduct({{48000}, {512}, {0, 1}, {1}})
+    ->ArgsProduct({{48000}, {64, 512}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // JUCE's hosting needs its runtime for the whole run, and the plug-ins must be

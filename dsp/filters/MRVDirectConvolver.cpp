@@ -7,7 +7,10 @@
 #include <algorithm>
 
 MRVDirectConvolver::MRVDirectConvolver(unsigned numChannels, unsigned maxSamplesPerCall, unsigned kernelLength)
-    : mKernel(kernelLength), mHistory(numChannels, kernelLength + maxSamplesPerCall), mMaxSamplesPerCall(maxSamplesPerCall)
+    : mKernel(kernelLength),
+      mHistory(numChannels, kernelLength + maxSamplesPerCall),
+      mMaxSamplesPerCall(maxSamplesPerCall),
+      mStereo(kernelLength)
 {
 }
 
@@ -49,8 +52,12 @@ void MRVDirectConvolver::convolve(double* const* out, unsigned numOutChannels, u
     const unsigned length = mKernel.mLength;
     const double* lastTap = mKernel.mCoefficients.data() + (length - 1);
     const unsigned numOut = std::min(numOutChannels, mHistory.getNumChannels());
+    unsigned done = 0;
+    if (numOut == 2)
+        done = mStereo.process(mHistory.getChannel(0) + 1, mHistory.getChannel(1) + 1, mKernel.mCoefficients.data(),
+                               length, out[0] + offset, out[1] + offset, n);
     for (unsigned c = 0; c < numOut; ++c)
-        vDSP_convD_fused(mHistory.getChannel(c) + 1, lastTap, out[c] + offset, n, length);
+        vDSP_convD_fused(mHistory.getChannel(c) + 1 + done, lastTap, out[c] + offset + done, n - done, length);
 }
 
 void MRVDirectConvolver::process(const double* const* in, double* const* out, unsigned numChannels, unsigned offset,

@@ -4,6 +4,7 @@
 
 #include "MRVChannelBuffer.h"
 #include "MRVFIRKernel.h"
+#include "MRVStereoHead.h"
 
 class MRVDirectConvolver
 {
@@ -36,4 +37,5 @@ private:
     void retainLast(unsigned n);
 
     unsigned mMaxSamplesPerCall;
+    MRVStereoHead mStereo; // two channels at once where the processor allows
 };

@@ -17,72 +17,59 @@ constexpr unsigned kLog2N = 8;
 MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned kernelLength)
     : mNumChannels(numChannels),
       mNumPartitions((std::max(kernelLength, 2 * B) + B - 1) / B),
-      mHead(numChannels, B, 2 * B),
+      mHead(numChannels, B, B),
       mInputWork(N, true),
       mPartitions(mNumPartitions),
-      mAccRe(numChannels, B),
-      mAccIm(numChannels, B),
       mTailOverlap(numChannels, B),
       mHeadOverlap(numChannels, B),
-      mBlockOut(numChannels, N),
+      mBlockOut(numChannels, B),
       mIfftWork(N, true),
-      mSpectrum(2, N),
-      mForwardFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
-      mInverseFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
+      mTerms(mNumPartitions),
+      mFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
       mInputQueue(numChannels, N, false),
       mOutputQueue(numChannels, N, false)
 {
     for (PartitionSpectrum& p : mPartitions)
-    {
-        p.re = MRVArray<double>(B, true);
-        p.im = MRVArray<double>(B, true);
-    }
-    mSpectraDelay.reserve(numChannels);
+        p.bins = MRVArray<double>(kSpectrumSize, true);
+    mInputSpectra.reserve(numChannels);
     for (unsigned c = 0; c < numChannels; ++c)
-        mSpectraDelay.push_back(std::make_unique<MRVCircularBuffer<double>>(2, (mNumPartitions + 1) * B, true));
-    mOutputQueue.writeValue(N, 0.0);
+        mInputSpectra.emplace_back((mNumPartitions + 1) * kSpectrumSize, true);
+    for (MRVArray<double>& set : mAccumulators)
+        set = MRVArray<double>(numChannels * kSpectrumSize, true);
+    mOutputQueue.writeValue(B, 0.0);
+    // Timed plans: the first convolver of a process pays for the timing once.
+    vDSP_fft_measure_realD(mFFT->mSetup, kLog2N);
 }
 
 void MRVPartitionedConvolver::reset()
 {
-    for (auto& delay : mSpectraDelay)
-        delay->reset();
+    for (MRVArray<double>& spectra : mInputSpectra)
+        spectra.clear();
+    for (MRVArray<double>& set : mAccumulators)
+        set.clear();
     mHead.reset();
     mInputQueue.reset();
     mOutputQueue.reset();
-    mOutputQueue.writeValue(N, 0.0);
+    mOutputQueue.writeValue(B, 0.0);
     zeroChannels(mTailOverlap, B);
     zeroChannels(mHeadOverlap, B);
-    clearAccumulators();
+    mTailHeld = false;
+    mOverlapMerged = false;
     mTailPending = false;
-    mTailProgress = 0;
+    mHeadStale = false;
 }
 
-void MRVPartitionedConvolver::forwardTransform(const double* samples, double* re, double* im)
+void MRVPartitionedConvolver::inverseTransform(unsigned set, unsigned channel)
 {
-    // The platform's packed real transform gives twice the DFT; the halving
-    // rides on its output pass.
-    const DSPDoubleSplitComplex split{re, im};
-    vDSP_fft_zropD_real(mForwardFFT->mSetup, samples, &split, kLog2N, 0.5);
-}
-
-void MRVPartitionedConvolver::inverseTransform(unsigned channel)
-{
-    const DSPDoubleSplitComplex spectrum{mAccRe.getChannel(channel), mAccIm.getChannel(channel)};
-    vDSP_fft_zropD_inverse_real(mInverseFFT->mSetup, &spectrum, mIfftWork.data(), kLog2N, 1.0 / N);
-}
-
-void MRVPartitionedConvolver::clearAccumulators()
-{
-    zeroChannels(mAccRe, B);
-    zeroChannels(mAccIm, B);
+    double* bins = accumulator(set, channel);
+    vDSP_fft_zropD_inverse_bins(mFFT->mSetup, reinterpret_cast<DSPDoubleComplex*>(bins), mIfftWork.data(), kLog2N);
+    std::fill_n(bins, kSpectrumSize, 0.0); // the transform left its input undefined
 }
 
 void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, double thresholdDb)
 {
     mBypass = false;
     mInputWork.clear();
-    mIfftWork.clear();
 
     double peak = 0.0;
     if (length > 0)
@@ -96,168 +83,147 @@ void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, d
         const unsigned count = std::min(B, length - first);
         if (i == 0)
         {
-            const unsigned headCount = std::min(2 * B, length);
             double* head = mHead.mKernel.mCoefficients.data();
-            std::copy_n(kernel, headCount, head);
-            std::fill(head + headCount, head + 2 * B, 0.0);
+            std::copy_n(kernel, count, head);
+            std::fill(head + count, head + B, 0.0);
             mHead.mKernel.mIsIdentity = 0;
         }
 
         double* taps = mIfftWork.data();
         std::copy_n(kernel + first, count, taps);
-        std::fill(taps + count, taps + B, 0.0);
+        std::fill(taps + count, taps + N, 0.0);
         double absoluteSum = 0.0;
         for (unsigned k = 0; k < B; ++k)
             absoluteSum += std::abs(taps[k]);
 
         PartitionSpectrum& p = mPartitions[P - 1 - i];
         p.nonZero = absoluteSum > threshold;
+        p.bins.clear();
         if (p.nonZero)
         {
-            forwardTransform(taps, mSpectrum.getChannel(0), mSpectrum.getChannel(1));
-            std::copy_n(mSpectrum.getChannel(0), B, p.re.data());
-            std::copy_n(mSpectrum.getChannel(1), B, p.im.data());
-        }
-        else
-        {
-            p.re.clear();
-            p.im.clear();
+            // The inverse transform's 1/N rides on the kernel: a power of two, so exact.
+            double* bins = p.bins.data();
+            vDSP_fft_zropD_bins(mFFT->mSetup, taps, reinterpret_cast<DSPDoubleComplex*>(bins), kLog2N);
+            vMRV_simd->vsMul(bins, 1.0 / N, bins, kSpectrumSize);
         }
     }
     mIfftWork.clear();
 }
 
-const double* MRVPartitionedConvolver::slotRe(unsigned channel, unsigned slot) const
+const double* MRVPartitionedConvolver::slot(unsigned channel, unsigned s) const
 {
-    const MRVCircularBuffer<double>& d = *mSpectraDelay[channel];
-    return d.channelData(0) + d.mReadPosition + slot * B;
+    const unsigned ring = mNumPartitions + 1;
+    return mInputSpectra[channel].data() + (mNewestSlot + 1 + s) % ring * kSpectrumSize;
 }
 
-const double* MRVPartitionedConvolver::slotIm(unsigned channel, unsigned slot) const
+void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset)
 {
-    const MRVCircularBuffer<double>& d = *mSpectraDelay[channel];
-    return d.channelData(1) + d.mReadPosition + slot * B;
-}
-
-void MRVPartitionedConvolver::accumulate(unsigned storedIndex, unsigned slot)
-{
-    // Bin 0 packs two real values: DC times DC into re[0], Nyquist times Nyquist into im[0].
-    const PartitionSpectrum& h = mPartitions[storedIndex];
-    unsigned c = 0;
-    for (; c + 1 < mNumChannels; c += 2)
+    // DC and Nyquist are bins like the others: their zero imaginary parts add nothing.
+    for (unsigned c = 0; c < mNumChannels; c += 2)
     {
-        double* a0r = mAccRe.getChannel(c);
-        double* a0i = mAccIm.getChannel(c);
-        double* a1r = mAccRe.getChannel(c + 1);
-        double* a1i = mAccIm.getChannel(c + 1);
-        const double* x0r = slotRe(c, slot);
-        const double* x0i = slotIm(c, slot);
-        const double* x1r = slotRe(c + 1, slot);
-        const double* x1i = slotIm(c + 1, slot);
-        const double dc0 = a0r[0] + h.re[0] * x0r[0], ny0 = a0i[0] + h.im[0] * x0i[0];
-        const double dc1 = a1r[0] + h.re[0] * x1r[0], ny1 = a1i[0] + h.im[0] * x1i[0];
-        vMRV_simd->zvMulAdd2(x0r, x0i, x1r, x1i, h.re.data(), h.im.data(), a0r, a0i, a1r, a1i, B);
-        a0r[0] = dc0;
-        a0i[0] = ny0;
-        a1r[0] = dc1;
-        a1i[0] = ny1;
-    }
-    if (c < mNumChannels)
-    {
-        double* ar = mAccRe.getChannel(c);
-        double* ai = mAccIm.getChannel(c);
-        const double* xr = slotRe(c, slot);
-        const double* xi = slotIm(c, slot);
-        const double dc = ar[0] + h.re[0] * xr[0], ny = ai[0] + h.im[0] * xi[0];
-        vMRV_simd->zvMulAdd(xr, xi, h.re.data(), h.im.data(), ar, ai, B);
-        ar[0] = dc;
-        ai[0] = ny;
+        const unsigned channels = std::min(2u, mNumChannels - c);
+        unsigned count = 0;
+        for (unsigned i = first; i <= last; ++i)
+            if (mPartitions[i].nonZero)
+                mTerms[count++] = {mPartitions[i].bins.data(),
+                                   {slot(c, i + slotOffset), slot(c + channels - 1, i + slotOffset)}};
+        double* const acc[2] = {accumulator(set, c), accumulator(set, c + channels - 1)};
+        if (count > 0)
+            MRVSpectralSum::accumulate(acc, channels, mTerms.data(), count, kBins);
     }
 }
 
 void MRVPartitionedConvolver::transformInput()
 {
-    double* re = mSpectrum.getChannel(0);
-    double* im = mSpectrum.getChannel(1);
-    const double* const spectrum[2] = {re, im};
+    mNewestSlot = (mNewestSlot + 1) % (mNumPartitions + 1);
     for (unsigned c = 0; c < mNumChannels; ++c)
     {
         std::copy_n(mInputQueue.channelData(c) + mInputQueue.mReadPosition, B, mInputWork.data());
-        forwardTransform(mInputWork.data(), re, im);
-        mSpectraDelay[c]->write(spectrum, 0, B);
+        double* bins = mInputSpectra[c].data() + mNewestSlot * kSpectrumSize;
+        vDSP_fft_zropD_bins(mFFT->mSetup, mInputWork.data(), reinterpret_cast<DSPDoubleComplex*>(bins), kLog2N);
     }
     mInputQueue.consume(B);
 }
 
-void MRVPartitionedConvolver::computeTail()
+void MRVPartitionedConvolver::sumEarlyTail()
 {
     if (!mTailPending)
         return;
-    const unsigned newInput = mInputQueue.mFill;
-
     // Stored index i is kernel partition P - 1 - i >= 2; slot i + 3 is the input
-    // block P - 3 - i blocks before the newest: together the tail of the output
-    // block that starts two blocks after the newest transformed one.
+    // block P - 3 - i blocks before the newest: together the part of the tail
+    // of the output block two after the newest transformed one that needs no
+    // newer input.
     const unsigned P = mNumPartitions;
-    for (unsigned i = mTailProgress; i + 3 <= P; ++i)
-        if (mPartitions[i].nonZero)
-            accumulate(i, i + 3);
-    mTailProgress = P - 2;
-
-    // The inverse transform waits until more than half a block of new input has
-    // arrived, which spreads the work over the calls of a block.
-    if (2.0 * newInput / B > 1.0)
-    {
-        mTailPending = false;
-        for (unsigned c = 0; c < mNumChannels; ++c)
-        {
-            inverseTransform(c);
-            double* out = mBlockOut.getChannel(c);
-            double* overlap = mTailOverlap.getChannel(c);
-            vMRV_simd->vAdd(mIfftWork.data(), overlap, out, B);
-            std::copy_n(mIfftWork.data() + B, B, overlap);
-        }
-        mOutputQueue.write(mBlockOut.getChannels(), 0, B);
-        clearAccumulators();
-    }
+    if (P >= 3)
+        accumulate(mTailSet, 0, P - 3, 3);
+    mTailPending = false;
 }
 
-void MRVPartitionedConvolver::computeAlignedHead(const double* const* in, unsigned offset)
+void MRVPartitionedConvolver::invertTail(unsigned set)
 {
-    const unsigned P = mNumPartitions;
-    // Kernel partitions 1 and 0 are stored at P - 2 and P - 1.
-    const auto headSpectrum = [&](unsigned olderSlot, unsigned newerSlot) {
-        clearAccumulators();
-        if (mPartitions[P - 2].nonZero)
-            accumulate(P - 2, olderSlot);
-        if (mPartitions[P - 1].nonZero)
-            accumulate(P - 1, newerSlot);
-    };
-
-    if (mHeadStale)
-    {
-        // The previous block's head ran directly: rebuild the overlap it leaves.
-        headSpectrum(P - 2, P - 1);
-        for (unsigned c = 0; c < mNumChannels; ++c)
-        {
-            inverseTransform(c);
-            std::copy_n(mIfftWork.data() + B, B, mHeadOverlap.getChannel(c));
-        }
-    }
-
-    headSpectrum(P - 1, P);
     for (unsigned c = 0; c < mNumChannels; ++c)
     {
-        inverseTransform(c);
-        double* overlap = mHeadOverlap.getChannel(c);
+        inverseTransform(set, c);
+        double* overlap = mTailOverlap.getChannel(c);
         vMRV_simd->vAdd(mIfftWork.data(), overlap, mBlockOut.getChannel(c), B);
         std::copy_n(mIfftWork.data() + B, B, overlap);
     }
-    clearAccumulators();
-    mHeadStale = false;
+    mOutputQueue.write(mBlockOut.getChannels(), 0, B);
+}
 
-    // Keep the direct head's history continuous for later unaligned calls.
-    mHead.appendHistory(in, mNumChannels, offset, B);
+void MRVPartitionedConvolver::releaseHeldTail()
+{
+    const unsigned held = 1 - mTailSet;
+    const unsigned P = mNumPartitions;
+    if (mOverlapMerged)
+    {
+        // The last joint transform's overlap also holds partition 0's, which
+        // the direct head now computes itself: take out the previous block's.
+        accumulate(mTailSet, P - 1, P - 1, 1);
+        for (unsigned c = 0; c < mNumChannels; ++c)
+        {
+            inverseTransform(mTailSet, c);
+            double* overlap = mTailOverlap.getChannel(c);
+            vMRV_simd->vSub(overlap, mIfftWork.data() + B, overlap, B);
+        }
+        mOverlapMerged = false;
+    }
+    invertTail(held);
+    mTailHeld = false;
+}
+
+void MRVPartitionedConvolver::computeAlignedHead(double* const* out, unsigned offset, bool heldTail)
+{
+    const unsigned P = mNumPartitions;
+    const unsigned set = 1 - mTailSet; // the held tail's, or free
+    // Partition 0 (stored at P - 1) times the newest block.
+    accumulate(set, P - 1, P - 1, 1);
+    if (heldTail)
+    {
+        // One transform for tail and head; their overlaps join.
+        for (unsigned c = 0; c < mNumChannels; ++c)
+        {
+            inverseTransform(set, c);
+            double* overlap = mTailOverlap.getChannel(c);
+            vMRV_simd->vAdd(mIfftWork.data(), overlap, out[c] + offset, B);
+            if (!mOverlapMerged)
+                vMRV_simd->vAdd(mHeadOverlap.getChannel(c), out[c] + offset, B);
+            std::copy_n(mIfftWork.data() + B, B, overlap);
+        }
+        mOverlapMerged = true;
+        return;
+    }
+
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        inverseTransform(set, c);
+        double* overlap = mHeadOverlap.getChannel(c);
+        double* o = out[c] + offset;
+        vMRV_simd->vAdd(mIfftWork.data(), overlap, o, B);
+        vMRV_simd->vAdd(mOutputQueue.channelData(c) + mOutputQueue.mReadPosition, o, B);
+        std::copy_n(mIfftWork.data() + B, B, overlap);
+    }
+    mOutputQueue.consume(B);
 }
 
 void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned n,
@@ -265,31 +231,58 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
 {
     const double* const* input = in.getChannels();
     double* const* output = out.getChannels();
+    const unsigned P = mNumPartitions;
+
+    const bool aligned = mInputQueue.mFill == 0 && n == B;
+    const bool heldTail = mTailHeld;
+    if (heldTail && !aligned)
+        releaseHeldTail();
+    if (aligned && !heldTail && mHeadStale)
+    {
+        // The previous block's partition 0 ran directly: rebuild the overlap it
+        // leaves, from the block before the one about to be transformed.
+        accumulate(1 - mTailSet, P - 1, P - 1, 1);
+        for (unsigned c = 0; c < mNumChannels; ++c)
+        {
+            inverseTransform(1 - mTailSet, c);
+            std::copy_n(mIfftWork.data() + B, B, mHeadOverlap.getChannel(c));
+        }
+    }
 
     mInputQueue.write(input, offset, n);
-    const unsigned queued = mInputQueue.mFill;
-    computeTail();
-
+    sumEarlyTail();
+    bool holdTail = false;
     if (mInputQueue.mFill >= B)
     {
         transformInput();
+        // The next block's tail is complete with partition 1 (stored at P - 2)
+        // times the block just transformed.
+        accumulate(mTailSet, P - 2, P - 2, 2);
+        if (aligned)
+            holdTail = true;
+        else
+            invertTail(mTailSet);
         mTailPending = true;
-        mTailProgress = 0;
     }
 
-    if (queued == B && n == B)
+    if (aligned)
     {
-        computeAlignedHead(input, offset);
-        for (unsigned c = 0; c < mNumChannels; ++c)
-            vMRV_simd->vAdd(mBlockOut.getChannel(c), mOutputQueue.channelData(c) + mOutputQueue.mReadPosition,
-                            output[c] + offset, B);
+        // Keep the direct head's history continuous for later unaligned calls;
+        // read before the output may overwrite the input.
+        mHead.appendHistory(input, mNumChannels, offset, B);
+        computeAlignedHead(output, offset, heldTail);
+        mHeadStale = false;
+        if (holdTail)
+        {
+            mTailSet = 1 - mTailSet;
+            mTailHeld = true;
+        }
+        return;
     }
-    else
-    {
-        mHeadStale = true;
-        mHead.process(input, output, mNumChannels, offset, n);
-        for (unsigned c = 0; c < mNumChannels; ++c)
-            vMRV_simd->vAdd(mOutputQueue.channelData(c) + mOutputQueue.mReadPosition, output[c] + offset, n);
-    }
+
+    mHeadStale = true;
+    mHead.process(input, output, mNumChannels, offset, n);
+    for (unsigned c = 0; c < mNumChannels; ++c)
+        vMRV_simd->vAdd(mOutputQueue.channelData(c) + mOutputQueue.mReadPosition, output[c] + offset, n);
     mOutputQueue.consume(n);
 }

@@ -1,16 +1,23 @@
 #pragma once
 // Zero-latency convolution of a multichannel signal with a long kernel, for
-// any call size. The kernel is split into partitions of 128 taps. The head
-// (taps 0 .. 255) is computed in the call that delivers the input: by 256-point
-// FFTs when the call is exactly one aligned block, else directly. The tail is
-// computed by FFTs one block ahead and waits in an output queue, so FFT work
-// never delays a sample. Partitions whose taps are negligible cost nothing.
+// any call size. The kernel is split into partitions of 128 taps, transformed
+// to 256 points. Partition 0 is computed in the call that delivers the input:
+// by FFT when the call is exactly one aligned block, else directly. The rest
+// of an output block (the tail) is summed as a spectrum, partitions 2 and up
+// during the block before and partition 1 when that block is complete. When
+// calls are aligned blocks the tail waits as a spectrum and joins partition
+// 0's, so each block costs one inverse transform; otherwise it is transformed
+// back at once into an output queue. Partitions whose taps are negligible
+// cost nothing. Spectra stay in FFTW's own layout (bins 0 … 128 as
+// interleaved pairs), the kernel's carrying the inverse's 1/256, so no
+// transform repacks or scales.
 
 #include "MRVArray.h"
 #include "MRVChannelBuffer.h"
 #include "MRVCircularBuffer.h"
 #include "MRVDirectConvolver.h"
 #include "MRVFFT.h"
+#include "MRVSpectralSum.h"
 
 #include <memory>
 #include <vector>
@@ -19,6 +26,8 @@ class MRVPartitionedConvolver
 {
 public:
     // kernelLength >= 256. Allocates everything; the convolver starts bypassed.
+    // Not on an audio thread: the first convolver of a process has FFTW time
+    // its 256-point plans (about 0.1 s; later ones reuse them).
     MRVPartitionedConvolver(unsigned numChannels, unsigned kernelLength);
 
     // Clears all signal state; the kernel stays.
@@ -44,45 +53,60 @@ public:
     static constexpr unsigned kBlockSize = 128;
 
 private:
+    // Bins 0 … 128 of a 256-point spectrum as (re, im) pairs, padded with
+    // zero bins to whole vectors of any back-end.
+    static constexpr unsigned kBins = 132;
+    static constexpr unsigned kSpectrumSize = 2 * kBins;
+
     struct PartitionSpectrum
     {
-        MRVArray<double> re, im;
+        MRVArray<double> bins; // times 1/256
         bool nonZero = false;
     };
 
-    void computeTail();
     void transformInput();
-    void computeAlignedHead(const double* const* in, unsigned offset);
+    // Partitions 2 and up of the tail of the block after the one being filled,
+    // once per block: they need no input of the block being filled.
+    void sumEarlyTail();
+    // A complete tail spectrum back to samples, into the output queue.
+    void invertTail(unsigned set);
+    // A held tail whose block is not aligned goes to the output queue after all.
+    void releaseHeldTail();
+    // The output of one aligned block; heldTail: its tail is the held spectrum.
+    void computeAlignedHead(double* const* out, unsigned offset, bool heldTail);
 
     // Spectrum slot s (0 oldest .. P newest) of a channel's input history.
-    const double* slotRe(unsigned channel, unsigned slot) const;
-    const double* slotIm(unsigned channel, unsigned slot) const;
-    // acc[channel] += partition x slot, two channels at a time where possible.
-    void accumulate(unsigned storedIndex, unsigned slot);
-    // Inverse transform of acc[channel] into mIfftWork, scaled to the signal.
-    void inverseTransform(unsigned channel);
-    void forwardTransform(const double* samples, double* re, double* im);
-    void clearAccumulators();
+    const double* slot(unsigned channel, unsigned s) const;
+    double* accumulator(unsigned set, unsigned channel) { return mAccumulators[set].data() + channel * kSpectrumSize; }
+    // Every channel's accumulator in set += Σ partition i x slot i + slotOffset
+    // over the used stored indices first .. last, two channels at a time.
+    void accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset);
+    // Inverse transform of a channel's accumulator into mIfftWork; leaves the accumulator zero.
+    void inverseTransform(unsigned set, unsigned channel);
 
     unsigned mNumChannels;
-    unsigned mFftSize = kFFTSize;
-    unsigned mBlockSize = kBlockSize;
     unsigned mNumPartitions;
     MRVDirectConvolver mHead;
-    MRVArray<double> mInputWork;
+    MRVArray<double> mInputWork; // one block, then zeros
     std::vector<PartitionSpectrum> mPartitions; // kernel partition i at index P - 1 - i
-    MRVChannelBuffer<double> mAccRe, mAccIm;
+    // Per channel, P + 1 slots of input spectra in a ring; mNewestSlot is the newest's place.
+    std::vector<MRVArray<double>> mInputSpectra;
+    unsigned mNewestSlot = 0;
+    // Two sets of per-channel spectra: mTailSet takes the next tail; the other
+    // holds a held tail, and takes the head's products on top of it.
+    MRVArray<double> mAccumulators[2];
+    unsigned mTailSet = 0;
+    bool mTailHeld = false;
+    // Tail overlap; also partition 0's when mOverlapMerged (after a joint transform).
     MRVChannelBuffer<double> mTailOverlap;
+    bool mOverlapMerged = false;
     MRVChannelBuffer<double> mHeadOverlap;
     bool mHeadStale = false;
     MRVChannelBuffer<double> mBlockOut;
-    bool mTailPending = false;
-    unsigned mTailProgress = 0;
+    bool mTailPending = false; // sumEarlyTail has work
     MRVArray<double> mIfftWork;
-    MRVChannelBuffer<double> mSpectrum;
-    std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mForwardFFT;
-    std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mInverseFFT;
-    std::vector<std::unique_ptr<MRVCircularBuffer<double>>> mSpectraDelay;
+    std::vector<MRVSpectralSum::Term> mTerms; // one per partition, filled per sum
+    std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mFFT;
     MRVCircularBuffer<double> mInputQueue;
     MRVCircularBuffer<double> mOutputQueue;
     bool mBypass = true;

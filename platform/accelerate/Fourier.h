@@ -98,3 +98,27 @@ void vDSP_fft_zropD_real(FFTSetupD setup, const double* signal, const DSPDoubleS
                          vDSP_Length log2n, double scale);
 void vDSP_fft_zropD_inverse_real(FFTSetupD setup, const DSPDoubleSplitComplex* spectrum, double* signal,
                                  vDSP_Length log2n, double scale);
+
+// Real transforms in FFTW's own layout, for spectral code that keeps its
+// spectra in it: the forward writes the DFT itself, X[0] … X[N/2] (DC and
+// Nyquist with their zero imaginary parts), as N/2 + 1 interleaved pairs;
+// the inverse reads Y[0] … Y[N/2] (the imaginary parts of DC and Nyquist
+// ignored) and writes s[n] = Σ over all N bins of the Hermitian extension of
+// Y·e^(+2πikn/N), so X gives N·x, and may overwrite the bins. No scaling and
+// no repacking: FFTW runs straight on the caller's arrays when both are
+// aligned as fftw_malloc aligns (64 bytes always is); other arrays go through
+// the set-up's work arrays with the same results. The signal must not overlap
+// the bins. log2n ≥ 1 (else, or with a null set-up or a length beyond it,
+// nothing happens).
+void vDSP_fft_zropD_bins(FFTSetupD setup, const double* signal, DSPDoubleComplex* bins, vDSP_Length log2n);
+void vDSP_fft_zropD_inverse_bins(FFTSetupD setup, DSPDoubleComplex* bins, double* signal, vDSP_Length log2n);
+
+// Replaces the set-up's real transforms of log2n (the bins, signal and packed
+// real forms) with plans FFTW chose by timing candidates on this machine
+// (FFTW_MEASURE): faster transforms, whose results may differ from the
+// estimated plans' in the last bits, and between processes. The timing runs
+// once per process and length (FFTW remembers it); later set-ups reuse it.
+// Takes the planner lock and may take tens of milliseconds: never call it on
+// an audio thread, nor while the set-up transforms. false (nothing changed)
+// for a null set-up, a length it does not run, log2n = 0 or a planner failure.
+bool vDSP_fft_measure_realD(FFTSetupD setup, vDSP_Length log2n);

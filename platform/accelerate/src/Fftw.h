@@ -36,6 +36,17 @@ struct Fftw<double>
     {
         return fftw_plan_dft_c2r_1d(n, reinterpret_cast<fftw_complex*>(in), out, flags);
     }
+    // New-array execution of the real plans on arrays aligned as the planned
+    // ones (alignmentOf), out of place as they were.
+    static void realToComplex(Plan p, const double* in, double* out)
+    {
+        fftw_execute_dft_r2c(p, const_cast<double*>(in), reinterpret_cast<fftw_complex*>(out));
+    }
+    static void complexToReal(Plan p, double* in, double* out)
+    {
+        fftw_execute_dft_c2r(p, reinterpret_cast<fftw_complex*>(in), out);
+    }
+    static int alignmentOf(const double* p) { return fftw_alignment_of(const_cast<double*>(p)); }
     static void execute(Plan p) { fftw_execute(p); }
     static void destroy(Plan p) { fftw_destroy_plan(p); }
     static double* allocate(std::size_t n) { return fftw_alloc_real(n); }
@@ -59,6 +70,15 @@ struct Fftw<float>
     {
         return fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(in), out, flags);
     }
+    static void realToComplex(Plan p, const float* in, float* out)
+    {
+        fftwf_execute_dft_r2c(p, const_cast<float*>(in), reinterpret_cast<fftwf_complex*>(out));
+    }
+    static void complexToReal(Plan p, float* in, float* out)
+    {
+        fftwf_execute_dft_c2r(p, reinterpret_cast<fftwf_complex*>(in), out);
+    }
+    static int alignmentOf(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)); }
     static void execute(Plan p) { fftwf_execute(p); }
     static void destroy(Plan p) { fftwf_destroy_plan(p); }
     static float* allocate(std::size_t n) { return fftwf_alloc_real(n); }

@@ -167,3 +167,23 @@ void vDSP_fft_zropD_inverse_real(FFTSetupD setup, const DSPDoubleSplitComplex* s
     if (runnable(fft, log2n) && log2n != 0)
         fft->realInverseSignal(spectrum->realp, spectrum->imagp, signal, unsigned(log2n), scale);
 }
+
+void vDSP_fft_zropD_bins(FFTSetupD setup, const double* signal, DSPDoubleComplex* bins, vDSP_Length log2n)
+{
+    SplitFft<double>* fft = engine(setup);
+    if (runnable(fft, log2n) && log2n != 0)
+        fft->realForwardBins(signal, reinterpret_cast<double*>(bins), unsigned(log2n));
+}
+
+void vDSP_fft_zropD_inverse_bins(FFTSetupD setup, DSPDoubleComplex* bins, double* signal, vDSP_Length log2n)
+{
+    SplitFft<double>* fft = engine(setup);
+    if (runnable(fft, log2n) && log2n != 0)
+        fft->realInverseBins(reinterpret_cast<double*>(bins), signal, unsigned(log2n));
+}
+
+bool vDSP_fft_measure_realD(FFTSetupD setup, vDSP_Length log2n)
+{
+    SplitFft<double>* fft = engine(setup);
+    return runnable(fft, log2n) && log2n != 0 && fft->measureRealPlans(unsigned(log2n));
+}

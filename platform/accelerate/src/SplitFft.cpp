@@ -1,5 +1,7 @@
 #include "SplitFft.h"
 
+#include <algorithm>
+
 namespace mrv::accelerate
 {
 std::mutex& fftwPlannerMutex()
@@ -181,6 +183,69 @@ void SplitFft<T>::realInverseSignal(const T* ri, const T* ii, T* x, unsigned log
     T* __restrict signal = x;
     for (vDSP_Length k = 0; k < n; ++k)
         signal[k] = scale * out[k];
+}
+
+template <typename T>
+bool SplitFft<T>::fitsPlans(const T* in, const T* out) const
+{
+    using F = Fftw<T>;
+    return F::alignmentOf(in) == F::alignmentOf(workIn) && F::alignmentOf(out) == F::alignmentOf(workOut);
+}
+
+template <typename T>
+void SplitFft<T>::realForwardBins(const T* x, T* bins, unsigned log2n)
+{
+    const Plans& p = plans[log2n];
+    if (fitsPlans(x, bins))
+    {
+        Fftw<T>::realToComplex(p.realToComplex, x, bins);
+        return;
+    }
+    const vDSP_Length n = vDSP_Length(1) << log2n;
+    std::copy_n(x, n, workIn);
+    Fftw<T>::execute(p.realToComplex);
+    std::copy_n(workOut, n + 2, bins);
+}
+
+template <typename T>
+void SplitFft<T>::realInverseBins(T* bins, T* x, unsigned log2n)
+{
+    const Plans& p = plans[log2n];
+    if (fitsPlans(bins, x))
+    {
+        Fftw<T>::complexToReal(p.complexToReal, bins, x);
+        return;
+    }
+    const vDSP_Length n = vDSP_Length(1) << log2n;
+    std::copy_n(bins, n + 2, workIn);
+    Fftw<T>::execute(p.complexToReal);
+    std::copy_n(workOut, n, x);
+}
+
+// FFTW keeps what it timed for the rest of the process (its wisdom), so
+// only the first set-up of a length pays for the timing. Timing writes the
+// work arrays, which hold nothing between calls.
+template <typename T>
+bool SplitFft<T>::measureRealPlans(unsigned log2n)
+{
+    using F = Fftw<T>;
+    const int n = 1 << log2n;
+    std::lock_guard lock(fftwPlannerMutex());
+    const Plan forward = F::realToComplex(n, workIn, workOut, FFTW_MEASURE);
+    const Plan inverse = F::complexToReal(n, workIn, workOut, FFTW_MEASURE);
+    if (!forward || !inverse)
+    {
+        for (Plan p : {forward, inverse})
+            if (p != nullptr)
+                F::destroy(p);
+        return false;
+    }
+    Plans& p = plans[log2n];
+    F::destroy(p.realToComplex);
+    F::destroy(p.complexToReal);
+    p.realToComplex = forward;
+    p.complexToReal = inverse;
+    return true;
 }
 
 template class SplitFft<float>;

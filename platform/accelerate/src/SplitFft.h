@@ -9,7 +9,9 @@
 // imaginary parts lie as far apart as when it was planned. Reading the
 // caller's input into the work array and writing the result back are the
 // packing passes the layouts need anyway (interleaving, the packed DC and
-// Nyquist slots, the factor 2). One set-up therefore runs one transform at a
+// Nyquist slots, the factor 2). The bins forms are the exception: they take
+// FFTW's own interleaved layout, and arrays aligned as the planned ones are
+// transformed in their place. One set-up therefore runs one transform at a
 // time; distinct set-ups run in parallel.
 
 #include "AccelerateTypes.h"
@@ -44,10 +46,20 @@ public:
     // the work array and the result leaves it in one pass each.
     void realForwardSignal(const T* x, T* ro, T* io, unsigned log2n, T scale);
     void realInverseSignal(const T* ri, const T* ii, T* x, unsigned log2n, T scale);
+    // FFTW's interleaved bins 0 … N/2, unscaled (see vDSP_fft_zropD_bins):
+    // straight on the caller's arrays when they are aligned as the planned
+    // ones, else through the work arrays. The inverse may overwrite its input.
+    void realForwardBins(const T* x, T* bins, unsigned log2n);
+    void realInverseBins(T* bins, T* x, unsigned log2n);
+    // Re-plans the real transforms of log2n by timing them (FFTW_MEASURE);
+    // false (the estimated plans kept) when FFTW cannot.
+    bool measureRealPlans(unsigned log2n);
 
 private:
     explicit SplitFft(unsigned log2n) : maxLog2n(log2n) {}
     bool makePlans();
+    // Whether caller arrays can stand in for the work arrays of a plan.
+    bool fitsPlans(const T* in, const T* out) const;
 
     using Plan = typename Fftw<T>::Plan;
     struct Plans

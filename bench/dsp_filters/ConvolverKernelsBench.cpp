@@ -1,0 +1,85 @@
+// The partitioned convolver's two hot loops against what the machine can do:
+// the direct head of unaligned calls (128 taps, two channels, 64 outputs),
+// per channel through vDSP_convD_fused and both channels through
+// MRVStereoHead; and the spectral multiply-add of a standard (15 terms) and
+// an HQ (31 terms) tail, for both channels. Counters: multiply-adds per
+// second (a complex one counts four), to hold against the back-end's
+// measured peak in the vector benchmarks.
+
+#include "FusedConvolution.h"
+#include "MRVArray.h"
+#include "MRVSpectralSum.h"
+#include "MRVStereoHead.h"
+#include "Noise.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+constexpr unsigned kTaps = 128, kOutputs = 64, kBins = 132;
+
+std::vector<double> noise(size_t n, unsigned seed)
+{
+    std::vector<double> v(n);
+    mrvtest::Noise(seed).fill(v.data(), n);
+    return v;
+}
+
+// Arg: 0 per channel, 1 both channels at once.
+void BM_DirectHead(benchmark::State& state)
+{
+    const bool stereo = state.range(0) != 0;
+    if (stereo && !MRVStereoHead::isAvailable())
+    {
+        state.SkipWithError("no AVX-512F here");
+        return;
+    }
+    const std::vector<double> h = noise(kTaps, 1);
+    const std::vector<double> a[2] = {noise(kOutputs + kTaps, 2), noise(kOutputs + kTaps, 3)};
+    std::vector<double> c[2] = {std::vector<double>(kOutputs), std::vector<double>(kOutputs)};
+    MRVStereoHead head(kTaps);
+    for (auto _ : state)
+    {
+        if (stereo)
+            head.process(a[0].data(), a[1].data(), h.data(), kTaps, c[0].data(), c[1].data(), kOutputs);
+        else
+            for (unsigned ch = 0; ch < 2; ++ch)
+                vDSP_convD_fused(a[ch].data(), h.data() + kTaps - 1, c[ch].data(), kOutputs, kTaps);
+        benchmark::DoNotOptimize(c[0].data());
+        benchmark::DoNotOptimize(c[1].data());
+    }
+    state.counters["multiply_adds"] =
+        benchmark::Counter(double(state.iterations()) * 2 * kTaps * kOutputs, benchmark::Counter::kIsRate);
+    state.SetLabel(stereo ? "both channels at once" : "per channel");
+}
+
+// Arg: number of terms.
+void BM_SpectralSum(benchmark::State& state)
+{
+    const unsigned numTerms = unsigned(state.range(0));
+    std::vector<MRVArray<double>> kernels, x[2];
+    std::vector<MRVSpectralSum::Term> terms;
+    for (unsigned t = 0; t < numTerms; ++t)
+    {
+        kernels.emplace_back(2 * kBins, 0.25);
+        x[0].emplace_back(2 * kBins, 0.5);
+        x[1].emplace_back(2 * kBins, -0.5);
+    }
+    for (unsigned t = 0; t < numTerms; ++t)
+        terms.push_back({kernels[t].data(), {x[0][t].data(), x[1][t].data()}});
+    MRVArray<double> acc0(2 * kBins, true), acc1(2 * kBins, true);
+    double* const acc[2] = {acc0.data(), acc1.data()};
+    for (auto _ : state)
+    {
+        MRVSpectralSum::accumulate(acc, 2, terms.data(), numTerms, kBins);
+        benchmark::DoNotOptimize(acc0.data());
+    }
+    state.counters["multiply_adds"] =
+        benchmark::Counter(double(state.iterations()) * 2 * numTerms * kBins * 4, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK(BM_DirectHead)->Arg(0)->Arg(1);
+BENCHMARK(BM_SpectralSum)->Arg(15)->Arg(31);

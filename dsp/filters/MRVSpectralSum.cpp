@@ -1,0 +1,52 @@
+// The dispatch and the plain flavour.
+#include "MRVSpectralSum.h"
+
+#include "MRVCPUDetect.h"
+
+namespace MRVSpectralSum
+{
+namespace
+{
+Flavour best()
+{
+    if (MRVCPUDetect::hasUsableAVX512F())
+        return accumulateAvx512;
+    if (MRVCPUDetect::instrset_detect() >= 7 && MRVCPUDetect::hasFMA3())
+        return accumulateFma;
+    return accumulatePlain;
+}
+
+const Flavour active = best();
+} // namespace
+
+void accumulate(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins)
+{
+    active(acc, numChannels, terms, numTerms, numBins);
+}
+
+void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
+                     unsigned numBins)
+{
+    constexpr unsigned kStretch = 16; // bins kept in locals across the terms
+    for (unsigned c = 0; c < numChannels; ++c)
+        for (unsigned first = 0; first < numBins; first += kStretch)
+        {
+            const unsigned count = numBins - first < kStretch ? numBins - first : kStretch;
+            double sum[2 * kStretch];
+            for (unsigned i = 0; i < 2 * count; ++i)
+                sum[i] = acc[c][2 * first + i];
+            for (unsigned t = 0; t < numTerms; ++t)
+            {
+                const double* x = terms[t].x[c] + 2 * first;
+                const double* h = terms[t].h + 2 * first;
+                for (unsigned i = 0; i < 2 * count; i += 2)
+                {
+                    sum[i] += x[i] * h[i] - x[i + 1] * h[i + 1];
+                    sum[i + 1] += x[i] * h[i + 1] + x[i + 1] * h[i];
+                }
+            }
+            for (unsigned i = 0; i < 2 * count; ++i)
+                acc[c][2 * first + i] = sum[i];
+        }
+}
+} // namespace MRVSpectralSum

@@ -1,0 +1,31 @@
+#pragma once
+// Sums of products of spectra, the multiply-add of partitioned convolution:
+// acc_c += Σ_t x_t,c · h_t bin by bin for one or two channels c, over spectra
+// in FFTW's interleaved bins layout (re, im pairs). Each stretch of the
+// accumulators stays in registers while every term is added, and each
+// kernel stretch is read once for both channels, so the sum streams its
+// inputs once and writes the accumulators once. Runs the widest flavour the
+// processor supports (AVX-512F, AVX with FMA, else plain code); the results
+// differ between them only in rounding. Any thread; allocates nothing; the
+// caller owns every array.
+
+namespace MRVSpectralSum
+{
+struct Term
+{
+    const double* h; // numBins interleaved kernel bins
+    const double* x[2]; // the channels' numBins interleaved bins (x[1] unused for one channel)
+};
+
+// acc[c] (numBins interleaved bins) += Σ terms[t].x[c] · terms[t].h for
+// channels c < numChannels (1 or 2). numBins is a multiple of 4.
+void accumulate(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins);
+
+// The flavours, each compiled for its own instruction set.
+using Flavour = void (*)(double* const*, unsigned, const Term*, unsigned, unsigned);
+void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
+                     unsigned numBins);
+void accumulateFma(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins);
+void accumulateAvx512(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
+                      unsigned numBins);
+} // namespace MRVSpectralSum

@@ -1,0 +1,73 @@
+// The AVX-512F flavour: four bins per register; per channel, sixteen bins
+// held across all terms as the products' two halves, (xr·hr, xi·hi) and
+// (xr·hi, xi·hr), joined into (re, im) once at the end. Called only where the
+// processor and system run AVX-512F.
+#include "MRVSpectralSum.h"
+
+#include <immintrin.h>
+
+namespace MRVSpectralSum
+{
+namespace
+{
+constexpr unsigned kVectors = 4; // registers of bins per channel and stretch
+
+inline __m512d swapPairs(__m512d v) { return _mm512_shuffle_pd(v, v, 0x55); }
+
+// (a0 − a1, b0 + b1) per bin from the halves a = (xr·hr, xi·hi), b = (xr·hi, xi·hr).
+inline __m512d join(__m512d a, __m512d b)
+{
+    return _mm512_mask_blend_pd(0xaa, _mm512_sub_pd(a, swapPairs(a)), _mm512_add_pd(b, swapPairs(b)));
+}
+
+template <unsigned Channels, unsigned Vectors>
+void stretch(double* const* acc, const Term* terms, unsigned numTerms, unsigned i)
+{
+    __m512d a[Channels][Vectors], b[Channels][Vectors];
+    for (unsigned c = 0; c < Channels; ++c)
+        for (unsigned v = 0; v < Vectors; ++v)
+        {
+            a[c][v] = _mm512_setzero_pd();
+            b[c][v] = _mm512_setzero_pd();
+        }
+    for (unsigned t = 0; t < numTerms; ++t)
+        for (unsigned v = 0; v < Vectors; ++v)
+        {
+            const __m512d h = _mm512_loadu_pd(terms[t].h + i + 8 * v);
+            const __m512d hSwapped = swapPairs(h);
+            for (unsigned c = 0; c < Channels; ++c)
+            {
+                const __m512d x = _mm512_loadu_pd(terms[t].x[c] + i + 8 * v);
+                a[c][v] = _mm512_fmadd_pd(x, h, a[c][v]);
+                b[c][v] = _mm512_fmadd_pd(x, hSwapped, b[c][v]);
+            }
+        }
+    for (unsigned c = 0; c < Channels; ++c)
+        for (unsigned v = 0; v < Vectors; ++v)
+        {
+            double* out = acc[c] + i + 8 * v;
+            _mm512_storeu_pd(out, _mm512_add_pd(_mm512_loadu_pd(out), join(a[c][v], b[c][v])));
+        }
+}
+
+template <unsigned Channels>
+void run(double* const* acc, const Term* terms, unsigned numTerms, unsigned numBins)
+{
+    const unsigned values = 2 * numBins;
+    unsigned i = 0;
+    for (; i + 8 * kVectors <= values; i += 8 * kVectors)
+        stretch<Channels, kVectors>(acc, terms, numTerms, i);
+    for (; i < values; i += 8)
+        stretch<Channels, 1>(acc, terms, numTerms, i);
+}
+} // namespace
+
+void accumulateAvx512(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
+                      unsigned numBins)
+{
+    if (numChannels == 2)
+        run<2>(acc, terms, numTerms, numBins);
+    else
+        run<1>(acc, terms, numTerms, numBins);
+}
+} // namespace MRVSpectralSum

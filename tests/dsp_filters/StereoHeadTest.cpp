@@ -1,0 +1,75 @@
+// The two-channel direct convolution against a plain sum, for kernel lengths
+// and call sizes around its block of 16 outputs, and its refusal of what it
+// does not run (the caller then computes those outputs itself).
+
+#include "MRVStereoHead.h"
+#include "Noise.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+std::vector<double> noise(size_t n, unsigned seed)
+{
+    std::vector<double> v(n);
+    mrvtest::Noise(seed).fill(v.data(), n);
+    return v;
+}
+} // namespace
+
+TEST(StereoHead, EqualsThePlainSumForTheOutputsItReports)
+{
+    if (!MRVStereoHead::isAvailable())
+        GTEST_SKIP() << "no AVX-512F here";
+    MRVStereoHead head(256);
+    for (unsigned length : {8u, 128u, 256u})
+        for (unsigned n : {15u, 16u, 64u, 70u})
+        {
+            SCOPED_TRACE(testing::Message() << length << " taps, " << n << " outputs");
+            const std::vector<double> h = noise(length, length);
+            const std::vector<double> a[2] = {noise(n + length - 1, 1), noise(n + length - 1, 2)};
+            std::vector<double> c[2] = {std::vector<double>(n, 7.0), std::vector<double>(n, 7.0)};
+            const unsigned done = head.process(a[0].data(), a[1].data(), h.data(), length, c[0].data(), c[1].data(), n);
+            EXPECT_EQ(done, n / 16 * 16);
+            for (unsigned ch = 0; ch < 2; ++ch)
+                for (unsigned k = 0; k < n; ++k)
+                {
+                    double expected = 0.0;
+                    for (unsigned p = 0; p < length; ++p)
+                        expected += a[ch][k + p] * h[length - 1 - p];
+                    if (k < done)
+                        ASSERT_NEAR(c[ch][k], expected, 1e-12) << "channel " << ch << " output " << k;
+                    else
+                        ASSERT_EQ(c[ch][k], 7.0) << "channel " << ch << " output " << k << " is the caller's";
+                }
+        }
+}
+
+TEST(StereoHead, NewKernelIsCopiedAgain)
+{
+    if (!MRVStereoHead::isAvailable())
+        GTEST_SKIP() << "no AVX-512F here";
+    MRVStereoHead head(128);
+    const std::vector<double> a[2] = {noise(16 + 127, 1), noise(16 + 127, 2)};
+    std::vector<double> h(128, 0.0), c[2] = {std::vector<double>(16), std::vector<double>(16)};
+    h[127] = 1.0; // c[k] = a[k]
+    head.process(a[0].data(), a[1].data(), h.data(), 128, c[0].data(), c[1].data(), 16);
+    EXPECT_EQ(c[0][3], a[0][3]);
+    h[127] = 0.0;
+    h[126] = 2.0; // c[k] = 2 a[k + 1]
+    head.process(a[0].data(), a[1].data(), h.data(), 128, c[0].data(), c[1].data(), 16);
+    EXPECT_EQ(c[1][3], 2.0 * a[1][4]);
+}
+
+TEST(StereoHead, LeavesWhatItDoesNotRunToTheCaller)
+{
+    MRVStereoHead head(128);
+    const std::vector<double> a(200, 1.0), h(136, 1.0);
+    std::vector<double> c(64, 7.0);
+    for (unsigned length : {0u, 12u, 136u})
+        EXPECT_EQ(head.process(a.data(), a.data(), h.data(), length, c.data(), c.data(), 64), 0u) << length << " taps";
+    for (double v : c)
+        EXPECT_EQ(v, 7.0);
+}

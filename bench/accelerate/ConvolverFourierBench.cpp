@@ -10,7 +10,6 @@
 #include <fftw3.h>
 
 #include <cmath>
-#include <string>
 #include <vector>
 
 namespace
@@ -92,14 +91,11 @@ void BM_InverseSignalForm(benchmark::State& state)
     vDSP_destroy_fftsetupD(setup);
 }
 
-// Aligned arrays, so FFTW runs on them directly; estimated or timed plans.
+// Aligned arrays, so FFTW runs on them directly.
 void BM_BinsForm(benchmark::State& state)
 {
     const bool forward = state.range(0) != 0;
-    const bool measured = state.range(1) != 0;
     FFTSetupD setup = vDSP_create_fftsetupD(kLog2n, kFFTRadix2);
-    if (measured)
-        vDSP_fft_measure_realD(setup, kLog2n);
     double* signal = fftw_alloc_real(kN);
     double* bins = fftw_alloc_real(kN + 2);
     const std::vector<double> x = block();
@@ -117,24 +113,7 @@ void BM_BinsForm(benchmark::State& state)
     fftw_free(bins);
     fftw_free(signal);
     vDSP_destroy_fftsetupD(setup);
-    state.SetLabel(std::string(forward ? "real to bins" : "bins to real") + (measured ? ", timed plans" : ""));
-}
-
-// What timing the plans costs at set-up: the first set-up of a process (FFTW
-// forgets what it timed before each) or a later one (FFTW remembers).
-void BM_TimedPlanning(benchmark::State& state)
-{
-    const bool first = state.range(0) != 0;
-    FFTSetupD setup = vDSP_create_fftsetupD(kLog2n, kFFTRadix2);
-    vDSP_fft_measure_realD(setup, kLog2n);
-    for (auto _ : state)
-    {
-        if (first)
-            fftw_forget_wisdom();
-        benchmark::DoNotOptimize(vDSP_fft_measure_realD(setup, kLog2n));
-    }
-    vDSP_destroy_fftsetupD(setup);
-    state.SetLabel(first ? "first set-up of a process" : "later set-ups");
+    state.SetLabel(forward ? "real to bins" : "bins to real");
 }
 
 void BM_FftwAlone(benchmark::State& state)
@@ -165,6 +144,5 @@ BENCHMARK(BM_ForwardSeparatePasses);
 BENCHMARK(BM_ForwardSignalForm);
 BENCHMARK(BM_InverseSeparatePasses);
 BENCHMARK(BM_InverseSignalForm);
-BENCHMARK(BM_BinsForm)->ArgsProduct({{1, 0}, {0, 1}});
-BENCHMARK(BM_TimedPlanning)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinsForm)->Arg(1)->Arg(0);
 BENCHMARK(BM_FftwAlone)->Arg(1)->Arg(0);

@@ -37,8 +37,6 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
     for (MRVArray<double>& set : mAccumulators)
         set = MRVArray<double>(numChannels * kSpectrumSize, true);
     mOutputQueue.writeValue(B, 0.0);
-    // Timed plans: the first convolver of a process pays for the timing once.
-    vDSP_fft_measure_realD(mFFT->mSetup, kLog2N);
 }
 
 void MRVPartitionedConvolver::reset()

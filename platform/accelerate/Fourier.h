@@ -112,13 +112,3 @@ void vDSP_fft_zropD_inverse_real(FFTSetupD setup, const DSPDoubleSplitComplex* s
 // nothing happens).
 void vDSP_fft_zropD_bins(FFTSetupD setup, const double* signal, DSPDoubleComplex* bins, vDSP_Length log2n);
 void vDSP_fft_zropD_inverse_bins(FFTSetupD setup, DSPDoubleComplex* bins, double* signal, vDSP_Length log2n);
-
-// Replaces the set-up's real transforms of log2n (the bins, signal and packed
-// real forms) with plans FFTW chose by timing candidates on this machine
-// (FFTW_MEASURE): faster transforms, whose results may differ from the
-// estimated plans' in the last bits, and between processes. The timing runs
-// once per process and length (FFTW remembers it); later set-ups reuse it.
-// Takes the planner lock and may take tens of milliseconds: never call it on
-// an audio thread, nor while the set-up transforms. false (nothing changed)
-// for a null set-up, a length it does not run, log2n = 0 or a planner failure.
-bool vDSP_fft_measure_realD(FFTSetupD setup, vDSP_Length log2n);

@@ -1,8 +1,7 @@
 // The real transforms in FFTW's own layout of bins 0 … N/2: the DFT itself
-// and the unnormalised Hermitian sum with estimated and with timed plans, the
-// same bits whether FFTW runs on the caller's arrays or (for other
-// alignments) through the set-up's work arrays, and nothing done for lengths
-// the set-up does not run.
+// and the unnormalised Hermitian sum, the same bits whether FFTW runs on the
+// caller's arrays or (for other alignments) through the set-up's work arrays,
+// and nothing done for lengths the set-up does not run.
 
 #include "Accelerate.h"
 
@@ -54,32 +53,25 @@ TEST(FourierBins, ForwardIsTheDftAndInverseTheUnnormalisedSum)
     const vDSP_Length maxLog2n = 10;
     FFTSetupD setup = vDSP_create_fftsetupD(maxLog2n, kFFTRadix2);
     ASSERT_NE(setup, nullptr);
-    for (bool timed : {false, true})
+    for (vDSP_Length log2n = 1; log2n <= maxLog2n; ++log2n)
     {
-        for (vDSP_Length log2n = 1; log2n <= maxLog2n; ++log2n)
-        {
-            SCOPED_TRACE(testing::Message() << "log2n " << log2n << (timed ? ", timed plans" : ""));
-            if (timed)
-            {
-                ASSERT_TRUE(vDSP_fft_measure_realD(setup, log2n));
-            }
-            const size_t n = size_t(1) << log2n, h = n / 2;
-            const std::vector<double> x = values(n, 0.71 + double(log2n));
-            AlignedDoubles signal(n), bins(n + 2), back(n);
-            std::copy(x.begin(), x.end(), signal.at(0));
-            vDSP_fft_zropD_bins(setup, signal.at(0), bins.bins(0), log2n);
+        SCOPED_TRACE(testing::Message() << "log2n " << log2n);
+        const size_t n = size_t(1) << log2n, h = n / 2;
+        const std::vector<double> x = values(n, 0.71 + double(log2n));
+        AlignedDoubles signal(n), bins(n + 2), back(n);
+        std::copy(x.begin(), x.end(), signal.at(0));
+        vDSP_fft_zropD_bins(setup, signal.at(0), bins.bins(0), log2n);
 
-            const double tolerance = 1e-12 * double(n);
-            for (size_t k = 0; k <= h; ++k)
-            {
-                const std::complex<double> expected = dft(x, k);
-                EXPECT_NEAR(bins.bins(0)[k].real, expected.real(), tolerance) << "bin " << k;
-                EXPECT_NEAR(bins.bins(0)[k].imag, (k == 0 || k == h) ? 0.0 : expected.imag(), tolerance) << "bin " << k;
-            }
-            vDSP_fft_zropD_inverse_bins(setup, bins.bins(0), back.at(0), log2n);
-            for (size_t i = 0; i < n; ++i)
-                EXPECT_NEAR(back.at(0)[i], double(n) * x[i], tolerance) << "sample " << i;
+        const double tolerance = 1e-12 * double(n);
+        for (size_t k = 0; k <= h; ++k)
+        {
+            const std::complex<double> expected = dft(x, k);
+            EXPECT_NEAR(bins.bins(0)[k].real, expected.real(), tolerance) << "bin " << k;
+            EXPECT_NEAR(bins.bins(0)[k].imag, (k == 0 || k == h) ? 0.0 : expected.imag(), tolerance) << "bin " << k;
         }
+        vDSP_fft_zropD_inverse_bins(setup, bins.bins(0), back.at(0), log2n);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(back.at(0)[i], double(n) * x[i], tolerance) << "sample " << i;
     }
     vDSP_destroy_fftsetupD(setup);
 }
@@ -120,7 +112,6 @@ TEST(FourierBins, LengthsTheSetUpDoesNotRunLeaveTheOutputAlone)
         {
             vDSP_fft_zropD_bins(s, signal.data(), spectrum, log2n);
             vDSP_fft_zropD_inverse_bins(s, spectrum, back.data(), log2n);
-            EXPECT_FALSE(vDSP_fft_measure_realD(s, log2n));
         }
     for (double v : bins)
         EXPECT_EQ(v, 9.0);

@@ -181,9 +181,3 @@ void vDSP_fft_zropD_inverse_bins(FFTSetupD setup, DSPDoubleComplex* bins, double
     if (runnable(fft, log2n) && log2n != 0)
         fft->realInverseBins(reinterpret_cast<double*>(bins), signal, unsigned(log2n));
 }
-
-bool vDSP_fft_measure_realD(FFTSetupD setup, vDSP_Length log2n)
-{
-    SplitFft<double>* fft = engine(setup);
-    return runnable(fft, log2n) && log2n != 0 && fft->measureRealPlans(unsigned(log2n));
-}

@@ -222,32 +222,6 @@ void SplitFft<T>::realInverseBins(T* bins, T* x, unsigned log2n)
     std::copy_n(workOut, n, x);
 }
 
-// FFTW keeps what it timed for the rest of the process (its wisdom), so
-// only the first set-up of a length pays for the timing. Timing writes the
-// work arrays, which hold nothing between calls.
-template <typename T>
-bool SplitFft<T>::measureRealPlans(unsigned log2n)
-{
-    using F = Fftw<T>;
-    const int n = 1 << log2n;
-    std::lock_guard lock(fftwPlannerMutex());
-    const Plan forward = F::realToComplex(n, workIn, workOut, FFTW_MEASURE);
-    const Plan inverse = F::complexToReal(n, workIn, workOut, FFTW_MEASURE);
-    if (!forward || !inverse)
-    {
-        for (Plan p : {forward, inverse})
-            if (p != nullptr)
-                F::destroy(p);
-        return false;
-    }
-    Plans& p = plans[log2n];
-    F::destroy(p.realToComplex);
-    F::destroy(p.complexToReal);
-    p.realToComplex = forward;
-    p.complexToReal = inverse;
-    return true;
-}
-
 template class SplitFft<float>;
 template class SplitFft<double>;
 } // namespace mrv::accelerate

@@ -51,9 +51,6 @@ public:
     // ones, else through the work arrays. The inverse may overwrite its input.
     void realForwardBins(const T* x, T* bins, unsigned log2n);
     void realInverseBins(T* bins, T* x, unsigned log2n);
-    // Re-plans the real transforms of log2n by timing them (FFTW_MEASURE);
-    // false (the estimated plans kept) when FFTW cannot.
-    bool measureRealPlans(unsigned log2n);
 
 private:
     explicit SplitFft(unsigned log2n) : maxLog2n(log2n) {}

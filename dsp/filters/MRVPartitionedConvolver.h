@@ -25,9 +25,8 @@
 class MRVPartitionedConvolver
 {
 public:
-    // kernelLength >= 256. Allocates everything; the convolver starts bypassed.
-    // Not on an audio thread: the first convolver of a process has FFTW time
-    // its 256-point plans (about 0.1 s; later ones reuse them).
+    // kernelLength >= 256. Allocates everything (so never on an audio thread);
+    // the convolver starts bypassed.
     MRVPartitionedConvolver(unsigned numChannels, unsigned kernelLength);
 
     // Clears all signal state; the kernel stays.

@@ -321,10 +321,12 @@ class Builder:
 
     def basic_background(self):
         elements = self.pane(BASIC_WIDTH, self.content["groups"], 490)
-        # The side column: a quiet gradient behind the task buttons and the power button.
+        # The side column: a quiet gradient behind the task buttons and the power button, dark in both
+        # themes since the task buttons' glyphs are white.
         elements.append(self.element("side", Shape().rect(491, 0, 61, HEIGHT), self.paint(
-            {"fill": ["g", [[self.light["window"], [0, 0]], [self.light["strip"], [0, HEIGHT]]]]},
-            {"fill": ["g", [[self.dark["window"], [0, 0]], [self.dark["strip"], [0, HEIGHT]]]]}), [491, 0, 61, HEIGHT]))
+            {"fill": ["g", [[self.light["sideTop"], [0, 0]], [self.light["sideBottom"], [0, HEIGHT]]]]},
+            {"fill": ["g", [[self.dark["sideTop"], [0, 0]], [self.dark["sideBottom"], [0, HEIGHT]]]]}),
+            [491, 0, 61, HEIGHT]))
         elements.append(self.divider(490, 0, 1, HEIGHT))
         return elements
 
@@ -401,11 +403,12 @@ class Builder:
                              for i in range(24)},
             "param-bgs": {str(i): self.parameter_background(i) for i in range(24) if i != 17},
             "param-string-translations": {
-                p: {str(v): {lang: self.value_text(texts[lang][p][v]) for lang in texts}
+                # "Master On/Off" sits in the dark side column.
+                p: {str(v): {lang: self.value_text(texts[lang][p][v], role="sideText" if p == "0" else "text")
+                             for lang in texts}
                     for v in range(len(texts["en"][p]))}
                 for p in ("0", "16", "17", "19") for texts in [c["valueTexts"]]},
-            # The HUD button is dim while its first value ("Stereo") is selected. Its drawings have one
-            # variant for both themes, so the text is the mid grey that reads on either button face.
+            # The HUD button in the dark side column is dim while its first value ("Stereo") is selected.
             "hud-controls": {"0": {str(v): {lang: self.value_text(words[v], 10.5, 600, "hudDim" if v == 0 else "hudLit")
                                             for lang, words in c["hudTexts"].items()}
                                    for v in range(len(c["hudTexts"]["en"]))}},

@@ -1,4 +1,4 @@
-// Pictures of the HUD on both panels: the faint rounded panel with its soft
+// Pictures of the HUD on the side column in both themes: the faint rounded panel with its soft
 // inner edge, the button's drop-shadowed background and the mode's white
 // short name, dim for "Stereo" and bright for the other modes. Tolerance as
 // for the text buttons: a channel may differ by 2 and 0.5 % of the pixels.
@@ -20,7 +20,8 @@ using namespace ParameterIndex;
 namespace
 {
 constexpr mrvtest::Tolerance tolerance{2, 0.005};
-constexpr uint32_t lightPanel = 0xffeceae6, darkPanel = 0xff23262b;
+// The HUD sits in the side column, dark in both themes.
+constexpr uint32_t lightPanel = 0xff3e444e, darkPanel = 0xff161719;
 constexpr int width = 46, height = 26;
 
 std::vector<uint32_t> paintHud(float normalised, int theme)

@@ -20,6 +20,8 @@ namespace
 {
 constexpr mrvtest::Tolerance tolerance{2, 0.005};
 constexpr uint32_t lightPanel = 0xffeceae6, darkPanel = 0xff23262b;
+// "Master On/Off" sits in the side column, dark in both themes.
+constexpr uint32_t lightColumn = 0xff3e444e, darkColumn = 0xff161719;
 
 int alphaOf(uint32_t bgra) { return int(bgra >> 24); }
 } // namespace
@@ -38,7 +40,10 @@ protected:
 
     void expectGolden(const std::string& name, KelIndexedControl& c, int theme)
     {
-        const mrvtest::ControlPicture p = mrvtest::paintSettled(c).over(theme == 1 ? darkPanel : lightPanel);
+        const bool inColumn = c.parameterIndex() == masterOnOff;
+        const uint32_t background =
+            inColumn ? (theme == 1 ? darkColumn : lightColumn) : (theme == 1 ? darkPanel : lightPanel);
+        const mrvtest::ControlPicture p = mrvtest::paintSettled(c).over(background);
         EXPECT_MATCHES_GOLDEN(name, p.pixels.data(), p.width, p.height, size_t(p.width) * 4,
                               mrvtest::PixelOrder::BGRA, tolerance);
     }

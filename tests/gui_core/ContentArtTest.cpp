@@ -179,7 +179,7 @@ TEST(ContentArt, LabelsContrastWithThePanelsInBothThemes)
         std::vector<const nlohmann::json*> entries = {&drawingEntry(d, {"clump-labels", "en"})};
         for (int i = 0; i < numParameters; ++i)
             entries.push_back(&drawingEntry(d, {"param-labels", std::to_string(i), "en"}));
-        for (const auto& [parameter, count] : {std::pair{"0", 2}, {"16", 5}, {"19", 2}})
+        for (const auto& [parameter, count] : {std::pair{"16", 5}, {"19", 2}})
             for (int v = 0; v < count; ++v)
                 entries.push_back(&drawingEntry(d, {"param-string-translations", parameter, std::to_string(v), "en"}));
         int texts = 0;
@@ -190,6 +190,21 @@ TEST(ContentArt, LabelsContrastWithThePanelsInBothThemes)
                 EXPECT_GE(contrast(element.fillColour, panel), 4.5) << variant << std::hex << " " << element.fillColour;
             }
         EXPECT_GT(texts, 25) << variant;
+
+        // "Master On/Off" reads on the side column's gradient, from top to bottom.
+        std::vector<SkColor> column;
+        for (const nlohmann::json& element : drawingEntry(d, {"bg"}))
+            if (element.value("tag", "") == "side")
+                for (const nlohmann::json& stop : element[variant]["fill"][1])
+                    column.push_back(stop[0].get<SkColor>());
+        ASSERT_EQ(column.size(), 2u) << variant;
+        for (int v = 0; v < 2; ++v)
+            for (const KeDrawingData::Element& element :
+                 handle.makeDrawing(drawingEntry(d, {"param-string-translations", "0", std::to_string(v), "en"}),
+                                    variant, {})
+                     .elements)
+                for (SkColor background : column)
+                    EXPECT_GE(contrast(element.fillColour, background), 4.5) << variant << " Master On/Off " << v;
     }
 }
 } // namespace

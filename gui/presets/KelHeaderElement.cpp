@@ -78,6 +78,7 @@ KelHeaderElement::KelHeaderElement(std::shared_ptr<KelPresetController> presets,
     {
         addChildComponent(*mDragOverlay);
     }
+    mPainter->scaffold = scaffold.get();
     setPainter(mPainter);
     setInterceptsMouseClicks(true, true);
     setWantsKeyboardFocus(true);
@@ -212,6 +213,7 @@ void KelHeaderElement::Painter::paint(SkCanvas* canvas)
 KelHeaderElement::DraggableElement::DraggableElement(std::vector<std::shared_ptr<KelPresetElement>> rows)
     : mRows(std::move(rows)), mPainter(std::make_shared<Painter>())
 {
+    mPainter->scaffold = scaffold.get();
     setPainter(mPainter);
     setInterceptsMouseClicks(false, false);
     setWantsKeyboardFocus(false);

@@ -27,6 +27,7 @@ KelPresetElement::KelPresetElement(std::shared_ptr<KelPresetController> presets,
 {
     mPainter->mSelectedIndex.store(currentIndexOf(*mPresets));
     mPainter->mDefaultIndex.store(int(mPresets->defaultIndex));
+    mPainter->scaffold = scaffold.get();
     setPainter(mPainter);
     setWantsKeyboardFocus(true);
     mPresets->currentPresetIndexChanged.connect(&KelPresetElement::onCurrentPresetChanged, this);

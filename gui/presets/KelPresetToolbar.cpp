@@ -21,6 +21,7 @@ constexpr float blurSigmaForRadius(float radius)
 KelPresetToolbar::KelPresetToolbar(std::shared_ptr<KelPresetController> presets)
     : mPresets(std::move(presets)), mPainter(std::make_shared<Painter>())
 {
+    mPainter->scaffold = scaffold.get();
     setPainter(mPainter);
     setInterceptsMouseClicks(false, false);
 }

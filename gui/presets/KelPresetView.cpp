@@ -47,6 +47,7 @@ KelPresetView::KelPresetView(std::shared_ptr<KelPresetController> presets)
     mButtons[0] = {0, nullptr, "\uE23B"}; // Plus
     mButtons[1] = {0, nullptr, "\uE104"}; // Gear
     mButtons[2] = {1, nullptr, "\uE906"}; // XMark
+    mPainter->scaffold = scaffold.get();
     setPainter(mPainter);
 
     mPresets->presetsReloaded.connect(&KelPresetView::rebuildList, this, true);

@@ -1,0 +1,134 @@
+#include "ShowPresetModal.h"
+
+#include "KelPresetDialogs.h"
+
+#include <GuiTextHelpers.h>
+#include <ProductConstants.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+constexpr int explanationWidth = 296;
+
+std::shared_ptr<KelTextBlock> makeExplanation()
+{
+    auto block = std::make_shared<KelTextBlock>();
+    const std::string parts[] = {"Copy and paste this URL into any\n", productName,
+                                 "to instantly set all controls to this preset."};
+    std::string text;
+    for (const std::string& part : parts)
+        text += part.back() == '\n' ? part : part + " ";
+    block->addText(text);
+    block->setTitle(juce::String::fromUTF8(text.c_str()));
+    block->paragraph->layout(float(explanationWidth - 40));
+    block->setBounds(0, 12, explanationWidth, int(std::ceil(block->paragraph->height())));
+    block->setParagraphForPainting();
+    return block;
+}
+
+template <class Dialog>
+std::shared_ptr<Dialog> make(const std::shared_ptr<KelPresetController>& presets, const juce::String& presetUrl,
+                             const KelModalViewer::ModalSettings& request, PresetUrlValues values)
+{
+    return std::make_shared<Dialog>(presets, presetUrl, request, values);
+}
+
+juce::String requestedNote(const KelPresetModal& dialog)
+{
+    // A preset gone since the request was made has no note to show.
+    const juce::String uuid = juce::String::fromUTF8(getSettingString(dialog.mSettings, presetrequest::uuid).get().c_str());
+    const MRVChecked<unsigned> index = dialog.mPresets->findPresetIndex(uuid);
+    return index.valid ? dialog.mPresets->presets[index.value].note : juce::String();
+}
+
+bool isRequestedDefault(const KelPresetModal& dialog)
+{
+    const juce::String uuid = juce::String::fromUTF8(getSettingString(dialog.mSettings, presetrequest::uuid).get().c_str());
+    const MRVChecked<unsigned> index = dialog.mPresets->findPresetIndex(uuid);
+    return index.valid && index.value == dialog.mPresets->defaultIndex;
+}
+} // namespace
+
+std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetController>& presets,
+                                                const juce::String& presetUrl,
+                                                const KelModalViewer::ModalSettings& request,
+                                                PresetUrlValues values)
+{
+    const auto kindEntry = request.entries.find(presetrequest::kind);
+    if (kindEntry == request.entries.end())
+        throw std::runtime_error("MRVChecked: value not valid");
+
+    std::shared_ptr<KelPresetModal> built;
+    switch (static_cast<int>(kindEntry->second))
+    {
+    case NewPreset:
+    {
+        auto d = make<KelPresetSaveModal>(presets, presetUrl, request, values);
+        d->addTitle("Create New Preset");
+        d->mNameField = d->makeNameField({}, "New Preset");
+        d->mFields.push_back(d->mNameField);
+        d->mNotesField = d->makeNotesField({});
+        d->mFields.push_back(d->mNotesField);
+        d->mMakeDefaultField = d->makeToggleField("Make Default");
+        d->mFields.push_back(d->mMakeDefaultField);
+        d->mUrlField = d->makeUrlField();
+        d->mFields.push_back(d->mUrlField);
+        d->mFields.push_back(d->makeHelpLink());
+        d->addErrorLine();
+        d->addButtonRow("Save");
+        built = d;
+        break;
+    }
+    case UpdatePreset:
+    {
+        auto d = make<KelPresetUpdateModal>(presets, presetUrl, request, values);
+        d->addTitle("Update " + quoteText(d->getRequestedPresetName()));
+        d->mUrlField = d->makeUrlField();
+        d->mFields.push_back(d->mUrlField);
+        d->mFields.push_back(d->makeHelpLink());
+        d->mFields.push_back(makeExplanation());
+        d->addButtonRow("Save");
+        built = d;
+        break;
+    }
+    case EditPreset:
+    {
+        auto d = make<KelPresetEditModal>(presets, presetUrl, request, values);
+        const juce::String name = d->getRequestedPresetName();
+        d->addTitle("Edit " + quoteText(name));
+        d->mNameField = d->makeNameField(name, {});
+        d->mFields.push_back(d->mNameField);
+        d->mNotesField = d->makeNotesField(requestedNote(*d));
+        d->mFields.push_back(d->mNotesField);
+        d->mMakeDefaultField = d->makeToggleField("Make Default");
+        d->mMakeDefaultField->child->setSelectedIndex(isRequestedDefault(*d) ? 1 : 0, false);
+        d->mFields.push_back(d->mMakeDefaultField);
+        d->addErrorLine();
+        d->addButtonRow("Save");
+        built = d;
+        break;
+    }
+    case DeletePreset:
+    {
+        auto d = make<KelPresetDeleteModal>(presets, presetUrl, request, values);
+        d->addTitle("Delete " + quoteText(d->getRequestedPresetName()) + "?");
+        d->addButtonRow("Delete");
+        built = d;
+        break;
+    }
+    case ReplacePreset:
+    {
+        auto d = make<KelPresetReplaceModal>(presets, presetUrl, request, values);
+        d->addTitle("Replace " + quoteText(d->getRequestedPresetName()) + "?");
+        d->addButtonRow("Replace");
+        built = d;
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    built->finishRows();
+    return built;
+}

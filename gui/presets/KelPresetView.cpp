@@ -1,5 +1,6 @@
 #include "KelPresetView.h"
 
+#include "KelPresetModal.h"
 #include "PresetPaletteIds.h"
 
 #include <GuiTextHelpers.h>
@@ -12,10 +13,6 @@
 
 namespace
 {
-// Dialog kinds and request keys the preset dialogs read.
-constexpr int kNewPreset = 0, kUpdatePreset = 1, kEditPreset = 2, kDeletePreset = 3;
-constexpr int kKindKey = 0, kUuidKey = 3;
-
 // Context-menu item ids.
 constexpr int kMakeDefault = 1, kEdit = 2, kUpdate = 3, kDelete = 4;
 
@@ -168,15 +165,15 @@ void KelPresetView::requestFor(int kind, const juce::String& uuid)
 {
     KelModalViewer::ModalSettings request;
     request.dismissable = true;
-    request.entries[kKindKey] = kind;
-    if (kind != kNewPreset)
-        request.entries[kUuidKey] = uuid;
+    request.entries[presetrequest::kind] = kind;
+    if (kind != NewPreset)
+        request.entries[presetrequest::uuid] = uuid;
     openDialogRequested.emit(request);
 }
 
 void KelPresetView::requestNewPreset()
 {
-    requestFor(kNewPreset, {});
+    requestFor(NewPreset, {});
 }
 
 juce::PopupMenu KelPresetView::buildPresetMenu(unsigned position) const
@@ -240,9 +237,9 @@ void KelPresetView::onContextMenuResult(int result, juce::Component::SafePointer
     switch (result)
     {
     case kMakeDefault: setDefaultPresetByUuid(*view->mPresets, uuid); break;
-    case kEdit: view->requestFor(kEditPreset, juce::String(uuid)); break;
-    case kUpdate: view->requestFor(kUpdatePreset, juce::String(uuid)); break;
-    case kDelete: view->requestFor(kDeletePreset, juce::String(uuid)); break;
+    case kEdit: view->requestFor(EditPreset, juce::String(uuid)); break;
+    case kUpdate: view->requestFor(UpdatePreset, juce::String(uuid)); break;
+    case kDelete: view->requestFor(DeletePreset, juce::String(uuid)); break;
     default: break;
     }
     if (view != nullptr)
@@ -289,11 +286,11 @@ bool KelPresetView::keyPressed(const juce::KeyPress& key)
     if (!hasCurrentPreset() || mPresets->presets[mPresets->currentIndex].kind == kFactoryPresetKind)
         return false;
     if (character == 'e')
-        requestFor(kEditPreset, juce::String(uuid));
+        requestFor(EditPreset, juce::String(uuid));
     else if (character == 'u')
-        requestFor(kUpdatePreset, juce::String(uuid));
+        requestFor(UpdatePreset, juce::String(uuid));
     else if (key.getKeyCode() == juce::KeyPress::deleteKey || key.getKeyCode() == juce::KeyPress::backspaceKey)
-        requestFor(kDeletePreset, juce::String(uuid));
+        requestFor(DeletePreset, juce::String(uuid));
     else
         return false;
     return true;

@@ -1,7 +1,9 @@
 // The preset browser panel on a real store over temporary files: its layout,
 // the context menu's items and choices, the keys it handles, one rebuild per
 // burst of reloads, and scrolling the current preset into view.
+#include "KelPresetDialogs.h"
 #include "KelPresetView.h"
+#include "ShowPresetModal.h"
 #include "MessageLoop.h"
 #include "PresetBrowserFixture.h"
 
@@ -24,7 +26,7 @@ struct PanelLog : KelSignals::Trackable
     {
         std::string text = "dialog:" + request.entries[0].toString().toStdString();
         if (request.entries.count(3))
-            text += "," + request.entries[3].toString().toStdString();
+            text.append(",").append(request.entries[3].toString().toStdString());
         if (!request.dismissable)
             text += ",not dismissable";
         events.push_back(text);
@@ -181,6 +183,30 @@ TEST_F(PresetView, KeysOnUserAndFactoryPresets)
     store->loadPresetById("u-3");
     EXPECT_TRUE(view->keyPressed(typed('f')));
     EXPECT_EQ(store->defaultIndex, indexOf("u-3")) << "'f' makes the current preset the default";
+}
+
+TEST_F(PresetView, EveryRequestBuildsTheDialogItNames)
+{
+    start();
+    build();
+    struct Catcher : KelSignals::Trackable
+    {
+        std::vector<KelModalViewer::ModalSettings> requests;
+        void onDialog(KelModalViewer::ModalSettings r) { requests.push_back(r); }
+    } catcher;
+    view->openDialogRequested.connect(&Catcher::onDialog, &catcher);
+    store->loadPresetById("u-2");
+    view->requestNewPreset();
+    for (char key : {'e', 'u'})
+        view->keyPressed(juce::KeyPress(key, juce::ModifierKeys(), juce::juce_wchar(key)));
+    view->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey));
+    ASSERT_EQ(catcher.requests.size(), 4u);
+
+    const auto dialogFor = [&](size_t i) { return showPresetModal(store, "url", catcher.requests[i], PresetUrlValues{}); };
+    EXPECT_NE(dynamic_cast<KelPresetSaveModal*>(dialogFor(0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<KelPresetEditModal*>(dialogFor(1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<KelPresetUpdateModal*>(dialogFor(2).get()), nullptr);
+    EXPECT_NE(dynamic_cast<KelPresetDeleteModal*>(dialogFor(3).get()), nullptr);
 }
 
 TEST_F(PresetView, WithoutPresetsOnlyThePanelKeysWork)

@@ -72,8 +72,9 @@ KelPresetModal::KelPresetModal(const std::shared_ptr<KelPresetController>& prese
                                const KelModalViewer::ModalSettings& request, PresetUrlValues values)
     : mPresets(presets), mValues(values), mPresetUrl(presetUrl), mSettings(request)
 {
+    // Focus given to the dialog goes on to the first focus entry.
     mCentreVertically = true;
-    setWantsKeyboardFocus(true);
+    setWantsKeyboardFocus(false);
 }
 
 // The rows go before the form lets go of its children; the signals' receivers

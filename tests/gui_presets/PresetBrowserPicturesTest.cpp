@@ -165,5 +165,24 @@ TEST_P(PresetBrowserPictures, DropLineWhileDragging)
     first.mouseUp(rowEvent(first, 0, juce::ModifierKeys(), true));
 }
 
+TEST_P(PresetBrowserPictures, SwitchingPalettesDrawsAsAPanelBuiltInTheNewOne)
+{
+    start();
+    const auto build = [&] {
+        auto view = std::make_unique<KelPresetView>(store);
+        view->setBounds(0, 0, 490, 352);
+        return view;
+    };
+    lookAndFeel->mLookAndFeel.setTheme(theme());
+    const Picture fresh = paintView(*build(), backdrop());
+
+    lookAndFeel->mLookAndFeel.setTheme(1 - theme());
+    auto view = build();
+    lookAndFeel->mLookAndFeel.setTheme(theme());
+    view->lookAndFeelChanged();
+    const Picture switched = paintView(*view, backdrop());
+    EXPECT_TRUE(switched.pixels == fresh.pixels) << "glyphs, titles and rows take the new palette's colours";
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, PresetBrowserPictures, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 1 ? "Dark" : "Light"; });

@@ -1,6 +1,7 @@
-// The preset context menu as a real menu window on the bare X display: the
-// panel reports it open while it shows and closed when it returns without a
-// choice, and asks for nothing else. GUI: runs under xvfb-run.
+// The preset browser in a real window on the bare X display: the context
+// menu reports open while it shows and closed when it returns without a
+// choice, and keys pressed on a focused row travel up through the list (the
+// arrows) to the panel (the rest). GUI: runs under xvfb-run.
 #include "BareXDisplay.h"
 #include "KelPresetView.h"
 #include "MessageLoop.h"
@@ -18,7 +19,7 @@ struct PopupLog : KelSignals::Trackable
 };
 } // namespace
 
-class PresetMenuWindow : public PresetBrowserFixture
+class PresetBrowserWindow : public PresetBrowserFixture
 {
 protected:
     BareXDisplay display;
@@ -53,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(PresetMenuWindow, GearMenuOpensAndReportsItsDismissal)
+TEST_F(PresetBrowserWindow, GearMenuOpensAndReportsItsDismissal)
 {
     view->showCurrentPresetMenu();
     EXPECT_EQ(log.events, (std::vector<std::string>{"open"}));
@@ -62,7 +63,25 @@ TEST_F(PresetMenuWindow, GearMenuOpensAndReportsItsDismissal)
     EXPECT_EQ(log.events, (std::vector<std::string>{"open", "closed"})) << "no choice: no request";
 }
 
-TEST_F(PresetMenuWindow, RightClickOnARowOpensThatPresetsMenu)
+TEST_F(PresetBrowserWindow, KeysOnAFocusedRowReachTheListAndThePanel)
+{
+    const auto& user = view->list()->headers()[0];
+    user->toggleOpen();
+    KelPresetElement& u1 = *user->rows()[0];
+    u1.mouseDown(rowEvent(u1, 0, left(), false));
+    u1.grabKeyboardFocus();
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return u1.hasKeyboardFocus(false); }));
+    ASSERT_EQ(currentName(), "U1");
+
+    auto* peer = view->getPeer();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_TRUE(peer->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(currentName(), "U2") << "the list loads the next preset";
+    EXPECT_TRUE(peer->handleKeyPress(juce::KeyPress('n', juce::ModifierKeys(), 'n')));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"dialog"})) << "the panel asks for the new-preset dialog";
+}
+
+TEST_F(PresetBrowserWindow, RightClickOnARowOpensThatPresetsMenu)
 {
     const auto& user = view->list()->headers()[0];
     user->toggleOpen();

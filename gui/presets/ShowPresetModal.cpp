@@ -28,25 +28,23 @@ std::shared_ptr<KelTextBlock> makeExplanation()
     return block;
 }
 
-template <class Dialog>
-std::shared_ptr<Dialog> make(const std::shared_ptr<KelPresetController>& presets, const juce::String& presetUrl,
-                             const KelModalViewer::ModalSettings& request, PresetUrlValues values)
+// Where the preset under request key 3 is in the store's list; throws without key 3.
+MRVChecked<unsigned> requestedIndex(const KelPresetModal& dialog)
 {
-    return std::make_shared<Dialog>(presets, presetUrl, request, values);
+    const std::string uuid = getSettingString(dialog.mSettings, presetrequest::uuid).get();
+    return dialog.mPresets->findPresetIndex(juce::String::fromUTF8(uuid.c_str()));
 }
 
+// A preset gone since the request was made has no note to show.
 juce::String requestedNote(const KelPresetModal& dialog)
 {
-    // A preset gone since the request was made has no note to show.
-    const juce::String uuid = juce::String::fromUTF8(getSettingString(dialog.mSettings, presetrequest::uuid).get().c_str());
-    const MRVChecked<unsigned> index = dialog.mPresets->findPresetIndex(uuid);
+    const MRVChecked<unsigned> index = requestedIndex(dialog);
     return index.valid ? dialog.mPresets->presets[index.value].note : juce::String();
 }
 
 bool isRequestedDefault(const KelPresetModal& dialog)
 {
-    const juce::String uuid = juce::String::fromUTF8(getSettingString(dialog.mSettings, presetrequest::uuid).get().c_str());
-    const MRVChecked<unsigned> index = dialog.mPresets->findPresetIndex(uuid);
+    const MRVChecked<unsigned> index = requestedIndex(dialog);
     return index.valid && index.value == dialog.mPresets->defaultIndex;
 }
 } // namespace
@@ -65,7 +63,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     {
     case NewPreset:
     {
-        auto d = make<KelPresetSaveModal>(presets, presetUrl, request, values);
+        auto d = std::make_shared<KelPresetSaveModal>(presets, presetUrl, request, values);
         d->addTitle("Create New Preset");
         d->mNameField = d->makeNameField({}, "New Preset");
         d->mFields.push_back(d->mNameField);
@@ -83,7 +81,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     }
     case UpdatePreset:
     {
-        auto d = make<KelPresetUpdateModal>(presets, presetUrl, request, values);
+        auto d = std::make_shared<KelPresetUpdateModal>(presets, presetUrl, request, values);
         d->addTitle("Update " + quoteText(d->getRequestedPresetName()));
         d->mUrlField = d->makeUrlField();
         d->mFields.push_back(d->mUrlField);
@@ -95,7 +93,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     }
     case EditPreset:
     {
-        auto d = make<KelPresetEditModal>(presets, presetUrl, request, values);
+        auto d = std::make_shared<KelPresetEditModal>(presets, presetUrl, request, values);
         const juce::String name = d->getRequestedPresetName();
         d->addTitle("Edit " + quoteText(name));
         d->mNameField = d->makeNameField(name, {});
@@ -112,7 +110,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     }
     case DeletePreset:
     {
-        auto d = make<KelPresetDeleteModal>(presets, presetUrl, request, values);
+        auto d = std::make_shared<KelPresetDeleteModal>(presets, presetUrl, request, values);
         d->addTitle("Delete " + quoteText(d->getRequestedPresetName()) + "?");
         d->addButtonRow("Delete");
         built = d;
@@ -120,7 +118,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     }
     case ReplacePreset:
     {
-        auto d = make<KelPresetReplaceModal>(presets, presetUrl, request, values);
+        auto d = std::make_shared<KelPresetReplaceModal>(presets, presetUrl, request, values);
         d->addTitle("Replace " + quoteText(d->getRequestedPresetName()) + "?");
         d->addButtonRow("Replace");
         built = d;

@@ -35,7 +35,8 @@ public:
     void onOpen(KelModalViewer::ModalSettings request)
     {
         const auto kind = request.entries.find(0);
-        events.push_back("open:" + (kind == request.entries.end() ? std::string("?") : kind->second.toString().toStdString()));
+        const bool hasKind = kind != request.entries.end();
+        events.push_back("open:" + (hasKind ? kind->second.toString().toStdString() : std::string("?")));
         opened.push_back(std::move(request));
     }
 };

@@ -57,7 +57,8 @@ TEST_F(PresetDialogWindow, FocusStartsAtTheFirstFieldAndTabWraps)
     const auto& order = dialog->mFocusOrder;
     ASSERT_EQ(focused(), order.front().get());
 
-    const juce::KeyPress tab(juce::KeyPress::tabKey), shiftTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    const juce::KeyPress tab(juce::KeyPress::tabKey);
+    const juce::KeyPress shiftTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
     for (size_t i = 1; i <= order.size(); ++i)
     {
         press(tab);

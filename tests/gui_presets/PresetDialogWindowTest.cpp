@@ -46,6 +46,21 @@ protected:
         mrvtest::dispatchPendingMessages();
     }
 
+    // A left click at a point of c, through the window.
+    void click(juce::Component& c, juce::Point<int> at)
+    {
+        const juce::Point<float> p = dialog->getLocalPoint(&c, at).toFloat();
+        auto* peer = dialog->getPeer();
+        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+        const auto time = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent(mouse, p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               time);
+        peer->handleMouseEvent(mouse, p, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, time + 50);
+        mrvtest::dispatchPendingMessages();
+    }
+
     juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
 
     std::shared_ptr<KelPresetModal> dialog;
@@ -102,4 +117,11 @@ TEST_F(PresetDialogWindow, TheUrlFieldSelectsItselfWholeAndTakesNoTyping)
     press(juce::KeyPress('x', {}, 'x'));
     press(juce::KeyPress(juce::KeyPress::backspaceKey));
     EXPECT_EQ(url.getText(), capturedUrl);
+
+    // A click inside it, coming from another field, selects it whole again.
+    dialog->mFocusOrder.back()->grabKeyboardFocus();
+    url.setHighlightedRegion({3, 3});
+    click(url, {40, 13});
+    EXPECT_EQ(focused(), &url);
+    EXPECT_EQ(url.getHighlightedRegion(), juce::Range<int>(0, capturedUrl.length())) << "no caret placed";
 }

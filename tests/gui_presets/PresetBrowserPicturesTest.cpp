@@ -140,6 +140,19 @@ TEST_P(PresetBrowserPictures, OpenAndClosedSectionsSelectionAndStar)
 
     // A closed section is its strip alone: the next header starts 21 pixels below it.
     EXPECT_EQ(headers[2]->getY() - headers[1]->getY(), 21);
+
+    // Separators: the panel colour taken 20 % towards black in the light
+    // palette and towards white in the dark one, under every section but the last.
+    const uint32_t panel = palette(presetpalette::kPanel);
+    const auto shade = [&](int shift) {
+        const float c = float(panel >> shift & 0xFF);
+        return uint32_t(theme() == 1 ? 255.0f - (255.0f - c) * 0.8f : c * 0.8f) << shift;
+    };
+    const uint32_t separator = 0xFF000000u | shade(16) | shade(8) | shade(0);
+    const auto bottomOf = [&](const KelHeaderElement& h) { return view->getLocalPoint(&h, juce::Point<int>(300, h.getHeight() - 1)); };
+    EXPECT_EQ(p.at(bottomOf(*headers[1]).x, bottomOf(*headers[1]).y), separator);
+    EXPECT_EQ(p.at(300, view->getLocalPoint(headers[0].get(), juce::Point<int>(0, 20)).y), separator) << "the line under an open strip";
+    EXPECT_NE(p.at(bottomOf(*headers[3]).x, bottomOf(*headers[3]).y), separator) << "no separator under the last section";
 }
 
 TEST_P(PresetBrowserPictures, DropLineWhileDragging)

@@ -24,11 +24,13 @@
 class KelModalViewer : public KelMetaComponentWithBackground, public juce::AsyncUpdater, public KelSignals::Trackable
 {
 public:
-    // What a view asks of the viewer when it is opened.
+    // What a view asks of the viewer when it is opened. Entries are juce::var
+    // because requests carry text (preset names and identifiers) as well as
+    // numbers and flags.
     struct ModalSettings
     {
         bool dismissable = false;
-        std::map<int, int> entries;
+        std::map<int, juce::var> entries;
     };
 
     class Painter : public KelSkiaComponent::PainterBase

@@ -1,0 +1,329 @@
+#include "KelPresetView.h"
+
+#include "KelPresetModal.h"
+#include "PresetPaletteIds.h"
+
+#include <GuiTextHelpers.h>
+#include <KelPopupMenu.h>
+#include <KelTextStyle.h>
+
+#include "core/SkCanvas.h"
+
+#include <algorithm>
+
+namespace
+{
+// Context-menu item ids.
+constexpr int kMakeDefault = 1, kEdit = 2, kUpdate = 3, kDelete = 4;
+
+constexpr int kButtonSize = 20, kButtonStep = 24, kButtonInset = 2;
+
+MRVChecked<unsigned> firstPresetWith(const KelPresetController& store, const std::string& uuid)
+{
+    const juce::String id(uuid);
+    for (unsigned i = 0; i < store.presets.size(); ++i)
+        if (store.presets[i].uuid == id)
+            return i;
+    return {};
+}
+} // namespace
+
+void setDefaultPresetByUuid(KelPresetController& store, const std::string& uuid)
+{
+    if (const auto position = firstPresetWith(store, uuid); position.isValid())
+        store.setFavoritePreset(position.get());
+}
+
+KelPresetView::KelPresetView(std::shared_ptr<KelPresetController> presets)
+    : mPresets(std::move(presets)), mPainter(std::make_shared<Painter>())
+{
+    mViewport.setScrollBarsShown(true, false);
+    addAndMakeVisible(mViewport);
+
+    mToolbar = std::make_shared<KelPresetToolbar>(mPresets);
+    mButtons[0] = {0, nullptr, "\uE23B"}; // Plus
+    mButtons[1] = {0, nullptr, "\uE104"}; // Gear
+    mButtons[2] = {1, nullptr, "\uE906"}; // XMark
+    mPainter->scaffold = scaffold.get();
+    setPainter(mPainter);
+
+    mPresets->presetsReloaded.connect(&KelPresetView::rebuildList, this, true);
+
+    createToolbarButtons();
+    for (auto& slot : mButtons)
+        slot.button->clicked.connect(&KelPresetView::onToolbarClick, this);
+
+    addChild(mToolbar);
+    for (auto& slot : mButtons)
+        addChild(slot.button);
+    setInterceptsMouseClicks(true, true);
+
+    rebuildList(false);
+}
+
+KelPresetView::~KelPresetView()
+{
+    cancelPendingUpdate();
+}
+
+void KelPresetView::createToolbarButtons()
+{
+    const SkColor text = scaffold->findColour(presetpalette::kText);
+    for (unsigned i = 0; i < mButtons.size(); ++i)
+    {
+        auto& slot = mButtons[i];
+        if (!slot.button)
+            slot.button = std::make_shared<KelTextButton>(int(i), 1u);
+        slot.button->setText(slot.glyph, KelTextStyle(3, text, 1, 0xFF111111, 0, i == 1 ? 17.0f : 15.0f), false);
+        slot.button->setBackgroundKind(1);
+        slot.button->cycles = false;
+        slot.button->scaffold->markDirty();
+    }
+}
+
+void KelPresetView::resetToolbarButtons()
+{
+    for (auto& slot : mButtons)
+    {
+        slot.button->painter().flash().finishNow = true;
+        slot.button->resetHover();
+        slot.button->scaffold->markDirty();
+    }
+}
+
+void KelPresetView::onToolbarClick(unsigned, unsigned slot)
+{
+    switch (slot)
+    {
+    case 0: requestNewPreset(); break;
+    case 1: showCurrentPresetMenu(); break;
+    case 2: requestClose(); break;
+    default: break;
+    }
+}
+
+void KelPresetView::rebuildList(bool asynchronous)
+{
+    if (asynchronous)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+    auto list = std::make_shared<KelPresetComponent>(mPresets);
+    list->setWantsKeyboardFocus(true);
+    for (const auto& header : list->headers())
+        header->mPresetMenuRequest.connect(&KelPresetView::showPresetContextMenu, this);
+    mList = list;
+    mScrollFollower = std::make_unique<ScrollFollower>(*this);
+    mPresets->currentPresetIndexChanged.connect(&ScrollFollower::follow, mScrollFollower.get());
+    mViewport.setViewedComponent(mList);
+
+    if (getWidth() > 0)
+    {
+        mList->layoutSections(getWidth());
+        if (hasCurrentPreset())
+            scrollToPreset(mPresets->currentIndex);
+    }
+    if (mList->isShowing())
+        mList->grabKeyboardFocus();
+    scaffold->markDirty();
+}
+
+bool KelPresetView::hasCurrentPreset() const
+{
+    return mPresets->hasCurrent && mPresets->currentIndex < mPresets->presets.size();
+}
+
+void KelPresetView::scrollToPreset(unsigned index)
+{
+    int top = 0, height = 0;
+    if (index < mPresets->presets.size())
+    {
+        const auto section = unsigned(mPresets->presets[index].sectionIndex);
+        const auto& headers = mList->headers();
+        if (section < headers.size())
+            for (const auto& row : headers[section]->rows())
+                if (row->presetIndex() == int(index))
+                {
+                    top = headers[section]->getY() + row->getY();
+                    height = row->getHeight();
+                }
+    }
+    const auto visible = mViewport.visibleArea();
+    int target = 0;
+    if (visible.getY() + visible.getHeight() < top + height)
+        target = top + height - visible.getHeight();
+    else if (top >= visible.getY())
+        return;
+    else
+        target = top;
+    if (const auto& content = mViewport.viewedComponent())
+        content->setTopLeftPosition(mViewport.viewPositionToContentPosition(0, target));
+}
+
+void KelPresetView::requestFor(int kind, const juce::String& uuid)
+{
+    KelModalViewer::ModalSettings request;
+    request.dismissable = true;
+    request.entries[presetrequest::kind] = kind;
+    if (kind != NewPreset)
+        request.entries[presetrequest::uuid] = uuid;
+    openDialogRequested.emit(request);
+}
+
+void KelPresetView::requestNewPreset()
+{
+    requestFor(NewPreset, {});
+}
+
+juce::PopupMenu KelPresetView::buildPresetMenu(unsigned position) const
+{
+    const bool valid = position < mPresets->presets.size();
+    juce::PopupMenu menu;
+    KelPopupMenu::addHeader(menu, quoteText(valid ? mPresets->presets[position].name : juce::String()));
+    menu.addItem(kMakeDefault, "Make Default");
+    if (!valid || mPresets->presets[position].kind != kFactoryPresetKind)
+    {
+        menu.addItem(kEdit, "Edit");
+        menu.addItem(kUpdate, "Update");
+        menu.addItem(kDelete, "Delete");
+    }
+    return menu;
+}
+
+void KelPresetView::showPresetContextMenu(MRVChecked<std::string> uuid)
+{
+    const bool fromRow = uuid.isValid();
+    unsigned position = 0;
+    if (fromRow)
+    {
+        const auto found = firstPresetWith(*mPresets, uuid.get());
+        if (!found.isValid())
+            return;
+        position = found.get();
+    }
+    else
+    {
+        if (!hasCurrentPreset())
+            return;
+        position = mPresets->currentIndex;
+        uuid = mPresets->getLastPresetId().toStdString();
+    }
+    juce::PopupMenu menu = buildPresetMenu(position);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    popupStateChanged.emit(true);
+
+    auto options = juce::PopupMenu::Options().withMinimumNumColumns(1).withMaximumNumColumns(1)
+                       .withStandardItemHeight(22).withItemThatMustBeVisible(0);
+    if (fromRow)
+        options = options.withTargetComponent(this).withTargetScreenArea(
+            juce::Rectangle<int>(juce::Desktop::getMousePosition(), juce::Desktop::getMousePosition()));
+    else
+        options = options.withTargetComponent(mButtons[1].button.get());
+
+    menu.showMenuAsync(options, [view = juce::Component::SafePointer<KelPresetView>(this), id = uuid.get()](int result) {
+        onContextMenuResult(result, view, id);
+    });
+}
+
+void KelPresetView::onContextMenuResult(int result, juce::Component::SafePointer<KelPresetView> view, std::string uuid)
+{
+    if (view == nullptr)
+        return;
+    view->popupStateChanged.emit(false);
+    if (result <= 0)
+        return;
+    switch (result)
+    {
+    case kMakeDefault: setDefaultPresetByUuid(*view->mPresets, uuid); break;
+    case kEdit: view->requestFor(EditPreset, juce::String(uuid)); break;
+    case kUpdate: view->requestFor(UpdatePreset, juce::String(uuid)); break;
+    case kDelete: view->requestFor(DeletePreset, juce::String(uuid)); break;
+    default: break;
+    }
+    if (view != nullptr)
+        view->resetToolbarButtons();
+}
+
+void KelPresetView::setVisible(bool shouldBeVisible)
+{
+    if (shouldBeVisible)
+    {
+        resetToolbarButtons();
+        // Both files are read again; the reload schedules the list's rebuild.
+        mPresets->loadPresets();
+    }
+    juce::Component::setVisible(shouldBeVisible);
+}
+
+void KelPresetView::lookAndFeelChanged()
+{
+    invalidateAll();
+    createToolbarButtons();
+    rebuildList(false);
+}
+
+bool KelPresetView::keyPressed(const juce::KeyPress& key)
+{
+    const auto character = key.getTextCharacter();
+    const std::string uuid = mPresets->getLastPresetId().toStdString();
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        closeRequested.emit();
+        return true;
+    }
+    if (character == 'n')
+    {
+        requestNewPreset();
+        return true;
+    }
+    if (character == 'f')
+    {
+        setDefaultPresetByUuid(*mPresets, uuid);
+        return true;
+    }
+    if (!hasCurrentPreset() || mPresets->presets[mPresets->currentIndex].kind == kFactoryPresetKind)
+        return false;
+    if (character == 'e')
+        requestFor(EditPreset, juce::String(uuid));
+    else if (character == 'u')
+        requestFor(UpdatePreset, juce::String(uuid));
+    else if (key.getKeyCode() == juce::KeyPress::deleteKey || key.getKeyCode() == juce::KeyPress::backspaceKey)
+        requestFor(DeletePreset, juce::String(uuid));
+    else
+        return false;
+    return true;
+}
+
+void KelPresetView::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    mToolbar->setBounds(0, 0, w, KelPresetToolbar::kHeightWithShadow);
+    int fromLeft = 0, fromRight = 0;
+    for (auto& slot : mButtons)
+    {
+        const int x = slot.alignment == 0 ? kButtonInset + kButtonStep * fromLeft++
+                                          : w - kButtonSize - kButtonInset - kButtonStep * fromRight++;
+        slot.button->setBounds(x, kButtonInset, kButtonSize, kButtonSize);
+    }
+    mViewport.setBounds(0, KelPresetToolbar::kStripHeight, w, std::max(h - KelPresetToolbar::kStripHeight, 0));
+    mList->layoutSections(w);
+    if (hasCurrentPreset())
+        scrollToPreset(mPresets->currentIndex);
+}
+
+bool KelPresetView::refresh(bool force)
+{
+    bool changed = false;
+    if (isShowing() || force)
+        for (const auto& child : childComponents)
+            changed |= child->refresh(false);
+    changed |= mList->refresh(force);
+    return changed;
+}
+
+void KelPresetView::Painter::paint(SkCanvas* canvas)
+{
+    canvas->drawColor((scaffold->findColour(presetpalette::kPanel) & 0x00FFFFFF) | 0xF2000000, SkBlendMode::kSrcOver);
+}

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -17,41 +21,73 @@ float tableDefaultNormalised(int index)
 }
 
 // Every entry of every parameter's ID list; a later parameter wins a shared ID.
-const std::map<juce::String, int>& parameterIndexById()
+const std::map<std::string, int, std::less<>>& parameterIndexById()
 {
-    static const std::map<juce::String, int> byId = [] {
-        std::map<juce::String, int> ids;
+    static const std::map<std::string, int, std::less<>> byId = [] {
+        std::map<std::string, int, std::less<>> ids;
         for (int index = 0; index < numParameters; ++index)
             for (const char* id : parameterSpec(index).ids)
-                ids[juce::String(id)] = index;
+                ids[id] = index;
         return ids;
     }();
     return byId;
 }
 
-// The pieces of text between separators; double quotes protect their
-// content and empty pieces count.
-juce::StringArray pieces(const juce::String& text, const char* separator)
+// The pieces of text between separators; double quotes protect their content
+// (and stay in the piece), empty pieces count, and an empty text has none.
+// The text is split as bytes: separators and quotes are ASCII, which never
+// occurs inside a UTF-8 sequence, so malformed text from the clipboard splits
+// safely too.
+std::vector<std::string_view> pieces(std::string_view text, char separator)
 {
-    juce::StringArray result;
-    result.addTokens(text, separator, "\"");
+    std::vector<std::string_view> result;
+    if (text.empty())
+        return result;
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == separator && !quoted)
+        {
+            result.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    result.push_back(text.substr(start));
     return result;
 }
 
-void applyPairs(const juce::String& query, const char* pairSeparator, const char* keySeparator,
-                NormalisedParameterValues& values, std::array<bool, numParameters>& named)
+// The number the value text starts with (after blanks and a "+"), 0 without
+// one; "inf" and "nan" read as such, and a number beyond double's range reads
+// as NaN, so its pair counts as absent. Read with std::from_chars, which is
+// independent of the C locale and safe with exponents of any length.
+double leadingNumber(std::string_view valueText)
+{
+    size_t start = 0;
+    while (start < valueText.size() && (valueText[start] == ' ' || (valueText[start] >= '\t' && valueText[start] <= '\r')))
+        ++start;
+    if (start + 1 < valueText.size() && valueText[start] == '+' && valueText[start + 1] != '-')
+        ++start;
+    double number = 0;
+    const auto result = std::from_chars(valueText.data() + start, valueText.data() + valueText.size(), number);
+    if (result.ec == std::errc::result_out_of_range)
+        return std::numeric_limits<double>::quiet_NaN();
+    return result.ec == std::errc() ? number : 0.0;
+}
+
+void applyPairs(std::string_view query, char pairSeparator, char keySeparator, NormalisedParameterValues& values,
+                std::array<bool, numParameters>& named)
 {
     const auto& byId = parameterIndexById();
-    for (const juce::String& pair : pieces(query, pairSeparator))
+    for (const std::string_view pair : pieces(query, pairSeparator))
     {
-        const juce::StringArray parts = pieces(pair, keySeparator);
-        const juce::String key = parts.size() > 0 ? parts[0] : juce::String();
-        const auto found = byId.find(key);
+        const std::vector<std::string_view> parts = pieces(pair, keySeparator);
+        const auto found = byId.find(parts.empty() ? std::string_view() : parts[0]);
         if (found == byId.end())
             continue;
-        const juce::String valueText = parts.size() > 1 ? parts[1] : juce::String();
-        auto start = valueText.getCharPointer();
-        const double plain = juce::CharacterFunctions::readDoubleValue(start);
+        const double plain = leadingNumber(parts.size() > 1 ? parts[1] : std::string_view());
         const float normalised = plainToNormalised(found->second, float(plain));
         if (!std::isfinite(normalised))
             continue;
@@ -91,13 +127,11 @@ NormalisedParameterValues readPresetUrl(const juce::String& text)
 {
     NormalisedParameterValues values{};
     std::array<bool, numParameters> named{};
-    const juce::StringArray parts = pieces(text, "?");
-    if (!parts.isEmpty())
-    {
-        const juce::String query = parts.size() > 1 ? parts[1] : juce::String();
-        applyPairs(query, "&", "=", values, named);
-        applyPairs(query, "/", ":", values, named);
-    }
+    const std::string bytes = text.toStdString();
+    const std::vector<std::string_view> parts = pieces(bytes, '?');
+    const std::string_view query = parts.size() > 1 ? parts[1] : std::string_view();
+    applyPairs(query, '&', '=', values, named);
+    applyPairs(query, '/', ':', values, named);
     for (int index = 0; index < numParameters; ++index)
         if (!named[size_t(index)])
             values[size_t(index)] = tableDefaultNormalised(index);

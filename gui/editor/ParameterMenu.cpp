@@ -151,9 +151,10 @@ juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const Genera
 juce::PopupMenu::Options windowMenuOptions(juce::Component& rootLayer, juce::Point<int> position,
                                            bool withMinimumWidth)
 {
+    // A desktop window of its own, not a child of the root layer: the window's
+    // OpenGL context paints no JUCE children, so a menu inside it stays unseen.
     const auto screen = rootLayer.localPointToGlobal(position);
     auto options = juce::PopupMenu::Options()
-                       .withParentComponent(&rootLayer)
                        .withTargetScreenArea({screen.x, screen.y, 0, 0})
                        .withItemThatMustBeVisible(0)
                        .withMaximumNumColumns(1)

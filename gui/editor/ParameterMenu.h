@@ -67,8 +67,8 @@ struct GeneralSubmenus
 
 juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const GeneralSubmenus& general);
 
-// One column of 22-unit items under the root layer, opening at position (root
-// layer coordinates) turned into a screen point; the context menu adds a
+// One column of 22-unit items in a window of its own, opening at position
+// (root-layer coordinates) turned into a screen point; the context menu adds a
 // minimum width of 30, the toolbar menus go without.
 juce::PopupMenu::Options windowMenuOptions(juce::Component& rootLayer, juce::Point<int> position,
                                            bool withMinimumWidth);

@@ -102,6 +102,23 @@ TEST_F(ParameterMenuWindow, WhereControlsOverlapTheLaterInFocusOrderWins)
     EXPECT_EQ(targetAt(gainPoint).parameter.get(), int(bassGain));
 }
 
+TEST_F(ParameterMenuWindow, MenusOpenAtTheScreenPointInAWindowOfTheirOwn)
+{
+    const juce::Point<int> point{210, 106};
+    const auto screen = editor->rootLayer().localPointToGlobal(point);
+    for (bool withMinimumWidth : {true, false})
+    {
+        const auto options = windowMenuOptions(editor->rootLayer(), point, withMinimumWidth);
+        // Inside the window the OpenGL context would leave the menu unpainted.
+        EXPECT_EQ(options.getParentComponent(), nullptr);
+        EXPECT_EQ(options.getTargetScreenArea(), juce::Rectangle<int>(screen.x, screen.y, 0, 0));
+        EXPECT_EQ(options.getItemThatMustBeVisible(), 0);
+        EXPECT_EQ(options.getMaximumNumColumns(), 1);
+        EXPECT_EQ(options.getStandardItemHeight(), 22);
+        EXPECT_EQ(options.getMinimumWidth(), withMinimumWidth ? 30 : 0);
+    }
+}
+
 TEST_F(ParameterMenuWindow, TheStateReadsLocksLockabilityClipboardAndThePresetStore)
 {
     auto locks = KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState);

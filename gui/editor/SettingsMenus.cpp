@@ -6,6 +6,7 @@
 #include <ProductConstants.h>
 
 #include <algorithm>
+#include <array>
 
 namespace
 {

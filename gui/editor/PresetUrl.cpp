@@ -66,7 +66,8 @@ std::vector<std::string_view> pieces(std::string_view text, char separator)
 double leadingNumber(std::string_view valueText)
 {
     size_t start = 0;
-    while (start < valueText.size() && (valueText[start] == ' ' || (valueText[start] >= '\t' && valueText[start] <= '\r')))
+    auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (start < valueText.size() && isBlank(valueText[start]))
         ++start;
     if (start + 1 < valueText.size() && valueText[start] == '+' && valueText[start + 1] != '-')
         ++start;

@@ -219,9 +219,10 @@ TEST_F(DiagnosticCollection, PreferencesAreListedByTitle)
 
     juce::StringArray lines;
     lines.addLines(block.trimEnd());
-    const char* const titles[] = {"Advanced Pane",      "Control Granularity", "Dark Mode",       "Enable Hover Markers",
-                                  "Enable Metering",    "Enable Scroll Input", "Enable Tooltips", "GPU Acceleration",
-                                  "Keyboard Focus",     "Language",            "Window Size"};
+    const char* const titles[] = {"Advanced Pane",       "Control Granularity", "Dark Mode",
+                                  "Enable Hover Markers", "Enable Metering",     "Enable Scroll Input",
+                                  "Enable Tooltips",     "GPU Acceleration",    "Keyboard Focus",
+                                  "Language",            "Window Size"};
     ASSERT_EQ(lines.size(), 11) << block;
     EXPECT_TRUE(block.endsWith("\n"));
     for (int i = 0; i < 11; ++i)
@@ -300,7 +301,8 @@ TEST(SystemFactSources, ReadsGivenFilesAndLeavesUnreadableOnesEmpty)
     files.cpuInfo = root.getChildFile("cpuinfo");
     files.osRelease = root.getChildFile("os-release");
     files.productName = root.getChildFile("product_name");
-    files.cpuInfo.replaceWithText("model name : Test CPU\nphysical id : 0\ncore id : 0\n\nphysical id : 0\ncore id : 1\n");
+    files.cpuInfo.replaceWithText("model name : Test CPU\nphysical id : 0\ncore id : 0\n\n"
+                                  "physical id : 0\ncore id : 1\n");
     files.osRelease.replaceWithText("PRETTY_NAME=\"Test OS 1\"\n");
     files.productName.replaceWithText("Test Machine\n");
 

@@ -216,7 +216,10 @@ protected:
     std::shared_ptr<CPUUsage> audio = meterAt(30.0f), render = meterAt(40.0f);
     int copies = 0;
 
-    juce::PopupMenu menu() { return KelDiagnostic::getPopupMenu(popupFacts(), audio, render, lookAndFeel, [this] { ++copies; }); }
+    juce::PopupMenu menu()
+    {
+        return KelDiagnostic::getPopupMenu(popupFacts(), audio, render, lookAndFeel, [this] { ++copies; });
+    }
 
     static DiagnosticTextCaches* contentOf(const juce::PopupMenu& menu, juce::PopupMenu::Item*& itemOut)
     {

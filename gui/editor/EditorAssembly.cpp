@@ -60,6 +60,7 @@ void KelAudioProcessorEditor::buildControls()
         std::shared_ptr<KelControl> control = makeParameterControl(*mProcessor->mParameters.at(h), h, *mDisplayPanel);
         if (control == nullptr)
             continue;
+        control->abActionRequested.connect(&KelAudioProcessorEditor::abActionTriggered, this);
         if (spec.controlKind != blankControlKind)
         {
             const RectSpec& r = spec.bounds;
@@ -124,6 +125,7 @@ void KelAudioProcessorEditor::buildControls()
     mBannerToolbar = std::make_shared<juce::KelBannerToolbar>();
     mBannerToolbar->setBounds(Area::bannerToolbar);
     setToolbarTooltips(*mBannerToolbar);
+    connectTaskButtons(*mBannerToolbar);
     mRootLayer.addChild(mBannerToolbar);
 
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mFooterLayer, [](juce::Component*) {}));
@@ -132,6 +134,9 @@ void KelAudioProcessorEditor::buildControls()
     mPresetView->setBounds(Area::presetView);
     mPresetView->setWantsKeyboardFocus(false);
     mPresetView->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
+    mPresetView->openDialogRequested.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
+                                             std::placeholders::_1);
+    mPresetView->closeRequested.connect(&KelAudioProcessorEditor::closeModalState, this);
     mRootLayer.addChild(mPresetView);
     mPresetView->setVisible(false);
 
@@ -140,6 +145,7 @@ void KelAudioProcessorEditor::buildControls()
     mMainToolbar->setPresetModified(mPresetController->modified);
     mMainToolbar->setPresetName(mPresetController->getPresetName(mPresetController->getLastPresetId()).get(), false);
     setToolbarTooltips(*mMainToolbar);
+    connectTaskButtons(*mMainToolbar);
     mPresetController->presetNameChanged.connect(&juce::KelMainToolbar::setPresetName, mMainToolbar.get());
     mPresetController->modifiedChanged.connect(&juce::KelMainToolbar::setPresetModified, mMainToolbar.get());
     mRootLayer.addChild(mMainToolbar);
@@ -157,6 +163,7 @@ void KelAudioProcessorEditor::buildControls()
     mRootLayer.addChild(mFocusRing);
     mRootLayer.addChild(std::shared_ptr<juce::Component>(mModalViewer.get(), [](juce::Component*) {}));
     mModalViewer->setVisible(false);
+    mModalViewer->dismissSignal.connect(&KelAudioProcessorEditor::closeModalState, this);
 
     addAndMakeVisible(mRootLayer);
 }
@@ -165,6 +172,16 @@ void KelAudioProcessorEditor::setToolbarTooltips(juce::KelToolbar& toolbar)
 {
     for (auto& [id, button] : toolbar.buttons)
         button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
+}
+
+void KelAudioProcessorEditor::connectTaskButtons(juce::KelToolbar& toolbar)
+{
+    for (auto& [id, button] : toolbar.buttons)
+    {
+        button->clicked.connect(&KelAudioProcessorEditor::taskButtonClicked, this, id, std::placeholders::_1);
+        button->optionClicked.connect(&KelAudioProcessorEditor::taskButtonOptionClicked, this, id);
+        button->commandClicked.connect(&KelAudioProcessorEditor::taskButtonCommandClicked, this, id);
+    }
 }
 
 void KelAudioProcessorEditor::reselectLastPreset()

@@ -1,11 +1,19 @@
 # The window: construction and teardown, control assembly, the update timer
-# and the rendering path, with the preset view's stand-in; and the hook the
-# plug-in modules call to install it (their own source: PluginEditorEntry.cpp).
+# and the rendering path, its menus, commands and modal views, with the preset
+# view's and preset dialogs' stand-ins; and the hook the plug-in modules call
+# to install it (their own source: PluginEditorEntry.cpp).
 target_sources(mrv_gui_editor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopActions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorAssembly.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorMenuCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorMenus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorModalStates.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorRendering.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorTaskCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelAudioProcessorEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KelPresetModal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParameterControlFactory.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PluginEditorInstall.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/PluginEditorInstall.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PresetReset.cpp)
 target_link_libraries(mrv_gui_editor PUBLIC mrv::gui_display_panel)

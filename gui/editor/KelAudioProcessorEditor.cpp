@@ -141,9 +141,15 @@ KelAudioProcessorEditor::~KelAudioProcessorEditor()
         removeChildComponent(i);
 }
 
-void KelAudioProcessorEditor::mouseDown(const juce::MouseEvent&)
+void KelAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
 {
-    runAtCallbackBoundary([this] {
+    runAtCallbackBoundary([&] {
+        if (isParameterMenuClick(event.mods))
+        {
+            const juce::MouseEvent inRoot = event.getEventRelativeTo(&mRootLayer);
+            showParameterMenu({int(inRoot.position.x), int(inRoot.position.y)}, &mRootLayer);
+            return;
+        }
         if (getWantsKeyboardFocus() && isEnabled())
             grabKeyboardFocus();
     });
@@ -241,7 +247,10 @@ void KelAudioProcessorEditor::globalFocusChanged(juce::Component* focused)
 
 void KelAudioProcessorEditor::darkModeSettingChanged()
 {
-    runAtCallbackBoundary([this] { mSystemDarkMode = juce::Desktop::getInstance().isDarkModeActive(); });
+    runAtCallbackBoundary([this] {
+        mSystemDarkMode = juce::Desktop::getInstance().isDarkModeActive();
+        setDarkMode(int(mPrefs.darkMode.value));
+    });
 }
 
 int32_t KelAudioProcessorEditor::getLanguageInEffect() const
@@ -282,10 +291,4 @@ void KelAudioProcessorEditor::applyZoom(const WindowSize& size)
 void KelAudioProcessorEditor::midiMapChanged()
 {
     mMidiMap = mProcessor->mPluginState.getMidiMap();
-}
-
-void KelAudioProcessorEditor::sideTaskButtonClicked(KeTaskButtonId id, unsigned selected)
-{
-    if (id == TaskButton::advancedControls)
-        setAdvancedPaneOpen(selected == 1, false);
 }

@@ -19,6 +19,7 @@
 // pointers, or the layers' child lists) and the GPU state of the render side.
 
 #include "KelPresetView.h"
+#include "PopupInfo.h"
 #include "KelUserPrefs.h"
 #include "MidiLearnOverlay.h"
 #include "WindowSizeRule.h"
@@ -48,6 +49,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,6 +74,14 @@ public:
         renderNotTested = 0,
         renderFailed = 1,
         rendering = 2,
+    };
+
+    // What is in front of the controls.
+    enum KelModalState : int32_t
+    {
+        noModal = 0,
+        presetBrowser = 1,
+        presetDialog = 2,
     };
 
     struct HostTempo
@@ -131,6 +142,54 @@ public:
     // The DarkMode preference with "Auto" replaced by the platform's state.
     bool effectiveDark() const;
 
+    // --- menus and their commands (message thread)
+    // Every popup menu of the window ends here, also when it was dismissed;
+    // editor is null once the window is gone.
+    static void popupMenuCallback(int result, KelAudioProcessorEditor* editor, PopupInfo info);
+    // Shows a menu at a point of the root layer; its result comes to popupMenuCallback.
+    void showMenuAt(juce::Point<int> position, juce::PopupMenu& menu);
+    // The context menu about the parameter under a point of the root layer,
+    // or the window's menu when none is there (eventComponent null: a task button's).
+    void showParameterMenu(juce::Point<int> position, juce::Component* eventComponent);
+    void runMenuCommand(int command, int argument, const PopupInfo& info);
+    void setLanguage(int language);
+    // 0 light, 1 dark, 2 following the platform.
+    void setDarkMode(int mode);
+    void setGranularity(int value);
+    // 1: keyboard focus only on a double-click.
+    void setKeyEntryMode(int value);
+    // Parameter 0 and momentary parameters are never locked.
+    void toggleParameterLock(int index);
+    // The default preset as one undo step, then every lock cleared.
+    void resetAllToDefaults();
+    // Applies a window percentage and stores it when the host takes the size.
+    bool setWindowScale(float percent);
+    // Removes MIDI mappings from the saved state and the audio thread's map.
+    void midiClearMap(std::vector<std::pair<MidiMessageType, int>> keys);
+    std::function<void(std::vector<std::pair<MidiMessageType, int>>)> midiClearAction();
+
+    // --- task buttons and the controls' A/B actions (message thread)
+    void taskButtonClicked(KeTaskButtonId id, unsigned selected);
+    void taskButtonOptionClicked(KeTaskButtonId id);
+    void taskButtonCommandClicked(KeTaskButtonId id);
+    void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected);
+    void abActionTriggered(KelControl::ABAction action);
+
+    // --- the view in front of the controls (message thread)
+    // Switches to a state unless it and the request are the current ones;
+    // withHistory records the view left, for closeModalState.
+    void setModalState(KelModalState state, bool withHistory, const KelModalViewer::ModalSettings& request);
+    void openModalState(KelModalState state, KelModalViewer::ModalSettings request);
+    // One view back: the last one recorded, else none.
+    void closeModalState();
+    void closeModalStates(unsigned count);
+    void showModalContent(std::shared_ptr<juce::Component> content, const KelModalViewer::ModalSettings& request);
+    KelModalState modalState() const { return mModalState.load(); }
+    const KelModalViewer::ModalSettings& modalRequest() const { return mModalRequest; }
+    std::vector<KelModalState> modalHistory() const;
+    KelModalViewer& modalViewer() { return *mModalViewer; }
+    KelPresetView& presetView() { return *mPresetView; }
+
     // Popup-menu flag: while set the editor's hitTest refuses every point.
     void setPopupMenuShowing(bool showing) { mPopupMenuShowing = showing; }
 
@@ -169,7 +228,24 @@ private:
     void releaseRenderResources();
     void setToolbarTooltips(juce::KelToolbar& toolbar);
     void reselectLastPreset();
-    void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected);
+    void connectTaskButtons(juce::KelToolbar& toolbar);
+    void resetParametersToDefault(const PopupInfo& info);
+    void openManualAt(const PopupInfo& info);
+    void toggleMetering();
+    void toggleScrolling();
+    void toggleTooltips();
+    void applyTooltipsEnabled(bool on);
+    void toggleHoverMarkers();
+    void restyleControls();
+    void showBannerMenu(KeTaskButtonId id);
+    juce::String currentPresetUrl() const;
+    void stepPreset(int direction);
+    void switchCompareSlot(bool copyToBoth);
+    void stepWindowSize(bool larger);
+    void applyFixedWindowScale(float scale, int percent);
+    void hideModalViewer();
+    void clearModalContent();
+    void setAccentsHidden(const std::function<bool(const KelControl&)>& hidden);
     void applyZoom(const WindowSize& size);
     void handDisplayItsSetUp();
     void setHUDValue(unsigned index, float normalised) { setParameterFromUI(int(index), normalised); }
@@ -216,6 +292,14 @@ private:
     std::shared_ptr<KelFocusRingParent> mFocusRing;
     KelLayerBuffers mLayerBuffers;
     std::atomic<std::chrono::steady_clock::time_point> mLastRenderTime{std::chrono::steady_clock::time_point{}};
+    struct ModalRecord
+    {
+        KelModalState state;
+        KelModalViewer::ModalSettings request;
+    };
+    std::atomic<KelModalState> mModalState{noModal};
+    KelModalViewer::ModalSettings mModalRequest;
+    std::deque<ModalRecord> mModalHistory;
     bool mMidiLearnOn = false;
     std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
     // The render thread takes the message manager's lock to paint the pane

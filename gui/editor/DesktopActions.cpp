@@ -1,0 +1,30 @@
+#include "DesktopActions.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// Opening goes through xdg-open on Linux; a failure is not reported.
+class FrameworkDesktopActions final : public DesktopActions
+{
+public:
+    void openInBrowser(const juce::URL& address) override { address.launchInDefaultBrowser(); }
+    void copyToClipboard(const juce::String& text) override { juce::SystemClipboard::copyTextToClipboard(text); }
+    juce::String clipboardText() override { return juce::SystemClipboard::getTextFromClipboard(); }
+};
+
+DesktopActions* replacement = nullptr;
+} // namespace
+
+DesktopActions& DesktopActions::current()
+{
+    static FrameworkDesktopActions framework;
+    return replacement != nullptr ? *replacement : framework;
+}
+
+ScopedDesktopActions::ScopedDesktopActions(DesktopActions& actions) : mPrevious(replacement)
+{
+    replacement = &actions;
+}
+
+ScopedDesktopActions::~ScopedDesktopActions() { replacement = mPrevious; }

@@ -1,0 +1,195 @@
+#include "DiagnosticInfo.h"
+
+#include "PresetUrlPaste.h"
+
+#include <ChannelLayouts.h>
+#include <Preferences.h>
+#include <ProductConstants.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <sys/time.h>
+
+namespace
+{
+juce::String fixedText(double value, int decimals)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? juce::String(text, size_t(result.ptr - text)) : juce::String();
+}
+
+juce::String significantText(double value)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
+    return result.ec == std::errc() ? juce::String(text, size_t(result.ptr - text)) : juce::String();
+}
+
+juce::String unsignedText(int value) { return juce::String(juce::uint32(value)); }
+
+long long secondsSinceEpoch()
+{
+    struct timeval now{};
+    ::gettimeofday(&now, nullptr);
+    return (static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000) / 1000;
+}
+
+// Writes the time, synchronises, reads it back: "Passed" when it survived.
+juce::String preferenceStoreTest(const std::string& domain)
+{
+    const long long seconds = secondsSinceEpoch();
+    PrefType(domain, "Diagnostic").writeString(std::to_string(seconds));
+    synchronizePreferences(domain);
+    PrefType reader(domain, "Diagnostic");
+    const std::string read = reader.readString();
+    long long number = 0;
+    const auto parsed = std::from_chars(read.data(), read.data() + read.size(), number);
+    if (parsed.ec != std::errc())
+        number = 0;
+    synchronizePreferences(domain);
+    return juce::String(number == seconds ? "Passed" : "Failed");
+}
+
+// A macOS-style package's short version, from its Contents/Info.plist.
+juce::String packageShortVersion(const juce::File& package)
+{
+    const auto plist = juce::parseXML(package.getChildFile("Contents/Info.plist"));
+    if (plist == nullptr)
+        return {};
+    for (auto* dict : plist->getChildWithTagNameIterator("dict"))
+        for (auto* key = dict->getFirstChildElement(); key != nullptr; key = key->getNextElement())
+            if (key->hasTagName("key") && key->getAllSubText() == "CFBundleShortVersionString")
+            {
+                auto* value = key->getNextElement();
+                return value != nullptr && value->hasTagName("string") ? value->getAllSubText() : juce::String();
+            }
+    return {};
+}
+
+bool isPackage(const juce::File& folder)
+{
+    return folder.isDirectory() && folder.getFileExtension() == ".app"
+           && folder.getChildFile("Contents").isDirectory();
+}
+
+juce::String preferencesBlock(const KelUserPrefs& preferences)
+{
+    using Prefs = KelUserPrefs::Prefs;
+    std::array<int, 11> order{7, 0, 9, 3, 1, 2, 4, 5, 8, 10, 6};
+    auto title = [&](int index) {
+        const auto found = preferences.prefs.find(Prefs(index));
+        return found != preferences.prefs.end() && found->second != nullptr ? found->second->title() : std::string();
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return title(a) < title(b); });
+    juce::String block;
+    for (const int index : order)
+    {
+        const auto found = preferences.prefs.find(Prefs(index));
+        if (found == preferences.prefs.end() || found->second == nullptr)
+            continue;
+        block << juce::String(found->second->title()) << ": " << juce::String(found->second->currentValueText())
+              << "\n";
+    }
+    return block;
+}
+} // namespace
+
+juce::String pluginFormatName(int wrapperType)
+{
+    static constexpr std::array<const char*, 9> names{"Undefined", "VST",        "VST3",  "AU", "AUv3",
+                                                      "AAX",       "Standalone", "Unity", "LV2"};
+    return wrapperType >= 0 && wrapperType < int(names.size()) ? juce::String(names[size_t(wrapperType)])
+                                                                : juce::String();
+}
+
+juce::String channelLayoutShortName(int layoutIndex)
+{
+    return channelSetForLayoutIndex(layoutIndex)
+        .getDescription()
+        .replace("Quadraphonic", "Quad")
+        .replace(" Surround", "");
+}
+
+juce::String hostApplicationName(const juce::String& hostDescription, const juce::File& hostPath)
+{
+    if (hostPath == juce::File() || !hostPath.exists())
+        return hostDescription;
+    for (juce::File current = hostPath; current.exists();)
+    {
+        if (isPackage(current))
+            return current.getFileNameWithoutExtension() + " (" + packageShortVersion(current) + ")";
+        const juce::File parent = current.getParentDirectory();
+        if (parent == current) // the root is its own parent
+            break;
+        current = parent;
+    }
+    return hostDescription;
+}
+
+DiagnosticFacts collectDiagnosticInfo(const DiagnosticSources& sources, bool forPopup)
+{
+    DiagnosticFacts facts;
+    facts["architecture"] = "x86_64";
+    facts["version"] = productVersion;
+    facts["format"] = pluginFormatName(sources.wrapperType);
+    if (sources.hostSetUp)
+    {
+        const auto& setUp = *sources.hostSetUp;
+        facts["sampleRate"] = significantText(setUp.hostSampleRate / 1000.0);
+        facts["bufferSize"] = unsignedText(setUp.hostBlockSize);
+        facts["channels"] =
+            channelLayoutShortName(setUp.inputLayout) + " -> " + channelLayoutShortName(setUp.outputLayout);
+        facts["latency"] = unsignedText(setUp.latencySamples);
+    }
+    facts["scale"] = fixedText(double(sources.scaleFactor), 2);
+    int factory = 0, user = 0;
+    if (sources.presets != nullptr)
+        for (const PresetRecord& preset : *sources.presets)
+        {
+            factory += preset.kind == kFactoryPresetKind ? 1 : 0;
+            user += preset.kind == kUserPresetKind ? 1 : 0;
+        }
+    facts["numFactoryPresets"] = juce::String(factory);
+    facts["numUserPresets"] = juce::String(user);
+    facts["prefsTest"] = preferenceStoreTest(sources.preferencesDomain);
+    if (forPopup)
+        return facts;
+
+    facts["daw"] = hostApplicationName(sources.hostDescription, sources.hostPath);
+    facts["setting"] = sources.presetUrl;
+    facts["model"] = sources.system.machineName;
+    juce::String os = ("Linux " + sources.system.kernelRelease).trimEnd();
+    if (sources.system.systemName.isNotEmpty())
+        os << " (" << sources.system.systemName << ")";
+    facts["os"] = os;
+    facts["processor"] = sources.system.processorName;
+    facts["cores"] = juce::String(sources.system.physicalCores > 0 ? sources.system.physicalCores
+                                                                   : sources.system.logicalCores);
+    facts["preferences"] = sources.preferences != nullptr ? preferencesBlock(*sources.preferences) : juce::String();
+    return facts;
+}
+
+DiagnosticSources makeDiagnosticSources(const KelAudioProcessor& processor,
+                                        const KelAudioProcessor::AudioParamsForUI* setUp, float scaleFactor,
+                                        const KelUserPrefs& preferences, bool forPopup)
+{
+    DiagnosticSources sources;
+    sources.wrapperType = int(processor.wrapperType);
+    if (setUp != nullptr)
+        sources.hostSetUp = *setUp;
+    sources.scaleFactor = scaleFactor;
+    sources.presets = processor.mPresetController != nullptr ? &processor.mPresetController->presets : nullptr;
+    sources.preferencesDomain = makePreferencesAppID("");
+    sources.preferences = &preferences;
+    if (forPopup)
+        return sources;
+    sources.hostDescription = juce::PluginHostType().getHostDescription();
+    sources.hostPath = juce::File::getSpecialLocation(juce::File::hostApplicationPath);
+    sources.presetUrl = getPresetUrl(processor);
+    sources.system = readSystemFacts();
+    return sources;
+}

@@ -1,0 +1,70 @@
+// Showing the window's menus: the context menu about a parameter, the banner
+// toolbar's menus below their buttons, and the MIDI-map removal their items run.
+#include "KelAudioProcessorEditor.h"
+
+#include "MidiMapKeys.h"
+#include "ParameterMenu.h"
+#include "PresetUrlPaste.h"
+#include "SettingsMenus.h"
+
+#include <GuiStaticTables.h>
+#include <ProductConstants.h>
+
+void KelAudioProcessorEditor::showMenuAt(juce::Point<int> position, juce::PopupMenu& menu)
+{
+    setPopupMenuShowing(true);
+    menu.showMenuAsync(windowMenuOptions(mRootLayer, position, false),
+                       juce::ModalCallbackFunction::forComponent(&popupMenuCallback, this, PopupInfo{}));
+}
+
+void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce::Component* eventComponent)
+{
+    const MenuTarget target = findMenuTarget(mControls, position, eventComponent);
+    const ParameterMenuState state = readParameterMenuState(*this, target);
+    GeneralSubmenus general;
+    if (!target.parameter.isValid())
+    {
+        if (availableLanguages.size() > 1)
+            general.language = buildLanguageMenu(getLanguageInEffect());
+        general.preferences = buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType());
+        general.midiLearn = buildMidiLearnMenu(mMidiMap, mMidiLearnOn, midiClearAction());
+    }
+    juce::PopupMenu menu = buildParameterMenu(state, general);
+
+    PopupInfo info;
+    info.component = dynamic_cast<KelComponent*>(eventComponent);
+    info.parameter = target.parameter;
+    setPopupMenuShowing(true);
+    menu.showMenuAsync(windowMenuOptions(mRootLayer, position, true),
+                       juce::ModalCallbackFunction::forComponent(&popupMenuCallback, this, info));
+}
+
+void KelAudioProcessorEditor::showBannerMenu(KeTaskButtonId id)
+{
+    juce::PopupMenu menu;
+    if (id == TaskButton::preferences)
+        menu = buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType());
+    else if (id == TaskButton::language)
+        menu = buildLanguageMenu(getLanguageInEffect());
+    else if (id == TaskButton::midiLearn)
+        menu = buildMidiLearnMenu(mMidiMap, mMidiLearnOn, midiClearAction());
+    const juce::Rectangle<float> r = taskButtonBounds(taskButtonSpec(id));
+    showMenuAt({int(r.getX()), int(r.getY())}, menu);
+}
+
+MidiClearAction KelAudioProcessorEditor::midiClearAction()
+{
+    // The menu may outlive the window; its items then do nothing.
+    return [window = juce::Component::SafePointer<KelAudioProcessorEditor>(this)](std::vector<MidiMapKey> keys) {
+        if (window != nullptr)
+            window->midiClearMap(std::move(keys));
+    };
+}
+
+void KelAudioProcessorEditor::midiClearMap(std::vector<MidiMapKey> keys)
+{
+    mMidiMap = withoutMidiKeys(mProcessor->mPluginState.getMidiMap(), keys);
+    mProcessor->setMidiMap(mMidiMap);
+}
+
+juce::String KelAudioProcessorEditor::currentPresetUrl() const { return getPresetUrl(*mProcessor); }

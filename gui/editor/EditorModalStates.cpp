@@ -1,0 +1,154 @@
+// The one view in front of the window's controls: none, the preset browser or
+// a preset dialog in the modal viewer, with the history of the views left so
+// that closing one returns to the one before.
+#include "KelAudioProcessorEditor.h"
+
+#include "KelPresetModal.h"
+#include "PresetUrlPaste.h"
+
+#include <ParameterTable.h>
+
+namespace
+{
+bool sameRequest(const KelModalViewer::ModalSettings& a, const KelModalViewer::ModalSettings& b)
+{
+    return a.dismissable == b.dismissable && a.entries == b.entries;
+}
+} // namespace
+
+void KelAudioProcessorEditor::setModalState(KelModalState state, bool withHistory,
+                                            const KelModalViewer::ModalSettings& request)
+{
+    if (state == mModalState.load() && sameRequest(request, mModalRequest))
+        return;
+    switch (state)
+    {
+    case noModal:
+        mPresetView->setVisible(false);
+        hideModalViewer();
+        setAccentsHidden([](const KelControl&) { return false; });
+        mMainToolbar->buttons.at(TaskButton::presets)->setSelectedIndex(0, false);
+        break;
+    case presetBrowser:
+        hideModalViewer();
+        setAccentsHidden([](const KelControl&) { return false; });
+        mPresetView->setVisible(true);
+        // The browser covers the main layer only.
+        setAccentsHidden([](const KelControl& control) { return parameterSpec(int(control.parameterIndex())).pane == 0; });
+        break;
+    case presetDialog:
+    {
+        mPresetView->setVisible(false);
+        const PlainParameterValues plain = getPlainParameterValues(*mProcessor);
+        std::shared_ptr<KelPresetModal> dialog =
+            showPresetModal(mPresetController, buildPresetUrl(plain), request, getWidth(), plain);
+        dialog->goBackRequested.connect(&KelAudioProcessorEditor::closeModalStates, this);
+        dialog->openDialogRequested.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
+                                            std::placeholders::_1);
+        showModalContent(dialog, request);
+        break;
+    }
+    default: break;
+    }
+    if (withHistory)
+        mModalHistory.push_back({mModalState.load(), mModalRequest});
+    mModalState = state;
+    mModalRequest = request;
+}
+
+void KelAudioProcessorEditor::openModalState(KelModalState state, KelModalViewer::ModalSettings request)
+{
+    setModalState(state, true, request);
+}
+
+void KelAudioProcessorEditor::closeModalState()
+{
+    if (mModalHistory.empty())
+    {
+        setModalState(noModal, false, {});
+        return;
+    }
+    const ModalRecord back = mModalHistory.back();
+    mModalHistory.pop_back();
+    setModalState(back.state, false, back.request);
+}
+
+void KelAudioProcessorEditor::closeModalStates(unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        closeModalState();
+}
+
+void KelAudioProcessorEditor::showModalContent(std::shared_ptr<juce::Component> content,
+                                               const KelModalViewer::ModalSettings& request)
+{
+    KelModalViewer& viewer = *mModalViewer;
+    clearModalContent();
+    viewer.painter->alpha = 0.925f;
+    viewer.scaffold->markDirty();
+    viewer.dismissable = request.dismissable;
+    viewer.settings = request.entries;
+    viewer.dismissButton->setVisible(request.dismissable);
+    viewer.repaint();
+
+    viewer.content = std::move(content);
+    viewer.addChild(viewer.content);
+    if (!viewer.getLocalBounds().isEmpty())
+        viewer.content->setBounds(viewer.getLocalBounds());
+    if (request.dismissable)
+    {
+        viewer.dismissButton->resetHover();
+        viewer.addChild(viewer.dismissButton);
+    }
+    const int width = mAdvancedPaneOpen ? fullWidth : basicWidth;
+    viewer.setBounds(0, 0, width, canvasHeight);
+    viewer.dismissButton->setBounds(width - 32, 4, 28, 28);
+    viewer.setVisible(true);
+    viewer.showing = true;
+    if (viewer.isShowing())
+    {
+        if (viewer.content->getWantsKeyboardFocus())
+            viewer.content->grabKeyboardFocus();
+        else
+            viewer.grabKeyboardFocus();
+    }
+    setAccentsHidden([](const KelControl&) { return true; });
+}
+
+void KelAudioProcessorEditor::hideModalViewer()
+{
+    mModalViewer->setVisible(false);
+    mModalViewer->showing = false;
+    clearModalContent();
+}
+
+void KelAudioProcessorEditor::clearModalContent()
+{
+    KelModalViewer& viewer = *mModalViewer;
+    for (int i = viewer.getNumChildComponents(); --i >= 0;)
+        viewer.removeChildComponent(i);
+    viewer.childComponents.clear();
+    viewer.dismissable = false;
+    viewer.settings.clear();
+    // A dialog closing itself from its own button handler outlives that handler.
+    if (viewer.content != nullptr)
+    {
+        viewer.retiredContent.push_back(std::move(viewer.content));
+        viewer.triggerAsyncUpdate();
+    }
+    viewer.content.reset();
+}
+
+void KelAudioProcessorEditor::setAccentsHidden(const std::function<bool(const KelControl&)>& hidden)
+{
+    for (const auto& control : mControls)
+        control->setAccentHidden(hidden(*control));
+}
+
+std::vector<KelAudioProcessorEditor::KelModalState> KelAudioProcessorEditor::modalHistory() const
+{
+    std::vector<KelModalState> states;
+    for (const ModalRecord& record : mModalHistory)
+        states.push_back(record.state);
+    return states;
+}

@@ -1,0 +1,348 @@
+// The diagnostics facts: which keys each form has, how the set-up, scale,
+// presets, host, machine and preferences are written, the preference store's
+// write-and-read test, and the Linux sources read from fixed files.
+#include "DiagnosticInfo.h"
+
+#include "PassThroughDspHost.h"
+#include "TemporaryPreferenceFolder.h"
+#include "UniqueTempFolder.h"
+
+#include <ChannelLayouts.h>
+#include <Preferences.h>
+#include <ProductConstants.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace
+{
+class PreferenceFolderEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { folder.emplace(); }
+    void TearDown() override { folder.reset(); }
+    std::optional<TemporaryPreferenceFolder> folder;
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new PreferenceFolderEnvironment);
+
+std::string testDomain()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("test.") + info->test_suite_name() + "." + info->name();
+}
+
+std::set<std::string> keysOf(const DiagnosticFacts& facts)
+{
+    std::set<std::string> keys;
+    for (const auto& [key, value] : facts)
+        keys.insert(key);
+    return keys;
+}
+
+KelAudioProcessor::AudioParamsForUI stereoSetUp(double rate, int block, int latency)
+{
+    KelAudioProcessor::AudioParamsForUI setUp;
+    setUp.hostSampleRate = rate;
+    setUp.hostBlockSize = block;
+    setUp.latencySamples = latency;
+    setUp.inputLayout = layoutIndexForChannelSet(juce::AudioChannelSet::stereo());
+    setUp.outputLayout = setUp.inputLayout;
+    return setUp;
+}
+
+class DiagnosticCollection : public ::testing::Test
+{
+protected:
+    DiagnosticSources sources()
+    {
+        DiagnosticSources s;
+        s.wrapperType = juce::AudioProcessor::wrapperType_LV2;
+        s.preferencesDomain = testDomain();
+        return s;
+    }
+};
+} // namespace
+
+TEST_F(DiagnosticCollection, EachFormHasItsKeys)
+{
+    const std::set<std::string> shortKeys{"architecture",      "version",        "format",   "scale",
+                                          "numFactoryPresets", "numUserPresets", "prefsTest"};
+    const std::set<std::string> setUpKeys{"sampleRate", "bufferSize", "channels", "latency"};
+    const std::set<std::string> fullKeys{"daw", "setting", "model", "os", "processor", "cores", "preferences"};
+
+    DiagnosticSources withoutSetUp = sources();
+    EXPECT_EQ(keysOf(collectDiagnosticInfo(withoutSetUp, true)), shortKeys);
+
+    DiagnosticSources withSetUp = sources();
+    withSetUp.hostSetUp = stereoSetUp(48000, 512, 0);
+    std::set<std::string> expected = shortKeys;
+    expected.insert(setUpKeys.begin(), setUpKeys.end());
+    EXPECT_EQ(keysOf(collectDiagnosticInfo(withSetUp, true)), expected);
+
+    expected.insert(fullKeys.begin(), fullKeys.end());
+    EXPECT_EQ(keysOf(collectDiagnosticInfo(withSetUp, false)), expected);
+}
+
+TEST_F(DiagnosticCollection, SetUpScaleAndBuildAreWrittenAsTheReportShowsThem)
+{
+    struct Case
+    {
+        double rate;
+        int block, latency;
+        float scale;
+        const char *sampleRate, *bufferSize, *latencyText, *scaleText;
+    };
+    const Case cases[] = {
+        {44100, 512, 64, 1.0f, "44.1", "512", "64", "1.00"},
+        {48000, 128, 0, 1.5f, "48", "128", "0", "1.50"},
+        {96000, 4096, 1000, 2.0f, "96", "4096", "1000", "2.00"},
+        {88200, 32, 3, 1.25f, "88.2", "32", "3", "1.25"},
+        {22050.5, 1, 1, 0.999f, "22.0505", "1", "1", "1.00"},
+    };
+    for (const Case& c : cases)
+    {
+        DiagnosticSources s = sources();
+        s.hostSetUp = stereoSetUp(c.rate, c.block, c.latency);
+        s.scaleFactor = c.scale;
+        const DiagnosticFacts facts = collectDiagnosticInfo(s, true);
+        EXPECT_EQ(facts.at("sampleRate"), c.sampleRate) << c.rate;
+        EXPECT_EQ(facts.at("bufferSize"), c.bufferSize) << c.rate;
+        EXPECT_EQ(facts.at("latency"), c.latencyText) << c.rate;
+        EXPECT_EQ(facts.at("scale"), c.scaleText) << c.scale;
+        EXPECT_EQ(facts.at("channels"), "Stereo -> Stereo");
+        EXPECT_EQ(facts.at("architecture"), "x86_64");
+        EXPECT_EQ(facts.at("version"), productVersion);
+        EXPECT_EQ(facts.at("format"), "LV2");
+    }
+}
+
+TEST(DiagnosticNames, FormatsAndChannelLayouts)
+{
+    const std::pair<int, const char*> formats[] = {
+        {0, "Undefined"}, {1, "VST"}, {2, "VST3"}, {3, "AU"},  {4, "AUv3"}, {5, "AAX"},
+        {6, "Standalone"}, {7, "Unity"}, {8, "LV2"}, {9, ""}, {-1, ""},
+    };
+    for (const auto& [type, name] : formats)
+        EXPECT_EQ(pluginFormatName(type), name) << type;
+    EXPECT_EQ(pluginFormatName(juce::AudioProcessor::wrapperType_VST3), "VST3");
+    EXPECT_EQ(pluginFormatName(juce::AudioProcessor::wrapperType_Standalone), "Standalone");
+
+    const std::pair<juce::AudioChannelSet, const char*> layouts[] = {
+        {juce::AudioChannelSet::mono(), "Mono"},
+        {juce::AudioChannelSet::stereo(), "Stereo"},
+        {juce::AudioChannelSet::create5point1(), "5.1"},
+        {juce::AudioChannelSet::quadraphonic(), "Quad"},
+    };
+    for (const auto& [set, name] : layouts)
+    {
+        const int index = layoutIndexForChannelSet(set);
+        ASSERT_GE(index, 0) << set.getDescription();
+        EXPECT_EQ(channelLayoutShortName(index), name) << set.getDescription();
+    }
+}
+
+TEST_F(DiagnosticCollection, CountsPresetsByKindAndIgnoresOtherKinds)
+{
+    std::vector<PresetRecord> presets(5);
+    presets[0].kind = kFactoryPresetKind;
+    presets[1].kind = kFactoryPresetKind;
+    presets[2].kind = kUserPresetKind;
+    presets[3].kind = 2;
+    presets[4].kind = -1;
+    DiagnosticSources s = sources();
+    s.presets = &presets;
+    const DiagnosticFacts facts = collectDiagnosticInfo(s, true);
+    EXPECT_EQ(facts.at("numFactoryPresets"), "2");
+    EXPECT_EQ(facts.at("numUserPresets"), "1");
+
+    s.presets = nullptr;
+    EXPECT_EQ(collectDiagnosticInfo(s, true).at("numFactoryPresets"), "0");
+}
+
+TEST_F(DiagnosticCollection, PreferenceStoreTestWritesTheTimeAndReadsItBack)
+{
+    // The system clock, which gettimeofday reads; time() may lag it by a tick.
+    auto now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const long long before = now();
+    const DiagnosticFacts facts = collectDiagnosticInfo(sources(), true);
+    const long long after = now();
+    EXPECT_EQ(facts.at("prefsTest"), "Passed");
+    const long long stored = std::stoll(PrefType(testDomain(), "Diagnostic").readString());
+    EXPECT_GE(stored, before);
+    EXPECT_LE(stored, after);
+}
+
+TEST_F(DiagnosticCollection, FullFormSaysLinuxAndUsesTheGivenFacts)
+{
+    struct Case
+    {
+        SystemFacts system;
+        const char *model, *os, *processor, *cores;
+    };
+    const Case cases[] = {
+        {{"AMD Ryzen 7 5800X 8-Core Processor", 8, 16, "MS-7C56", "Debian GNU/Linux 13 (trixie)", "6.12.6-amd64"},
+         "MS-7C56", "Linux 6.12.6-amd64 (Debian GNU/Linux 13 (trixie))", "AMD Ryzen 7 5800X 8-Core Processor", "8"},
+        {{"", 0, 4, "", "", "6.1.0"}, "", "Linux 6.1.0", "", "4"}, // unknown physical count: the logical one
+        {{"", 0, 0, "", "", ""}, "", "Linux", "", "0"},
+        {{"", 0, 2, "", "Alpine Linux v3.21", ""}, "", "Linux (Alpine Linux v3.21)", "", "2"},
+    };
+    for (const Case& c : cases)
+    {
+        DiagnosticSources s = sources();
+        s.system = c.system;
+        s.presetUrl = "https://example/plinth-wv/3.15.0?bg=3";
+        s.hostDescription = "Unknown";
+        const DiagnosticFacts facts = collectDiagnosticInfo(s, false);
+        EXPECT_EQ(facts.at("model"), c.model);
+        EXPECT_EQ(facts.at("os"), c.os);
+        EXPECT_EQ(facts.at("processor"), c.processor);
+        EXPECT_EQ(facts.at("cores"), c.cores);
+        EXPECT_EQ(facts.at("setting"), s.presetUrl);
+        EXPECT_EQ(facts.at("daw"), "Unknown");
+    }
+}
+
+TEST_F(DiagnosticCollection, PreferencesAreListedByTitle)
+{
+    TemporaryPreferenceFolder isolated;
+    KelUserPrefs preferences(testDomain() + ".prefs");
+    DiagnosticSources s = sources();
+    s.preferences = &preferences;
+    const juce::String block = collectDiagnosticInfo(s, false).at("preferences");
+
+    juce::StringArray lines;
+    lines.addLines(block.trimEnd());
+    const char* const titles[] = {"Advanced Pane",       "Control Granularity", "Dark Mode",
+                                  "Enable Hover Markers", "Enable Metering",     "Enable Scroll Input",
+                                  "Enable Tooltips",     "GPU Acceleration",    "Keyboard Focus",
+                                  "Language",            "Window Size"};
+    ASSERT_EQ(lines.size(), 11) << block;
+    EXPECT_TRUE(block.endsWith("\n"));
+    for (int i = 0; i < 11; ++i)
+    {
+        const auto found = std::find_if(preferences.prefs.begin(), preferences.prefs.end(),
+                                        [&](const auto& entry) { return entry.second->title() == titles[i]; });
+        ASSERT_NE(found, preferences.prefs.end()) << titles[i];
+        EXPECT_EQ(lines[i], juce::String(titles[i]) + ": " + found->second->currentValueText());
+    }
+}
+
+TEST(DiagnosticHost, TheFirstPackageAboveTheHostNamesItAndTheWalkEndsAtTheRoot)
+{
+    const juce::File root(mrvtest::makeUniqueTempFolder("mrv-host").string());
+    const juce::File withVersion = root.getChildFile("Studio Host.app");
+    withVersion.getChildFile("Contents/MacOS").createDirectory();
+    withVersion.getChildFile("Contents/Info.plist")
+        .replaceWithText("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                         "<key>CFBundleName</key><string>Studio</string>"
+                         "<key>CFBundleShortVersionString</key><string>12.1.3</string></dict></plist>");
+    const juce::File binary = withVersion.getChildFile("Contents/MacOS/host");
+    binary.replaceWithText("");
+    const juce::File withoutVersion = root.getChildFile("Bare.app/Contents/bin/host");
+    withoutVersion.getParentDirectory().createDirectory();
+    withoutVersion.replaceWithText("");
+    const juce::File plain = root.getChildFile("usr/bin/jalv");
+    plain.getParentDirectory().createDirectory();
+    plain.replaceWithText("");
+
+    const std::pair<juce::File, const char*> cases[] = {
+        {binary, "Studio Host (12.1.3)"},
+        {withVersion, "Studio Host (12.1.3)"},
+        {withoutVersion, "Bare ()"},
+        {plain, "Ardour"},                        // no package up to the root
+        {root.getChildFile("missing/host"), "Ardour"},
+        {juce::File("/"), "Ardour"},
+        {juce::File(), "Ardour"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(hostApplicationName("Ardour", path), expected) << path.getFullPathName();
+    root.deleteRecursively();
+}
+
+TEST(SystemFactSources, ParsersReadTheLinuxFiles)
+{
+    const juce::String twoPackagesWithThreads =
+        "processor\t: 0\nmodel name\t: Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz\nphysical id\t: 0\ncore id\t\t: 0\n\n"
+        "processor\t: 1\nmodel name\t: Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz\nphysical id\t: 0\ncore id\t\t: 1\n\n"
+        "processor\t: 2\nmodel name\t: Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz\nphysical id\t: 1\ncore id\t\t: 0\n\n"
+        "processor\t: 3\nmodel name\t: Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz\nphysical id\t: 0\ncore id\t\t: 0\n\n"
+        "processor\t: 4\nmodel name\t: Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz\nphysical id\t: 1\ncore id\t\t: 0\n";
+    EXPECT_EQ(cpuModelName(twoPackagesWithThreads), "Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz");
+    EXPECT_EQ(physicalCoreCount(twoPackagesWithThreads), 3);
+    EXPECT_EQ(cpuModelName("processor : 0\nHardware : BCM2835\n"), "");
+    EXPECT_EQ(physicalCoreCount("processor : 0\nprocessor : 1\n"), 0);
+    EXPECT_EQ(cpuModelName(""), "");
+    EXPECT_EQ(cpuModelName("model name:\n"), "");
+
+    const std::pair<const char*, const char*> releases[] = {
+        {"NAME=\"Debian GNU/Linux\"\nVERSION=\"13 (trixie)\"\nPRETTY_NAME=\"Debian GNU/Linux 13 (trixie)\"\n",
+         "Debian GNU/Linux 13 (trixie)"},
+        {"NAME=Fedora\nVERSION='41 (Workstation)'\n", "Fedora 41 (Workstation)"},
+        {"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""},
+        {"# comment\nID=arch\n", ""},
+        {"", ""},
+        {"PRETTY_NAME\nNAME=Solo\n", "Solo"},
+    };
+    for (const auto& [text, name] : releases)
+        EXPECT_EQ(osReleaseName(text), name) << text;
+}
+
+TEST(SystemFactSources, ReadsGivenFilesAndLeavesUnreadableOnesEmpty)
+{
+    const juce::File root(mrvtest::makeUniqueTempFolder("mrv-facts").string());
+    SystemFactFiles files;
+    files.cpuInfo = root.getChildFile("cpuinfo");
+    files.osRelease = root.getChildFile("os-release");
+    files.productName = root.getChildFile("product_name");
+    files.cpuInfo.replaceWithText("model name : Test CPU\nphysical id : 0\ncore id : 0\n\n"
+                                  "physical id : 0\ncore id : 1\n");
+    files.osRelease.replaceWithText("PRETTY_NAME=\"Test OS 1\"\n");
+    files.productName.replaceWithText("Test Machine\n");
+
+    SystemFacts facts = readSystemFacts(files);
+    EXPECT_EQ(facts.processorName, "Test CPU");
+    EXPECT_EQ(facts.physicalCores, 2);
+    EXPECT_GE(facts.logicalCores, 1);
+    EXPECT_EQ(facts.machineName, "Test Machine");
+    EXPECT_EQ(facts.systemName, "Test OS 1");
+    EXPECT_FALSE(facts.kernelRelease.isEmpty());
+
+    files.productName = root.getChildFile("no such file");
+    files.cpuInfo = root.getChildFile("neither");
+    facts = readSystemFacts(files);
+    EXPECT_EQ(facts.machineName, "");
+    EXPECT_EQ(facts.processorName, "");
+    EXPECT_EQ(facts.physicalCores, 0);
+    root.deleteRecursively();
+}
+
+TEST(DiagnosticSourcesOfAWindow, TakeTheProcessorsFormatPresetsAndUrl)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TemporaryPreferenceFolder isolated;
+    KelAudioProcessor processor{PassThroughDspHost::make};
+    KelUserPrefs preferences("test.DiagnosticSourcesOfAWindow");
+    const auto setUp = stereoSetUp(44100, 256, 12);
+
+    const DiagnosticSources popup = makeDiagnosticSources(processor, &setUp, 2.0f, preferences, true);
+    EXPECT_EQ(popup.wrapperType, int(processor.wrapperType));
+    ASSERT_TRUE(popup.hostSetUp.has_value());
+    EXPECT_EQ(popup.hostSetUp->latencySamples, 12);
+    EXPECT_EQ(popup.scaleFactor, 2.0f);
+    EXPECT_EQ(popup.presets, &processor.mPresetController->presets);
+    EXPECT_EQ(popup.preferencesDomain, makePreferencesAppID(""));
+    EXPECT_TRUE(popup.presetUrl.isEmpty()) << "the popup reads no full-form sources";
+
+    const DiagnosticSources full = makeDiagnosticSources(processor, nullptr, 1.0f, preferences, false);
+    EXPECT_FALSE(full.hostSetUp.has_value());
+    EXPECT_EQ(full.presetUrl, juce::String(productPageUrl) + "/" + productVersion);
+    EXPECT_FALSE(full.hostDescription.isEmpty());
+    EXPECT_FALSE(full.system.kernelRelease.isEmpty());
+}

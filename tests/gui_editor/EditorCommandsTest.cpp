@@ -1,0 +1,291 @@
+// The window's menu commands as the menus deliver them: item ids through the
+// one menu callback into the window's preferences, controls, display panel,
+// parameters and locks.
+#include "EditorFixture.h"
+#include "MenuItemId.h"
+#include "RecordingDesktopActions.h"
+
+#include <ParameterConversions.h>
+#include <ParameterIndex.h>
+#include <ParameterTable.h>
+#include <ProductConstants.h>
+
+namespace
+{
+using namespace ParameterIndex;
+
+class EditorCommands : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        if (!IsSkipped())
+            editor = openEditor();
+    }
+
+    void choose(int command, int argument = 0, PopupInfo info = {})
+    {
+        KelAudioProcessorEditor::popupMenuCallback(menuItemId(command, argument), editor.get(), std::move(info));
+    }
+
+    static PopupInfo about(int parameter)
+    {
+        PopupInfo info;
+        info.parameter = parameter;
+        return info;
+    }
+
+    float value(unsigned index) const { return processor.mParameters[index]->getValue(); }
+
+    RecordingDesktopActions desktop;
+    std::unique_ptr<KelAudioProcessorEditor> editor;
+};
+
+TEST_F(EditorCommands, EveryMenuCloseResetsTheMenuStateWhateverWasChosen)
+{
+    for (int result : {0, -1, menuItemId(13, 0), menuItemId(30, 0)})
+    {
+        SCOPED_TRACE(result);
+        editor->setPopupMenuShowing(true);
+        processor.mAudioCPU->enabled = true;
+        processor.mGuiCPU->load = 0.5f;
+        KelAudioProcessorEditor::popupMenuCallback(result, editor.get(), {});
+        EXPECT_TRUE(editor->hitTest(10, 10)) << "the popup flag still refuses clicks";
+        EXPECT_FALSE(processor.mAudioCPU->enabled.load());
+        EXPECT_EQ(processor.mGuiCPU->load.load(), -1.0f);
+    }
+}
+
+TEST_F(EditorCommands, ADismissedOrOwnActionResultChangesNoPreference)
+{
+    const auto metering = editor->preferences().metering.value;
+    for (int result : {0, -1, -7})
+        KelAudioProcessorEditor::popupMenuCallback(result, editor.get(), {});
+    EXPECT_EQ(editor->preferences().metering.value, metering);
+    KelAudioProcessorEditor::popupMenuCallback(menuItemId(13, 0), nullptr, {}); // window gone: nothing
+}
+
+TEST_F(EditorCommands, BooleanPreferencesToggleAndReachTheWindow)
+{
+    KelUserPrefs& prefs = editor->preferences();
+
+    const bool metering = prefs.metering.value == KelUserPrefs::Metering::enabled;
+    choose(13);
+    EXPECT_EQ(prefs.metering.value == KelUserPrefs::Metering::enabled, !metering);
+    EXPECT_EQ(editor->displayPanel().meteringEnabled.get(), !metering);
+    EXPECT_EQ(KelUserPrefs().metering.value, prefs.metering.value) << "stored at once";
+
+    const bool tooltips = prefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
+    choose(15);
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->mTooltipsEnabled.load(), !tooltips);
+    for (auto& [id, button] : editor->mainToolbar().buttons)
+        EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "main toolbar button " << id;
+    for (auto& [id, button] : editor->bannerToolbar().buttons)
+        EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "banner toolbar button " << id;
+    for (auto& [id, button] : editor->taskButtons().buttons)
+        EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "task button " << id;
+    EXPECT_EQ(editor->modalViewer().dismissButton->getTooltip().isNotEmpty(), !tooltips);
+
+    const auto hover = prefs.hoverMarkers.value;
+    choose(17);
+    EXPECT_NE(prefs.hoverMarkers.value, hover);
+}
+
+TEST_F(EditorCommands, ScrollingTurnedOnEnablesTheWheelOnlyOnSlidersNumbersAndKind13)
+{
+    KelUserPrefs& prefs = editor->preferences();
+    if (prefs.scrolling.value == KelUserPrefs::Scrolling::enabled)
+        choose(14);
+    for (const auto& control : editor->controls())
+        EXPECT_FALSE(control->mWheelEnabled.load());
+    choose(14);
+    ASSERT_EQ(prefs.scrolling.value, KelUserPrefs::Scrolling::enabled);
+    for (const auto& control : editor->controls())
+    {
+        const int kind = parameterSpec(int(control->parameterIndex())).controlKind;
+        EXPECT_EQ(control->mWheelEnabled.load(), kind == 0 || kind == 6 || kind == 13)
+            << "parameter " << control->parameterIndex();
+    }
+}
+
+TEST_F(EditorCommands, GranularityAndKeyEntryReachEveryControlAndTheDisplay)
+{
+    choose(16, 1);
+    EXPECT_EQ(editor->preferences().granularity.value, KelUserPrefs::Granularity::coarse);
+    EXPECT_EQ(editor->displayPanel().granularity.get(), 1);
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->mCoarse.load(), 1);
+    choose(16, 0);
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->mCoarse.load(), 0);
+
+    choose(12, 1);
+    EXPECT_EQ(editor->preferences().doubleClickKeyEntry.value, KelUserPrefs::DoubleClickKeyEntry::doubleClick);
+    EXPECT_FALSE(editor->getWantsKeyboardFocus());
+    EXPECT_FALSE(editor->displayPanel().getMouseClickGrabsKeyboardFocus());
+    EXPECT_EQ(editor->displayPanel().doubleClickKeyEntry.get(), 1);
+    for (const auto& control : editor->controls())
+    {
+        EXPECT_EQ(control->mDoubleClickKeyEntry.load(), 1);
+        EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus());
+    }
+    choose(12, 0);
+    EXPECT_TRUE(editor->getWantsKeyboardFocus());
+    EXPECT_TRUE(editor->controls()[bassGain]->getMouseClickGrabsKeyboardFocus());
+}
+
+TEST_F(EditorCommands, DoubleClickKeyEntryTakesTheFocusOutOfTheWindow)
+{
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    KelControl& gain = *editor->controls()[bassGain];
+    gain.grabKeyboardFocus();
+    if (!gain.hasKeyboardFocus(false))
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    choose(12, 1);
+    EXPECT_FALSE(gain.hasKeyboardFocus(false));
+    EXPECT_FALSE(editor->hasKeyboardFocus(true));
+}
+
+TEST_F(EditorCommands, ItemIdsDecodeToTheirCommandsAndArguments)
+{
+    // 441 is the Spanish language item, 300 the lock item.
+    KelAudioProcessorEditor::popupMenuCallback(441, editor.get(), {});
+    EXPECT_EQ(editor->preferences().language.value, KelLanguage::Spanish);
+    EXPECT_EQ(editor->getLanguageInEffect(), KelLanguage::Spanish);
+    EXPECT_EQ(editor->displayPanel().language.get(), KelLanguage::Spanish);
+
+    KelAudioProcessorEditor::popupMenuCallback(300, editor.get(), about(bassGain));
+    EXPECT_TRUE(KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState)[bassGain]);
+}
+
+TEST_F(EditorCommands, ALanguageOutsideTheOfferedOnesIsIgnored)
+{
+    choose(23, KelLanguage::Korean);
+    ASSERT_EQ(editor->preferences().language.value, KelLanguage::Korean);
+    for (int language : {int(KelLanguage::Asemic), int(KelLanguage::Hebrew), int(KelLanguage::None), 40})
+        choose(23, language);
+    EXPECT_EQ(editor->preferences().language.value, KelLanguage::Korean);
+}
+
+TEST_F(EditorCommands, DarkModeSwitchesTheWindowsThemeAndAutoFollowsThePlatform)
+{
+    KelLookAndFeel& lookAndFeel = KelLookAndFeelWrapper::getInstance()->mLookAndFeel;
+    choose(25, 1);
+    EXPECT_EQ(editor->preferences().darkMode.value, KelUserPrefs::DarkMode::on);
+    EXPECT_TRUE(editor->effectiveDark());
+    EXPECT_EQ(editor->displayPanel().darkMode.get(), 1);
+    EXPECT_EQ(lookAndFeel.getTheme(), 1);
+
+    choose(25, 0);
+    EXPECT_FALSE(editor->effectiveDark());
+    EXPECT_EQ(editor->displayPanel().darkMode.get(), 0);
+    EXPECT_EQ(lookAndFeel.getTheme(), 0);
+
+    choose(25, 2);
+    const bool platformDark = juce::Desktop::getInstance().isDarkModeActive();
+    EXPECT_EQ(editor->effectiveDark(), platformDark);
+    EXPECT_EQ(editor->displayPanel().darkMode.get(), platformDark ? 1 : 0);
+    // The platform's change notice re-applies the stored mode.
+    choose(25, 1);
+    editor->preferences().darkMode.set(KelUserPrefs::DarkMode::automatic);
+    editor->darkModeSettingChanged();
+    EXPECT_EQ(editor->displayPanel().darkMode.get(), platformDark ? 1 : 0);
+}
+
+TEST_F(EditorCommands, LocksToggleOnlyOnLockableParameters)
+{
+    choose(24, 0, about(bassGain));
+    EXPECT_TRUE(KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState)[bassGain]);
+    EXPECT_TRUE(editor->controls()[bassGain]->painter().staging.locked);
+    choose(24, 0, about(bassGain));
+    EXPECT_FALSE(KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState)[bassGain]);
+
+    choose(24, 0, about(masterOnOff));
+    EXPECT_FALSE(KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState)[masterOnOff]);
+    choose(24); // no parameter: nothing
+    const auto locks = KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState);
+    EXPECT_EQ(std::count(locks.begin(), locks.end(), true), 0);
+}
+
+TEST_F(EditorCommands, ResetToDefaultTellsTheHostAndRecordsNoUndoStep)
+{
+    juce::KelAudioParameter& gain = *processor.mParameters[bassGain];
+    gain.setValueNotifyingHost(plainToNormalised(bassGain, 7.0f));
+    const size_t steps = processor.mUndoManager.getHistory().size();
+    choose(8, 0, about(bassGain));
+    EXPECT_FLOAT_EQ(value(bassGain), plainToNormalised(bassGain, parameterSpec(bassGain).defaultValue));
+    EXPECT_EQ(processor.mUndoManager.getHistory().size(), steps);
+}
+
+TEST_F(EditorCommands, ResetAllLoadsTheDefaultPresetAndClearsEveryLock)
+{
+    choose(24, 0, about(bassGain));
+    choose(24, 0, about(lowCutFreq));
+    processor.mParameters[bassGain]->setValueNotifyingHost(plainToNormalised(bassGain, 7.0f));
+    choose(3);
+    const auto locks = KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState);
+    EXPECT_EQ(std::count(locks.begin(), locks.end(), true), 0);
+    for (const auto& control : editor->controls())
+        EXPECT_FALSE(control->painter().staging.locked);
+    // The load itself kept the locked parameter's value.
+    EXPECT_FLOAT_EQ(value(bassGain), plainToNormalised(bassGain, 7.0f));
+}
+
+TEST_F(EditorCommands, ManualCommandsOpenTheManualAtTheParametersAnchor)
+{
+    const juce::String manual = productConstants.manualUrl;
+    choose(9, 0, about(lowCutFreq));
+    choose(27);
+    PopupInfo element;
+    element.displayElement = 0;
+    choose(9, 0, element);
+    choose(9); // neither parameter nor element: nothing
+    // Every display element's anchor is empty; the address keeps no bare "#".
+    const std::vector<juce::String> expected{manual + "#LowCutFreq", manual, manual};
+    EXPECT_EQ(desktop.opened, expected);
+}
+
+TEST_F(EditorCommands, PresetUrlCommandsGoThroughTheClipboard)
+{
+    processor.mParameters[bassGain]->setValueNotifyingHost(plainToNormalised(bassGain, 6.0f));
+    choose(1);
+    const juce::String url = desktop.clipboard;
+    EXPECT_TRUE(url.startsWith(productConstants.pageUrl)) << url;
+
+    processor.mParameters[bassGain]->setValueNotifyingHost(plainToNormalised(bassGain, -3.0f));
+    const size_t steps = processor.mUndoManager.getHistory().size();
+    choose(2);
+    EXPECT_FLOAT_EQ(value(bassGain), plainToNormalised(bassGain, 6.0f));
+    EXPECT_EQ(processor.mUndoManager.getHistory().size(), steps + 1) << "a paste is one undo step";
+}
+
+TEST_F(EditorCommands, MidiLearnWindowSizeAndStartUpPreferences)
+{
+    choose(29);
+    EXPECT_TRUE(editor->isMidiLearnOn());
+    choose(29);
+    EXPECT_FALSE(editor->isMidiLearnOn());
+
+    choose(20); // 120 %
+    EXPECT_EQ(editor->preferences().uiScale.value, 120);
+    EXPECT_EQ(editor->getWidth(), editor->isAdvancedPaneOpen() ? 866 : 662);
+
+    choose(11, 1);
+    EXPECT_EQ(KelUserPrefs().alwaysOpenAdvPane.value, KelUserPrefs::AlwaysOpenAdvPane::openInNewInstances);
+    choose(28, 0);
+    EXPECT_EQ(KelUserPrefs().gpuAcceleration.value, KelUserPrefs::GPUAcceleration::reduced);
+}
+
+TEST_F(EditorCommands, ResetToTheLastPresetWithAnUnknownIdentifierDoesNothing)
+{
+    processor.mPluginState.setLastPresetRecorded("no-such-preset");
+    processor.mParameters[bassGain]->setValueNotifyingHost(plainToNormalised(bassGain, 4.0f));
+    const size_t steps = processor.mUndoManager.getHistory().size();
+    choose(5);
+    EXPECT_FLOAT_EQ(value(bassGain), plainToNormalised(bassGain, 4.0f));
+    EXPECT_EQ(processor.mUndoManager.getHistory().size(), steps);
+}
+} // namespace

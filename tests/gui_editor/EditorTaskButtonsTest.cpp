@@ -1,0 +1,225 @@
+// The toolbar and side task buttons as the user clicks them: their signals
+// reach the window's commands (undo, A/B, preset stepping, window size, the
+// manual and the settings address) with plain, Option- and Command-clicks.
+#include "EditorFixture.h"
+#include "RecordingDesktopActions.h"
+
+#include <ParameterConversions.h>
+#include <ParameterIndex.h>
+#include <ProductConstants.h>
+#include <TaskButtonIds.h>
+
+namespace
+{
+using namespace ParameterIndex;
+
+class EditorTaskButtons : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        if (!IsSkipped())
+            editor = openEditor();
+    }
+
+    KelTextButton& button(KeTaskButtonId id)
+    {
+        if (editor->mainToolbar().buttons.count(id) != 0)
+            return *editor->mainToolbar().buttons.at(id);
+        if (editor->bannerToolbar().buttons.count(id) != 0)
+            return *editor->bannerToolbar().buttons.at(id);
+        return *editor->taskButtons().buttons.at(id);
+    }
+
+    void click(KeTaskButtonId id, unsigned selected = 0) { button(id).clicked.emit(selected, unsigned(id)); }
+    void optionClick(KeTaskButtonId id) { button(id).optionClicked.emit(unsigned(id)); }
+    void commandClick(KeTaskButtonId id) { button(id).commandClicked.emit(unsigned(id)); }
+
+    void userChanges(unsigned index, float plain)
+    {
+        processor.mUndoManager.startNewSet = true;
+        juce::KelAudioParameter& parameter = *processor.mParameters[index];
+        parameter.beginGesture(juce::KelAudioParameter::pointerGesture);
+        parameter.setValueNotifyingHost(plainToNormalised(int(index), plain));
+        parameter.endGesture(juce::KelAudioParameter::pointerGesture);
+    }
+
+    // Presets whose only stored value is Bass Gain at its position in the list, in dB.
+    void installPresets(int count)
+    {
+        KelPresetController& store = *processor.mPresetController;
+        store.presets.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            PresetRecord preset;
+            preset.name = "Preset " + juce::String(i);
+            preset.uuid = "preset-" + juce::String(i);
+            preset.values.resize(numParameters);
+            preset.values[bassGain] = plainToNormalised(bassGain, float(i));
+            store.presets.push_back(preset);
+        }
+        store.hasCurrent = false;
+    }
+
+    float plainOf(unsigned index) const
+    {
+        return processor.mParameters[index]->convertValue(1, processor.mParameters[index]->mPlainValue.load());
+    }
+
+    RecordingDesktopActions desktop;
+    std::unique_ptr<KelAudioProcessorEditor> editor;
+};
+
+TEST_F(EditorTaskButtons, UndoAndRedoButtonsStepTheHistory)
+{
+    userChanges(bassGain, 2.0f);
+    userChanges(bassGain, 5.0f);
+    click(TaskButton::undo);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 2.0f);
+    EXPECT_EQ(button(TaskButton::redo).state(), 1) << "redo offered after an undo";
+    click(TaskButton::redo);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 5.0f);
+    EXPECT_EQ(button(TaskButton::redo).state(), 0);
+}
+
+TEST_F(EditorTaskButtons, EitherSlotButtonSwitchesAndTheOtherSlotsStateReturns)
+{
+    const int start = processor.mParameterManager.getActiveSlot();
+    userChanges(bassGain, 3.0f);
+    click(TaskButton::compareA);
+    EXPECT_NE(processor.mParameterManager.getActiveSlot(), start);
+    userChanges(bassGain, -6.0f);
+    click(TaskButton::compareA); // the same button switches back
+    EXPECT_EQ(processor.mParameterManager.getActiveSlot(), start);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 3.0f);
+    click(TaskButton::compareB);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), -6.0f);
+    EXPECT_NE(processor.mParameterManager.getActiveSlot(), start);
+}
+
+TEST_F(EditorTaskButtons, CopyAndAControlsCopyActionPutTheStateInBothSlots)
+{
+    userChanges(bassGain, 4.0f);
+    editor->controls()[bassGain]->abActionRequested.emit(KelControl::ABAction::copyToOther);
+    const int slot = processor.mParameterManager.getActiveSlot();
+    userChanges(bassGain, -2.0f);
+    editor->controls()[lowCutFreq]->abActionRequested.emit(KelControl::ABAction::switchSlots);
+    EXPECT_NE(processor.mParameterManager.getActiveSlot(), slot);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 4.0f);
+}
+
+TEST_F(EditorTaskButtons, PresetStepsWrapAroundTheList)
+{
+    installPresets(3);
+    KelPresetController& presets = *processor.mPresetController;
+    presets.loadPreset(0, false, true);
+    click(TaskButton::previousPreset);
+    EXPECT_EQ(presets.currentIndex, 2u);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 2.0f);
+    click(TaskButton::nextPreset);
+    EXPECT_EQ(presets.currentIndex, 0u);
+    click(TaskButton::nextPreset);
+    EXPECT_EQ(presets.currentIndex, 1u);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 1.0f);
+    click(TaskButton::undo);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 0.0f) << "each step is one undo step";
+}
+
+TEST_F(EditorTaskButtons, PresetStepsDoNothingWithoutACurrentPreset)
+{
+    KelPresetController& presets = *processor.mPresetController;
+    presets.hasCurrent = false;
+    const unsigned index = presets.currentIndex;
+    const size_t steps = processor.mUndoManager.getHistory().size();
+    click(TaskButton::previousPreset);
+    click(TaskButton::nextPreset);
+    EXPECT_EQ(presets.currentIndex, index);
+    EXPECT_EQ(processor.mUndoManager.getHistory().size(), steps);
+}
+
+struct ScaleClickCase
+{
+    const char* click;
+    KeTaskButtonId id;
+    int percent;
+};
+
+TEST_F(EditorTaskButtons, ModifierClicksOnTheWindowSizeButtonsGoToFixedScales)
+{
+    const ScaleClickCase cases[] = {
+        {"command", TaskButton::zoomIn, 200},
+        {"option", TaskButton::zoomIn, 100},
+        {"command", TaskButton::zoomOut, 80},
+        {"option", TaskButton::zoomOut, 100},
+    };
+    for (const ScaleClickCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.click << "-click on " << c.id);
+        if (std::string(c.click) == "command")
+            commandClick(c.id);
+        else
+            optionClick(c.id);
+        EXPECT_EQ(editor->preferences().uiScale.value, c.percent);
+        EXPECT_EQ(KelLookAndFeelWrapper::getInstance()->mLookAndFeel.mScalePercent.load(), c.percent);
+        const int base = editor->isAdvancedPaneOpen() ? 722 : 552;
+        EXPECT_EQ(editor->getWidth(), int(float(base) * float(c.percent) * 0.01f));
+    }
+}
+
+TEST_F(EditorTaskButtons, WindowSizeButtonsStepThroughTheScales)
+{
+    optionClick(TaskButton::zoomIn);
+    click(TaskButton::zoomIn);
+    EXPECT_EQ(editor->preferences().uiScale.value, 120);
+    click(TaskButton::zoomIn);
+    EXPECT_EQ(editor->preferences().uiScale.value, 140);
+    click(TaskButton::zoomOut);
+    click(TaskButton::zoomOut);
+    click(TaskButton::zoomOut);
+    EXPECT_EQ(editor->preferences().uiScale.value, 80);
+}
+
+TEST_F(EditorTaskButtons, AddressButtonsOpenOrCopyWithoutABrowser)
+{
+    click(TaskButton::manual);
+    click(TaskButton::settingsUrl);
+    optionClick(TaskButton::settingsUrl); // nothing
+    editor->taskButtons().buttons.at(TaskButton::currentSettings)->clicked.emit(0, TaskButton::currentSettings);
+    ASSERT_EQ(desktop.opened.size(), 3u);
+    EXPECT_EQ(desktop.opened[0], juce::String(productConstants.manualUrl));
+    EXPECT_TRUE(desktop.opened[1].startsWith(productConstants.pageUrl)) << desktop.opened[1];
+    EXPECT_EQ(desktop.opened[2], desktop.opened[1]);
+    EXPECT_TRUE(desktop.clipboard.isEmpty());
+    commandClick(TaskButton::settingsUrl);
+    EXPECT_EQ(desktop.clipboard, desktop.opened[1]);
+}
+
+TEST_F(EditorTaskButtons, TheAdvancedControlsButtonOpensAndClosesThePane)
+{
+    auto& paneButton = *editor->taskButtons().buttons.at(TaskButton::advancedControls);
+    paneButton.clicked.emit(1, TaskButton::advancedControls);
+    EXPECT_TRUE(editor->isAdvancedPaneOpen());
+    paneButton.clicked.emit(0, TaskButton::advancedControls);
+    EXPECT_FALSE(editor->isAdvancedPaneOpen());
+}
+
+TEST_F(EditorTaskButtons, OptionClickOnThePresetNameReloadsTheLastPreset)
+{
+    installPresets(2);
+    KelPresetController& presets = *processor.mPresetController;
+    presets.loadPreset(1, false, true);
+    processor.mPluginState.setLastPresetRecorded("preset-1");
+    userChanges(bassGain, 9.0f);
+    editor->timerCallback(); // the tick marks the preset modified
+    optionClick(TaskButton::presets);
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 1.0f);
+    EXPECT_EQ(presets.currentIndex, 1u);
+
+    processor.mPluginState.setLastPresetRecorded("preset-gone");
+    userChanges(bassGain, 8.0f);
+    optionClick(TaskButton::presets); // names no preset: nothing
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 8.0f);
+}
+
+} // namespace

@@ -319,9 +319,15 @@ void KelAudioProcessor::publishAudioParamsForUI(bool)
 void KelAudioProcessor::sendMidiMapToAudioThread(const MidiMap& map)
 {
     const std::lock_guard<std::mutex> lock(mMidiMapSendMutex);
-    mAudioRingA.push([table = MidiMapTable::fromMap(map)](KelAudioProcessor* processor) {
+    mMidiMapSend.send(mAudioRingA, [table = MidiMapTable::fromMap(map)](KelAudioProcessor* processor) {
         processor->mAudioMidiMap = table;
     });
+}
+
+void KelAudioProcessor::retryMidiMapSend()
+{
+    const std::lock_guard<std::mutex> lock(mMidiMapSendMutex);
+    mMidiMapSend.retry(mAudioRingA);
 }
 
 void KelAudioProcessor::setMidiMap(const MidiMap& map)

@@ -21,6 +21,7 @@
 #include "LockFreeMailbox.h"
 #include "MRVChecked.h"
 #include "MidiMapping.h"
+#include "NewestFunctionHandOver.h"
 #include "ProcessorDspHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -109,6 +110,9 @@ public:
     // naming no parameter are skipped).
     MidiMap getMidiMap() { return mPluginState.getMidiMap(); }
     void setMidiMap(const MidiMap& map);
+    // Message thread, each editor tick: offers a MIDI map the full ring refused
+    // again (the newest map wins).
+    void retryMidiMapSend();
 
     // Slot of KelPresetController::defaultPresetChanged: every parameter's
     // default from the default preset (the table default where it stores none).
@@ -199,8 +203,9 @@ private:
     MidiMapTable mAudioMidiMap;                   // audio thread only
     LockFreeMailbox<MidiMapTable> mLearnedMidiMap; // audio thread -> message thread after a learn step
     // mAudioRingA has one producer at a time: the message thread, or the host
-    // thread that restores the state.
+    // thread that restores the state. A map the full ring refused waits here.
     std::mutex mMidiMapSendMutex;
+    NewestFunctionHandOver<KelAudioProcessor> mMidiMapSend;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KelAudioProcessor)
 };

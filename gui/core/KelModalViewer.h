@@ -55,7 +55,7 @@ public:
 
     KelSignals::Signal<void()> dismissSignal;
     bool dismissable = false;
-    std::map<int, int> settings;
+    std::map<int, juce::var> settings; // the shown request's entries
     std::shared_ptr<KelDismissButton> dismissButton;
     std::shared_ptr<juce::Component> content;
     std::vector<std::shared_ptr<juce::Component>> retiredContent;

@@ -36,6 +36,7 @@ void KelAudioProcessorEditor::runTimerTick()
 {
     mProcessor->mTimerRing.drain(this);
     takeHostSetUp();
+    mProcessor->retryMidiMapSend();
 
     bool availabilityAsked = false;
     for (size_t i = 0; i < size_t(numParameters); ++i)

@@ -411,6 +411,29 @@ TEST_F(Processor, EventBeyondTheBlockLandsOnItsLastSample)
     EXPECT_EQ(processes[1].a, 1.0);
 }
 
+TEST_F(Processor, AMidiMapTheFullRingRefusedArrivesOnRetryAndOnlyTheNewestCounts)
+{
+    processor.prepareToPlay(48000, 512);
+    // The audio thread is not taking the ring: it fills up.
+    while (processor.mAudioRingA.push([](KelAudioProcessor*) {}))
+    {
+    }
+    processor.setMidiMap({{{midiController, 74}, unsigned(bassGain)}}); // refused, waits
+    processor.setMidiMap({{{midiController, 75}, unsigned(bassGain)}}); // refused, replaces it
+    juce::AudioBuffer<float> buffer(2, 64);
+    buffer.clear();
+    juce::MidiBuffer none;
+    processor.processBlock(buffer, none); // drains the ring
+    processor.retryMidiMapSend();
+
+    auto older = controllerAt(0, 74, 127);
+    processor.processBlock(buffer, older);
+    EXPECT_EQ(plain(bassGain), 0.0f) << "the older map never reaches the audio thread";
+    auto newest = controllerAt(0, 75, 127);
+    processor.processBlock(buffer, newest);
+    EXPECT_EQ(plain(bassGain), 15.0f);
+}
+
 TEST_F(Processor, HostBypassSendsMasterOffButKeepsTheParameter)
 {
     processor.prepareToPlay(48000, 128);

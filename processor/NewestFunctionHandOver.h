@@ -4,11 +4,11 @@
 // again on the next retry, and a newer function replaces a waiting older one,
 // so the consumer ends up with the newest state and never a stale one after it.
 //
-// Threads: the ring's producer thread only (the editor's message thread: a
-// send from a menu action, a retry from each timer tick). Owns the waiting
-// function; the ring is not owned.
+// Threads: the ring's producer only (the processor sends under its MIDI-map
+// mutex; the editor's timer retries through the processor each tick). Owns
+// the waiting function; the ring is not owned.
 
-#include <FunctionRing.h>
+#include "FunctionRing.h"
 
 #include <optional>
 #include <utility>

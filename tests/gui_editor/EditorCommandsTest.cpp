@@ -3,6 +3,7 @@
 // parameters and locks.
 #include "EditorFixture.h"
 #include "MenuItemId.h"
+#include "PresetUrlPaste.h"
 #include "RecordingDesktopActions.h"
 
 #include <ParameterConversions.h>
@@ -260,6 +261,15 @@ TEST_F(EditorCommands, PresetUrlCommandsGoThroughTheClipboard)
     choose(2);
     EXPECT_FLOAT_EQ(value(bassGain), plainToNormalised(bassGain, 6.0f));
     EXPECT_EQ(processor.mUndoManager.getHistory().size(), steps + 1) << "a paste is one undo step";
+}
+
+TEST_F(EditorCommands, TheDiagnosticsItemCopiesTheFullReportAndItsIdRunsNothing)
+{
+    editor->copyDiagnosticsToClipboard();
+    EXPECT_TRUE(desktop.clipboard.contains(getPresetUrl(processor))) << desktop.clipboard;
+    desktop.clipboard = {};
+    choose(26);
+    EXPECT_TRUE(desktop.clipboard.isEmpty());
 }
 
 TEST_F(EditorCommands, MidiLearnWindowSizeAndStartUpPreferences)

@@ -89,9 +89,11 @@ TEST_F(EditorCommands, BooleanPreferencesToggleAndReachTheWindow)
         EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "task button " << id;
     EXPECT_EQ(editor->modalViewer().dismissButton->getTooltip().isNotEmpty(), !tooltips);
 
-    const auto hover = prefs.hoverMarkers.value;
+    const bool hover = prefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled;
     choose(17);
-    EXPECT_NE(prefs.hoverMarkers.value, hover);
+    EXPECT_EQ(prefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled, !hover);
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->painter().staging.hoverMarkers, !hover) << control->parameterIndex();
 }
 
 TEST_F(EditorCommands, ScrollingTurnedOnEnablesTheWheelOnlyOnSlidersNumbersAndKind13)
@@ -158,6 +160,9 @@ TEST_F(EditorCommands, ItemIdsDecodeToTheirCommandsAndArguments)
     EXPECT_EQ(editor->getLanguageInEffect(), KelLanguage::Spanish);
     EXPECT_EQ(editor->displayPanel().language.get(), KelLanguage::Spanish);
 
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->painter().staging.language, KelLanguage::Spanish) << control->parameterIndex();
+
     KelAudioProcessorEditor::popupMenuCallback(300, editor.get(), about(bassGain));
     EXPECT_TRUE(KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState)[bassGain]);
 }
@@ -179,6 +184,8 @@ TEST_F(EditorCommands, DarkModeSwitchesTheWindowsThemeAndAutoFollowsThePlatform)
     EXPECT_TRUE(editor->effectiveDark());
     EXPECT_EQ(editor->displayPanel().darkMode.get(), 1);
     EXPECT_EQ(lookAndFeel.getTheme(), 1);
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->painter().staging.theme, 1) << control->parameterIndex();
 
     choose(25, 0);
     EXPECT_FALSE(editor->effectiveDark());

@@ -279,6 +279,15 @@ TEST_F(EditorCommands, TheDiagnosticsItemCopiesTheFullReportAndItsIdRunsNothing)
     EXPECT_TRUE(desktop.clipboard.isEmpty());
 }
 
+TEST_F(EditorCommands, ClearingMappingsRemovesThemFromTheSavedMapAndTheWindowsCopy)
+{
+    processor.setMidiMap({{{midiController, 74}, 5u}, {{midiController, 75}, 6u}, {{midiNote, 60}, 7u}});
+    editor->midiClearAction()({{midiController, 74}, {midiNote, 60}, {midiNote, 61}});
+    const MidiMap expected{{{midiController, 75}, 6u}};
+    EXPECT_EQ(processor.getMidiMap(), expected);
+    EXPECT_EQ(editor->midiMapCopy(), expected);
+}
+
 TEST_F(EditorCommands, MidiLearnWindowSizeAndStartUpPreferences)
 {
     choose(29);

@@ -6,6 +6,7 @@
 #include "CallbackBoundary.h"
 #include "DesktopActions.h"
 #include "EditorInputRules.h"
+#include "KelDiagnostic.h"
 #include "MenuItemId.h"
 #include "PresetReset.h"
 #include "PresetUrlPaste.h"
@@ -29,12 +30,7 @@ void KelAudioProcessorEditor::popupMenuCallback(int result, KelAudioProcessorEdi
         return;
     runAtCallbackBoundary([&] {
         // Building the diagnostics item started the meters; every menu stops them.
-        for (CPUUsage* meter : {editor->mAudioLoad.get(), editor->mRenderLoad.get()})
-            if (meter != nullptr)
-            {
-                meter->enabled = false;
-                meter->load = -1.0f;
-            }
+        KelDiagnostic::switchMetersOff(editor->mAudioLoad.get(), editor->mRenderLoad.get());
         editor->setPopupMenuShowing(false);
         editor->mBannerToolbar->resetMenuButtons();
         if (info.component != nullptr)

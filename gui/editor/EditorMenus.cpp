@@ -2,6 +2,9 @@
 // toolbar's menus below their buttons, and the MIDI-map removal their items run.
 #include "KelAudioProcessorEditor.h"
 
+#include "DesktopActions.h"
+#include "DiagnosticInfo.h"
+#include "KelDiagnostic.h"
 #include "MidiMapKeys.h"
 #include "ParameterMenu.h"
 #include "PresetUrlPaste.h"
@@ -27,6 +30,7 @@ void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce:
         if (availableLanguages.size() > 1)
             general.language = buildLanguageMenu(getLanguageInEffect());
         general.preferences = buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType());
+        general.diagnostics = buildDiagnosticsMenu();
         general.midiLearn = buildMidiLearnMenu(mMidiMap, mMidiLearnOn, midiClearAction());
     }
     juce::PopupMenu menu = buildParameterMenu(state, general);
@@ -44,12 +48,37 @@ void KelAudioProcessorEditor::showBannerMenu(KeTaskButtonId id)
     juce::PopupMenu menu;
     if (id == TaskButton::preferences)
         menu = buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType());
+    else if (id == TaskButton::diagnostics)
+        menu = buildDiagnosticsMenu();
     else if (id == TaskButton::language)
         menu = buildLanguageMenu(getLanguageInEffect());
     else if (id == TaskButton::midiLearn)
         menu = buildMidiLearnMenu(mMidiMap, mMidiLearnOn, midiClearAction());
     const juce::Rectangle<float> r = taskButtonBounds(taskButtonSpec(id));
     showMenuAt({int(r.getX()), int(r.getY())}, menu);
+}
+
+juce::PopupMenu KelAudioProcessorEditor::buildDiagnosticsMenu()
+{
+    const DiagnosticFacts facts = collectDiagnosticInfo(diagnosticSources(true), true);
+    // The item may be clicked after the window closed; it then copies nothing.
+    auto copy = [window = juce::Component::SafePointer<KelAudioProcessorEditor>(this)] {
+        if (window != nullptr)
+            window->copyDiagnosticsToClipboard();
+    };
+    return KelDiagnostic::getPopupMenu(facts, mAudioLoad, mRenderLoad, mLookAndFeel->mLookAndFeel, copy);
+}
+
+void KelAudioProcessorEditor::copyDiagnosticsToClipboard()
+{
+    const DiagnosticFacts facts = collectDiagnosticInfo(diagnosticSources(false), false);
+    DesktopActions::current().copyToClipboard(KelDiagnostic::clipboardText(facts, mAudioLoad, mRenderLoad));
+}
+
+DiagnosticSources KelAudioProcessorEditor::diagnosticSources(bool forPopup) const
+{
+    const KelAudioProcessor::AudioParamsForUI* setUp = mLastHostSetUp.isValid() ? &mLastHostSetUp.get() : nullptr;
+    return makeDiagnosticSources(*mProcessor, setUp, mHostScaleFactor, mPrefs, forPopup);
 }
 
 MidiClearAction KelAudioProcessorEditor::midiClearAction()

@@ -34,7 +34,8 @@ void KelAudioProcessorEditor::setModalState(KelModalState state, bool withHistor
         setAccentsHidden([](const KelControl&) { return false; });
         mPresetView->setVisible(true);
         // The browser covers the main layer only.
-        setAccentsHidden([](const KelControl& control) { return parameterSpec(int(control.parameterIndex())).pane == 0; });
+        setAccentsHidden(
+            [](const KelControl& control) { return parameterSpec(int(control.parameterIndex())).pane == 0; });
         break;
     case presetDialog:
     {

@@ -56,6 +56,8 @@
 #include <set>
 #include <vector>
 
+struct DiagnosticSources;
+
 class KelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public KelSignals::Trackable,
                                 public juce::FileDragAndDropTarget,
@@ -167,6 +169,9 @@ public:
     // Removes MIDI mappings from the saved state and the audio thread's map.
     void midiClearMap(std::vector<std::pair<MidiMessageType, int>> keys);
     std::function<void(std::vector<std::pair<MidiMessageType, int>>)> midiClearAction();
+    // The Diagnostics submenu: the report with live figures, copied in full when clicked.
+    juce::PopupMenu buildDiagnosticsMenu();
+    void copyDiagnosticsToClipboard();
 
     // --- task buttons and the controls' A/B actions (message thread)
     void taskButtonClicked(KeTaskButtonId id, unsigned selected);
@@ -239,6 +244,7 @@ private:
     void restyleControls();
     void showBannerMenu(KeTaskButtonId id);
     juce::String currentPresetUrl() const;
+    DiagnosticSources diagnosticSources(bool forPopup) const;
     void stepPreset(int direction);
     void switchCompareSlot(bool copyToBoth);
     void stepWindowSize(bool larger);

@@ -3,6 +3,7 @@
 // parameters and locks.
 #include "EditorFixture.h"
 #include "MenuItemId.h"
+#include "PresetUrlPaste.h"
 #include "RecordingDesktopActions.h"
 
 #include <ParameterConversions.h>
@@ -88,9 +89,11 @@ TEST_F(EditorCommands, BooleanPreferencesToggleAndReachTheWindow)
         EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "task button " << id;
     EXPECT_EQ(editor->modalViewer().dismissButton->getTooltip().isNotEmpty(), !tooltips);
 
-    const auto hover = prefs.hoverMarkers.value;
+    const bool hover = prefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled;
     choose(17);
-    EXPECT_NE(prefs.hoverMarkers.value, hover);
+    EXPECT_EQ(prefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled, !hover);
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->painter().staging.hoverMarkers, !hover) << control->parameterIndex();
 }
 
 TEST_F(EditorCommands, ScrollingTurnedOnEnablesTheWheelOnlyOnSlidersNumbersAndKind13)
@@ -157,6 +160,9 @@ TEST_F(EditorCommands, ItemIdsDecodeToTheirCommandsAndArguments)
     EXPECT_EQ(editor->getLanguageInEffect(), KelLanguage::Spanish);
     EXPECT_EQ(editor->displayPanel().language.get(), KelLanguage::Spanish);
 
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->painter().staging.language, KelLanguage::Spanish) << control->parameterIndex();
+
     KelAudioProcessorEditor::popupMenuCallback(300, editor.get(), about(bassGain));
     EXPECT_TRUE(KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState)[bassGain]);
 }
@@ -178,6 +184,8 @@ TEST_F(EditorCommands, DarkModeSwitchesTheWindowsThemeAndAutoFollowsThePlatform)
     EXPECT_TRUE(editor->effectiveDark());
     EXPECT_EQ(editor->displayPanel().darkMode.get(), 1);
     EXPECT_EQ(lookAndFeel.getTheme(), 1);
+    for (const auto& control : editor->controls())
+        EXPECT_EQ(control->painter().staging.theme, 1) << control->parameterIndex();
 
     choose(25, 0);
     EXPECT_FALSE(editor->effectiveDark());
@@ -260,6 +268,24 @@ TEST_F(EditorCommands, PresetUrlCommandsGoThroughTheClipboard)
     choose(2);
     EXPECT_FLOAT_EQ(value(bassGain), plainToNormalised(bassGain, 6.0f));
     EXPECT_EQ(processor.mUndoManager.getHistory().size(), steps + 1) << "a paste is one undo step";
+}
+
+TEST_F(EditorCommands, TheDiagnosticsItemCopiesTheFullReportAndItsIdRunsNothing)
+{
+    editor->copyDiagnosticsToClipboard();
+    EXPECT_TRUE(desktop.clipboard.contains(getPresetUrl(processor))) << desktop.clipboard;
+    desktop.clipboard = {};
+    choose(26);
+    EXPECT_TRUE(desktop.clipboard.isEmpty());
+}
+
+TEST_F(EditorCommands, ClearingMappingsRemovesThemFromTheSavedMapAndTheWindowsCopy)
+{
+    processor.setMidiMap({{{midiController, 74}, 5u}, {{midiController, 75}, 6u}, {{midiNote, 60}, 7u}});
+    editor->midiClearAction()({{midiController, 74}, {midiNote, 60}, {midiNote, 61}});
+    const MidiMap expected{{{midiController, 75}, 6u}};
+    EXPECT_EQ(processor.getMidiMap(), expected);
+    EXPECT_EQ(editor->midiMapCopy(), expected);
 }
 
 TEST_F(EditorCommands, MidiLearnWindowSizeAndStartUpPreferences)

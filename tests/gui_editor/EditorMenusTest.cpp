@@ -95,6 +95,7 @@ TEST_F(EditorMenus, BannerMenuButtonsShowTheirOwnMenus)
         {TaskButton::preferences,
          rowsOf(buildPreferencesMenu(editor->preferences(), int(editor->preferences().gpuAcceleration.value),
                                      juce::SystemStats::getOperatingSystemType()))},
+        {TaskButton::diagnostics, rowsOf(editor->buildDiagnosticsMenu())},
         {TaskButton::language, rowsOf(buildLanguageMenu(editor->getLanguageInEffect()))},
         {TaskButton::midiLearn, rowsOf(buildMidiLearnMenu(editor->midiMapCopy(), false, {}))},
     };

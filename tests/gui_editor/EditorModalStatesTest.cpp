@@ -103,9 +103,12 @@ TEST_F(EditorModalStates, TheSameStateAndRequestAddNothing)
     editor->setModalState(State::presetDialog, true, dialogRequest(3, false));
     EXPECT_EQ(editor->modalHistory().size(), 2u) << "another flag is another request";
 
+    KelTextButton& presetName = *editor->mainToolbar().buttons.at(TaskButton::presets);
+    presetName.setSelectedIndex(1, false);
     editor->closeModalStates(5);
     EXPECT_EQ(editor->modalState(), State::noModal);
     EXPECT_TRUE(editor->modalHistory().empty());
+    EXPECT_EQ(presetName.state(), 0) << "the preset-name button stays selected with nothing in front";
 }
 
 TEST_F(EditorModalStates, ADialogsGoBackSignalClosesThatManyViews)

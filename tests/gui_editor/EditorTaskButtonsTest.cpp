@@ -178,6 +178,10 @@ TEST_F(EditorTaskButtons, WindowSizeButtonsStepThroughTheScales)
     click(TaskButton::zoomOut);
     click(TaskButton::zoomOut);
     EXPECT_EQ(editor->preferences().uiScale.value, 80);
+
+    commandClick(TaskButton::zoomIn);
+    click(TaskButton::zoomIn); // the largest step asks for itself again
+    EXPECT_EQ(editor->preferences().uiScale.value, 200);
 }
 
 TEST_F(EditorTaskButtons, AddressButtonsOpenOrCopyWithoutABrowser)

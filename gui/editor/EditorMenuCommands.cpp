@@ -51,9 +51,9 @@ void KelAudioProcessorEditor::runMenuCommand(int command, int argument, const Po
     case 2: applyPresetUrl(*mProcessor, DesktopActions::current().clipboardText()); break;
     case 3: resetAllToDefaults(); break;
     case 5: resetToLastPreset(*mPresetController); break;
-    // The update dialog finds the preset to update as the store's last one.
     case 6: setModalState(presetDialog, true, {true, {{0, 0}}}); break;
-    case 7: setModalState(presetDialog, true, {true, {{0, 1}}}); break;
+    // The update dialog is about the store's last preset.
+    case 7: setModalState(presetDialog, true, {true, {{0, 1}, {3, mPresetController->getLastPresetId()}}}); break;
     case 8: resetParametersToDefault(info); break;
     case 9: openManualAt(info); break;
     case 11:

@@ -3,7 +3,7 @@
 // that closing one returns to the one before.
 #include "KelAudioProcessorEditor.h"
 
-#include "KelPresetModal.h"
+#include "PresetModalFactory.h"
 #include "PresetUrlPaste.h"
 
 #include <ParameterTable.h>
@@ -39,13 +39,15 @@ void KelAudioProcessorEditor::setModalState(KelModalState state, bool withHistor
         break;
     case presetDialog:
     {
-        mPresetView->setVisible(false);
         const PlainParameterValues plain = getPlainParameterValues(*mProcessor);
         std::shared_ptr<KelPresetModal> dialog =
-            showPresetModal(mPresetController, buildPresetUrl(plain), request, getWidth(), plain);
-        dialog->goBackRequested.connect(&KelAudioProcessorEditor::closeModalStates, this);
-        dialog->openDialogRequested.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
-                                            std::placeholders::_1);
+            makePresetModal(mPresetController, buildPresetUrl(plain), request, plain);
+        if (dialog == nullptr)
+            return; // a kind no dialog has: nothing changes
+        mPresetView->setVisible(false);
+        dialog->mCloseRequest.connect(&KelAudioProcessorEditor::closeModalStates, this);
+        dialog->mModalRequest.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
+                                      std::placeholders::_1);
         showModalContent(dialog, request);
         break;
     }

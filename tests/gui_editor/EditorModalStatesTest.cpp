@@ -2,7 +2,7 @@
 // preset dialogs in the modal viewer, opened from the preset-name button and
 // the menus, and stepped back through their history.
 #include "EditorFixture.h"
-#include "KelPresetModal.h"
+#include "PresetModalFactory.h"
 #include "MenuItemId.h"
 
 #include <ParameterTable.h>
@@ -23,10 +23,10 @@ protected:
         EditorFixture::SetUp();
         if (IsSkipped())
             return;
-        setPresetModalFactory([this](std::shared_ptr<KelPresetController>, const juce::String& url,
-                                     const Settings& request, int width, const std::array<float, numParameters>&) {
-            auto dialog = std::make_shared<KelPresetModal>();
-            made.push_back({dialog, request.entries.at(0), url, width});
+        setPresetModalFactory([this](const std::shared_ptr<KelPresetController>& presets, const juce::String& url,
+                                     const Settings& request, PresetUrlValues values) {
+            auto dialog = showPresetModal(presets, url, request, values);
+            made.push_back({dialog, int(request.entries.at(0)), url});
             return dialog;
         });
         editor = openEditor();
@@ -39,7 +39,14 @@ protected:
         editor->mainToolbar().buttons.at(TaskButton::presets)->clicked.emit(selected, TaskButton::presets);
     }
 
-    static Settings dialogRequest(int kind, bool dismissable = true) { return {dismissable, {{0, kind}}}; }
+    // Every dialog but the new-preset one is about a preset (key 3); this one names none.
+    static Settings dialogRequest(int kind, bool dismissable = true)
+    {
+        Settings request{dismissable, {{0, kind}}};
+        if (kind != 0)
+            request.entries[3] = "no-such-preset";
+        return request;
+    }
 
     // Whether each control shows its accent, by whether it lies in the main layer.
     void expectAccents(bool mainHidden, bool othersHidden)
@@ -57,7 +64,6 @@ protected:
         std::weak_ptr<KelPresetModal> dialog;
         int kind;
         juce::String url;
-        int width;
     };
     std::vector<Made> made;
     std::unique_ptr<KelAudioProcessorEditor> editor;
@@ -117,11 +123,11 @@ TEST_F(EditorModalStates, ADialogsGoBackSignalClosesThatManyViews)
     editor->presetView().openDialogRequested.emit(dialogRequest(0));
     auto save = made.back().dialog.lock();
     ASSERT_NE(save, nullptr);
-    save->openDialogRequested.emit(dialogRequest(4));
+    save->mModalRequest.emit(dialogRequest(4));
     EXPECT_EQ(made.back().kind, 4);
     auto replace = made.back().dialog.lock();
     ASSERT_NE(replace, nullptr);
-    replace->goBackRequested.emit(2);
+    replace->mCloseRequest.emit(2);
     EXPECT_EQ(editor->modalState(), State::presetBrowser);
     EXPECT_EQ(made.size(), 3u) << "the save dialog was built again on the way back";
 }
@@ -162,7 +168,6 @@ TEST_F(EditorModalStates, MenuCommandsOpenTheNewAndUpdateDialogs)
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].kind, 0);
     EXPECT_EQ(made[1].kind, 1);
-    EXPECT_EQ(made[1].width, editor->getWidth());
     EXPECT_TRUE(editor->modalRequest().dismissable);
 }
 

@@ -1,0 +1,27 @@
+#include "PresetModalFactory.h"
+
+#include <MRVChecked.h>
+
+namespace
+{
+PresetModalFactory& installedFactory()
+{
+    static PresetModalFactory factory;
+    return factory;
+}
+} // namespace
+
+std::shared_ptr<KelPresetModal> makePresetModal(const std::shared_ptr<KelPresetController>& presets,
+                                                const juce::String& presetUrl,
+                                                const KelModalViewer::ModalSettings& request,
+                                                PresetUrlValues values)
+{
+    // A request that names no dialog is refused before anything is made.
+    if (request.entries.find(0) == request.entries.end())
+        (void)MRVChecked<int>().get();
+    if (installedFactory())
+        return installedFactory()(presets, presetUrl, request, values);
+    return showPresetModal(presets, presetUrl, request, values);
+}
+
+void setPresetModalFactory(PresetModalFactory factory) { installedFactory() = std::move(factory); }

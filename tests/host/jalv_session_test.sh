@@ -57,7 +57,7 @@ jalv_output() { sed 's/^\(> \)*//' "$workdir/jalv.log"; }
 # Waits up to 5 s for a line of jalv's output matching the pattern.
 wait_for_output() {
     for _ in $(seq 50); do
-        jalv_output | grep -qE "$1" && return 0
+        grep -qE "$1" <<<"$(jalv_output)" && return 0
         sleep 0.1
     done
     return 1

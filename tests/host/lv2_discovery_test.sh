@@ -4,11 +4,13 @@
 set -euo pipefail
 uri=$1
 
-lv2ls | grep -qxF "$uri" || { echo "lv2ls does not list $uri"; lv2ls; exit 1; }
+grep -qxF "$uri" <<<"$(lv2ls)" || { echo "lv2ls does not list $uri"; lv2ls; exit 1; }
 
 info=$(lv2info "$uri")
-echo "$info" | grep -q "Name: *Mrv Plinthwave 3" || { echo "wrong name"; echo "$info"; exit 1; }
-echo "$info" | grep -q "Author: *Mervane" || { echo "wrong author"; echo "$info"; exit 1; }
+# Here-strings, not pipes: grep -q stops reading at its first match, and with
+# pipefail the writer's broken pipe would fail a check that matched.
+grep -q "Name: *Mrv Plinthwave 3" <<<"$info" || { echo "wrong name"; echo "$info"; exit 1; }
+grep -q "Author: *Mervane" <<<"$info" || { echo "wrong author"; echo "$info"; exit 1; }
 
 # Ports whose types include AudioPort and $1; lilv lists a port's types in no fixed order.
 count() {
@@ -24,7 +26,7 @@ echo "lv2ls and lv2info see $uri with 2 audio inputs and 2 audio outputs"
 
 # JUCE declares the parameters as LV2 parameters (patch properties, not control
 # ports) in the bundle's dsp.ttl, which lv2info names among the data files.
-ttl=$(echo "$info" | grep -o 'file://[^ ]*dsp\.ttl' | head -1 | sed 's|^file://||; s|%20| |g')
+ttl=$(grep -o 'file://[^ ]*dsp\.ttl' <<<"$info" | head -1 | sed 's|^file://||; s|%20| |g')
 [ -f "$ttl" ] || { echo "lv2info names no dsp.ttl"; echo "$info"; exit 1; }
 [ "$(grep -c 'a lv2:Parameter' "$ttl")" -eq 24 ] || { echo "expected 24 parameters in $ttl"; exit 1; }
 for name in "Master On/Off" "Low Cut On/Off" "Low Cut Freq" "Bass Gain" "Master Mix" "Processing Mode" "HQ Mode"; do

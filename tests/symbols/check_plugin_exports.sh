@@ -57,7 +57,7 @@ exported "typeinfo for MRVSIMD" || fail "'typeinfo for MRVSIMD' not exported"
 # Everything else: the vector library's interface or the standard library.
 allowed='^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?(MRV|vMRV_)'
 allowed="$allowed|^(GetSIMDFor|makeDefaultSIMD)\\("
-allowed="$allowed|^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?([A-Za-z_][A-Za-z0-9_ ]* )?(std|__gnu_cxx)::"
+allowed="$allowed|^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?([A-Za-z_][A-Za-z0-9_ *&]* )?(std|__gnu_cxx)::"
 # Type information of plain function types made of built-in types (what
 # std::function<long()> asks for), weak and default-visible like the std:: ones.
 allowed="$allowed|^(typeinfo|typeinfo name) for (void|bool|char|int|long|unsigned|float|double)[ a-z]*( \\(\\*\\))? ?\\([a-z ,]*\\)$"

@@ -56,6 +56,10 @@ void KelSkiaJuceComponent::paint(juce::Graphics& g)
         canvas->drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
         paintSkia(canvas);
         mSurface->flush();
+        // The surface writes the pixels behind JUCE's back; a renderer that
+        // keeps the image as a texture (OpenGL) learns of new pixels only when
+        // a writable view of the image is made.
+        const juce::Image::BitmapData changed(mImage, 0, 0, 1, 1, juce::Image::BitmapData::writeOnly);
         g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
         g.saveState();
         g.drawImage(mImage, {0.0f, 0.0f, float(mImage.getWidth()) / mScale, float(mImage.getHeight()) / mScale},

@@ -31,6 +31,8 @@ public:
 
     // The pixel size of the image the last paint drew through (0, 0 without one).
     juce::Point<int> imageSize() const { return {mImage.getWidth(), mImage.getHeight()}; }
+    // The image the last paint drew through (invalid without one).
+    const juce::Image& image() const { return mImage; }
 
 private:
     void remakeImage(int width, int height, float scale);

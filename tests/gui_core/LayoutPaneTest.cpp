@@ -112,6 +112,34 @@ TEST_F(LayoutPaneTest, ImageFollowsSizeAndScaleAndAZeroSizedPaneHoldsNone)
     EXPECT_EQ(pane.imageSize(), juce::Point<int>(0, 0));
 }
 
+// The editor draws the panes through JUCE's OpenGL renderer, which keeps each
+// image it has drawn as a texture until the image says its pixels changed: a
+// repainted pane that did not say so showed its old language on screen.
+TEST_F(LayoutPaneTest, EveryPaintTellsTheImagesWatchersItsPixelsChanged)
+{
+    struct ChangeCounter : juce::ImagePixelData::Listener
+    {
+        void imageDataChanged(juce::ImagePixelData*) override { ++changes; }
+        void imageDataBeingDeleted(juce::ImagePixelData*) override {}
+        int changes = 0;
+    };
+    KelLayoutComponent pane(0, 0, false);
+    pane.setSize(552, 404);
+    paint(pane, 1.0f);
+    ChangeCounter counter;
+    juce::ImagePixelData::Ptr pixels = pane.image().getPixelData();
+    ASSERT_NE(pixels, nullptr);
+    pixels->listeners.add(&counter);
+    for (int language : {2, 7})
+    {
+        const int before = counter.changes;
+        update(pane, [&](KelLayoutComponent::Data& d) { d.language = language; });
+        paint(pane, 1.0f);
+        EXPECT_GT(counter.changes, before) << "language " << language;
+    }
+    pixels->listeners.remove(&counter);
+}
+
 TEST_F(LayoutPaneTest, LanguageThemeAndHiddenSetReachTheNextPaint)
 {
     installSquares();

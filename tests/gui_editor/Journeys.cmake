@@ -2,6 +2,6 @@
 # (the bare X display, llvmpipe's OpenGL under Xvfb).
 find_package(X11 REQUIRED)
 mrv_add_gtest(mrv_gui_editor_journeys_test
-    SOURCES VisibilityChainTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
+    SOURCES JourneysTest.cpp VisibilityChainTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
     LIBS mrv::gui_editor mrv::juce_runtime X11::X11
     GUI)

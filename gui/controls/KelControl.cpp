@@ -173,7 +173,7 @@ void KelControl::setLanguage(int32_t language, int32_t theme, bool hoverMarkers)
 
 bool KelControl::refresh(bool force)
 {
-    if (!isShowing() && !force)
+    if (!showsInItsWindow() && !force)
         return false;
     const bool flagged = mNeedsRefresh.exchange(false);
     ControlAnimation& fadeAnimation = mPainter->animation(Painter::disabledAnimation);

@@ -19,6 +19,15 @@ bool KelComponent::refresh(bool)
     return false;
 }
 
+bool KelComponent::showsInItsWindow() const
+{
+    const Component* c = this;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return c->isVisible() && c->isOnDesktop();
+}
+
 void KelComponent::mouseDown(const MouseEvent& event)
 {
     if (Component* parent = getParentComponent())
@@ -55,7 +64,7 @@ void KelMetaComponent::resized()
 
 bool KelMetaComponent::refresh(bool force)
 {
-    if (!isShowing() && !force)
+    if (!showsInItsWindow() && !force)
         return false;
     bool changed = false;
     for (const auto& child : childComponents)

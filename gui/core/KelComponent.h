@@ -23,8 +23,15 @@ public:
     // Clears hover state; nothing in the base.
     virtual void resetHover() {}
     // Brings painter data up to date; true when the picture changed. The
-    // editor's timer calls refresh(false) once per tick.
+    // editor's timer calls refresh(false) once per tick, after asking once
+    // whether its window shows.
     virtual bool refresh(bool force);
+
+    // isShowing() short of its last question: this component and every
+    // ancestor are visible and the top one is on the desktop. Whether that
+    // window is minimised is left to whoever refreshes the window's tree,
+    // since on Linux each such answer is a round trip to the X server.
+    bool showsInItsWindow() const;
 
     // A press this component does not handle goes to its parent unchanged.
     void mouseDown(const MouseEvent& event) override;
@@ -45,7 +52,7 @@ public:
 
     // Lets every framework child lay itself out again, in child order, bounds unchanged.
     void resized() override;
-    // Not showing and not forced: false, children untouched. Otherwise
+    // Not shown in its window and not forced: false, children untouched. Otherwise
     // refresh(false) on every owned child; true if any changed.
     bool refresh(bool force) override;
     // Marks this layer and those of every owned child, depth first through

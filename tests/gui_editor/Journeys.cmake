@@ -1,0 +1,7 @@
+# What a user does to the real window, sent through the X server with xdotool
+# (the bare X display, llvmpipe's OpenGL under Xvfb).
+find_package(X11 REQUIRED)
+mrv_add_gtest(mrv_gui_editor_journeys_test
+    SOURCES JourneysTest.cpp VisibilityChainTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
+    LIBS mrv::gui_editor mrv::juce_runtime X11::X11
+    GUI)

@@ -68,9 +68,11 @@ void KelAudioProcessorEditor::runTimerTick()
     placeFocusRing();
 
     if (rootShowing)
+    {
         for (const auto& child : mRootLayer.childComponents)
             child->refresh(false);
-    mModalViewer->refresh(false);
+        mModalViewer->refresh(false);
+    }
 
     handOverLayerTree();
 

@@ -141,6 +141,27 @@ KelAudioProcessorEditor::~KelAudioProcessorEditor()
         removeChildComponent(i);
 }
 
+bool KelAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
+{
+    bool used = false;
+    runAtCallbackBoundary([&] {
+        if (key.getKeyCode() != juce::KeyPress::tabKey || !hasKeyboardFocus(false))
+            return;
+        const auto mods = key.getModifiers();
+        if (mods.isCommandDown() || mods.isAltDown())
+            return;
+        const auto traverser = createKeyboardFocusTraverser();
+        juce::Component* next =
+            mods.isShiftDown() ? traverser->getPreviousComponent(this) : traverser->getNextComponent(this);
+        if (next != nullptr && next != this)
+        {
+            next->grabKeyboardFocus();
+            used = true;
+        }
+    });
+    return used;
+}
+
 void KelAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
 {
     runAtCallbackBoundary([&] {

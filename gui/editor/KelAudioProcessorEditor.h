@@ -97,6 +97,10 @@ public:
 
     // juce::Component
     void mouseDown(const juce::MouseEvent& event) override;
+    // Message thread: Tab and Shift-Tab while the window itself has the focus
+    // go to the first or last control in focus order (the framework would only
+    // look among the window's own siblings).
+    bool keyPressed(const juce::KeyPress& key) override;
     bool hitTest(int x, int y) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void paint(juce::Graphics&) override {}

@@ -114,6 +114,30 @@ TEST_F(EditorWindow, ClosingThePaneTakesTheFocusOutOfIt)
     EXPECT_TRUE(mrvtest::dispatchUntil([&] { return processor.mMidiLearnTarget.load() == -1; }));
 }
 
+TEST_F(EditorWindow, TabFromTheWindowItselfReachesTheFirstOrLastControl)
+{
+    auto editor = openEditor(true);
+    editor->grabKeyboardFocus();
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return editor->hasKeyboardFocus(false); }));
+    const auto traverser = editor->createKeyboardFocusTraverser();
+    juce::Component* first = traverser->getNextComponent(editor.get());
+    ASSERT_NE(dynamic_cast<KelControl*>(first), nullptr);
+
+    EXPECT_TRUE(editor->keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
+    EXPECT_TRUE(first->hasKeyboardFocus(false));
+    // Shift-Tab goes to the last row only when that control can take the focus.
+    editor->grabKeyboardFocus();
+    juce::Component* last = traverser->getPreviousComponent(editor.get());
+    EXPECT_EQ(editor->keyPressed(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)),
+              last != nullptr);
+    EXPECT_TRUE(last != nullptr ? last->hasKeyboardFocus(false) : editor->hasKeyboardFocus(false));
+    // Other keys, and Tab once a control has the focus, are not the window's.
+    editor->grabKeyboardFocus();
+    EXPECT_FALSE(editor->keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    first->grabKeyboardFocus();
+    EXPECT_FALSE(editor->keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
+}
+
 TEST_F(EditorWindow, OnlyANewHostSetUpMakesTheControlsAskForAvailability)
 {
     auto editor = openEditor();

@@ -248,6 +248,23 @@ void compositeLayerTree(Scaffold& s, KelGPUContext& context)
         context.quad->draw(*target->texture);
 }
 
+void drawLayerSnapshot(const KelLayerSnapshot& snapshot, KelGPUContext& context)
+{
+    // Layer textures hold premultiplied colour.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const auto nodes = copyLayerNodes(snapshot.nodes);
+    for (const auto& node : nodes)
+        if (node.scaffold)
+            KelLayerNode::updateFrom(*node.scaffold, node);
+    for (const auto& node : nodes)
+        if (node.scaffold)
+            renderLayerTree(*node.scaffold, &context);
+    for (const auto& node : nodes)
+        if (node.scaffold)
+            compositeLayerTree(*node.scaffold, context);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapshot, int viewportWidth,
                          int viewportHeight) noexcept
 {
@@ -263,19 +280,7 @@ bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapsho
         if (snapshot != nullptr)
         {
             glEnable(GL_BLEND);
-            // Layer textures hold premultiplied colour.
-            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            const auto nodes = copyLayerNodes(snapshot->nodes);
-            for (const auto& node : nodes)
-                if (node.scaffold)
-                    KelLayerNode::updateFrom(*node.scaffold, node);
-            for (const auto& node : nodes)
-                if (node.scaffold)
-                    renderLayerTree(*node.scaffold, &context);
-            for (const auto& node : nodes)
-                if (node.scaffold)
-                    compositeLayerTree(*node.scaffold, context);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            drawLayerSnapshot(*snapshot, context);
         }
         context.popRenderTarget();
         return true;

@@ -25,6 +25,11 @@ void repaintLayer(KelSkiaComponent::Scaffold& scaffold, SkCanvas& canvas, bool s
 void compositeLayerTree(KelSkiaComponent::Scaffold& scaffold, KelGPUContext& context);
 bool subtreeNeedsComposite(const KelSkiaComponent::Scaffold& scaffold);
 
+// Takes the snapshot's geometry into the Scaffolds, renders every layer that
+// needs it and composites them all into the current target with premultiplied
+// blending; the blend function is straight alpha again afterwards.
+void drawLayerSnapshot(const KelLayerSnapshot& snapshot, KelGPUContext& context);
+
 // The compositor's share of one frame into the window framebuffer of the
 // given viewport size: push the window target, clear to the window grey,
 // and, when there is a snapshot, take its geometry into the Scaffolds, render

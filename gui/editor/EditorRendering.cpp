@@ -170,19 +170,7 @@ void KelAudioProcessorEditor::renderFrame()
             mFocusRing->scaffold->markDirty();
         }
 
-        // Layer textures hold premultiplied colour.
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        const auto nodes = copyLayerNodes(snapshot->nodes);
-        for (const auto& node : nodes)
-            if (node.scaffold)
-                KelLayerNode::updateFrom(*node.scaffold, node);
-        for (const auto& node : nodes)
-            if (node.scaffold)
-                renderLayerTree(*node.scaffold, mGPUContext.get());
-        for (const auto& node : nodes)
-            if (node.scaffold)
-                compositeLayerTree(*node.scaffold, *mGPUContext);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawLayerSnapshot(*snapshot, *mGPUContext);
         mGPUContext->popRenderTarget();
     }
     catch (...)

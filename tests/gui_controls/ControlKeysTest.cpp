@@ -1,8 +1,7 @@
 // Keys on a focused control, through JUCE's key-listener callbacks: arrow
 // keys held or repeated step inside one gesture, focus changes end it, and
 // Return, Escape, Tab and the backquote move the focus as users expect.
-#include "BareXDisplay.h"
-#include "ControlFixture.h"
+#include "ControlWindowFixture.h"
 #include "HostGestureSpy.h"
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
@@ -15,18 +14,9 @@
 
 using namespace ParameterIndex;
 
-class ControlKeys : public ControlFixture
+class ControlKeys : public ControlWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        // JUCE's first window on a display without a window manager needs these atoms.
-        static BareXDisplay display;
-        if (!display.available())
-            GTEST_SKIP() << "no X display";
-        showParent();
-    }
-
     void setPlain(KelControl& control, float plain)
     {
         const int index = int(control.parameterIndex());

@@ -4,8 +4,7 @@
 // arrow hover and the tooltip over the value; each action reaches the host as
 // one gesture of its source.
 #include "TemporaryPreferenceFolder.h"
-#include "BareXDisplay.h"
-#include "ControlFixture.h"
+#include "ControlWindowFixture.h"
 #include "HostGestureSpy.h"
 #include "KeDrawingJSON.h"
 #include "KelIndexedControl.h"
@@ -67,17 +66,9 @@ struct PopupStateSpy : KelSignals::Trackable
 const juce::Point<float> rightArrow{160, 26}, leftArrow{10, 26}, listMiddle{85, 26};
 } // namespace
 
-class IndexedControlTest : public ControlFixture
+class IndexedControlTest : public ControlWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        static BareXDisplay display;
-        if (!display.available())
-            GTEST_SKIP() << "no X display";
-        showParent();
-    }
-
     std::unique_ptr<IndexedProbe> control(unsigned index, float plain)
     {
         processor.parameter(int(index)).setValueNotifyingHost(plainToNormalised(int(index), plain));

@@ -4,8 +4,7 @@
 // (sent through the window as a real press), the arrow keys stepping both,
 // Tab, Shift+Tab and the backquote moving the focus, Escape giving it back,
 // and clicks refused while either handle is disabled.
-#include "BareXDisplay.h"
-#include "ControlFixture.h"
+#include "ControlWindowFixture.h"
 #include "HostGestureSpy.h"
 #include "KelRangeControl.h"
 #include "ParameterConversions.h"
@@ -16,17 +15,9 @@
 
 using namespace ParameterIndex;
 
-class RangeControlTest : public ControlFixture
+class RangeControlTest : public ControlWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        static BareXDisplay display;
-        if (!display.available())
-            GTEST_SKIP() << "no X display";
-        showParent();
-    }
-
     std::unique_ptr<KelRangeControl> range(float first, float second)
     {
         processor.parameter(bassFreq).setValueNotifyingHost(first);

@@ -5,8 +5,7 @@
 // focus), kept inside the control near the track's ends, with the value in
 // its tooltip; and the edge-line style's bracket focus ring in the value
 // text's colour.
-#include "BareXDisplay.h"
-#include "ControlFixture.h"
+#include "ControlWindowFixture.h"
 #include "KelSlider.h"
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
@@ -14,17 +13,9 @@
 
 using namespace ParameterIndex;
 
-class SliderStylesTest : public ControlFixture
+class SliderStylesTest : public ControlWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        static BareXDisplay display;
-        if (!display.available())
-            GTEST_SKIP() << "no X display";
-        showParent();
-    }
-
     std::unique_ptr<KelSlider> styled(int style, float normalised, float controlWidth = 175)
     {
         processor.parameter(bassFreq).setValueNotifyingHost(normalised);

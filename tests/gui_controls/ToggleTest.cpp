@@ -3,8 +3,7 @@
 // boxes, Return and the arrows, spatial arrows over a row of value boxes, the
 // per-box tooltips and the knob's glide; each action reaches the host as one
 // gesture.
-#include "BareXDisplay.h"
-#include "ControlFixture.h"
+#include "ControlWindowFixture.h"
 #include "HostGestureSpy.h"
 #include "KelToggle.h"
 #include "ParameterConversions.h"
@@ -32,17 +31,9 @@ struct ToggleProbe : KelToggle
 const juce::Point<float> onBox{10.5f, 8.0f}, offBox{10.5f, 28.0f}, overlap{10.5f, 18.0f}, outside{100.0f, 10.0f};
 } // namespace
 
-class ToggleTest : public ControlFixture
+class ToggleTest : public ControlWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        static BareXDisplay display;
-        if (!display.available())
-            GTEST_SKIP() << "no X display";
-        showParent();
-    }
-
     std::unique_ptr<ToggleProbe> toggle(unsigned index, float plain)
     {
         return toggle(index, plain, parameterSpec(int(index)).valueRects);

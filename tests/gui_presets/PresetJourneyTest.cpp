@@ -56,7 +56,11 @@ protected:
         editor->setTopLeftPosition(30, 30);
         editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible(true);
-        ASSERT_TRUE(mrvtest::dispatchUntil([this] { return editor->isShowing(); }));
+        // Drawn once means mapped: a click sent earlier would reach the root window.
+        ASSERT_TRUE(mrvtest::dispatchUntil([this] {
+            editor->glContext().triggerRepaint();
+            return editor->renderState() != KelAudioProcessorEditor::renderNotTested;
+        }));
     }
 
     void TearDown() override
@@ -146,9 +150,22 @@ protected:
         return nullptr;
     }
 
-    bool waitForRow(const std::string& name, bool present = true)
+    // The user section's rows as the browser lists them.
+    std::vector<std::string> listedNames()
     {
-        return mrvtest::dispatchUntil([&] { return (findRow(name) != nullptr) == present; });
+        std::vector<std::string> names;
+        const auto& headers = editor->presetView().list()->headers();
+        if (!headers.empty())
+            for (const auto& row : headers.front()->rows())
+                names.push_back(row->record().name.toStdString());
+        return names;
+    }
+
+    // The list is rebuilt asynchronously after each reload; rows are clicked
+    // where the new list puts them.
+    bool waitForListed(const std::vector<std::string>& names)
+    {
+        return mrvtest::dispatchUntil([&] { return listedNames() == names; });
     }
 
     KelPresetModal* dialog()
@@ -242,7 +259,7 @@ TEST_F(PresetJourney, SaveFindRenameFavourMoveAndDeleteThroughTheWindow)
     ASSERT_TRUE(uuid.isNotEmpty());
 
     // Find its row in the rebuilt list.
-    ASSERT_TRUE(waitForRow("Journey"));
+    ASSERT_TRUE(waitForListed({"U1", "U2", "Journey"}));
     EXPECT_EQ(processor->mPresetController->getLastPresetName(), "Journey");
 
     // Rename through the edit dialog: the name field holds the old name.
@@ -259,7 +276,7 @@ TEST_F(PresetJourney, SaveFindRenameFavourMoveAndDeleteThroughTheWindow)
     ASSERT_TRUE(waitForBrowser());
     EXPECT_EQ(userNames(), (std::vector<std::string>{"U1", "U2", "Renamed"}));
     EXPECT_EQ(uuidOf("Renamed"), uuid) << "a rename keeps the identifier";
-    ASSERT_TRUE(waitForRow("Renamed"));
+    ASSERT_TRUE(waitForListed({"U1", "U2", "Renamed"}));
 
     // Make it the default: the file names it, and its row draws the star.
     chooseFromRowMenu("Renamed", 1);
@@ -292,7 +309,7 @@ TEST_F(PresetJourney, SaveFindRenameFavourMoveAndDeleteThroughTheWindow)
         << userFile.loadFileAsString();
     EXPECT_EQ(userNames(), (std::vector<std::string>{"Renamed", "U1", "U2"}));
     EXPECT_EQ(userJson()["PW3X"]["favorite"].toString(), uuid) << "a move keeps the favourite";
-    ASSERT_TRUE(waitForRow("Renamed"));
+    ASSERT_TRUE(waitForListed({"Renamed", "U1", "U2"}));
 
     // Delete through the delete dialog's submit button.
     chooseFromRowMenu("Renamed", 4);
@@ -304,7 +321,7 @@ TEST_F(PresetJourney, SaveFindRenameFavourMoveAndDeleteThroughTheWindow)
     ASSERT_TRUE(waitForBrowser());
     EXPECT_EQ(userNames(), (std::vector<std::string>{"U1", "U2"}));
     EXPECT_TRUE(uuidOf("Renamed").isEmpty());
-    EXPECT_TRUE(waitForRow("Renamed", false));
+    EXPECT_TRUE(waitForListed({"U1", "U2"}));
 }
 
 TEST_F(PresetJourney, ASaveIntoAnUnwritableFileIsReportedAndLosesNothing)

@@ -51,16 +51,17 @@ protected:
             GTEST_SKIP() << "no xdotool";
         presettest::writeFile(userFile, userPresets);
         presettest::writeFile(factoryFile, factoryPresets);
+        // The pointer starts outside the window, not where the last test's window took its last click.
+        ASSERT_TRUE(runQuietly("xdotool mousemove --sync 1 1"));
         processor = std::make_unique<KelAudioProcessor>(PassThroughDspHost::make, PresetPaths{userFile, factoryFile});
         editor = std::make_unique<KelAudioProcessorEditor>(*processor);
         editor->setTopLeftPosition(30, 30);
+        editor->setName("preset-journey-" + juce::Uuid().toDashedString());
         editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible(true);
-        // Drawn once means mapped: a click sent earlier would reach the root window.
-        ASSERT_TRUE(mrvtest::dispatchUntil([this] {
-            editor->glContext().triggerRepaint();
-            return editor->renderState() != KelAudioProcessorEditor::renderNotTested;
-        }));
+        // Mapped, as the X server sees it: a click sent earlier would reach the root window.
+        const std::string mapped = "xdotool search --onlyvisible --name " + editor->getName().toStdString();
+        ASSERT_TRUE(mrvtest::dispatchUntil([&] { return runQuietly(mapped); })) << "the window is mapped";
     }
 
     void TearDown() override

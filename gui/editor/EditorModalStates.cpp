@@ -110,7 +110,12 @@ void KelAudioProcessorEditor::showModalContent(std::shared_ptr<juce::Component> 
     viewer.showing = true;
     if (viewer.isShowing())
     {
-        if (viewer.content->getWantsKeyboardFocus())
+        // Content that takes no focus itself but holds fields (a preset dialog)
+        // passes it to its first field, so typing goes there at once.
+        const bool contentTakesFocus =
+            viewer.content->getWantsKeyboardFocus()
+            || viewer.content->createKeyboardFocusTraverser()->getDefaultComponent(viewer.content.get()) != nullptr;
+        if (contentTakesFocus)
             viewer.content->grabKeyboardFocus();
         else
             viewer.grabKeyboardFocus();

@@ -234,7 +234,9 @@ protected:
         ASSERT_TRUE(waitForDialog()) << "Plus opens the new-preset dialog";
         auto* save = dynamic_cast<KelPresetSaveModal*>(dialog());
         ASSERT_NE(save, nullptr);
-        typeInto(*save->mNameField->editor, name);
+        // The dialog opens with the keyboard in its name field: no click needed.
+        ASSERT_TRUE(mrvtest::dispatchUntil([&] { return save->mNameField->editor->hasKeyboardFocus(false); }));
+        type(name);
         EXPECT_EQ(save->mNameField->editor->getText(), juce::String(name));
         keys("Return");
     }

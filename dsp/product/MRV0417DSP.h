@@ -54,8 +54,13 @@ public:
 
 private:
     void updateGainsAndMode();
-    void runCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, unsigned onIndex, unsigned freqIndex,
-                unsigned slopeIndex, unsigned n);
+    // A cut's design and switch for this block; false when it is off and stays off.
+    bool prepareCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, unsigned onIndex, unsigned freqIndex,
+                    unsigned slopeIndex, unsigned n);
+    // A prepared cut over the block, faded in or out by its switch.
+    void runCut(MRVVSButterworth& cut, const MRVEasingFloat<float>& onOff, unsigned n);
+    // The high cut, then the low cut.
+    void runCuts(unsigned n);
     void updateCurves();
     void publishDisplayData();
     void runEqualisers(unsigned n);

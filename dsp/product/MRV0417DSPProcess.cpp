@@ -72,8 +72,8 @@ void MRV0417DSP::updateGainsAndMode()
         mMidSide->setOn(mode == 3.0f || mode == 4.0f);
 }
 
-void MRV0417DSP::runCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, unsigned onIndex, unsigned freqIndex,
-                        unsigned slopeIndex, unsigned n)
+bool MRV0417DSP::prepareCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, unsigned onIndex,
+                            unsigned freqIndex, unsigned slopeIndex, unsigned n)
 {
     if (changed(freqIndex) || changed(slopeIndex))
         cut.design(value(freqIndex), value(slopeIndex) / 6.0);
@@ -90,14 +90,18 @@ void MRV0417DSP::runCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, uns
         // Skipped without an advance: clear the jump a reset left here, as an
         // advance would, or the first switch-on after a reset would not fade.
         onOff.mJumpNext = false;
-        return;
+        return false;
     }
+    onOff.advance(n);
+    return true;
+}
 
+void MRV0417DSP::runCut(MRVVSButterworth& cut, const MRVEasingFloat<float>& onOff, unsigned n)
+{
     const unsigned channels = mBlock.getNumChannels();
     for (unsigned c = 0; c < channels; ++c)
         std::copy_n(mBlock.getChannel(c), n, mCutWork.getChannel(c));
     cut.processChannels(mCutWork.getChannels(), channels, n);
-    onOff.advance(n);
     for (unsigned c = 0; c < channels; ++c)
     {
         float* block = mBlock.getChannel(c);
@@ -113,6 +117,25 @@ void MRV0417DSP::runCut(MRVVSButterworth& cut, MRVEasingFloat<float>& onOff, uns
         else if (w != 0.0f)
             vDSP_vintb(block, 1, work, 1, &w, block, 1, n);
     }
+}
+
+void MRV0417DSP::runCuts(unsigned n)
+{
+    const bool high = prepareCut(*mHighCut, *mHighCutOn, highCutOn, highCutFreq, highCutSlope, n);
+    const bool low = prepareCut(*mLowCut, *mLowCutOn, lowCutOn, lowCutFreq, lowCutSlope, n);
+    const auto fullyOn = [](const MRVEasingFloat<float>& onOff) {
+        return !onOff.isRamping() && onOff.mCurrent == 1.0f;
+    };
+    if (high && low && fullyOn(*mHighCutOn) && fullyOn(*mLowCutOn))
+    {
+        // Neither switch fades: each cut's output is the block itself.
+        mHighCut->processCascade(*mLowCut, mBlock.getChannels(), mBlock.getNumChannels(), n);
+        return;
+    }
+    if (high)
+        runCut(*mHighCut, *mHighCutOn, n);
+    if (low)
+        runCut(*mLowCut, *mLowCutOn, n);
 }
 
 void MRV0417DSP::updateCurves()
@@ -201,8 +224,7 @@ void MRV0417DSP::process(float* const* inputs, float* const* outputs, float* con
     for (unsigned c = 0; c < channels; ++c)
         mSwitches[c]->processInput(channelView(c, n), n);
 
-    runCut(*mHighCut, *mHighCutOn, highCutOn, highCutFreq, highCutSlope, n);
-    runCut(*mLowCut, *mLowCutOn, lowCutOn, lowCutFreq, lowCutSlope, n);
+    runCuts(n);
     updateCurves();
     publishDisplayData();
     runEqualisers(n);

@@ -3,8 +3,10 @@
 #include "Accelerate.h"
 #include "MRVBackend.h"
 #include "MRVBiquadLanes.h"
+#include "MRVCutCascade.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 MRVAudioContext MRVVSButterworth::ownContext(const MRVAudioContext& context)
@@ -52,7 +54,11 @@ void MRVVSButterworth::process(float* samples, unsigned channel, unsigned n)
 {
     if (channel == 0)
         mOrderMix.advance(n);
+    processAdvanced(samples, channel, n);
+}
 
+void MRVVSButterworth::processAdvanced(float* samples, unsigned channel, unsigned n)
+{
     double* a = mWorkA.data();
     double* b = mWorkB.data();
     vDSP_vspdp(samples, 1, a, 1, n);
@@ -78,15 +84,37 @@ bool MRVVSButterworth::banksRunActiveOnly(unsigned numChannels) const
     return true;
 }
 
+void MRVVSButterworth::fillLanes(MRVBiquadLane (&lanes)[4], double* const (&samples)[4])
+{
+    MRVBiquad<double>* filters[4] = {&mBankA.channel(0), &mBankB.channel(0), &mBankA.channel(1), &mBankB.channel(1)};
+    for (unsigned l = 0; l < 4; ++l)
+    {
+        vMRV_biquad::Vectorized<double>& active = filters[l]->mActive;
+        lanes[l] = {samples[l], active.mCoefficients.data(), active.mDelays.data(), active.mNumSections};
+    }
+}
+
+void MRVVSButterworth::endLanes()
+{
+    for (MRVBiquadM* bank : {&mBankA, &mBankB})
+        for (unsigned c = 0; c < 2; ++c)
+            bank->channel(c).endActiveOnlyBlock();
+}
+
 void MRVVSButterworth::processChannels(float* const* channels, unsigned numChannels, unsigned n)
+{
+    mOrderMix.advance(n);
+    processChannelsAdvanced(channels, numChannels, n);
+}
+
+void MRVVSButterworth::processChannelsAdvanced(float* const* channels, unsigned numChannels, unsigned n)
 {
     if (numChannels != 2 || !banksRunActiveOnly(2))
     {
         for (unsigned c = 0; c < numChannels; ++c)
-            process(channels[c], c, n);
+            processAdvanced(channels[c], c, n);
         return;
     }
-    mOrderMix.advance(n);
 
     double* a[2] = {mWorkA.data(), mWorkA1.data()};
     double* b[2] = {mWorkB.data(), mWorkB1.data()};
@@ -95,20 +123,42 @@ void MRVVSButterworth::processChannels(float* const* channels, unsigned numChann
         vDSP_vspdp(channels[c], 1, a[c], 1, n);
         std::copy_n(a[c], n, b[c]);
     }
-    MRVBiquad<double>* filters[4] = {&mBankA.channel(0), &mBankB.channel(0), &mBankA.channel(1), &mBankB.channel(1)};
-    double* samples[4] = {a[0], b[0], a[1], b[1]};
     MRVBiquadLane lanes[4];
-    for (unsigned l = 0; l < 4; ++l)
-    {
-        vMRV_biquad::Vectorized<double>& active = filters[l]->mActive;
-        lanes[l] = {samples[l], active.mCoefficients.data(), active.mDelays.data(), active.mNumSections};
-    }
+    fillLanes(lanes, {a[0], b[0], a[1], b[1]});
     MRVBiquadLanes::process(lanes, n, MRVBiquadLanes::backendFuses());
-    for (MRVBiquad<double>* filter : filters)
-        filter->endActiveOnlyBlock();
+    endLanes();
 
     for (unsigned c = 0; c < 2; ++c)
         mixBanks(a[c], b[c], channels[c], n);
+}
+
+void MRVVSButterworth::processCascade(MRVVSButterworth& next, float* const* channels, unsigned numChannels, unsigned n)
+{
+    mOrderMix.advance(n);
+    next.mOrderMix.advance(n);
+    MRVCutCascadeStage stages[2];
+    bool oneVector = numChannels == 2 && banksRunActiveOnly(2) && next.banksRunActiveOnly(2)
+                     && !mOrderMix.isRamping() && !next.mOrderMix.isRamping() && MRVCutCascade::isAvailable();
+    if (oneVector)
+    {
+        fillLanes(stages[0].lanes, {nullptr, nullptr, nullptr, nullptr});
+        next.fillLanes(stages[1].lanes, {nullptr, nullptr, nullptr, nullptr});
+        for (const MRVCutCascadeStage& stage : stages)
+            oneVector = oneVector && std::any_of(std::begin(stage.lanes), std::end(stage.lanes),
+                                                 [](const MRVBiquadLane& lane) { return lane.sections > 0; });
+    }
+    if (!oneVector)
+    {
+        processChannelsAdvanced(channels, numChannels, n);
+        next.processChannelsAdvanced(channels, numChannels, n);
+        return;
+    }
+
+    stages[0].weightA = mOrderMix.mCurrent;
+    stages[1].weightA = next.mOrderMix.mCurrent;
+    MRVCutCascade::process(stages[0], stages[1], channels, n);
+    endLanes();
+    next.endLanes();
 }
 
 void MRVVSButterworth::mixBanks(double* a, const double* b, float* samples, unsigned n)

@@ -9,6 +9,7 @@
 
 #include "MRVArray.h"
 #include "MRVAudioBase.h"
+#include "MRVBiquadLanes.h"
 #include "MRVBiquadM.h"
 #include "MRVEasingFloat.h"
 
@@ -35,6 +36,12 @@ public:
     // side, both banks of both channels in the lanes of one vector.
     void processChannels(float* const* channels, unsigned numChannels, unsigned numSamples);
 
+    // Filters every channel of a block in place through this cut and then
+    // next, bit for bit as processChannels() on each in turn. Two channels
+    // whose banks are not fading and whose order mixes hold still go through
+    // both cuts in one pass where MRVCutCascade is available.
+    void processCascade(MRVVSButterworth& next, float* const* channels, unsigned numChannels, unsigned numSamples);
+
     unsigned mType;
     unsigned mMaxOrder = 8;
     MRVArray<double> mWorkA;
@@ -48,6 +55,12 @@ public:
 private:
     MRVAudioContext ownContext(const MRVAudioContext& context);
     bool banksRunActiveOnly(unsigned numChannels) const;
+    // process() and processChannels() once the order mix has advanced.
+    void processAdvanced(float* samples, unsigned channel, unsigned n);
+    void processChannelsAdvanced(float* const* channels, unsigned numChannels, unsigned n);
+    // The banks' four lanes for two channels side by side (channel 0's banks first).
+    void fillLanes(MRVBiquadLane (&lanes)[4], double* const (&samples)[4]);
+    void endLanes();
     // Mixes the banks' outputs by the order weight into samples; a is scratch.
     void mixBanks(double* a, const double* b, float* samples, unsigned n);
 };

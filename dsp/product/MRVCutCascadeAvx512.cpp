@@ -1,0 +1,241 @@
+// The one-pass cascade, compiled with -mavx512f and without contraction, and
+// called only where MRVCutCascade::isAvailable(). Lanes 0-3 carry the first
+// cut, lanes 4-7 the second eight samples behind it; the float rounding
+// between the cuts is the one their separate passes make.
+#include "MRVCutCascade.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace MRVCutCascade
+{
+namespace
+{
+constexpr __mmask8 kFirst = 0x0F;
+constexpr __mmask8 kSecond = 0xF0;
+
+// Sample s of two converted chunks into lanes 0, 1 (channel 0) and 2, 3 (channel 1).
+alignas(64) const int64_t kPickSample[8][8] = {
+    {0, 0, 8, 8, 0, 0, 0, 0},  {1, 1, 9, 9, 0, 0, 0, 0},  {2, 2, 10, 10, 0, 0, 0, 0},
+    {3, 3, 11, 11, 0, 0, 0, 0}, {4, 4, 12, 12, 0, 0, 0, 0}, {5, 5, 13, 13, 0, 0, 0, 0},
+    {6, 6, 14, 14, 0, 0, 0, 0}, {7, 7, 15, 15, 0, 0, 0, 0},
+};
+
+unsigned sectionsOf(const MRVCutCascadeStage& stage)
+{
+    unsigned sections = 0;
+    for (const MRVBiquadLane& lane : stage.lanes)
+        sections = std::max(sections, lane.sections);
+    return sections;
+}
+
+// Coefficients stay in memory, read by the multiply-adds themselves, so the
+// delays of all sections keep to registers.
+template <unsigned S>
+struct Sections
+{
+    alignas(64) double b0[S][8], b1[S][8], b2[S][8], a1[S][8], a2[S][8];
+};
+
+template <unsigned S, bool Blends, bool Uneven>
+void run(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* x, unsigned n)
+{
+    const MRVCutCascadeStage* stages[2] = {&first, &second};
+    const unsigned cutSections[2] = {sectionsOf(first), sectionsOf(second)};
+    Sections<S> sections;
+    __m512d z1[S], z2[S];
+    // Per section, the cuts that run it; the other's lanes pass the sample on untouched.
+    __mmask8 runs[S];
+    for (unsigned k = 0; k < S; ++k)
+    {
+        alignas(64) double z[2][8];
+        runs[k] = 0;
+        for (unsigned g = 0; g < 2; ++g)
+        {
+            if (k < cutSections[g])
+                runs[k] |= g == 0 ? kFirst : kSecond;
+            for (unsigned l = 0; l < 4; ++l)
+            {
+                // Within a cut, lanes with fewer sections run identity ones, as MRVBiquadLanes does.
+                const MRVBiquadLane& lane = stages[g]->lanes[l];
+                const bool active = k < lane.sections;
+                const double* c = lane.coefficients + 6 * k;
+                const unsigned at = 4 * g + l;
+                sections.b0[k][at] = active ? c[0] : 1.0;
+                sections.b1[k][at] = active ? c[1] : 0.0;
+                sections.b2[k][at] = active ? c[2] : 0.0;
+                sections.a1[k][at] = active ? c[4] : 0.0;
+                sections.a2[k][at] = active ? c[5] : 0.0;
+                z[0][at] = active ? lane.delays[2 * k] : 0.0;
+                z[1][at] = active ? lane.delays[2 * k + 1] : 0.0;
+            }
+        }
+        z1[k] = _mm512_load_pd(z[0]);
+        z2[k] = _mm512_load_pd(z[1]);
+    }
+
+    // The bank mix of each cut, as MRVVSButterworth mixes steady banks.
+    __mmask8 takeB = 0, blend = 0;
+    alignas(64) double bWeight[8];
+    for (unsigned g = 0; g < 2; ++g)
+    {
+        const double w = stages[g]->weightA;
+        const __mmask8 lanes = g == 0 ? kFirst : kSecond;
+        if (w == 0.0)
+            takeB |= lanes;
+        else if (w != 1.0)
+            blend |= lanes;
+        std::fill_n(bWeight + 4 * g, 4, 1.0 - w);
+    }
+    const __m512d bWeights = _mm512_load_pd(bWeight);
+
+    const Sections<S>* c = &sections;
+    // Every per-section loop is unrolled, so the delays stay in registers.
+    const auto step = [&](__m512d v) {
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < S; ++k)
+        {
+            const __m512d b0 = _mm512_load_pd(c->b0[k]);
+            const __m512d y = Uneven ? _mm512_mask_fmadd_pd(v, runs[k], b0, z1[k]) : _mm512_fmadd_pd(b0, v, z1[k]);
+            z1[k] = _mm512_fnmadd_pd(_mm512_load_pd(c->a1[k]), y,
+                                     _mm512_fmadd_pd(_mm512_load_pd(c->b1[k]), v, z2[k]));
+            z2[k] = _mm512_fmsub_pd(_mm512_load_pd(c->b2[k]), v, _mm512_mul_pd(_mm512_load_pd(c->a2[k]), y));
+            v = y;
+        }
+        return v;
+    };
+    // Each channel's mix lands in its bank A lane (0, 2, 4, 6).
+    const auto mix = [&](__m512d y) {
+        const __m512d other = _mm512_maskz_permute_pd(0xFF, y, 0x55);
+        __m512d m = _mm512_mask_blend_pd(takeB, y, other);
+        if constexpr (Blends)
+            m = _mm512_mask_blend_pd(blend, m, _mm512_add_pd(y, _mm512_mul_pd(bWeights, _mm512_sub_pd(other, y))));
+        return m;
+    };
+    // A cut that has no sample in this step keeps its delays.
+    const auto stepOnly = [&](__m512d v, __mmask8 lanes) {
+        __m512d keep1[S], keep2[S];
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < S; ++k)
+        {
+            keep1[k] = z1[k];
+            keep2[k] = z2[k];
+        }
+        const __m512d y = step(v);
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < S; ++k)
+        {
+            z1[k] = _mm512_mask_blend_pd(lanes, keep1[k], z1[k]);
+            z2[k] = _mm512_mask_blend_pd(lanes, keep2[k], z2[k]);
+        }
+        return y;
+    };
+    // Channel c's first-cut mix into both of the second cut's lanes of that channel.
+    const __m512i handOver = _mm512_set_epi64(2, 2, 0, 0, 0, 0, 0, 0);
+
+    // Chunk k's samples go through the first cut while chunk k − 1's go
+    // through the second, on the first cut's mixes stashed a chunk before, so
+    // no step waits on the step before it through both cuts.
+    __m512d stash[8];
+    std::fill_n(stash, 8, _mm512_setzero_pd());
+    alignas(32) float rows[8][8]; // each step's rounded mixes; lanes 4 and 6 are the output
+    const unsigned chunks = (n + 7) / 8;
+    for (unsigned k = 0; k <= chunks; ++k)
+    {
+        const unsigned count = k < chunks ? std::min(8u, n - 8 * k) : 0;
+        const unsigned behind = k > 0 ? std::min(8u, n - 8 * (k - 1)) : 0;
+        __m512d chunk[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()};
+        for (unsigned ch = 0; ch < 2 && count > 0; ++ch)
+        {
+            alignas(32) float padded[8] = {};
+            const float* from = x[ch] + 8 * k;
+            if (count < 8)
+            {
+                std::copy_n(from, count, padded);
+                from = padded;
+            }
+            chunk[ch] = _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(from));
+        }
+        // Keeps the compiler from hoisting the coefficients into registers.
+        asm("" : "+r"(c));
+        const auto stepAt = [&](unsigned s, __mmask8 lanes) {
+            __m512d v = _mm512_permutex2var_pd(chunk[0], _mm512_load_si512(kPickSample[s]), chunk[1]);
+            v = _mm512_mask_permutexvar_pd(v, kSecond, handOver, stash[s]);
+            const __m512d y = lanes == 0xFF ? step(v) : stepOnly(v, lanes);
+            const __m256 rounded = _mm512_maskz_cvtpd_ps(0xFF, mix(y));
+            stash[s] = _mm512_maskz_cvtps_pd(0xFF, rounded);
+            _mm256_store_ps(rows[s], rounded);
+        };
+        if (count == 8 && behind == 8)
+        {
+            for (unsigned s = 0; s < 8; ++s)
+                stepAt(s, 0xFF);
+        }
+        else
+        {
+            for (unsigned s = 0; s < std::max(count, behind); ++s)
+                stepAt(s, __mmask8((s < count ? kFirst : 0) | (s < behind ? kSecond : 0)));
+        }
+        for (unsigned s = 0; s < behind; ++s)
+        {
+            x[0][8 * (k - 1) + s] = rows[s][4];
+            x[1][8 * (k - 1) + s] = rows[s][6];
+        }
+    }
+
+    for (unsigned k = 0; k < S; ++k)
+    {
+        alignas(64) double z[2][8];
+        _mm512_store_pd(z[0], z1[k]);
+        _mm512_store_pd(z[1], z2[k]);
+        for (unsigned g = 0; g < 2; ++g)
+            for (unsigned l = 0; l < 4; ++l)
+            {
+                const MRVBiquadLane& lane = stages[g]->lanes[l];
+                if (k < lane.sections)
+                {
+                    lane.delays[2 * k] = z[0][4 * g + l];
+                    lane.delays[2 * k + 1] = z[1][4 * g + l];
+                }
+            }
+    }
+}
+
+template <unsigned S, bool Blends>
+void runEvenOrNot(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* x, unsigned n)
+{
+    if (sectionsOf(first) == sectionsOf(second))
+        run<S, Blends, false>(first, second, x, n);
+    else
+        run<S, Blends, true>(first, second, x, n);
+}
+
+template <bool Blends>
+void runSections(unsigned sections, const MRVCutCascadeStage& first, const MRVCutCascadeStage& second,
+                 float* const* x, unsigned n)
+{
+    switch (sections)
+    {
+    case 1: runEvenOrNot<1, Blends>(first, second, x, n); break;
+    case 2: runEvenOrNot<2, Blends>(first, second, x, n); break;
+    case 3: runEvenOrNot<3, Blends>(first, second, x, n); break;
+    case 4: runEvenOrNot<4, Blends>(first, second, x, n); break;
+    default: break;
+    }
+}
+} // namespace
+
+void process(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* channels, unsigned n)
+{
+    if (n == 0)
+        return;
+    const unsigned sections = std::max(sectionsOf(first), sectionsOf(second));
+    const auto blends = [](double w) { return w != 0.0 && w != 1.0; };
+    if (blends(first.weightA) || blends(second.weightA))
+        runSections<true>(sections, first, second, channels, n);
+    else
+        runSections<false>(sections, first, second, channels, n);
+}
+} // namespace MRVCutCascade

@@ -114,23 +114,26 @@ void run(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, floa
             m = _mm512_mask_blend_pd(blend, m, _mm512_add_pd(y, _mm512_mul_pd(bWeights, _mm512_sub_pd(other, y))));
         return m;
     };
-    // A cut that has no sample in this step keeps its delays.
-    const auto stepOnly = [&](__m512d v, __mmask8 lanes) {
-        __m512d keep1[S], keep2[S];
+    // A cut whose samples ran out in a chunk keeps the delays it had then:
+    // its lanes step on over padding and get them back at the chunk's end.
+    __m512d kept1[S], kept2[S];
+    std::copy_n(z1, S, kept1);
+    std::copy_n(z2, S, kept2);
+    const auto keep = [&](__mmask8 lanes) {
 #pragma GCC unroll 4
         for (unsigned k = 0; k < S; ++k)
         {
-            keep1[k] = z1[k];
-            keep2[k] = z2[k];
+            kept1[k] = _mm512_mask_blend_pd(lanes, kept1[k], z1[k]);
+            kept2[k] = _mm512_mask_blend_pd(lanes, kept2[k], z2[k]);
         }
-        const __m512d y = step(v);
+    };
+    const auto restore = [&](__mmask8 lanes) {
 #pragma GCC unroll 4
         for (unsigned k = 0; k < S; ++k)
         {
-            z1[k] = _mm512_mask_blend_pd(lanes, keep1[k], z1[k]);
-            z2[k] = _mm512_mask_blend_pd(lanes, keep2[k], z2[k]);
+            z1[k] = _mm512_mask_blend_pd(lanes, z1[k], kept1[k]);
+            z2[k] = _mm512_mask_blend_pd(lanes, z2[k], kept2[k]);
         }
-        return y;
     };
     // Channel c's first-cut mix into both of the second cut's lanes of that channel.
     const __m512i handOver = _mm512_set_epi64(2, 2, 0, 0, 0, 0, 0, 0);
@@ -160,23 +163,31 @@ void run(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, floa
         }
         // Keeps the compiler from hoisting the coefficients into registers.
         asm("" : "+r"(c));
-        const auto stepAt = [&](unsigned s, __mmask8 lanes) {
+        const auto stepAt = [&](unsigned s) {
             __m512d v = _mm512_permutex2var_pd(chunk[0], _mm512_load_si512(kPickSample[s]), chunk[1]);
             v = _mm512_mask_permutexvar_pd(v, kSecond, handOver, stash[s]);
-            const __m512d y = lanes == 0xFF ? step(v) : stepOnly(v, lanes);
-            const __m256 rounded = _mm512_maskz_cvtpd_ps(0xFF, mix(y));
+            const __m256 rounded = _mm512_maskz_cvtpd_ps(0xFF, mix(step(v)));
             stash[s] = _mm512_maskz_cvtps_pd(0xFF, rounded);
             _mm256_store_ps(rows[s], rounded);
         };
         if (count == 8 && behind == 8)
         {
             for (unsigned s = 0; s < 8; ++s)
-                stepAt(s, 0xFF);
+                stepAt(s);
         }
         else
         {
-            for (unsigned s = 0; s < std::max(count, behind); ++s)
-                stepAt(s, __mmask8((s < count ? kFirst : 0) | (s < behind ? kSecond : 0)));
+            // The first and last chunks: one cut has fewer samples than steps.
+            const unsigned steps = std::max(count, behind);
+            for (unsigned s = 0; s < steps; ++s)
+            {
+                if (s == count)
+                    keep(kFirst);
+                if (s == behind)
+                    keep(kSecond);
+                stepAt(s);
+            }
+            restore(__mmask8((count < steps ? kFirst : 0) | (behind < steps ? kSecond : 0)));
         }
         for (unsigned s = 0; s < behind; ++s)
         {

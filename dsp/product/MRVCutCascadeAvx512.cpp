@@ -31,8 +31,8 @@ unsigned sectionsOf(const MRVCutCascadeStage& stage)
     return sections;
 }
 
-// Coefficients stay in memory, read by the multiply-adds themselves, so the
-// delays of all sections keep to registers.
+// Coefficients live in memory and are read afresh each chunk, so the
+// registers go to the delays of all sections first.
 template <unsigned S>
 struct Sections
 {
@@ -161,7 +161,7 @@ void run(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, floa
             }
             chunk[ch] = _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(from));
         }
-        // Keeps the compiler from hoisting the coefficients into registers.
+        // Keeps the compiler from holding the coefficients in registers across chunks.
         asm("" : "+r"(c));
         const auto stepAt = [&](unsigned s) {
             __m512d v = _mm512_permutex2var_pd(chunk[0], _mm512_load_si512(kPickSample[s]), chunk[1]);

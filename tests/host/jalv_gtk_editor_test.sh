@@ -99,7 +99,7 @@ wait_until() {
 
 # The host's window carries the plug-in's name.
 host=""
-find_host() { host=$(xdotool search --onlyvisible --pid "$jalv_pid" --name '^Mrv Plinthwave 3' 2>/dev/null | head -1); [ -n "$host" ]; }
+find_host() { host=$(xdotool search --all --onlyvisible --pid "$jalv_pid" --name '^Mrv Plinthwave 3' 2>/dev/null | head -1); [ -n "$host" ]; }
 wait_until 150 find_host || fail "jalv.gtk3 showed no window named \"Mrv Plinthwave 3\" within 15 s"
 
 # The editor is a window the plug-in made on its own X connection inside the
@@ -176,7 +176,7 @@ open_presets_menu() { xdotool windowfocus "$host" sleep 0.2 key F10 sleep 0.3 ke
 open_presets_menu
 xdotool key Down sleep 0.3 key Return
 dialog=""
-find_dialog() { dialog=$(xdotool search --onlyvisible --pid "$jalv_pid" --name '^Save Preset' 2>/dev/null | head -1); [ -n "$dialog" ]; }
+find_dialog() { dialog=$(xdotool search --all --onlyvisible --pid "$jalv_pid" --name '^Save Preset' 2>/dev/null | head -1); [ -n "$dialog" ]; }
 wait_until 50 find_dialog || fail "jalv's \"Save Preset...\" dialog did not open"
 xdotool windowfocus "$dialog" sleep 0.3 type "$preset_name"
 xdotool sleep 0.3 key Return

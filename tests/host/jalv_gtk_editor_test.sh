@@ -5,7 +5,8 @@
 # is a window of its own inside the host's at the editor's size and draws;
 # that a drag in the editor reaches the host as a parameter change; that a
 # change made by the host (loading a preset it saved through its own menu)
-# shows in the editor; and that closing the host's window ends jalv cleanly.
+# shows in the editor; that the host's window follows when the editor asks
+# for a larger size; and that closing the host's window ends jalv cleanly.
 # Every wait is bounded and the test stops what it started. Exits 77
 # (skipped) only when no X display is reachable or no JACK server can start.
 # With MRV_SCREENSHOT_DIR set, the screen at each step is saved there.
@@ -227,6 +228,25 @@ echo "Bass Gain's value area after the load differs in $to_raised pixels from th
     || fail "Bass Gain's value area looks nearly the same at $raised and $lowered"
 [ $((to_raised * 4)) -lt "$to_lowered" ] || fail "the editor does not show the value the host loaded"
 echo "the editor shows the host's change"
+
+# The editor's larger-window button (task button 17 at (462, 382) 24 x 22 in
+# params/ProductConstants.cpp) takes it to the next step, 120 %: 662 x 484 by
+# the window size rule. The editor asks the host through LV2's resize
+# feature, and the host's window follows.
+xdotool mousemove $((editor_x + 474)) $((editor_y + 393)) sleep 0.2 click 1 sleep 0.2 \
+    mousemove 0 $((editor_y + editor_height + 200))
+editor_width=662
+editor_height=484
+host_follows() {
+    find_editor && [ "$(geometry "$host" Width)" -eq "$editor_width" ] \
+        && [ "$(geometry "$host" Height)" -ge "$editor_height" ]
+}
+wait_until 50 host_follows \
+    || { xwininfo -tree -id "$host"; fail "the host's window did not follow the editor to ${editor_width}x${editor_height}"; }
+wait_until 50 editor_drawn || fail "the editor did not draw at ${editor_width}x${editor_height}"
+sleep 0.5
+shot larger
+echo "the host's window followed the editor to ${editor_width}x${editor_height}"
 
 # Closing the host's window as a window manager would.
 "$here/x_close_window.py" "$host" || fail "could not ask jalv's window to close"

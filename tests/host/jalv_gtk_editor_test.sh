@@ -139,6 +139,18 @@ gain_crop() {
 colours() { convert "$1" -format %k info:; }
 editor_drawn() { editor_crop "$workdir/editor.png" && [ "$(colours "$workdir/editor.png")" -gt 200 ]; }
 wait_until 100 editor_drawn || fail "the editor inside the host did not draw within 10 s"
+# The sidebar's display element (54 x 54 at (494, 64) in params/ProductConstants.cpp)
+# draws light lines on the dark sidebar: its count of light pixels at a zoom.
+display_light_pixels() {
+    local zoom=$1 side
+    side=$(awk -v z="$zoom" 'BEGIN { printf "%dx%d+%d+%d", 54 * z + 0.5, 54 * z + 0.5, 494 * z + 0.5, 64 * z + 0.5 }')
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$side"
+    grab "${w}x${h}+$((editor_x + x))+$((editor_y + y))" "$workdir/sidebar.png"
+    convert "$workdir/sidebar.png" -colorspace gray -threshold 40% -format '%[fx:round(mean*w*h)]' info:
+}
+display_drawn() { [ "$(display_light_pixels "$1")" -gt 100 ]; }
+wait_until 50 display_drawn 1 || fail "the editor's display drew nothing in its sidebar"
 sleep 0.5
 shot editor-open
 
@@ -244,6 +256,7 @@ host_follows() {
 wait_until 50 host_follows \
     || { xwininfo -tree -id "$host"; fail "the host's window did not follow the editor to ${editor_width}x${editor_height}"; }
 wait_until 50 editor_drawn || fail "the editor did not draw at ${editor_width}x${editor_height}"
+wait_until 30 display_drawn 1.2 || fail "the editor's display drew nothing in its sidebar at 120 %"
 sleep 0.5
 shot larger
 echo "the host's window followed the editor to ${editor_width}x${editor_height}"

@@ -221,6 +221,10 @@ void KelAudioProcessorEditor::paintPaneBackgrounds(int width, int height, float 
     mBackgroundSize[0] = width;
     mBackgroundSize[1] = height;
     mBackgroundScale = renderScale;
+    // The display keeps its canvases at the scale of its last forced frame:
+    // without this a new window size left it drawing at the old one, where the
+    // layers hide it.
+    mDisplayPanel->forceFrame = true;
     if (mPaneBackgroundImage.isValid() && mPaneBackgroundImage.getWidth() == width
         && mPaneBackgroundImage.getHeight() == height)
         mPaneBackgroundImage.clear(mPaneBackgroundImage.getBounds());

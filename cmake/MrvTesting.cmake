@@ -41,8 +41,12 @@ function(mrv_add_gtest name)
     endif()
     # Empty values would shift the property list, so only set what is there.
     set(properties TIMEOUT 600)
+    # Test discovery splits every list in its properties, so the labels are
+    # set by a script of their own that ctest reads after the discovered tests.
     if(labels)
-        list(APPEND properties LABELS "${labels}")
+        set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+        file(WRITE ${labels_script}
+             "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
     endif()
     if(environment)
         list(APPEND properties ENVIRONMENT "${environment}")
@@ -60,6 +64,9 @@ function(mrv_add_gtest name)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ${properties})
+    if(labels)
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+    endif()
 endfunction()
 
 find_package(benchmark REQUIRED)

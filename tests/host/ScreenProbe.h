@@ -1,0 +1,27 @@
+#pragma once
+// What a host sees of a plug-in's window on the X display without asking the
+// plug-in: the windows the plug-in put under the host's window, and what is
+// on screen there. A plug-in draws into X windows of its own (its framework
+// copy, its OpenGL context), so neither the host's components nor the
+// plug-in's hosted editor can tell whether it drew; the screen can.
+// Any thread; each call opens a connection of its own. Xlib stays out of this
+// header: its macros clash with the test framework's names.
+
+namespace mrvhost
+{
+struct WindowExtent
+{
+    int width = 0;
+    int height = 0;
+};
+
+// The size of the deepest mapped window under `window` (an X window id, e.g.
+// a JUCE peer's native handle): the plug-in's own, innermost in the nesting
+// the host and the plug-in's framework build around it. Zero without a
+// display or when nothing is mapped there.
+WindowExtent innermostWindow(unsigned long window);
+
+// How many different colours the screen shows inside `window`, children
+// included, counted up to `limit`; 0 without a display or while unmapped.
+int distinctColoursShown(unsigned long window, int limit = 64);
+} // namespace mrvhost

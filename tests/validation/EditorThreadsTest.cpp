@@ -1,0 +1,118 @@
+// The processor with its editor open, as a host runs them: blocks on an audio
+// thread, parameters moved and the state saved on the message thread, which
+// also runs the editor's timer, and the editor's render thread compositing;
+// the window is closed and opened again while the audio runs. In the plain
+// build every block runs under the real-time sanitizer; the thread-sanitizer
+// build checks what the three threads share.
+#include "BareXDisplay.h"
+#include "HostAudioThread.h"
+#include "KelAudioProcessor.h"
+#include "KelAudioProcessorEditor.h"
+#include "MessageLoop.h"
+#include "ParameterIndex.h"
+#include "RealtimeSanitizer.h"
+#include "TemporaryPreferenceFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+using namespace ParameterIndex;
+
+class EditorThreads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!display().available())
+            GTEST_SKIP() << "no X display";
+        processor.setRateAndBufferSizeDetails(kRate, kBlock);
+        processor.prepareToPlay(kRate, kBlock);
+    }
+
+    // Opened on the desktop, as a host shows it; null when it never drew.
+    std::unique_ptr<KelAudioProcessorEditor> openRenderingEditor()
+    {
+        auto editor = std::make_unique<KelAudioProcessorEditor>(processor);
+        editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible(true);
+        const bool drew = mrvtest::dispatchUntil([&] {
+            editor->glContext().triggerRepaint();
+            return editor->renderState() == KelAudioProcessorEditor::rendering;
+        });
+        return drew ? std::move(editor) : nullptr;
+    }
+
+    // Moves parameters from the message thread for `duration`, saving and
+    // restoring the state now and then, with the message loop (the editor's
+    // timer) running between the moves.
+    void moveParameters(std::chrono::milliseconds duration, KelAudioProcessorEditor& editor)
+    {
+        std::uniform_int_distribution<int> index(0, numParameters - 1);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        const auto end = std::chrono::steady_clock::now() + duration;
+        for (int turn = 0; std::chrono::steady_clock::now() < end; ++turn)
+        {
+            if (const int i = index(random); i != hqMode)
+            {
+                auto* parameter = processor.mParameters[size_t(i)];
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost(value(random));
+                parameter->endChangeGesture();
+            }
+            if (turn % 20 == 0)
+            {
+                juce::MemoryBlock state;
+                processor.getStateInformation(state);
+                processor.setStateInformation(state.getData(), int(state.getSize()));
+            }
+            editor.glContext().triggerRepaint();
+            mrvtest::dispatchUntil([deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5)] {
+                return std::chrono::steady_clock::now() >= deadline;
+            });
+        }
+    }
+
+    static BareXDisplay& display()
+    {
+        static BareXDisplay bare;
+        return bare;
+    }
+
+    TemporaryPreferenceFolder preferenceFolder;
+    juce::ScopedJuceInitialiser_GUI juce;
+    KelAudioProcessor processor;
+    std::mt19937 random{11};
+};
+
+TEST_F(EditorThreads, AudioStaysCleanWhileTheEditorRendersClosesAndReopens)
+{
+    mrvtest::HostAudioThread audio(kRate, kBlock, [this](juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) {
+        mrvtest::RealtimeScope realtime;
+        processor.processBlock(block, midi);
+    });
+
+    for (int window = 0; window < 2; ++window)
+    {
+        SCOPED_TRACE("window " + std::to_string(window));
+        auto editor = openRenderingEditor();
+        ASSERT_NE(editor, nullptr);
+        const int before = audio.blocks();
+        moveParameters(std::chrono::milliseconds(1500), *editor);
+        EXPECT_GT(audio.blocks() - before, 50);
+        EXPECT_EQ(editor->renderState(), KelAudioProcessorEditor::rendering);
+        editor.reset();
+        mrvtest::dispatchPendingMessages();
+        EXPECT_TRUE(audio.waitForMoreBlocks(10));
+    }
+    audio.stop();
+    EXPECT_TRUE(audio.outputFinite());
+    EXPECT_GT(audio.outputPeak(), 0.01f);
+}
+} // namespace

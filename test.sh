@@ -14,11 +14,18 @@ tsan=build/tsan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMRV_LTO=OFF
 cmake --build "$build" -j "$jobs"
 
+# The sanitizer builds optimise lightly and keep only line tables: reports still
+# name file and line, and the builds cost about a fifth less.
+sanitizer_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+                 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
 # Threaded tests again under TSan; only tests flagged for it are built there.
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRV_SANITIZER=thread \
-      -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_flags[@]}" \
+      -DMRV_SANITIZER=thread -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF
 cmake --build "$tsan" -j "$jobs"
+# A display, since the editor's threads are among them.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$tsan" -j "$jobs" --output-on-failure --no-tests=ignore
 
 # Everything, with a display for the GUI-labelled tests.
@@ -27,7 +34,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 
 # libFuzzer harnesses for the parsers of outside input, in their own clang build.
 fuzz=build/fuzz
-cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_flags[@]}" \
       -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DMRV_FUZZ=ON \
       -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF -DMRV_BUILD_TESTS=OFF
 cmake --build "$fuzz" -j "$jobs" --target mrv_fuzzers

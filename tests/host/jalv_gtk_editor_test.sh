@@ -11,6 +11,7 @@
 # (skipped) only when no X display is reachable or no JACK server can start.
 # With MRV_SCREENSHOT_DIR set, the screen at each step is saved there.
 set -uo pipefail
+. "$(dirname "$0")/jack_dummy_server.sh"
 uri=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -38,11 +39,8 @@ workdir=$(mktemp -d)
 jackd_pid=""
 jalv_pid=""
 cleanup() {
-    [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null
-    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null
-    sleep 0.2
-    [ -n "$jalv_pid" ] && kill -9 "$jalv_pid" 2>/dev/null
-    [ -n "$jackd_pid" ] && kill -9 "$jackd_pid" 2>/dev/null
+    stop_gracefully "$jalv_pid"
+    stop_gracefully "$jackd_pid"
     rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -54,15 +52,7 @@ export XDG_DATA_HOME="${MRV_CONTENT_HOME:-$workdir/data}"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$workdir/jackd.log" 2>&1 &
-jackd_pid=$!
-up=0
-for _ in $(seq 50); do
-    if timeout 2 jack_lsp >/dev/null 2>&1; then up=1; break; fi
-    kill -0 "$jackd_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ "$up" -ne 1 ]; then
+if ! start_jack_dummy_server "$workdir/jackd.log"; then
     echo "SKIPPED: no JACK server could start here:"
     cat "$workdir/jackd.log"
     exit 77

@@ -5,6 +5,7 @@
 # input. Every wait is bounded and the test stops what it started. Exits 77
 # (skipped) when no JACK server can start here.
 set -uo pipefail
+. "$(dirname "$0")/jack_dummy_server.sh"
 uri=$1
 seconds=${MRV_JALV_SECONDS:-3}
 
@@ -15,26 +16,14 @@ workdir=$(mktemp -d)
 jackd_pid=""
 jalv_pid=""
 cleanup() {
-    [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null
-    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null
-    sleep 0.2
-    [ -n "$jalv_pid" ] && kill -9 "$jalv_pid" 2>/dev/null
-    [ -n "$jackd_pid" ] && kill -9 "$jackd_pid" 2>/dev/null
+    stop_gracefully "$jalv_pid"
+    stop_gracefully "$jackd_pid"
     exec 3>&- 2>/dev/null
     rm -rf "$workdir"
 }
 trap cleanup EXIT
 
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$workdir/jackd.log" 2>&1 &
-jackd_pid=$!
-
-up=0
-for _ in $(seq 50); do
-    if timeout 2 jack_lsp >/dev/null 2>&1; then up=1; break; fi
-    kill -0 "$jackd_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ "$up" -ne 1 ]; then
+if ! start_jack_dummy_server "$workdir/jackd.log"; then
     echo "SKIPPED: no JACK server could start here:"
     cat "$workdir/jackd.log"
     exit 77

@@ -62,7 +62,9 @@ float cutOrder(float slope)
     return order >= 1.0f ? std::min(order, 8.0f) : 1.0f;
 }
 
-// The bass and treble shelves in dB, scaled by the mix.
+// The bass and treble shelves in dB, scaled by the mix, as the chain's
+// formulas give them. The chain's FIR rounds off a knee sharper than it
+// resolves (a full slope below about 130 Hz); the curve keeps the knee asked for.
 float shelvesDb(const float* v, float f)
 {
     float gain = 1.0f;

@@ -1,7 +1,7 @@
 // Pictures of the slider thumb on both panels: the upright thumb of a
 // vertical track, the thumb of a horizontal track tilted by -44 degrees with
-// its text, and a value text wider than the thumb clipped to the thumb's
-// rounded outline. Tolerance as for the other control pictures.
+// its text, and a value text wider than the thumb set smaller to fit inside
+// it, sign included. Tolerance as for the other control pictures.
 #include "ControlFixture.h"
 #include "ControlPicture.h"
 #include "GoldenImage.h"

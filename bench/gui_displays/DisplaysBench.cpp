@@ -3,8 +3,9 @@
 // advance) and the redraw of its dirty layers composited onto its canvas, as
 // the scene's compositing does each frame the element asks for it. Also the
 // scene's own per-frame work: the mirrored values with a change in flight;
-// the product display's whole frame (a gain dragged and an audio block
-// metered every frame, every element drawn); and the response model.
+// the product display's whole frame against the 60 fps budget (a gain
+// dragged, audio blocks through the DSP host's meter hub, every element
+// drawn); and the response model.
 
 #include "KelSketchAbstract.h"
 #include "MRV0417KelSketch.h"
@@ -12,6 +13,7 @@
 #include "ParameterIndex.h"
 #include "ParameterTable.h"
 #include "MRVAudioBufferMeter.h"
+#include "MRVPublicDSP.h"
 #include "MRVFreqResp.h"
 #include "MRVIRMeter.h"
 #include "MRVLevelMeter.h"
@@ -141,17 +143,30 @@ void sceneFrame(benchmark::State& state)
 }
 BENCHMARK(sceneFrame)->Unit(benchmark::kMicrosecond);
 
-// The product display at 60 fps with "Bass Gain" being dragged and a
-// 512-sample block metered each frame: the curve model, every element
-// advanced and every drawn element redrawn onto its canvas.
+// The product display at 60 fps against its 16.7 ms budget: "Bass Gain"
+// dragged, and the DSP host fed 800 samples of a sine per frame (1/60 s at
+// 48 kHz) so its own meter hub carries fresh audio blocks and, as the bass
+// shelf moves, new kernels for the impulse view. Counted: the hub's delivery,
+// the curve model, every element advanced and every drawn element redrawn
+// onto its canvas; the DSP's processing is not the display's and is left out.
 void productDisplayFrame(benchmark::State& state)
 {
-    MRV0417KelSketch sketch(SketchConfig{722, 404, false}, DisplaySetup{48000.0, 2, 512}, nullptr);
+    constexpr unsigned block = 400, blocksPerFrame = 2;
+    MRVAbstractDSP::HostConfig config;
+    config.maxBlockSize = int(block);
+    config.sampleRate = 48000.0;
+    config.numInputChannels = config.numOutputChannels = 2;
+    MRVPublicDSP host(config, false);
+    MeterMessaging& hub = *host.getActiveChain()->getMeterHub();
+    MRV0417KelSketch sketch(SketchConfig{722, 404, false}, DisplaySetup{48000.0, 2, int(block)}, &hub);
+    hub.open();
     sketch.advancedPaneOpen = true;
     ParameterPairs pairs;
+    std::vector<float> plain(24);
     for (int i = 0; i < 24; ++i)
     {
-        const float n = plainToNormalised(i, parameterTable[size_t(i)].defaultValue);
+        plain[size_t(i)] = parameterTable[size_t(i)].defaultValue;
+        const float n = plainToNormalised(i, plain[size_t(i)]);
         pairs[size_t(i)] = packValuePair({n, n});
     }
     sketch.updateParameterValues(true, pairs);
@@ -159,21 +174,36 @@ void productDisplayFrame(benchmark::State& state)
     std::vector<std::unique_ptr<ElementCanvas>> canvases;
     for (const auto& element : sketch.drawList)
         canvases.push_back(std::make_unique<ElementCanvas>(*element, scaleOf(state)));
-    SharedMeterTypes::MRVAudioBufferMeter<float> block(2, 512);
-    block.numSamples = 512;
+
+    std::vector<float> in(block), outL(block), outR(block);
+    MRVChannelBuffer<float> input(2), output(2);
+    uint64_t phase = 0;
     int frame = 0;
     for (auto _ : state)
     {
         const float value = 0.5f + 0.4f * std::sin(0.05f * float(frame++));
+        state.PauseTiming();
+        plain[ParameterIndex::bassGain] = normalisedToPlain(ParameterIndex::bassGain, value);
+        for (unsigned b = 0; b < blocksPerFrame; ++b)
+        {
+            for (unsigned i = 0; i < block; ++i)
+                in[i] = 0.3f * std::sin(0.13f * float(phase++));
+            input.mChannels = {in.data(), in.data()};
+            output.mChannels = {outL.data(), outR.data()};
+            for (unsigned p = 0; p < 24; ++p)
+                host.setParameter(p, plain[p], false);
+            host.processBlock(input, output, block);
+        }
+        state.ResumeTiming();
+        hub.deliverPending();
         pairs[ParameterIndex::bassGain] = packValuePair({value, value});
-        block.buffer.getChannel(0)[100] = value;
-        sketch.outputMeter->receive(block);
         sketch.updateParameterValues(true, pairs);
         sketch.renderFrame(false);
         for (size_t e = 0; e < canvases.size(); ++e)
             canvases[e]->draw(*sketch.drawList[e]);
         sketch.advanceTransition();
     }
+    state.counters["budget_ms"] = 1000.0 / 60.0;
 }
 BENCHMARK(productDisplayFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 

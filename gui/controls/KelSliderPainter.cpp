@@ -1,5 +1,5 @@
 // The drawing of KelSlider's thumb: a soft shadow, the accent body and the
-// value text, clipped to the thumb when wider than it, all in the thumb's
+// value text, set smaller when wider than the thumb, all in the thumb's
 // frame (tilted on horizontal tracks); the outlined, pop-up and edge-line
 // styles vary the three. Render thread; reads the atomic thumb rectangle and
 // show-text flag, the pushed painter data and the constant track.
@@ -13,10 +13,14 @@
 #include "core/SkRRect.h"
 #include "effects/SkBlurMask.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int outlinedBodyColourId = 0x300000b;
 constexpr U8CPU outlinedAlpha = 0xbf;
+// Space kept on each side of a value text that had to be set smaller.
+constexpr float fittedTextInset = 2.0f;
 
 struct Shadow
 {
@@ -114,10 +118,16 @@ void KelSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
         }
         else
         {
-            if (textWidth > rect.width())
+            // A text wider than the thumb is set smaller to fit, centred: clipped,
+            // "-15.0 dB" would read as "15.0 dB".
+            const float room = rect.width() - 2 * fittedTextInset;
+            if (textWidth > room && textWidth > 0)
             {
-                canvas->clipRRect(body, true);
-                canvas->translate(-(textWidth - rect.width()) / 2, 0);
+                const SkRect ink = getTextBlockBounds(block, rect.x(), rect.y(), rect.width(), rect.height());
+                const float scale = std::max(0.0f, room) / textWidth;
+                canvas->translate(rect.centerX(), ink.centerY());
+                canvas->scale(scale, scale);
+                canvas->translate(-ink.centerX(), -ink.centerY());
             }
             drawTextBlock(block, rect.x(), rect.y(), rect.width(), rect.height(), 1.0f, canvas);
         }

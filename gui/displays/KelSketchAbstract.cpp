@@ -124,10 +124,13 @@ void KelSketchAbstract::applyParameterActivity(const std::map<int, std::map<int,
 {
     for (const auto& [elementId, parameters] : activity)
     {
-        const bool active = std::any_of(parameters.begin(), parameters.end(), [](const auto& p) { return p.second; });
+        // A parameter's listed value switches its elements off ("Master On/Off"
+        // at Off dims the thumbnail and the impulse view); at rest they are lit.
+        const bool switchedOff =
+            std::any_of(parameters.begin(), parameters.end(), [](const auto& p) { return p.second; });
         for (const auto& element : elements)
             if (element->id == elementId)
-                element->setDimmedByParameters(!active);
+                element->setDimmedByParameters(switchedOff);
     }
 }
 

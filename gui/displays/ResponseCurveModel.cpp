@@ -1,42 +1,27 @@
 #include "ResponseCurveModel.h"
 
+#include "MRVAirTable.h"
 #include "ParameterIndex.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace ResponseCurveFormulas
 {
-const std::array<float, 64> airTable{
-    -0.822113f, -1.24773f, -1.35209f, -1.37422f, -1.38594f, -1.40713f, -1.43996f, -1.47561f, -1.50563f, -1.53873f,
-    -1.56276f,  -1.55919f, -1.52575f, -1.50068f, -1.49389f, -1.4951f,  -1.50359f, -1.53356f, -1.59215f, -1.65874f,
-    -1.70185f,  -1.72194f, -1.74413f, -1.77089f, -1.78643f, -1.80202f, -1.84609f, -1.92759f, -2.02971f, -2.13779f,
-    -2.25572f,  -2.38002f, -2.50993f, -2.6175f,  -2.72153f, -2.84635f, -3.00089f, -3.18151f, -3.39503f, -3.64844f,
-    -3.93625f,  -4.24245f, -4.5614f,  -4.87807f, -5.21591f, -5.58023f, -5.98661f, -6.45479f, -6.98755f, -7.5837f,
-    -8.2491f,   -8.98924f, -9.78308f, -10.6172f, -11.533f,  -12.6065f, -13.9049f, -15.464f,  -17.4526f, -20.2374f,
-    -24.3952f,  -30.6241f, -38.8869f, -45.0f};
-
 namespace
 {
 constexpr float shelfExponentDivisor = 8.65617f; // 12 / ln 4: every 6 dB doubles the amplitude
 constexpr float shelfFloor = 1.584893e-5f;       // -96 dB
 
-// Linear interpolation in the table with the index clamped to its ends.
-float lookUpAir(float frequency)
+// The chain's air table, linearly interpolated, the position clamped to its ends.
+double lookUpAir(double frequency)
 {
-    const float index = std::clamp(frequency * airTableIndexPerHz, 0.0f, float(airTable.size() - 1));
-    const unsigned below = std::min(unsigned(index), unsigned(airTable.size() - 2));
-    return airTable[below] + (airTable[below + 1] - airTable[below]) * (index - float(below));
-}
-
-// Magnitudes above 15 dB approach 18 dB.
-float softLimit(float db)
-{
-    const float excess = std::abs(db) - 15.0f;
-    if (!(excess > 0.0f))
-        return db;
-    return std::copysign(15.0f + 3.0f * excess / (excess + 3.0f), db);
+    const double last = double(kMRVAirTableSize - 1);
+    const double position = std::clamp(frequency / kMRVAirTableStepHz, 0.0, last);
+    const unsigned below = std::min(unsigned(position), kMRVAirTableSize - 2);
+    return kMRVAirTable[below] + (kMRVAirTable[below + 1] - kMRVAirTable[below]) * (position - double(below));
 }
 } // namespace
 
@@ -50,11 +35,15 @@ float shelfGain(float f, float shelfFrequency, float gainDb, float slopePercent,
 
 float airDb(float f, float airPercent, float mixPercent)
 {
-    const float k = -(airPercent / 100.0f) * (mixPercent / 100.0f);
-    float db = lookUpAir(f) * k;
-    if (k > 0.0f)
-        db += 1.32f * k;
-    return softLimit(db);
+    const double k = -(double(airPercent) / 100.0) * (double(mixPercent) / 100.0);
+    double db = lookUpAir(double(f)) * k;
+    if (k > 0.0)
+        db += 1.32 * k;
+    // The chain limits lifts only, approaching 12 dB; cuts pass unlimited.
+    const double over = db - 9.0;
+    if (over > 0.0)
+        db = 9.0 + 3.0 * over / (over + 3.0);
+    return float(db);
 }
 } // namespace ResponseCurveFormulas
 
@@ -73,7 +62,9 @@ float cutOrder(float slope)
     return order >= 1.0f ? std::min(order, 8.0f) : 1.0f;
 }
 
-// The bass and treble shelves in dB, scaled by the mix.
+// The bass and treble shelves in dB, scaled by the mix, as the chain's
+// formulas give them. The chain's FIR rounds off a knee sharper than it
+// resolves (a full slope below about 130 Hz); the curve keeps the knee asked for.
 float shelvesDb(const float* v, float f)
 {
     float gain = 1.0f;
@@ -90,21 +81,25 @@ float shelvesDb(const float* v, float f)
     return std::log(gain) * dbPerNaturalLog * v[P::masterMix] / 100.0f;
 }
 
-// |H| of a cascade at one angle.
-double cascadeMagnitude(const MRVBiquadSection<double>* sections, unsigned count, double w)
+// One section's complex response where z^-1 = c1 - j s1 and z^-2 = c2 - j s2.
+std::complex<double> sectionResponse(const MRVBiquadSection<double>& q, double c1, double c2, double s1, double s2)
 {
-    const double c1 = std::cos(w), c2 = std::cos(2.0 * w), s1 = std::sin(w), s2 = std::sin(2.0 * w);
-    double magnitude = 1.0;
-    for (unsigned s = 0; s < count; ++s)
-    {
-        const auto& q = sections[s];
-        const double num = std::hypot(q.b0 + q.b1 * c1 + q.b2 * c2, q.b1 * s1 + q.b2 * s2);
-        const double den = std::hypot(q.a0 + q.a1 * c1 + q.a2 * c2, q.a1 * s1 + q.a2 * s2);
-        magnitude *= num / den;
-    }
-    return magnitude;
+    const std::complex<double> num(q.b0 + q.b1 * c1 + q.b2 * c2, -(q.b1 * s1 + q.b2 * s2));
+    const std::complex<double> den(q.a0 + q.a1 * c1 + q.a2 * c2, -(q.a1 * s1 + q.a2 * s2));
+    return num / den;
 }
 
+std::complex<double> cascadeResponse(const MRVBiquadSection<double>* sections, unsigned count, double w)
+{
+    const double c1 = std::cos(w), c2 = std::cos(2.0 * w), s1 = std::sin(w), s2 = std::sin(2.0 * w);
+    std::complex<double> h = 1.0;
+    for (unsigned s = 0; s < count; ++s)
+        h *= sectionResponse(sections[s], c1, c2, s1, s2);
+    return h;
+}
+
+// The chain runs the two whole orders around a fractional one side by side and
+// mixes their outputs, so their complex responses mix, not their magnitudes.
 float singleCutMagnitude(unsigned type, float cutoff, float slope, float f)
 {
     std::array<MRVBiquadSection<double>, ResponseCurveModel::maxSections> sections{};
@@ -112,12 +107,12 @@ float singleCutMagnitude(unsigned type, float cutoff, float slope, float f)
     const double w = 2.0 * std::numbers::pi * double(f) / cutRate;
     const auto at = [&](double wholeOrder) {
         const unsigned count = designBiquadCascade(sections.data(), type, false, cutRate, cutoff, 0.0, 0.0, wholeOrder);
-        return cascadeMagnitude(sections.data(), count, w);
+        return cascadeResponse(sections.data(), count, w);
     };
     const double below = std::floor(order);
     const double fraction = order - below;
-    const double first = at(below);
-    return float(fraction > 0.0 ? (1.0 - fraction) * first + fraction * at(below + 1.0) : first);
+    const std::complex<double> lower = at(below);
+    return float(std::abs(fraction > 0.0 ? lower + fraction * (at(below + 1.0) - lower) : lower));
 }
 } // namespace
 
@@ -138,11 +133,12 @@ ResponseCurveModel::ResponseCurveModel(const float* points, uint32_t count, floa
     : pointCount(count),
       sampleRate(rate),
       frequencies(count, true),
-      ceilOrderCurve(count, true),
       cosW(count, true),
       cos2W(count, true),
       sinW(count, true),
-      sin2W(count, true)
+      sin2W(count, true),
+      lowerRe(count, true),
+      lowerIm(count, true)
 {
     sections.fill(MRVBiquadSection<double>::identity());
     for (uint32_t i = 0; i < count; ++i)
@@ -156,20 +152,17 @@ ResponseCurveModel::ResponseCurveModel(const float* points, uint32_t count, floa
     }
 }
 
-void ResponseCurveModel::wholeOrderMagnitude(unsigned type, float cutoff, unsigned order, float* out)
+void ResponseCurveModel::wholeOrderResponse(unsigned type, float cutoff, unsigned order, double* re, double* im)
 {
     sectionCount = designBiquadCascade(sections.data(), type, false, double(sampleRate), double(cutoff), 0.0, 0.0,
                                        double(order));
-    std::fill_n(out, pointCount, 1.0f);
-    for (uint32_t s = 0; s < sectionCount; ++s)
+    for (uint32_t i = 0; i < pointCount; ++i)
     {
-        const auto& q = sections[s];
-        for (uint32_t i = 0; i < pointCount; ++i)
-        {
-            const double num = std::hypot(q.b0 + q.b1 * cosW[i] + q.b2 * cos2W[i], q.b1 * sinW[i] + q.b2 * sin2W[i]);
-            const double den = std::hypot(q.a0 + q.a1 * cosW[i] + q.a2 * cos2W[i], q.a1 * sinW[i] + q.a2 * sin2W[i]);
-            out[i] = float(out[i] * (num / den));
-        }
+        std::complex<double> h = 1.0;
+        for (uint32_t s = 0; s < sectionCount; ++s)
+            h *= sectionResponse(sections[s], cosW[i], cos2W[i], sinW[i], sin2W[i]);
+        re[i] = h.real();
+        im[i] = h.imag();
     }
 }
 
@@ -177,13 +170,27 @@ void ResponseCurveModel::cutMagnitude(unsigned type, float cutoff, float slopeOr
 {
     const float order = slopeOrder >= 1.0f ? std::min(slopeOrder, 8.0f) : 1.0f;
     const float below = std::floor(order);
-    const float fraction = order - below;
-    wholeOrderMagnitude(type, cutoff, unsigned(below), out);
-    if (fraction > 0.0f)
+    const double fraction = double(order - below);
+    double* re = lowerRe.data();
+    double* im = lowerIm.data();
+    wholeOrderResponse(type, cutoff, unsigned(below), re, im);
+    if (fraction == 0.0)
     {
-        wholeOrderMagnitude(type, cutoff, unsigned(below) + 1, ceilOrderCurve.data());
         for (uint32_t i = 0; i < pointCount; ++i)
-            out[i] += fraction * (ceilOrderCurve[i] - out[i]);
+            out[i] = float(std::hypot(re[i], im[i]));
+        return;
+    }
+    // The upper order's response goes through the cos/sin tables point by point
+    // into a mix with the lower one, so no second pair of arrays is needed.
+    sectionCount = designBiquadCascade(sections.data(), type, false, double(sampleRate), double(cutoff), 0.0, 0.0,
+                                       double(below) + 1.0);
+    for (uint32_t i = 0; i < pointCount; ++i)
+    {
+        std::complex<double> upper = 1.0;
+        for (uint32_t s = 0; s < sectionCount; ++s)
+            upper *= sectionResponse(sections[s], cosW[i], cos2W[i], sinW[i], sin2W[i]);
+        const std::complex<double> lower(re[i], im[i]);
+        out[i] = float(std::abs(lower + fraction * (upper - lower)));
     }
 }
 

@@ -1,15 +1,18 @@
 #pragma once
-// The product display's own model of the equaliser's magnitude response: the
-// bass and treble shelves, the "Master Air" curve from a coarse 64-point
-// table with a soft limit at 15 dB, and the low and high cuts as analytic
-// Butterworth magnitudes blended across fractional orders. The display
-// evaluates it over the response thumbnail's points each frame a parameter
-// moved; filterMagnitudeDb evaluates it at one frequency for a host's
-// response-curve query.
+// The product display's model of the equaliser's magnitude response, made to
+// follow what the chain does: the bass and treble shelves, the "Master Air"
+// curve read from the chain's own air table with the chain's soft limit on
+// lifts above 9 dB, and the low and high cuts as the chain's designed
+// Butterworth sections, a fractional order mixing the two whole orders'
+// complex responses as the chain mixes their outputs. The display evaluates it
+// over the response thumbnail's points each frame a parameter moved;
+// filterMagnitudeDb evaluates it at one frequency for a host's response-curve
+// query.
 //
 // Threads: a ResponseCurveModel belongs to the display (render thread);
 // filterMagnitudeDb touches no shared state and runs on any thread. Values
-// are the 24 plain parameter values in parameter-index order.
+// are the 24 plain parameter values in parameter-index order. Nothing
+// allocates after construction.
 
 #include "MRVArray.h"
 #include "MRVBiquadDesign.h"
@@ -41,23 +44,23 @@ public:
 
     uint32_t pointCount;
     float sampleRate;
-    MRVArray<float> frequencies, ceilOrderCurve;
+    MRVArray<float> frequencies;
     // Double: a cut far below the rate cancels to a few parts in a million near DC.
     MRVArray<double> cosW, cos2W, sinW, sin2W;
+    // The lower whole order's complex response while the upper one is evaluated.
+    MRVArray<double> lowerRe, lowerIm;
     uint32_t sectionCount = 0;
     std::array<MRVBiquadSection<double>, maxSections> sections;
 
 private:
-    void wholeOrderMagnitude(unsigned type, float cutoff, unsigned order, float* out);
+    // Designs a whole order and writes its complex response at each point into re, im.
+    void wholeOrderResponse(unsigned type, float cutoff, unsigned order, double* re, double* im);
 };
 
 namespace ResponseCurveFormulas
 {
 // Shelf gain, linear: the treble T or bass B of the display, before any reciprocal.
 float shelfGain(float frequency, float shelfFrequency, float gainDb, float slopePercent, bool treble);
-// Air in dB at one frequency for an air amount and a mix, with the 15 dB soft limit.
+// Air in dB at one frequency for an air amount and a mix, with the 9 dB soft limit on lifts.
 float airDb(float frequency, float airPercent, float mixPercent);
-// The 64-point air table, dB per unit of air amount at i × 22050 / 64 Hz.
-extern const std::array<float, 64> airTable;
-constexpr float airTableIndexPerHz = 0.0029024943f; // 64 / 22050
 } // namespace ResponseCurveFormulas

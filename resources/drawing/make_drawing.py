@@ -51,6 +51,10 @@ CONTROLS = {
     23: ((649, 382, 42, 21), (3, 3, 36, 15)),
 }
 TOGGLES = {1, 10, 20, 21}
+# Value areas that a display element draws into (the bass, treble and air
+# indicators and the output meter). The editor composites the controls' layers
+# over the display, so their wells belong to the pane background beneath it.
+UNDER_DISPLAY = {5, 8, 13, 15}
 BASIC_WIDTH, ADVANCED_WIDTH, HEIGHT = 552, 170, 404
 ADVANCED_X = 552
 
@@ -328,6 +332,9 @@ class Builder:
             {"fill": ["g", [[self.dark["sideTop"], [0, 0]], [self.dark["sideBottom"], [0, HEIGHT]]]]}),
             [491, 0, 61, HEIGHT]))
         elements.append(self.divider(490, 0, 1, HEIGHT))
+        for index in sorted(UNDER_DISPLAY):
+            x, y = CONTROLS[index][0][:2]
+            elements.append(self.value_well(index, x, y))
         return elements
 
     def advanced_background(self):
@@ -355,21 +362,26 @@ class Builder:
         # The band below is 10 high: smaller text, raised so that descenders stay inside.
         return [self.text("param-label", text, (ix, iy + ih - 1, iw, h - iy - ih), 8.5, 550, "quiet")]
 
+    def value_well(self, index, dx=0, dy=0):
+        """The well of a parameter's value area, moved by (dx, dy) from the control's origin."""
+        (cx, cy, w, h), (ix, iy, iw, ih) = CONTROLS[index]
+        # Tall value areas touch their neighbours; their wells keep a gap on each side.
+        inset = 6 if ih > iw or iw >= w else 0
+        well = Shape().rounded_rect(dx + ix + inset + 0.5, dy + iy + 0.5, iw - 2 * inset - 1, ih - 1, 3)
+        # An edge one unit wide on a half unit is one pixel at 100 % and two whole pixels at 200 %.
+        return self.element("value-well", well, self.paint(
+            {"fill": ["f", self.light["well"]], "stroke": [self.light["wellEdge"], 1]},
+            {"fill": ["f", self.dark["well"]], "stroke": [self.dark["wellEdge"], 1]}), [dx, dy, w, h])
+
     def parameter_background(self, index):
         (cx, cy, w, h), (ix, iy, iw, ih) = CONTROLS[index]
-        if index in TOGGLES:
+        if index in TOGGLES or index in UNDER_DISPLAY:
             return []
         if index == 0:
             ring = Shape().circle(w / 2, h / 2, iw / 2 + 0.5)
             return [self.element("power-ring", ring, self.paint(
                 {"stroke": [self.light["panelEdge"], 1]}, {"stroke": [self.dark["panelEdge"], 1]}), [0, 0, w, h])]
-        # Tall value areas touch their neighbours; their wells keep a gap on each side.
-        inset = 6 if ih > iw or iw >= w else 0
-        well = Shape().rounded_rect(ix + inset + 0.5, iy + 0.5, iw - 2 * inset - 1, ih - 1, 3)
-        # An edge one unit wide on a half unit is one pixel at 100 % and two whole pixels at 200 %.
-        return [self.element("value-well", well, self.paint(
-            {"fill": ["f", self.light["well"]], "stroke": [self.light["wellEdge"], 1]},
-            {"fill": ["f", self.dark["well"]], "stroke": [self.dark["wellEdge"], 1]}), [0, 0, w, h])]
+        return [self.value_well(index)]
 
     def headphones(self):
         """A headphones pictogram, 18 wide in a box 26 high from (0, 0)."""

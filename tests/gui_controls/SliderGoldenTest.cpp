@@ -1,7 +1,7 @@
 // Pictures of the slider thumb on both panels: the upright thumb of a
 // vertical track, the thumb of a horizontal track tilted by -44 degrees with
-// its text, and a value text wider than the thumb clipped to the thumb's
-// rounded outline. Tolerance as for the other control pictures.
+// its text, and a value text wider than the thumb set smaller to fit inside
+// it, sign included. Tolerance as for the other control pictures.
 #include "ControlFixture.h"
 #include "ControlPicture.h"
 #include "GoldenImage.h"
@@ -54,17 +54,45 @@ TEST_F(SliderGoldens, UprightAndTiltedThumbsInLightAndDark)
     expectGolden("slider-bassfreq-dark", *slider(bassFreq, 200, 1), 1);
 }
 
-TEST_F(SliderGoldens, AWideValueTextIsClippedToTheThumb)
+// The value text's ink in an upright thumb: the first and last columns inside
+// the thumb's body holding a light pixel (the value is white on the accent,
+// its unit white at 60 %).
+static std::pair<int, int> inkColumns(const mrvtest::ControlPicture& p, const SkRect& thumb, float left)
+{
+    int first = p.width, last = -1;
+    for (int y = int(thumb.top()) + 4; y < int(thumb.bottom()) - 4; ++y)
+        for (int x = int(left) + 1; x < int(left + thumb.width()) - 1; ++x)
+        {
+            const uint32_t c = p.at(x, y);
+            if ((c & 0xff) > 0x98 && (c >> 8 & 0xff) > 0x98 && (c >> 16 & 0xff) > 0x98)
+                first = std::min(first, x), last = std::max(last, x);
+        }
+    return {first, last};
+}
+
+TEST_F(SliderGoldens, AWideValueTextIsSetSmallerToFitTheThumb)
 {
     auto wide = slider(masterGain, -95.5f, 0);
-    EXPECT_GT(textWidth(*wide), wide->thumbRect().width()) << "the picture must show a clipped text";
-    expectGolden("slider-mastergain-clipped", *wide, 0);
+    EXPECT_GT(textWidth(*wide), wide->thumbRect().width()) << "the picture must show a fitted text";
+    expectGolden("slider-mastergain-fitted", *wide, 0);
 
-    // Nothing of the text is drawn outside the thumb: beside it the picture is the panel alone.
-    const mrvtest::ControlPicture p = mrvtest::paintSettled(*wide);
-    const SkRect thumb = wide->thumbRect();
-    const float cx = wide->traits().valueArea.x + wide->traits().valueArea.width / 2;
-    const int y = int(thumb.centerY());
-    for (int x : {int(cx + thumb.width() / 2) + 4, int(cx - thumb.width() / 2) - 4})
-        EXPECT_LT(p.at(x, y) >> 24, 0x30u) << "x " << x; // at most the faint shadow
+    // Every value reads whole, minus sign included: the ink of a text wider
+    // than the thumb lies inside the thumb and spans nearly all of it.
+    struct Case
+    {
+        unsigned index;
+        float plain;
+    };
+    for (const Case c : {Case{bassGain, -15.0f}, Case{masterGain, -95.5f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.index << " at " << c.plain);
+        auto s = slider(c.index, c.plain, 0);
+        const float width = s->thumbRect().width();
+        ASSERT_GT(textWidth(*s), width);
+        const float left = s->traits().valueArea.x + s->traits().valueArea.width / 2 - width / 2;
+        const auto [first, last] = inkColumns(mrvtest::paintSettled(*s), s->thumbRect(), left);
+        EXPECT_GT(first, left + 1) << "the text reaches the thumb's left edge: its start is cut off";
+        EXPECT_LT(last, left + width - 1);
+        EXPECT_GE(last - first + 1, width - 7) << "the fitted text is no smaller than it must be";
+    }
 }

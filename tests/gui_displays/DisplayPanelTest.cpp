@@ -11,11 +11,13 @@
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
 #include "ParameterSteps.h"
+#include "ParameterTable.h"
 #include "ParameterTestProcessor.h"
 #include "SharedMeterTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -267,7 +269,7 @@ TEST_F(DisplayPanelTest, ValuePairsReachTheDisplayWhenMarkedChanged)
 TEST_F(DisplayPanelTest, ElementStatesDimElementsOnNewDisplaysToo)
 {
     panel.setHostConfig(validRecord());
-    panel.setElementParameterState(thumbnailId, P::masterOnOff, false);
+    panel.setElementParameterState(thumbnailId, P::masterOnOff, true);
     EXPECT_FALSE(panel.display->responseThumbnail->dimmedByParameters) << "not before the frame";
     panel.prepareFrame(0);
     EXPECT_TRUE(panel.display->responseThumbnail->dimmedByParameters);
@@ -275,9 +277,35 @@ TEST_F(DisplayPanelTest, ElementStatesDimElementsOnNewDisplaysToo)
     panel.setHostConfig(validRecord(nullptr, 44100.0));
     EXPECT_TRUE(panel.display->responseThumbnail->dimmedByParameters) << "a new display takes the newest states";
 
-    panel.setElementParameterState(thumbnailId, P::masterOnOff, true);
+    panel.setElementParameterState(thumbnailId, P::masterOnOff, false);
     panel.prepareFrame(0);
     EXPECT_FALSE(panel.display->responseThumbnail->dimmedByParameters);
+}
+
+// The states the editor sends for "Master On/Off" (whether its plain value is
+// listed for the element in the parameter table): On, its resting value,
+// leaves the thumbnail and the impulse view lit, Off dims both.
+TEST_F(DisplayPanelTest, MasterOffDimsTheThumbnailAndImpulseViewAndOnLightsThem)
+{
+    panel.setHostConfig(validRecord());
+    const ParameterSpec& master = parameterSpec(P::masterOnOff);
+    ASSERT_FALSE(master.elementTargets.empty());
+    const auto send = [&](float plain) {
+        const auto listed = master.elementStateWhen.find(plain);
+        for (int32_t element : master.elementTargets)
+            panel.setElementParameterState(element, P::masterOnOff,
+                                           listed != master.elementStateWhen.end()
+                                               && std::count(listed->second.begin(), listed->second.end(), element));
+        panel.prepareFrame(0);
+    };
+    for (const float plain : {master.defaultValue, 0.0f, 1.0f})
+    {
+        SCOPED_TRACE(plain);
+        send(plain);
+        const bool off = plain == 0.0f;
+        EXPECT_EQ(panel.display->responseThumbnail->dimmed, off);
+        EXPECT_EQ(panel.display->impulseView->dimmed, off);
+    }
 }
 
 TEST_F(DisplayPanelTest, ADragIsOneHostGestureWithSnappedValues)

@@ -11,3 +11,9 @@ mrv_add_gtest(mrv_gui_display_panel_gl_test
     LIBS mrv::gui_display_panel mrv::gui_displays mrv::gui_core mrv::juce_runtime OpenGL::OpenGL OpenGL::GLX X11::X11
     GUI)
 mrv_use_golden_images(mrv_gui_display_panel_gl_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)
+
+# The pane background, an element's bar and the control over it, laid on one
+# another in the editor's order.
+mrv_add_gtest(mrv_gui_display_layers_test
+    SOURCES LayersOverDisplayTest.cpp
+    LIBS mrv::gui_display_panel mrv::gui_displays mrv::gui_controls mrv::gui_core mrv::juce_runtime)

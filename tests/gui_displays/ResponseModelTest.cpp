@@ -1,10 +1,11 @@
 // The display's response model: against a double-precision evaluation of its
-// formulas written here (shelves, the coarse air table with its soft limit,
-// bilinear Butterworth cuts from their closed form, magnitude blends of
-// fractional orders), and against the magnitude response of the DSP host
-// itself, measured as an impulse through MRVPublicDSP and a plain DFT: the
-// curve the user sees is the sound they get.
+// formulas written here (shelves, the chain's air table with its soft limit on
+// lifts, bilinear Butterworth cuts from their analog prototype's poles, complex
+// mixes of fractional orders), and against the magnitude response of the DSP
+// host itself, measured as an impulse through MRVPublicDSP and a plain DFT:
+// the curve the user sees is the sound they get.
 #include "HostConfigs.h"
+#include "MRVAirTable.h"
 #include "MRVPublicDSP.h"
 #include "ParameterIndex.h"
 #include "DspParameterInfo.h"
@@ -59,33 +60,36 @@ double shelfDb(double f, double freq, double gain, double slope, bool treble)
 
 double airDb(double f, double air, double mix)
 {
-    const auto& table = ResponseCurveFormulas::airTable;
-    const double x = std::min(f * 64.0 / 22050.0, 63.0);
-    const size_t i = std::min(size_t(x), size_t(62));
-    const double t = table[i] + (table[i + 1] - table[i]) * (x - double(i));
+    const double x = std::min(f / kMRVAirTableStepHz, double(kMRVAirTableSize - 1));
+    const size_t i = std::min(size_t(x), size_t(kMRVAirTableSize - 2));
+    const double t = kMRVAirTable[i] + (kMRVAirTable[i + 1] - kMRVAirTable[i]) * (x - double(i));
     const double k = -air / 100.0 * mix / 100.0;
     double v = t * k + (k > 0 ? 1.32 * k : 0.0);
-    if (std::abs(v) > 15.0)
-    {
-        const double e = std::abs(v) - 15.0;
-        v = std::copysign(15.0 + 3.0 * e / (e + 3.0), v);
-    }
+    if (v > 9.0)
+        v = 9.0 + 3.0 * (v - 9.0) / (v - 9.0 + 3.0);
     return v;
 }
 
-// |H| of a bilinear Butterworth of a whole order: 1 / sqrt(1 + r^(2n)), r the prewarped ratio.
-double butterworth(bool highPass, int order, double fc, double f, double rate)
+// A bilinear Butterworth of a whole order: the analog prototype's poles on the
+// unit circle, evaluated at the prewarped frequency ratio r (s = j r, or 1 / s
+// for a high-pass).
+std::complex<double> butterworth(bool highPass, int order, double fc, double f, double rate)
 {
     const double r = std::tan(std::numbers::pi * f / rate) / std::tan(std::numbers::pi * std::min(fc, 0.495 * rate) / rate);
-    return 1.0 / std::sqrt(1.0 + std::pow(highPass ? 1.0 / r : r, 2.0 * order));
+    const std::complex<double> s(0.0, highPass ? -1.0 / r : r);
+    std::complex<double> h = 1.0;
+    for (int k = 0; k < order; ++k)
+        h /= s - std::polar(1.0, std::numbers::pi * double(2 * k + order + 1) / double(2 * order));
+    return h;
 }
 
+// A fractional order mixes the neighbouring whole orders' outputs.
 double cut(bool highPass, double fc, double slope, double f, double rate)
 {
     const double order = std::clamp(slope / 6.0, 1.0, 8.0);
     const double below = std::floor(order), d = order - below;
-    const double first = butterworth(highPass, int(below), fc, f, rate);
-    return d > 0 ? (1 - d) * first + d * butterworth(highPass, int(below) + 1, fc, f, rate) : first;
+    const std::complex<double> first = butterworth(highPass, int(below), fc, f, rate);
+    return std::abs(d > 0 ? (1 - d) * first + d * butterworth(highPass, int(below) + 1, fc, f, rate) : first);
 }
 
 // The model's formulas at one frequency; cuts designed at cutRate.
@@ -206,17 +210,22 @@ const std::vector<Setting>& agreementSettings()
         {"everything", {{P::bassGain, 6}, {P::trebleGain, -4}, {P::masterAir, 25}, {P::lowCutOn, 1},
                         {P::lowCutFreq, 40}, {P::lowCutSlope, 24}, {P::highCutOn, 1}, {P::highCutFreq, 15000},
                         {P::highCutSlope, 12}}},
+        {"low cut 27", {{P::lowCutOn, 1}, {P::lowCutFreq, 300}, {P::lowCutSlope, 27}}},
+        {"high cut 9", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 9}}},
+        {"high cut 45", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 45}}},
+        {"air +100", {{P::masterAir, 100}}},
+        {"air -100", {{P::masterAir, -100}}},
+        {"air -60", {{P::masterAir, -60}}},
+        {"mix -200 air 100", {{P::masterMix, -200}, {P::masterAir, 100}}},
+        {"mix 200 air 100", {{P::masterMix, 200}, {P::masterAir, 100}}},
     };
     return settings;
 }
 
-// Where the chain and the display's formulas part by more than 0.5 dB: a
-// fractional cut slope (the chain mixes the two orders' outputs, the model
-// their magnitudes: up to 1.7 dB near the cutoff), a large air amount (the
-// model's 64-point table lies up to 0.88 dB per unit of amount off the chain's
-// below 250 Hz and above 15 kHz, and the model soft-limits magnitudes above
-// 15 dB where the chain limits lifts above 9 dB and leaves cuts alone), and a
-// steep shelf below 130 Hz in the standard mode, finer than its FIR resolves.
+// Where the chain and the model still part by more than 0.5 dB: a steep bass
+// shelf below about 130 Hz. The chain's minimum-phase FIR (2048 taps at 48 kHz
+// under a falling Kaiser half-window, beta 30) cannot resolve a knee that
+// sharp, so it rounds it off; the model draws the shelf the formula asks for.
 // Each is pinned at what it is now (worst chain - curve in dB, 48 kHz, plus
 // 0.1 dB), so the gap is known and cannot grow unseen.
 struct Departure
@@ -228,14 +237,6 @@ struct Departure
 const std::vector<Departure>& knownDepartures()
 {
     static const std::vector<Departure> departures{
-        {{"low cut 27", {{P::lowCutOn, 1}, {P::lowCutFreq, 300}, {P::lowCutSlope, 27}}}, 1.60},
-        {{"high cut 9", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 9}}}, 1.75},
-        {{"high cut 45", {{P::highCutOn, 1}, {P::highCutFreq, 3000}, {P::highCutSlope, 45}}}, 1.59},
-        {{"air +100", {{P::masterAir, 100}}}, 5.46},
-        {{"air -100", {{P::masterAir, -100}}}, 0.87},
-        {{"air -60", {{P::masterAir, -60}}}, 0.70},
-        {{"mix -200 air 100", {{P::masterMix, -200}, {P::masterAir, 100}}}, 15.17},
-        {{"mix 200 air 100", {{P::masterMix, 200}, {P::masterAir, 100}}}, 5.96},
         {{"bass 15 slope 100 at 120 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 120}}}, 0.62},
         {{"bass 15 slope 100 at 60 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 60}}}, 1.56},
     };
@@ -275,18 +276,25 @@ TEST(ResponseModel, CurveAndSingleFrequencyFollowTheFormulas)
     }
 }
 
-// Fractional slopes blend the neighbouring whole orders' magnitudes; the shelf
+// A fractional slope mixes the neighbouring whole orders' complex responses,
+// as the chain mixes their outputs: near the cutoff the two orders' phases
+// part, so the mix dips well below the mean of their magnitudes. The shelf
 // peak is what sets the thumbnail's range; the switches' smoothed values fade a cut.
-TEST(ResponseModel, OrderBlendPeakAndSwitchFade)
+TEST(ResponseModel, OrderMixPeakAndSwitchFade)
 {
     const std::vector<float> f = checkFrequencies();
     ResponseCurveModel model(f.data(), uint32_t(f.size()), 48000.0f);
-    std::vector<float> blend(f.size()), four(f.size()), five(f.size());
-    model.cutMagnitude(1, 500.0f, 4.5f, blend.data());
+    std::vector<float> mix(f.size()), four(f.size()), five(f.size());
+    model.cutMagnitude(1, 500.0f, 4.5f, mix.data());
     model.cutMagnitude(1, 500.0f, 4.0f, four.data());
     model.cutMagnitude(1, 500.0f, 5.0f, five.data());
+    double widest = 0;
     for (size_t i = 0; i < f.size(); ++i)
-        EXPECT_NEAR(blend[i], 0.5f * (four[i] + five[i]), 1e-6f) << f[i];
+    {
+        EXPECT_NEAR(mix[i], cut(true, 500, 27, f[i], 48000), 1e-5) << f[i];
+        widest = std::max(widest, 20 * std::log10(0.5 * (four[i] + five[i]) / mix[i]));
+    }
+    EXPECT_GT(widest, 1.0);
 
     std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
     Values v = defaults();
@@ -299,7 +307,7 @@ TEST(ResponseModel, OrderBlendPeakAndSwitchFade)
     half[P::highCutOn] = 0.5f;
     half[P::highCutFreq] = 1000;
     model.evaluate(half.data(), curve.data(), scratch.data(), highCut.data());
-    const double full = butterworth(false, 4, 1000, 16000, 48000);
+    const double full = std::abs(butterworth(false, 4, 1000, 16000, 48000));
     const size_t at16k = size_t(std::find(f.begin(), f.end(), float(1000.0 * std::pow(2.0, 4.0))) - f.begin());
     ASSERT_LT(at16k, f.size());
     EXPECT_NEAR(curve[at16k], 20 * std::log10(0.5 * full + 0.5), 0.01);
@@ -353,7 +361,7 @@ TEST_P(ResponseAgreesWithChain, WithinHalfADecibel)
     }
 }
 
-TEST(ResponseDepartsFromChain, KnownDeparturesDoNotGrow)
+TEST(ResponseDepartsFromChain, SteepLowShelfDeparturesDoNotGrow)
 {
     constexpr double rate = 48000;
     const std::vector<float> f = checkFrequencies();

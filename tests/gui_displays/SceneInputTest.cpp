@@ -236,14 +236,16 @@ TEST_F(SceneTest, DestroyingTheDisplayEndsItsOpenGestures)
     EXPECT_EQ(gestures.size(), 2u) << "each gesture ends once";
 }
 
-TEST_F(SceneTest, ParameterActivityDimsElementsWithNoActiveParameter)
+TEST_F(SceneTest, ParameterActivityDimsTheElementsAParameterSwitchesOff)
 {
     scene.applyParameterActivity({{4, {{1, false}, {2, false}}}, {5, {{1, false}, {2, true}}}});
-    EXPECT_TRUE(sidebar->dimmed && sidebar->recomposite);
-    EXPECT_FALSE(impulse->dimmed || impulse->recomposite);
-    sidebar->setDimmed(true);
-    scene.applyParameterActivity({{4, {{1, true}}}});
-    EXPECT_TRUE(sidebar->dimmed) << "still dimmed by the element itself";
+    EXPECT_FALSE(sidebar->dimmed || sidebar->recomposite) << "no parameter switches it off";
+    EXPECT_TRUE(impulse->dimmed && impulse->recomposite);
+    impulse->setDimmed(true);
+    scene.applyParameterActivity({{5, {{2, false}}}});
+    EXPECT_TRUE(impulse->dimmed) << "still dimmed by the element itself";
+    impulse->setDimmed(false);
+    EXPECT_FALSE(impulse->dimmed);
 }
 
 TEST_F(SceneTest, ResetElementsAsksForAFullRedraw)

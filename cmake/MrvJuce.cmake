@@ -27,15 +27,25 @@ endfunction()
 #
 # The fuzz build (MRV_FUZZ) and the thread-sanitizer build, which host no
 # plug-in, need only what a processor is made of: no devices, no audio
-# utilities, no plug-in hosting.
+# utilities, no plug-in hosting. The fuzz build, being the one with
+# AddressSanitizer, also opens the editor window (its open/close cycles), so
+# it keeps OpenGL: MRV_JUCE_HAS_OPENGL says whether a program may use it.
 if(MRV_FUZZ OR MRV_SANITIZER STREQUAL "thread")
     set(MRV_JUCE_PROCESSOR_ONLY ON)
 else()
     set(MRV_JUCE_PROCESSOR_ONLY OFF)
 endif()
+if(MRV_JUCE_PROCESSOR_ONLY AND NOT MRV_FUZZ)
+    set(MRV_JUCE_HAS_OPENGL OFF)
+else()
+    set(MRV_JUCE_HAS_OPENGL ON)
+endif()
 add_library(mrv_juce_runtime STATIC EXCLUDE_FROM_ALL)
 if(MRV_JUCE_PROCESSOR_ONLY)
     target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_processors)
+    if(MRV_JUCE_HAS_OPENGL)
+        target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_opengl)
+    endif()
 else()
     # OpenGL for the editor's compositor and its tests (JUCE's juce::gl loader).
     target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_utils juce::juce_audio_processors juce::juce_opengl)

@@ -1,5 +1,7 @@
-// Fuzzes what the window does with clipboard text, the two places it reads
-// the clipboard: "Paste From Clipboard", which sets every parameter from a
+// Fuzzes what the window does with clipboard text, from the bytes another
+// program put there: the check that refuses text that is not well-formed
+// UTF-8 (the framework's string functions read past the end of such text),
+// then the two places that read the clipboard: "Paste From Clipboard", which sets every parameter from a
 // preset URL (any other text returns them to their defaults), and a paste
 // into a text field of the preset dialogs, which lays the text out with our
 // text layer. Nothing may throw or crash; the paste leaves every parameter
@@ -11,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "PassThroughDspHost.h"
 
+#include <ClipboardText.h>
 #include <KelAudioProcessor.h>
 #include <KelTextEditor.h>
 #include <PresetUrlPaste.h>
@@ -18,6 +21,7 @@
 #include "core/SkCanvas.h"
 #include "core/SkImageInfo.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -92,8 +96,14 @@ void pasteIntoTextField(const juce::String& pasted)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The clipboard hands its text over as a juce::String decoded from UTF-8.
-    const juce::String text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), int(size));
+    // The framework hands the clipboard's UTF-8 bytes over as a juce::String.
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const juce::String text = checkedClipboardText(juce::String::fromUTF8(bytes, int(size)));
+    const size_t untilNull = std::find(bytes, bytes + size, '\0') - bytes;
+    if (isWellFormedUtf8(bytes, untilNull))
+        FUZZ_CHECK(text == juce::String::fromUTF8(bytes, int(untilNull)));
+    else
+        FUZZ_CHECK(text.isEmpty());
     pasteAsPresetUrl(session().processor, text);
     pasteIntoTextField(text);
     return 0;

@@ -26,18 +26,17 @@ endfunction()
 # VST3 hosting switched on.
 #
 # The fuzz build (MRV_FUZZ) and the thread-sanitizer build, which host no
-# plug-in, need only what a processor is made of: no devices, no audio
-# utilities, no plug-in hosting. The thread-sanitizer build adds OpenGL for
-# its one editor test (the message, render and audio threads together).
+# plug-in, need only what a processor and its editor are made of: no devices, no audio
+# utilities, no plug-in hosting. Both keep OpenGL: the thread-sanitizer build
+# runs the editor's message, render and audio threads together, and the fuzz
+# build, being the one with AddressSanitizer, opens and closes the editor window.
 if(MRV_FUZZ OR MRV_SANITIZER STREQUAL "thread")
     set(MRV_JUCE_PROCESSOR_ONLY ON)
 else()
     set(MRV_JUCE_PROCESSOR_ONLY OFF)
 endif()
 add_library(mrv_juce_runtime STATIC EXCLUDE_FROM_ALL)
-if(MRV_FUZZ)
-    target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_processors)
-elseif(MRV_JUCE_PROCESSOR_ONLY)
+if(MRV_JUCE_PROCESSOR_ONLY)
     target_link_libraries(mrv_juce_runtime PRIVATE juce::juce_audio_processors juce::juce_opengl)
 else()
     # OpenGL for the editor's compositor and its tests (JUCE's juce::gl loader).

@@ -2,6 +2,8 @@
 
 #include "TextIndices.h"
 
+#include <ClipboardText.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -286,7 +288,7 @@ void KelTextEditor::paste()
 {
     if (mReadOnly)
         return;
-    const String text = SystemClipboard::getTextFromClipboard().trim();
+    const String text = readClipboardText().trim();
     if (text.isNotEmpty())
         insertTextAtCaret(text);
 }

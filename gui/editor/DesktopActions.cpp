@@ -1,5 +1,7 @@
 #include "DesktopActions.h"
 
+#include <ClipboardText.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -10,7 +12,7 @@ class FrameworkDesktopActions final : public DesktopActions
 public:
     void openInBrowser(const juce::URL& address) override { address.launchInDefaultBrowser(); }
     void copyToClipboard(const juce::String& text) override { juce::SystemClipboard::copyTextToClipboard(text); }
-    juce::String clipboardText() override { return juce::SystemClipboard::getTextFromClipboard(); }
+    juce::String clipboardText() override { return readClipboardText(); }
 };
 
 DesktopActions* replacement = nullptr;

@@ -12,6 +12,7 @@ target_sources(mrv_gui_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EditorTaskCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelAudioProcessorEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OpenGLAvailability.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetModalFactory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParameterControlFactory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditorInstall.cpp

@@ -4,6 +4,7 @@
 #include "ControlFocusTraverser.h"
 #include "EditorInputRules.h"
 #include "LanguageInEffect.h"
+#include "OpenGLAvailability.h"
 
 #include <ParameterTable.h>
 
@@ -46,6 +47,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
     juce::Desktop::getInstance().addFocusChangeListener(this);
     juce::Desktop::getInstance().addDarkModeSettingListener(this);
 
+    const OpenGLBitDepths depths;
     // Anything below may throw (a control's constructor, a checked look-up);
     // the desktop must then not keep a listener that is about to go away.
     try
@@ -96,7 +98,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mMidiMap = state.getMidiMap();
         mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};
 
-        juce::OpenGLPixelFormat pixelFormat(8, 8, 16, 0);
+        juce::OpenGLPixelFormat pixelFormat(depths.red, depths.alpha, depths.depth, depths.stencil);
         pixelFormat.multisamplingLevel = 4;
         mGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
         mGLContext.setRenderer(this);
@@ -115,7 +117,12 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         throw;
     }
 
-    mGLContext.attachTo(*this);
+    // A display without OpenGL is a failed render state from the start, as
+    // one whose version is too old: the window works without its drawing.
+    if (displayOffersOpenGL(depths))
+        mGLContext.attachTo(*this);
+    else
+        mRenderState = renderFailed;
     timerCallback();
     startTimer(timerPeriodMs);
 }

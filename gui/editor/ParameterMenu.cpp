@@ -3,6 +3,7 @@
 #include "KelAudioProcessorEditor.h"
 #include "MenuItemId.h"
 
+#include <ClipboardText.h>
 #include <KelPopupMenu.h>
 #include <ParameterTable.h>
 #include <ProductConstants.h>
@@ -87,7 +88,7 @@ ParameterMenuState readParameterMenuState(KelAudioProcessorEditor& editor, const
 {
     ParameterMenuState state;
     state.target = target;
-    state.pasteAvailable = isPresetUrlText(juce::SystemClipboard::getTextFromClipboard());
+    state.pasteAvailable = isPresetUrlText(readClipboardText());
 
     auto& processor = editor.processor();
     if (target.parameter.isValid())

@@ -12,8 +12,8 @@ mrv_add_gtest(mrv_gui_editor_menus_window_test
     GUI)
 
 # The window with its menus open, for screenshots under xvfb (with
-# XDG_DATA_HOME at ${MRV_INSTALLED_FONTS_DIR} for the installed faces). The
-# window needs OpenGL, which the sanitizer builds' JUCE leaves out.
+# XDG_DATA_HOME at ${MRV_INSTALLED_FONTS_DIR} for the installed faces); the
+# sanitizer builds have no use for it.
 if(NOT MRV_JUCE_PROCESSOR_ONLY)
     add_executable(mrv_menus_showcase MenuShowcase.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp)
     target_link_libraries(mrv_menus_showcase PRIVATE mrv::gui_editor mrv::juce_runtime X11::X11)

@@ -2,7 +2,8 @@
 # Builds and runs every test: installs what is missing, builds the tests
 # (without LTO), runs the thread-sanitizer subset, then all of CTest under a
 # virtual display, then the fuzz harnesses (clang): each replays its corpus and
-# regressions, then fuzzes for MRV_FUZZ_SECONDS seconds (60 by default).
+# regressions, then fuzzes for MRV_FUZZ_SECONDS seconds (60 by default); that
+# build also cycles the editor window under AddressSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -32,10 +33,13 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ts
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build" -j "$jobs" --output-on-failure
 
-# libFuzzer harnesses for the parsers of outside input, in their own clang build.
+# libFuzzer harnesses for the parsers of outside input, in their own clang build
+# with AddressSanitizer, which also opens and closes the editor window a hundred
+# times (label gui, so under a display).
 fuzz=build/fuzz
 cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_flags[@]}" \
       -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DMRV_FUZZ=ON \
       -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF -DMRV_BUILD_TESTS=OFF
 cmake --build "$fuzz" -j "$jobs" --target mrv_fuzzers
-ctest --test-dir "$fuzz" -j "$jobs" --output-on-failure
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$fuzz" -j "$jobs" --output-on-failure

@@ -35,7 +35,12 @@ function(mrv_use_juce_pch target)
             target_precompile_headers(${target} REUSE_FROM mrv_juce_pch_test)
         endif()
     else()
-        target_precompile_headers(${target} REUSE_FROM mrv_juce_pch_lib)
+        # A library that links JUCE's runtime itself sees its plug-in hosting,
+        # which the library holder's headers were compiled without.
+        get_target_property(links ${target} LINK_LIBRARIES)
+        if(NOT "mrv::juce_runtime" IN_LIST links AND NOT "mrv_juce_runtime" IN_LIST links)
+            target_precompile_headers(${target} REUSE_FROM mrv_juce_pch_lib)
+        endif()
     endif()
 endfunction()
 

@@ -9,6 +9,7 @@
 // per process, so each of those cases is a test of its own (CTest runs every
 // test in a process of its own).
 #include "EditorFixture.h"
+#include "ShownMenuWindow.h"
 
 #include <KeDrawingJSON.h>
 #include <KelFonts.h>
@@ -107,18 +108,9 @@ protected:
         // A menu closes at once while no window of the process has had the focus.
         editor.toFront(true);
         editor.showParameterMenu({4, 4}, nullptr);
-        EXPECT_TRUE(mrvtest::dispatchUntil([&] { return shownMenuWindow(editor) != nullptr; })) << "no menu opened";
+        EXPECT_TRUE(mrvtest::dispatchUntil([&] { return mrvtest::shownMenuWindow(editor) != nullptr; })) << "no menu opened";
         juce::PopupMenu::dismissAllActiveMenus();
         EXPECT_TRUE(mrvtest::dispatchUntil([&] { return editor.hitTest(5, 5); }));
-    }
-
-    static const juce::Component* shownMenuWindow(const KelAudioProcessorEditor& editor)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (juce::Component* c = desktop.getComponent(i); c != &editor && c->isVisible())
-                return c;
-        return nullptr;
     }
 
     fs::path installedPath(const char* relative) const { return preferenceFolder.data() / relative; }

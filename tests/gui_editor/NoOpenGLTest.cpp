@@ -10,6 +10,7 @@
 #include "KelAudioProcessorEditor.h"
 #include "MessageLoop.h"
 #include "PassThroughDspHost.h"
+#include "ShownMenuWindow.h"
 #include "TemporaryPreferenceFolder.h"
 
 #include <ParameterConversions.h>
@@ -36,15 +37,6 @@ protected:
         editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible(true);
         return editor;
-    }
-
-    static const juce::Component* shownMenuWindow(const KelAudioProcessorEditor& editor)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (juce::Component* c = desktop.getComponent(i); c != &editor && c->isVisible())
-                return c;
-        return nullptr;
     }
 
     // First: everything below connects to this server.
@@ -82,7 +74,7 @@ TEST_F(NoOpenGL, TheWindowReportsTheFailureLetsGoOfItsContextAndStillWorks)
 
     editor->toFront(true);
     editor->showParameterMenu({4, 4}, nullptr);
-    EXPECT_TRUE(mrvtest::dispatchUntil([&] { return shownMenuWindow(*editor) != nullptr; }));
+    EXPECT_TRUE(mrvtest::dispatchUntil([&] { return mrvtest::shownMenuWindow(*editor) != nullptr; }));
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE(mrvtest::dispatchUntil([&] { return editor->hitTest(5, 5); }));
 }

@@ -1,7 +1,8 @@
 # Sourced by the host test scripts: a JACK server with the dummy driver under
-# a name of the caller's (JACK_DEFAULT_SERVER), and a way to stop processes
-# that lets them end cleanly. A server killed outright leaves its entry in the
-# machine's JACK server registry, and once that fills no JACK server starts.
+# a name of the caller's (JACK_DEFAULT_SERVER), and ways to wait for processes
+# and to stop them that let them end cleanly. A server killed outright leaves
+# its entry in the machine's JACK server registry, and once that fills no JACK
+# server starts.
 
 # start_jack_dummy_server LOG: starts jackd into LOG, sets jackd_pid, and
 # returns 1 when no server answers within 5 s.
@@ -31,4 +32,13 @@ stop_gracefully() {
     done
     for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
     return 0
+}
+
+# wait_for_exit PID: returns 1 when the process is still running after 5 s.
+wait_for_exit() {
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
 }

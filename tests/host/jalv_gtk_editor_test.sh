@@ -253,11 +253,7 @@ echo "the host's window followed the editor to ${editor_width}x${editor_height}"
 
 # Closing the host's window as a window manager would.
 "$here/x_close_window.py" "$host" || fail "could not ask jalv's window to close"
-for _ in $(seq 50); do
-    kill -0 "$jalv_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$jalv_pid" 2>/dev/null && fail "jalv did not exit within 5 s of its window closing"
+wait_for_exit "$jalv_pid" || fail "jalv did not exit within 5 s of its window closing"
 wait "$jalv_pid"
 status=$?
 jalv_pid=""

@@ -105,11 +105,7 @@ jalv_output | grep -E "^${prefix}_p[0-9]+ = " | sort -u
 # Closing its input is how a console user ends jalv: it closes the plug-in
 # and exits 0.
 exec 3>&-
-for _ in $(seq 50); do
-    kill -0 "$jalv_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$jalv_pid" 2>/dev/null && fail "jalv did not exit within 5 s of its input closing"
+wait_for_exit "$jalv_pid" || fail "jalv did not exit within 5 s of its input closing"
 wait "$jalv_pid"
 status=$?
 jalv_pid=""

@@ -238,6 +238,10 @@ void KelAudioProcessorEditor::toggleMidiLearn()
 void KelAudioProcessorEditor::resized()
 {
     runAtCallbackBoundary([this] {
+        // A size other than the one asked for comes from the host (an LV2 host's
+        // resize, a host adjusting our request): the layout scales to fill it.
+        if (getWidth() != mRequestedWidth || getHeight() != mRequestedHeight)
+            followHostSize(windowSizeRequest(mAdvancedPaneOpen, float(mPrefs.uiScale.value) * 0.01f));
         mRootLayer.setTransform(juce::AffineTransform::scale(mZoom.load()));
         if (mMidiLearnOverlay != nullptr)
             mMidiLearnOverlay->setBounds(0, 0, mRootLayer.getWidth(), mRootLayer.getHeight());
@@ -292,9 +296,14 @@ bool KelAudioProcessorEditor::effectiveDark() const
     return effectiveDarkMode(int32_t(mPrefs.darkMode.value), mSystemDarkMode);
 }
 
+WindowSizeRequest KelAudioProcessorEditor::windowSizeRequest(bool advanced, float scaleFactor) const
+{
+    return {scaleFactor, advanced, mProcessor->wrapperType == juce::AudioProcessor::wrapperType_AAX};
+}
+
 bool KelAudioProcessorEditor::applyWindowScale(bool advanced, float scaleFactor)
 {
-    const WindowSizeRequest request{scaleFactor, advanced, mProcessor->wrapperType == juce::AudioProcessor::wrapperType_AAX};
+    const WindowSizeRequest request = windowSizeRequest(advanced, scaleFactor);
     const WindowSize size = windowSizeForScale(request);
     mRequestedWidth = size.width;
     mRequestedHeight = size.height;
@@ -302,8 +311,18 @@ bool KelAudioProcessorEditor::applyWindowScale(bool advanced, float scaleFactor)
     setSize(size.width, size.height);
     if (getWidth() == size.width && getHeight() == size.height)
         return true;
-    applyZoom(windowSizeFollowingHost(request, getWidth(), getHeight()));
+    followHostSize(request);
     return false;
+}
+
+// The host's size becomes the requested one, so that only a later change of it
+// is followed again; the UIScale preference stays as the user chose it.
+void KelAudioProcessorEditor::followHostSize(const WindowSizeRequest& request)
+{
+    const WindowSize followed = windowSizeFollowingHost(request, getWidth(), getHeight());
+    mRequestedWidth = followed.width;
+    mRequestedHeight = followed.height;
+    applyZoom(followed);
 }
 
 void KelAudioProcessorEditor::applyZoom(const WindowSize& size)

@@ -257,6 +257,8 @@ private:
     void clearModalContent();
     void setAccentsHidden(const std::function<bool(const KelControl&)>& hidden);
     void applyZoom(const WindowSize& size);
+    WindowSizeRequest windowSizeRequest(bool advanced, float scaleFactor) const;
+    void followHostSize(const WindowSizeRequest& request);
     void handDisplayItsSetUp();
     void setHUDValue(unsigned index, float normalised) { setParameterFromUI(int(index), normalised); }
 

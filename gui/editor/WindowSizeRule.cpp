@@ -1,5 +1,6 @@
 #include "WindowSizeRule.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -57,6 +58,10 @@ WindowSize windowSizeForScale(const WindowSizeRequest& request)
 
 WindowSize windowSizeFollowingHost(const WindowSizeRequest& request, int actualWidth, int actualHeight)
 {
-    const float zoom = float(actualWidth) / float(baseWidthOf(request.advancedPaneOpen));
-    return withZoom(request, actualWidth, actualHeight, zoom);
+    const float baseWidth = float(baseWidthOf(request.advancedPaneOpen));
+    const WindowWidthLimits limits = windowWidthLimits(request.aaxHost);
+    const float zoom = std::min(float(actualWidth) / baseWidth, float(actualHeight) / float(nominalWindowHeight));
+    const float smallest = float(limits.minimum) / baseWidth;
+    const float largest = float(limits.maximum) / baseWidth;
+    return withZoom(request, actualWidth, actualHeight, std::clamp(zoom, smallest, largest));
 }

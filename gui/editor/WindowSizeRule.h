@@ -45,8 +45,12 @@ struct WindowSize
 // as the minimum, so no scale leaves the limits.
 WindowSize windowSizeForScale(const WindowSizeRequest& request);
 
-// When the host gave actualWidth x actualHeight instead of the requested size:
-// the zoom follows the width the host gave, and that size becomes the requested one.
+// When the host gave actualWidth x actualHeight instead of the requested size
+// (it adjusted a size asked for, or resized the window itself): that size becomes
+// the requested one, and the zoom is the largest that shows the whole layout in
+// it, width and height alike, so a host size of another shape leaves a margin
+// rather than cutting the layout off. The zoom stays within what the width
+// limits allow, so a tiny or empty size never gives a zero or singular scale.
 WindowSize windowSizeFollowingHost(const WindowSizeRequest& request, int actualWidth, int actualHeight);
 
 // The scale setWindowScale applies for a rounded percentage.

@@ -93,6 +93,42 @@ TEST_F(EditorWindow, OpeningAndClosingThePaneResizesOnlyOnAChange)
     EXPECT_FALSE(editor->advancedLayer().isVisible());
 }
 
+// A host that sets the window's size itself (an LV2 host's resize): the layout
+// scales to fill it, whole and in proportion, and the user's own window size
+// stays as it was chosen; the user's next size is applied again.
+TEST_F(EditorWindow, AHostGivenSizeScalesTheLayoutToFillIt)
+{
+    setAlwaysOpenAdvPane(false);
+    auto editor = openEditor();
+    ASSERT_EQ(editor->getWidth(), 552);
+    const int chosenPercent = editor->preferences().uiScale.value;
+
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> layoutShown;
+    };
+    for (const Case& c : {Case{828, 606, {0, 0, 828, 606}}, Case{414, 303, {0, 0, 414, 303}},
+                          Case{1200, 404, {0, 0, 552, 404}}, Case{552, 900, {0, 0, 552, 404}}})
+    {
+        SCOPED_TRACE(juce::String(c.width) + "x" + juce::String(c.height));
+        editor->setSize(c.width, c.height);
+        EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, c.width, c.height));
+        // The root layer's bounds in the window, its scale included.
+        EXPECT_EQ(editor->rootLayer().getBoundsInParent(), c.layoutShown);
+        EXPECT_EQ(editor->preferences().uiScale.value, chosenPercent);
+    }
+
+    ASSERT_TRUE(editor->setWindowScale(120.0f));
+    EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 662, 484));
+    EXPECT_FLOAT_EQ(editor->zoom(), 662.0f / 552.0f);
+    EXPECT_EQ(editor->preferences().uiScale.value, 120);
+
+    editor->setAdvancedPaneOpen(true, false);
+    editor->setSize(1083, 606);
+    EXPECT_FLOAT_EQ(editor->zoom(), 1.5f);
+}
+
 TEST_F(EditorWindow, ClosingThePaneTakesTheFocusOutOfIt)
 {
     setAlwaysOpenAdvPane(true);

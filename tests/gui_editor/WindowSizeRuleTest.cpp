@@ -57,22 +57,42 @@ TEST(WindowSizeRule, SizesForScalesWithinTheHostsLimits)
     }
 }
 
+// A host that resizes the window (or adjusts a size asked for) is followed:
+// the whole layout is shown at the largest zoom that fits, within the limits.
 TEST(WindowSizeRule, TheZoomFollowsTheSizeAHostGave)
 {
-    const WindowSize followed = windowSizeFollowingHost({windowScaleForPercent(200), false, false}, 900, 700);
-    EXPECT_EQ(followed.width, 900);
-    EXPECT_EQ(followed.height, 700);
-    EXPECT_FLOAT_EQ(followed.zoom, 900.0f / 552.0f);
-    EXPECT_EQ(followed.zoomPercent, 163);
-
-    const WindowSize advanced = windowSizeFollowingHost({1.0f, true, true}, 722, 404);
-    EXPECT_FLOAT_EQ(advanced.zoom, 1.0f);
-    EXPECT_EQ(advanced.zoomPercent, 100);
-    EXPECT_EQ(advanced.limits.minimum, 453);
-
-    const WindowSize collapsed = windowSizeFollowingHost({1.0f, false, false}, 0, 0);
-    EXPECT_EQ(collapsed.zoom, 0.0f);
-    EXPECT_EQ(collapsed.zoomPercent, 0);
+    struct Case
+    {
+        const char* name;
+        WindowSizeRequest request;
+        int width, height;
+        float zoom;
+        int zoomPercent;
+    };
+    const std::vector<Case> cases{
+        {"200 % adjusted by the host", {windowScaleForPercent(200), false, false}, 900, 700, 900.0f / 552.0f, 163},
+        {"one and a half times nominal", {1.0f, false, false}, 828, 606, 1.5f, 150},
+        {"three quarters of nominal", {1.0f, false, false}, 414, 303, 0.75f, 75},
+        {"advanced pane, one and a half", {1.0f, true, false}, 1083, 606, 1.5f, 150},
+        {"AAX advanced nominal", {1.0f, true, true}, 722, 404, 1.0f, 100},
+        {"wider than the layout: the height decides", {1.0f, false, false}, 1200, 404, 1.0f, 100},
+        {"taller than the layout: the width decides", {1.0f, false, false}, 552, 900, 1.0f, 100},
+        {"beyond the maximum width", {1.0f, false, false}, 4000, 3000, 2000.0f / 552.0f, 362},
+        {"empty: the minimum, never zero", {1.0f, false, false}, 0, 0, 100.0f / 552.0f, 18},
+        {"negative", {1.0f, true, false}, -5, -5, 100.0f / 722.0f, 14},
+        {"AAX below its minimum", {1.0f, false, true}, 300, 220, 453.0f / 552.0f, 82},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WindowSize followed = windowSizeFollowingHost(c.request, c.width, c.height);
+        EXPECT_EQ(followed.width, c.width);
+        EXPECT_EQ(followed.height, c.height);
+        EXPECT_FLOAT_EQ(followed.zoom, c.zoom);
+        EXPECT_EQ(followed.zoomPercent, c.zoomPercent);
+        EXPECT_EQ(followed.baseWidth, c.request.advancedPaneOpen ? 722 : 552);
+        EXPECT_EQ(followed.limits.minimum, c.request.aaxHost ? 453 : 100);
+    }
 }
 
 TEST(WindowSizeRule, PercentagesRoundHalfAwayFromZeroJustBelowAHalfDown)

@@ -2,7 +2,9 @@
 // opened into a host window, resized by the host, closed and opened again,
 // several times, while an audio thread keeps running blocks through the same
 // instance. The plug-in draws into X windows of its own, so what size it
-// took and whether it drew are read from the display (ScreenProbe.h).
+// took, whether it drew and whether its drawing scaled to fill a size the host
+// gave are read from the display (ScreenProbe.h). With MRV_SCREENSHOT_DIR set,
+// the LV2 editor after each host resize is saved there.
 #include "BareXDisplay.h"
 #include "HostAudioThread.h"
 #include "HostTestEnvironment.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -62,9 +66,13 @@ public:
 };
 
 // Runs the host's message loop until the window shows the plug-in's drawing.
-bool showsDrawing(const HostWindow& window)
+bool showsDrawing(const HostWindow& window, bool uncover)
 {
-    return mrvtest::dispatchUntil([&] { return mrvhost::distinctColoursShown(window.xWindow()) >= kDrawnColours; });
+    return mrvtest::dispatchUntil([&] {
+        if (uncover)
+            mrvhost::uncoverInnermost(window.xWindow());
+        return mrvhost::distinctColoursShown(window.xWindow()) >= kDrawnColours;
+    });
 }
 
 // Runs the host's message loop until the plug-in's window has `expected` size.
@@ -76,17 +84,74 @@ bool pluginWindowReaches(const HostWindow& window, WindowExtent expected)
     });
 }
 
+// How far what is shown differs from the nominal picture drawn `zoom` times
+// its size from the top-left corner: the mean difference of the colour
+// channels where that drawing would be, sampled every second pixel.
+double differenceFromNominal(const mrvhost::ScreenImage& shown, const mrvhost::ScreenImage& nominal, float zoom)
+{
+    double sum = 0.0;
+    long samples = 0;
+    for (int y = 0; y < shown.height; y += 2)
+        for (int x = 0; x < shown.width; x += 2)
+        {
+            const int nominalX = int(float(x) / zoom), nominalY = int(float(y) / zoom);
+            if (nominalX >= nominal.width || nominalY >= nominal.height)
+                continue;
+            const std::uint32_t a = shown.at(x, y), b = nominal.at(nominalX, nominalY);
+            for (int shift : {0, 8, 16})
+                sum += std::abs(int((a >> shift) & 0xffu) - int((b >> shift) & 0xffu));
+            samples += 3;
+        }
+    return samples > 0 ? sum / double(samples) : 0.0;
+}
+
+// With MRV_SCREENSHOT_DIR set, what the host's window shows is saved there as `name`.png.
+void saveScreenshot(const mrvhost::ScreenImage& shown, const std::string& name)
+{
+    const char* folder = std::getenv("MRV_SCREENSHOT_DIR");
+    if (folder == nullptr || *folder == 0 || shown.width <= 0 || shown.height <= 0)
+        return;
+    juce::Image image(juce::Image::RGB, shown.width, shown.height, false);
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            image.setPixelAt(x, y, juce::Colour(0xff000000u | shown.at(x, y)));
+    const juce::File file = juce::File(folder).getChildFile(name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    if (stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+// Runs the host's message loop until the plug-in's drawing fills the host's
+// window at `zoom` times the nominal picture: it looks like that picture
+// scaled, not like it at its own size (which leaves a margin or cuts it off).
+// The last picture is saved as `name` (saveScreenshot).
+bool drawingFills(const HostWindow& window, const mrvhost::ScreenImage& nominal, float zoom, const std::string& name)
+{
+    mrvhost::ScreenImage shown;
+    const bool fills = mrvtest::dispatchUntil([&] {
+        mrvhost::uncoverInnermost(window.xWindow());
+        shown = mrvhost::screenImage(window.xWindow());
+        return differenceFromNominal(shown, nominal, zoom) < 0.5 * differenceFromNominal(shown, nominal, 1.0f);
+    });
+    saveScreenshot(shown, name);
+    return fills;
+}
+
 struct FormatCase
 {
     Format format;
     // VST3: the editor is not resizable, so the wrapper keeps the plug-in's
     // window at its own size whatever the host's window is. LV2: JUCE's
-    // wrapper hands the host's size to the editor (ui:resize), resizable or not.
+    // wrapper hands the host's size to the editor (ui:resize), resizable or
+    // not, and the editor's drawing must fill it.
     bool pluginTakesHostSize;
     // JUCE 7.0.5's LV2 host embeds the plug-in's window in a window of its
     // own that it leaves at 1x1 on an X server without a window manager (and
-    // after a reopen, at every size), so the drawing is only seen for VST3.
-    bool drawingVisible;
+    // after a reopen, at every size); the test uncovers it as a window
+    // manager would, to see the drawing.
+    bool embeddingNeedsUncovering;
 };
 
 void PrintTo(const FormatCase& formatCase, std::ostream* os)
@@ -126,8 +191,8 @@ TEST_P(PluginEditorHost, OpensResizesClosesAndReopensWhileAudioRuns)
         ASSERT_EQ(opened.getHeight(), 404);
         const WindowExtent nominal{opened.getWidth(), opened.getHeight()};
         EXPECT_TRUE(pluginWindowReaches(*window, nominal));
-        if (param.drawingVisible)
-            EXPECT_TRUE(showsDrawing(*window));
+        EXPECT_TRUE(showsDrawing(*window, param.embeddingNeedsUncovering));
+        const mrvhost::ScreenImage nominalImage = mrvhost::screenImage(window->xWindow());
         EXPECT_TRUE(audio.waitForMoreBlocks(10));
 
         for (const float scale : {1.5f, 0.75f, 1.0f})
@@ -137,8 +202,12 @@ TEST_P(PluginEditorHost, OpensResizesClosesAndReopensWhileAudioRuns)
                                      juce::roundToInt(scale * float(nominal.height))};
             editor->setSize(asked.width, asked.height);
             EXPECT_TRUE(pluginWindowReaches(*window, param.pluginTakesHostSize ? asked : nominal));
-            if (param.drawingVisible)
-                EXPECT_TRUE(showsDrawing(*window));
+            EXPECT_TRUE(showsDrawing(*window, param.embeddingNeedsUncovering));
+            if (param.pluginTakesHostSize && scale != 1.0f)
+                EXPECT_TRUE(drawingFills(*window, nominalImage, scale,
+                                         std::string("host-editor-") + mrvhost::formatName(param.format) + "-cycle"
+                                             + std::to_string(cycle) + "-" + std::to_string(asked.width) + "x"
+                                             + std::to_string(asked.height)));
             EXPECT_TRUE(audio.waitForMoreBlocks(10));
         }
         EXPECT_EQ(editor->getBounds(), opened);
@@ -157,6 +226,6 @@ TEST_P(PluginEditorHost, OpensResizesClosesAndReopensWhileAudioRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginEditorHost,
-                         ::testing::Values(FormatCase{Format::lv2, true, false}, FormatCase{Format::vst3, false, true}),
+                         ::testing::Values(FormatCase{Format::lv2, true, true}, FormatCase{Format::vst3, false, false}),
                          [](const auto& info) { return std::string(mrvhost::formatName(info.param.format)); });
 } // namespace

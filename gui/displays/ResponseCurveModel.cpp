@@ -32,7 +32,7 @@ using namespace ResponseCurveFormulas;
 namespace P = ParameterIndex;
 
 constexpr float dbPerNaturalLog = 8.685889f; // 20 / ln 10
-constexpr double cutRate = 96000.0;
+constexpr double hostQueryRate = 96000.0; // a host's query names no rate
 
 // Slope in dB/oct to an order from 1 to 8; anything else (NaN too) is clamped.
 float cutOrder(float slope)
@@ -82,9 +82,9 @@ float singleCutMagnitude(unsigned type, float cutoff, float slope, float f)
 {
     std::array<MRVBiquadSection<double>, ResponseCurveModel::maxSections> sections{};
     const double order = cutOrder(slope);
-    const double w = 2.0 * std::numbers::pi * double(f) / cutRate;
+    const double w = 2.0 * std::numbers::pi * double(f) / hostQueryRate;
     const auto at = [&](double wholeOrder) {
-        const unsigned count = designBiquadCascade(sections.data(), type, false, cutRate, cutoff, 0.0, 0.0, wholeOrder);
+        const unsigned count = designBiquadCascade(sections.data(), type, false, hostQueryRate, cutoff, 0.0, 0.0, wholeOrder);
         return cascadeResponse(sections.data(), count, w);
     };
     const double below = std::floor(order);
@@ -94,7 +94,7 @@ float singleCutMagnitude(unsigned type, float cutoff, float slope, float f)
 }
 } // namespace
 
-SettingResponse::SettingResponse(const float* v) : tone(cutRate, v[P::hqMode] == 1.0f)
+SettingResponse::SettingResponse(const float* v) : tone(hostQueryRate, v[P::hqMode] == 1.0f)
 {
     std::copy_n(v, values.size(), values.begin());
     tone.design(v);

@@ -12,6 +12,7 @@
 #include "MRVPublicDSP.h"
 #include "ParameterIndex.h"
 #include "DspParameterInfo.h"
+#include "RealtimeSanitizer.h"
 #include "ResponseCurveModel.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +375,30 @@ TEST(ResponseModel, SteepLowShelfFollowsTheChainsKernel)
             }
         }
         EXPECT_GT(widest, 0.5) << rate;
+    }
+}
+
+// The display evaluates the curve on its render thread each frame a value
+// moves: a shelf dragged designs the kernels every time, in either variant,
+// and nothing allocates.
+TEST(ResponseModel, EvaluationAllocatesNothing)
+{
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
+    const std::vector<float> f = checkFrequencies();
+    ResponseCurveModel model(f.data(), uint32_t(f.size()), 48000.0f);
+    std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
+    Values v = defaults();
+    v[P::bassGain] = 12;
+    v[P::linearPhase] = 30;
+    v[P::lowCutOn] = v[P::highCutOn] = 1;
+    v[P::lowCutSlope] = 27;
+    mrvtest::RealtimeScope realtime;
+    for (int i = 0; i < 6; ++i)
+    {
+        v[P::bassFreq] = 50.0f + 20.0f * float(i);
+        v[P::hqMode] = float(i % 2);
+        model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
     }
 }
 

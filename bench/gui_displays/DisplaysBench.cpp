@@ -243,7 +243,7 @@ void hostCurveSetting(benchmark::State& state)
         values[size_t(i)] = parameterTable[size_t(i)].defaultValue;
     values[ParameterIndex::lowCutOn] = values[ParameterIndex::highCutOn] = 1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SettingResponse(values.data()));
+        benchmark::DoNotOptimize(SettingResponse(values.data(), SettingResponse::defaultRate));
 }
 BENCHMARK(hostCurveSetting)->Unit(benchmark::kMicrosecond);
 
@@ -253,7 +253,7 @@ void hostCurvePoint(benchmark::State& state)
     for (int i = 0; i < 24; ++i)
         values[size_t(i)] = parameterTable[size_t(i)].defaultValue;
     values[ParameterIndex::lowCutOn] = values[ParameterIndex::highCutOn] = 1;
-    const SettingResponse response(values.data());
+    const SettingResponse response(values.data(), SettingResponse::defaultRate);
     float hz = 20;
     for (auto _ : state)
     {

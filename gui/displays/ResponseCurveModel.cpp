@@ -32,7 +32,6 @@ using namespace ResponseCurveFormulas;
 namespace P = ParameterIndex;
 
 constexpr float dbPerNaturalLog = 8.685889f; // 20 / ln 10
-constexpr double hostQueryRate = 96000.0; // a host's query names no rate
 
 // Slope in dB/oct to an order from 1 to 8; anything else (NaN too) is clamped.
 float cutOrder(float slope)
@@ -78,13 +77,13 @@ std::complex<double> cascadeResponse(const MRVBiquadSection<double>* sections, u
 
 // The chain runs the two whole orders around a fractional one side by side and
 // mixes their outputs, so their complex responses mix, not their magnitudes.
-float singleCutMagnitude(unsigned type, float cutoff, float slope, float f)
+float singleCutMagnitude(unsigned type, float cutoff, float slope, float f, double rate)
 {
     std::array<MRVBiquadSection<double>, ResponseCurveModel::maxSections> sections{};
     const double order = cutOrder(slope);
-    const double w = 2.0 * std::numbers::pi * double(f) / hostQueryRate;
+    const double w = 2.0 * std::numbers::pi * double(f) / rate;
     const auto at = [&](double wholeOrder) {
-        const unsigned count = designBiquadCascade(sections.data(), type, false, hostQueryRate, cutoff, 0.0, 0.0, wholeOrder);
+        const unsigned count = designBiquadCascade(sections.data(), type, false, rate, cutoff, 0.0, 0.0, wholeOrder);
         return cascadeResponse(sections.data(), count, w);
     };
     const double below = std::floor(order);
@@ -94,7 +93,8 @@ float singleCutMagnitude(unsigned type, float cutoff, float slope, float f)
 }
 } // namespace
 
-SettingResponse::SettingResponse(const float* v) : tone(hostQueryRate, v[P::hqMode] == 1.0f)
+SettingResponse::SettingResponse(const float* v, double rate)
+    : sampleRate(rate), tone(rate, v[P::hqMode] == 1.0f)
 {
     std::copy_n(v, values.size(), values.begin());
     tone.design(v);
@@ -107,8 +107,8 @@ float SettingResponse::db(float f) const
     const bool lowCut = v[P::lowCutOn] != 0.0f, highCut = v[P::highCutOn] != 0.0f;
     if (lowCut || highCut)
     {
-        const float low = lowCut ? singleCutMagnitude(1, v[P::lowCutFreq], v[P::lowCutSlope], f) : 1.0f;
-        const float high = highCut ? singleCutMagnitude(0, v[P::highCutFreq], v[P::highCutSlope], f) : 1.0f;
+        const float low = lowCut ? singleCutMagnitude(1, v[P::lowCutFreq], v[P::lowCutSlope], f, sampleRate) : 1.0f;
+        const float high = highCut ? singleCutMagnitude(0, v[P::highCutFreq], v[P::highCutSlope], f, sampleRate) : 1.0f;
         db += 20.0f * std::log10(low * high);
     }
     return db;
@@ -116,7 +116,7 @@ float SettingResponse::db(float f) const
 
 float filterMagnitudeDb(const float* v, float f)
 {
-    return SettingResponse(v).db(f);
+    return SettingResponse(v, SettingResponse::defaultRate).db(f);
 }
 
 ResponseCurveModel::ResponseCurveModel(const float* points, uint32_t count, float rate)

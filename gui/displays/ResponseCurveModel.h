@@ -24,22 +24,27 @@
 #include <cstdint>
 
 // The model for one setting at any frequency, for a host's curve query: the
-// kernels and cuts of a fixed 96 kHz rate (a host's query names no rate), the
-// cuts in double precision like the curve's. The kernels are designed at
-// construction, which allocates (throws std::bad_alloc); db allocates nothing.
+// kernels and cuts of the given rate, the cuts in double precision like the
+// curve's. The kernels are designed at construction, which allocates (throws
+// std::bad_alloc); db allocates nothing.
 class SettingResponse
 {
 public:
-    explicit SettingResponse(const float* values);
+    // The rate of a query that knows none.
+    static constexpr double defaultRate = 96000.0;
+
+    SettingResponse(const float* values, double sampleRate);
     float db(float frequency) const;
 
 private:
     std::array<float, 24> values;
+    double sampleRate;
     ToneKernelResponse tone;
 };
 
-// SettingResponse(values).db(frequency): one frequency designs the kernels
-// anew, so a whole curve of one setting should keep a SettingResponse.
+// SettingResponse(values, SettingResponse::defaultRate).db(frequency): one
+// frequency designs the kernels anew, so a whole curve of one setting should
+// keep a SettingResponse.
 float filterMagnitudeDb(const float* values, float frequency);
 
 class ResponseCurveModel

@@ -306,10 +306,11 @@ struct Variant
 };
 } // namespace
 
-// The model's two evaluations follow the formulas: the cuts to 0.01 dB (single
-// against double precision), read as the curve with them less the curve
-// without; the shelves and air to 0.1 dB, which is as near as the chain's
-// kernel, which the curve draws, comes to the formulas where it resolves them.
+// The model follows the formulas: the cuts to 0.01 dB (single against double
+// precision), read as the curve with them less the curve without; the shelves
+// and air to 0.1 dB, which is as near as the chain's kernel, which the curve
+// draws, comes to the formulas where it resolves them. A host's query at a
+// rate gives the display's curve at that rate; without a rate, 96 kHz's.
 TEST(ResponseModel, CurveAndSingleFrequencyFollowTheFormulas)
 {
     const std::vector<float> f = checkFrequencies();
@@ -322,6 +323,7 @@ TEST(ResponseModel, CurveAndSingleFrequencyFollowTheFormulas)
             const Values v = s.values(), bare = withoutCuts(v);
             model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
             model.evaluate(bare.data(), tone.data(), scratch.data(), highCut.data());
+            const SettingResponse response(v.data(), rate);
             for (size_t i = 0; i < f.size(); ++i)
             {
                 const double cuts = cutsDb(v, f[i], rate);
@@ -329,21 +331,10 @@ TEST(ResponseModel, CurveAndSingleFrequencyFollowTheFormulas)
                     continue;
                 EXPECT_NEAR(curve[i] - tone[i], cuts, 0.01) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
                 EXPECT_NEAR(tone[i], toneDb(v, f[i]), 0.1) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
+                EXPECT_NEAR(response.db(f[i]), curve[i], 1e-3) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
+                if (rate == float(SettingResponse::defaultRate))
+                    EXPECT_EQ(filterMagnitudeDb(v.data(), f[i]), response.db(f[i])) << s.name << " at " << f[i] << " Hz";
             }
-        }
-    }
-    for (const Setting& s : resolvedSettings())
-    {
-        const Values v = s.values(), bare = withoutCuts(v);
-        const SettingResponse response(v.data()), toneOnly(bare.data());
-        for (const float at : f)
-        {
-            const double cuts = cutsDb(v, at, 96000.0);
-            if (toneDb(v, at) + cuts < kFloorDb)
-                continue;
-            EXPECT_NEAR(response.db(at) - toneOnly.db(at), cuts, 0.01) << s.name << " at " << at << " Hz";
-            EXPECT_NEAR(toneOnly.db(at), toneDb(v, at), 0.1) << s.name << " at " << at << " Hz";
-            EXPECT_EQ(filterMagnitudeDb(v.data(), at), response.db(at)) << s.name << " at " << at << " Hz";
         }
     }
 }

@@ -42,7 +42,6 @@ void addKernelDb(const double* taps, unsigned n, const double* c, uint32_t count
 
 ToneKernelResponse::ToneKernelResponse(double rate, bool highQuality)
     : sampleRate(rate),
-      hq(highQuality),
       fftSize(MRV0417DSP::fftSizeFor(rate, highQuality)),
       minimumPhase(rate, fftSize, false, 1.0),
       linearPhase(highQuality ? std::make_unique<MRVCurveKernelDesign>(rate, fftSize, true, 1.0) : nullptr),

@@ -36,7 +36,6 @@ public:
 
 private:
     double sampleRate;
-    bool hq;
     unsigned fftSize;
     MRVCurveKernelDesign minimumPhase;
     std::unique_ptr<MRVCurveKernelDesign> linearPhase;

@@ -333,7 +333,9 @@ TEST(ResponseModel, CurveAndSingleFrequencyFollowTheFormulas)
                 EXPECT_NEAR(tone[i], toneDb(v, f[i]), 0.1) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
                 EXPECT_NEAR(response.db(f[i]), curve[i], 1e-3) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
                 if (rate == float(SettingResponse::defaultRate))
+                {
                     EXPECT_EQ(filterMagnitudeDb(v.data(), f[i]), response.db(f[i])) << s.name << " at " << f[i] << " Hz";
+                }
             }
         }
     }

@@ -452,9 +452,10 @@ TEST(ResponseModel, NonFiniteValuesDoNotCrash)
     }
 }
 
-// The model against the DSP host's measured response, within 0.5 dB from 20 Hz
-// to 20 kHz, at the display's rate, steep low shelves too; processing modes and
-// HQ take the same curve.
+// The model against the DSP host's measured response from 20 Hz to 20 kHz, at
+// the display's rate, steep low shelves too; processing modes and HQ take the
+// same curve. The display needs 0.5 dB; since the model designs the chain's own
+// kernels the two agree to a few thousandths of a decibel, so 0.05 dB is held.
 class ResponseAgreesWithChain : public ::testing::TestWithParam<Variant>
 {
 };
@@ -476,7 +477,7 @@ TEST_P(ResponseAgreesWithChain, WithinHalfADecibel)
         {
             if (curve[i] < kFloorDb || f[i] > 0.45 * variant.rate)
                 continue;
-            EXPECT_NEAR(measuredDb(h, f[i], variant.rate), curve[i], 0.5) << s.name << " at " << f[i] << " Hz";
+            EXPECT_NEAR(measuredDb(h, f[i], variant.rate), curve[i], 0.05) << s.name << " at " << f[i] << " Hz";
         }
     }
 }

@@ -519,8 +519,11 @@ juce::AudioProcessor::CurveData KelAudioProcessor::getResponseCurve(CurveData::T
     CurveData data;
     data.xRange = {20.0f, 20000.0f};
     data.yRange = {-18.0f, 18.0f};
-    data.curve = [values](float hz) {
-        const float db = filterMagnitudeDb(values.data(), hz);
+    // A host asks for many frequencies of one setting: the kernels are designed
+    // once, at the rate the chain runs at when there is one.
+    const double rate = getSampleRate() > 0.0 ? getSampleRate() : SettingResponse::defaultRate;
+    data.curve = [response = std::make_shared<const SettingResponse>(values.data(), rate)](float hz) {
+        const float db = response->db(hz);
         return std::isnan(db) ? -144.0f : std::clamp(db, -144.0f, 144.0f);
     };
     return data;

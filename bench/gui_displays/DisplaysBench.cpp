@@ -207,36 +207,57 @@ void productDisplayFrame(benchmark::State& state)
 }
 BENCHMARK(productDisplayFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-// The thumbnail's 109-point curve with both cuts at fractional slopes, the costliest case.
+// The thumbnail's 109-point curve with both cuts at fractional slopes while a
+// shelf control is dragged, so every evaluation designs the chain's kernels:
+// at 48 kHz, and at 96 kHz in "HQ Mode" with a linear-phase share (two 8192-tap
+// kernels), the costliest case.
 void responseCurve(benchmark::State& state)
 {
+    const float rate = float(state.range(0));
     MRVFreqResp thumbnail(4, {10, 24000}, 2.0f);
-    ResponseCurveModel model(thumbnail.frequencies().data(), thumbnail.pointCount(), 48000.0f);
+    ResponseCurveModel model(thumbnail.frequencies().data(), thumbnail.pointCount(), rate);
     std::vector<float> values(24), curve(thumbnail.pointCount()), scratch(curve.size()), highCut(curve.size());
     for (int i = 0; i < 24; ++i)
         values[size_t(i)] = parameterTable[size_t(i)].defaultValue;
     values[ParameterIndex::lowCutOn] = values[ParameterIndex::highCutOn] = 1;
     values[ParameterIndex::lowCutSlope] = values[ParameterIndex::highCutSlope] = 27;
     values[ParameterIndex::masterAir] = 40;
+    values[ParameterIndex::hqMode] = float(state.range(1));
+    values[ParameterIndex::linearPhase] = state.range(1) != 0 ? 50.0f : 0.0f;
+    int frame = 0;
     for (auto _ : state)
     {
+        values[ParameterIndex::bassFreq] = 150.0f + 50.0f * std::sin(0.05f * float(frame++));
         benchmark::DoNotOptimize(model.evaluate(values.data(), curve.data(), scratch.data(), highCut.data()));
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(responseCurve)->Unit(benchmark::kMicrosecond);
+BENCHMARK(responseCurve)->Args({48000, 0})->Args({96000, 1})->Unit(benchmark::kMicrosecond);
 
-// One frequency of a host's response-curve query, both cuts on.
+// A host's response-curve query: the kernels of one setting designed once
+// (96 kHz), then one frequency of it, both cuts on.
+void hostCurveSetting(benchmark::State& state)
+{
+    std::vector<float> values(24);
+    for (int i = 0; i < 24; ++i)
+        values[size_t(i)] = parameterTable[size_t(i)].defaultValue;
+    values[ParameterIndex::lowCutOn] = values[ParameterIndex::highCutOn] = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SettingResponse(values.data(), SettingResponse::defaultRate));
+}
+BENCHMARK(hostCurveSetting)->Unit(benchmark::kMicrosecond);
+
 void hostCurvePoint(benchmark::State& state)
 {
     std::vector<float> values(24);
     for (int i = 0; i < 24; ++i)
         values[size_t(i)] = parameterTable[size_t(i)].defaultValue;
     values[ParameterIndex::lowCutOn] = values[ParameterIndex::highCutOn] = 1;
+    const SettingResponse response(values.data(), SettingResponse::defaultRate);
     float hz = 20;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(filterMagnitudeDb(values.data(), hz));
+        benchmark::DoNotOptimize(response.db(hz));
         hz = hz > 20000 ? 20 : hz * 1.01f;
     }
 }

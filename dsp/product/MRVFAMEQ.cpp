@@ -2,7 +2,6 @@
 
 #include "Accelerate.h"
 #include "MRVBackend.h"
-#include "MRVKaiserWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +43,7 @@ void MRVFAMEQ<S, C>::init(const MRVAudioContext& context, unsigned fftSize, bool
     mSampleRate = context.sampleRate;
     mNewGain = MRVArray<double>(block, true);
     mOldGain = MRVArray<double>(block, true);
-    mDesigned = MRVArray<double>(fftSize, true);
-    mWindow = MRVArray<double>(fftSize, true);
+    mPointCurve = MRVArray<double>(fftSize, true);
     mCurveDb = MRVArray<double>(mNumBins, true);
     mConversion = MRVChannelBuffer<double>(mNumChannels, block);
     mOldPath = std::make_unique<MRVChannelBuffer<double>>(mNumChannels, block);
@@ -74,13 +72,7 @@ void MRVFAMEQ<S, C>::init(const MRVAudioContext& context, unsigned fftSize, bool
     mKernel = std::make_unique<MRVFIRKernel>(fftSize);
     makeIdentity(*mKernel, linearPhase);
 
-    const double beta = windowScale * 61440.0 / double(fftSize);
-    if (linearPhase)
-        kaiserWindow(mWindow.data(), fftSize, false, beta * 0.5);
-    else
-        kaiserWindow(mWindow.data(), fftSize, true, beta);
-
-    mDesigner = std::make_unique<MRVFIRDesigner>(&mSampleRate, fftSize, linearPhase);
+    mDesign = std::make_unique<MRVCurveKernelDesign>(mSampleRate, fftSize, linearPhase, windowScale);
 
     mRampDelay.reset();
     if (linearPhase)
@@ -136,7 +128,7 @@ void MRVFAMEQ<S, C>::setMagnitudeDbPoints(double* frequencies, const double* db,
     const double low = 1.0, high = mSampleRate * 0.5;
     vDSP_vclipD(frequencies, 1, &low, &high, frequencies, 1, count);
 
-    double* values = mDesigned.data();
+    double* values = mPointCurve.data();
     const double binScale = mNumBins > 1 ? high / double(mNumBins - 1) : 0.0;
     unsigned j = 0;
     for (unsigned i = 0; i < mNumBins; ++i)
@@ -164,20 +156,7 @@ void MRVFAMEQ<S, C>::setMagnitudeDbPoints(double* frequencies, const double* db,
 template <class S, class C>
 void MRVFAMEQ<S, C>::designKernel()
 {
-    double largest = 0.0;
-    vDSP_maxmgvD(mCurveDb.data(), 1, &largest, mNumBins);
-    if (largest < 1e-6)
-    {
-        makeIdentity(*mKernel, mLinearPhase);
-    }
-    else
-    {
-        const double low = -300.0, high = 300.0;
-        vDSP_vclipD(mCurveDb.data(), 1, &low, &high, mDesigner->getMagnitudes(), 1, mNumBins);
-        mDesigner->design(mDesigned.data(), true);
-        vMRV_simd->vMul(mDesigned.data(), mWindow.data(), mKernel->mCoefficients.data(), mFFTSize);
-        mKernel->mIsIdentity = 0;
-    }
+    mKernel->mIsIdentity = mDesign->design(mCurveDb.data(), mKernel->mCoefficients.data()) ? 0 : 1;
     mKernelPending = false;
     mKernelReady = true;
 }

@@ -8,10 +8,10 @@
 
 #include "MRVArray.h"
 #include "MRVCircularBuffer.h"
+#include "MRVCurveKernelDesign.h"
 #include "MRVDirectConvolver.h"
 #include "MRVEasingFloat.h"
 #include "MRVFAMEQBase.h"
-#include "MRVFIRDesigner.h"
 #include "MRVFIRKernel.h"
 #include "MRVPartitionedConvolver.h"
 
@@ -91,12 +91,11 @@ private:
     bool mDirectMode = false;
     bool mKernelIsIdentity = true;
     unsigned mSettleCount = 0;
-    MRVArray<double> mDesigned;
+    MRVArray<double> mPointCurve; // setMagnitudeDbPoints: the points' curve on the bins
     MRVArray<double> mCurveDb;
-    MRVArray<double> mWindow;
     unsigned mFFTSize = 0;
     unsigned mNumBins = 0;
-    std::unique_ptr<MRVFIRDesigner> mDesigner;
+    std::unique_ptr<MRVCurveKernelDesign> mDesign;
     std::unique_ptr<MRVCircularBuffer<double>> mRampDelay;
 };
 

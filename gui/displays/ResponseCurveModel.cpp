@@ -1,6 +1,5 @@
 #include "ResponseCurveModel.h"
 
-#include "MRVAirTable.h"
 #include "ParameterIndex.h"
 
 #include <algorithm>
@@ -15,14 +14,6 @@ namespace
 constexpr float shelfExponentDivisor = 8.65617f; // 12 / ln 4: every 6 dB doubles the amplitude
 constexpr float shelfFloor = 1.584893e-5f;       // -96 dB
 
-// The chain's air table, linearly interpolated, the position clamped to its ends.
-double lookUpAir(double frequency)
-{
-    const double last = double(kMRVAirTableSize - 1);
-    const double position = std::clamp(frequency / kMRVAirTableStepHz, 0.0, last);
-    const unsigned below = std::min(unsigned(position), kMRVAirTableSize - 2);
-    return kMRVAirTable[below] + (kMRVAirTable[below + 1] - kMRVAirTable[below]) * (position - double(below));
-}
 } // namespace
 
 float shelfGain(float f, float shelfFrequency, float gainDb, float slopePercent, bool treble)
@@ -33,18 +24,6 @@ float shelfGain(float f, float shelfFrequency, float gainDb, float slopePercent,
     return std::max(1.0f + (a - 1.0f) * (treble ? 1.0f - lowShare : lowShare), shelfFloor);
 }
 
-float airDb(float f, float airPercent, float mixPercent)
-{
-    const double k = -(double(airPercent) / 100.0) * (double(mixPercent) / 100.0);
-    double db = lookUpAir(double(f)) * k;
-    if (k > 0.0)
-        db += 1.32 * k;
-    // The chain limits lifts only, approaching 12 dB; cuts pass unlimited.
-    const double over = db - 9.0;
-    if (over > 0.0)
-        db = 9.0 + 3.0 * over / (over + 3.0);
-    return float(db);
-}
 } // namespace ResponseCurveFormulas
 
 namespace
@@ -53,7 +32,6 @@ using namespace ResponseCurveFormulas;
 namespace P = ParameterIndex;
 
 constexpr float dbPerNaturalLog = 8.685889f; // 20 / ln 10
-constexpr double cutRate = 96000.0;
 
 // Slope in dB/oct to an order from 1 to 8; anything else (NaN too) is clamped.
 float cutOrder(float slope)
@@ -62,9 +40,8 @@ float cutOrder(float slope)
     return order >= 1.0f ? std::min(order, 8.0f) : 1.0f;
 }
 
-// The bass and treble shelves in dB, scaled by the mix, as the chain's
-// formulas give them. The chain's FIR rounds off a knee sharper than it
-// resolves (a full slope below about 130 Hz); the curve keeps the knee asked for.
+// The bass and treble shelves in dB, scaled by the mix, as the formulas give
+// them: the thumbnail's range, not the curve, which is the chain's kernel.
 float shelvesDb(const float* v, float f)
 {
     float gain = 1.0f;
@@ -100,13 +77,13 @@ std::complex<double> cascadeResponse(const MRVBiquadSection<double>* sections, u
 
 // The chain runs the two whole orders around a fractional one side by side and
 // mixes their outputs, so their complex responses mix, not their magnitudes.
-float singleCutMagnitude(unsigned type, float cutoff, float slope, float f)
+float singleCutMagnitude(unsigned type, float cutoff, float slope, float f, double rate)
 {
     std::array<MRVBiquadSection<double>, ResponseCurveModel::maxSections> sections{};
     const double order = cutOrder(slope);
-    const double w = 2.0 * std::numbers::pi * double(f) / cutRate;
+    const double w = 2.0 * std::numbers::pi * double(f) / rate;
     const auto at = [&](double wholeOrder) {
-        const unsigned count = designBiquadCascade(sections.data(), type, false, cutRate, cutoff, 0.0, 0.0, wholeOrder);
+        const unsigned count = designBiquadCascade(sections.data(), type, false, rate, cutoff, 0.0, 0.0, wholeOrder);
         return cascadeResponse(sections.data(), count, w);
     };
     const double below = std::floor(order);
@@ -116,17 +93,30 @@ float singleCutMagnitude(unsigned type, float cutoff, float slope, float f)
 }
 } // namespace
 
-float filterMagnitudeDb(const float* v, float f)
+SettingResponse::SettingResponse(const float* v, double rate)
+    : sampleRate(rate), tone(rate, v[P::hqMode] == 1.0f)
 {
-    float db = shelvesDb(v, f) + airDb(f, v[P::masterAir], v[P::masterMix]);
+    std::copy_n(v, values.size(), values.begin());
+    tone.design(v);
+}
+
+float SettingResponse::db(float f) const
+{
+    const float* v = values.data();
+    float db = tone.magnitudeDb(f);
     const bool lowCut = v[P::lowCutOn] != 0.0f, highCut = v[P::highCutOn] != 0.0f;
     if (lowCut || highCut)
     {
-        const float low = lowCut ? singleCutMagnitude(1, v[P::lowCutFreq], v[P::lowCutSlope], f) : 1.0f;
-        const float high = highCut ? singleCutMagnitude(0, v[P::highCutFreq], v[P::highCutSlope], f) : 1.0f;
+        const float low = lowCut ? singleCutMagnitude(1, v[P::lowCutFreq], v[P::lowCutSlope], f, sampleRate) : 1.0f;
+        const float high = highCut ? singleCutMagnitude(0, v[P::highCutFreq], v[P::highCutSlope], f, sampleRate) : 1.0f;
         db += 20.0f * std::log10(low * high);
     }
     return db;
+}
+
+float filterMagnitudeDb(const float* v, float f)
+{
+    return SettingResponse(v, SettingResponse::defaultRate).db(f);
 }
 
 ResponseCurveModel::ResponseCurveModel(const float* points, uint32_t count, float rate)
@@ -138,7 +128,12 @@ ResponseCurveModel::ResponseCurveModel(const float* points, uint32_t count, floa
       sinW(count, true),
       sin2W(count, true),
       lowerRe(count, true),
-      lowerIm(count, true)
+      lowerIm(count, true),
+      standardTone(rate, false),
+      hqTone(rate, true),
+      toneConstants(count, true),
+      toneState(2 * count, true),
+      toneDb(count, true)
 {
     sections.fill(MRVBiquadSection<double>::identity());
     for (uint32_t i = 0; i < count; ++i)
@@ -149,7 +144,23 @@ ResponseCurveModel::ResponseCurveModel(const float* points, uint32_t count, floa
         sinW[i] = std::sin(w);
         cos2W[i] = std::cos(2.0 * w);
         sin2W[i] = std::sin(2.0 * w);
+        toneConstants[i] = standardTone.frequencyConstant(frequencies[i]);
     }
+}
+
+void ResponseCurveModel::updateTone(const float* v)
+{
+    bool same = toneDesigned;
+    for (unsigned i = 0; i < toneIndices.size(); ++i)
+        same = same && designedFor[i] == v[toneIndices[i]];
+    if (same)
+        return;
+    ToneKernelResponse& tone = v[P::hqMode] == 1.0f ? hqTone : standardTone;
+    tone.design(v);
+    tone.magnitudesDb(toneConstants.data(), pointCount, toneState.data(), toneDb.data());
+    for (unsigned i = 0; i < toneIndices.size(); ++i)
+        designedFor[i] = v[toneIndices[i]];
+    toneDesigned = true;
 }
 
 void ResponseCurveModel::wholeOrderResponse(unsigned type, float cutoff, unsigned order, double* re, double* im)
@@ -200,12 +211,9 @@ float ResponseCurveModel::evaluate(const float* v, float* curveDb, float* scratc
     const float* f = frequencies.data();
     float peak = 0.0f;
     for (uint32_t i = 0; i < n; ++i)
-    {
-        curveDb[i] = shelvesDb(v, f[i]);
-        peak = std::max(peak, std::abs(curveDb[i]));
-    }
-    for (uint32_t i = 0; i < n; ++i)
-        curveDb[i] += airDb(f[i], v[P::masterAir], v[P::masterMix]);
+        peak = std::max(peak, std::abs(shelvesDb(v, f[i])));
+    updateTone(v);
+    std::copy_n(toneDb.data(), n, curveDb);
 
     const float lowOn = v[P::lowCutOn], highOn = v[P::highCutOn];
     if (lowOn == 0.0f && highOn == 0.0f)

@@ -1,14 +1,18 @@
 // The display's response model: against a double-precision evaluation of its
 // formulas written here (shelves, the chain's air table with its soft limit on
 // lifts, bilinear Butterworth cuts from their analog prototype's poles, complex
-// mixes of fractional orders), and against the magnitude response of the DSP
-// host itself, measured as an impulse through MRVPublicDSP and a plain DFT:
-// the curve the user sees is the sound they get.
+// mixes of fractional orders), against the chain's own equaliser kernel where
+// that kernel rounds the shelf formula off, and against the magnitude response
+// of the DSP host itself, measured as an impulse through MRVPublicDSP and a
+// plain DFT: the curve the user sees is the sound they get.
 #include "HostConfigs.h"
+#include "MRV0417DSP.h"
 #include "MRVAirTable.h"
+#include "MRVFAMEQ.h"
 #include "MRVPublicDSP.h"
 #include "ParameterIndex.h"
 #include "DspParameterInfo.h"
+#include "RealtimeSanitizer.h"
 #include "ResponseCurveModel.h"
 
 #include <gtest/gtest.h>
@@ -92,22 +96,29 @@ double cut(bool highPass, double fc, double slope, double f, double rate)
     return std::abs(d > 0 ? (1 - d) * first + d * butterworth(highPass, int(below) + 1, fc, f, rate) : first);
 }
 
-// The model's formulas at one frequency; cuts designed at cutRate.
-double referenceDb(const Values& v, double f, double cutRate)
+// The shelves and air at one frequency, scaled by the mix.
+double toneDb(const Values& v, double f)
 {
     double shelves = 0;
     if (v[P::trebleOn] != 0)
         shelves += shelfDb(f, v[P::trebleFreq], v[P::trebleGain], v[P::trebleSlope], true);
     if (v[P::bassOn] != 0)
         shelves += shelfDb(f, v[P::bassFreq], v[P::bassGain], v[P::bassSlope], false);
-    double db = shelves * v[P::masterMix] / 100.0 + airDb(f, v[P::masterAir], v[P::masterMix]);
-    if (v[P::lowCutOn] != 0 || v[P::highCutOn] != 0)
-    {
-        const double low = v[P::lowCutOn] != 0 ? cut(true, v[P::lowCutFreq], v[P::lowCutSlope], f, cutRate) : 1.0;
-        const double high = v[P::highCutOn] != 0 ? cut(false, v[P::highCutFreq], v[P::highCutSlope], f, cutRate) : 1.0;
-        db += 20.0 * std::log10(low * high);
-    }
-    return db;
+    return shelves * v[P::masterMix] / 100.0 + airDb(f, v[P::masterAir], v[P::masterMix]);
+}
+
+// Both cuts at one frequency, designed at cutRate.
+double cutsDb(const Values& v, double f, double cutRate)
+{
+    const double low = v[P::lowCutOn] != 0 ? cut(true, v[P::lowCutFreq], v[P::lowCutSlope], f, cutRate) : 1.0;
+    const double high = v[P::highCutOn] != 0 ? cut(false, v[P::highCutFreq], v[P::highCutSlope], f, cutRate) : 1.0;
+    return 20.0 * std::log10(low * high);
+}
+
+Values withoutCuts(Values v)
+{
+    v[P::lowCutOn] = v[P::highCutOn] = 0;
+    return v;
 }
 
 // --- the measurement -----------------------------------------------------------
@@ -184,7 +195,8 @@ std::vector<float> checkFrequencies()
 
 constexpr float kFloorDb = -60.0f; // deeper in a cut the measurement sees the window, not the curve
 
-const std::vector<Setting>& agreementSettings()
+// Settings whose shelf knees the chain's kernel resolves.
+const std::vector<Setting>& resolvedSettings()
 {
     static const std::vector<Setting> settings{
         {"defaults", {}},
@@ -218,30 +230,73 @@ const std::vector<Setting>& agreementSettings()
         {"air -60", {{P::masterAir, -60}}},
         {"mix -200 air 100", {{P::masterMix, -200}, {P::masterAir, 100}}},
         {"mix 200 air 100", {{P::masterMix, 200}, {P::masterAir, 100}}},
+        {"linear phase 60", {{P::linearPhase, 60}, {P::bassGain, 9}, {P::trebleGain, -6}, {P::masterAir, 20}}},
     };
     return settings;
 }
 
-// Where the chain and the model still part by more than 0.5 dB: a steep bass
-// shelf below about 130 Hz. The chain's minimum-phase FIR (2048 taps at 48 kHz
-// under a falling Kaiser half-window, beta 30) cannot resolve a knee that
-// sharp, so it rounds it off; the model draws the shelf the formula asks for.
-// Each is pinned at what it is now (worst chain - curve in dB, 48 kHz, plus
-// 0.1 dB), so the gap is known and cannot grow unseen.
-struct Departure
+// Full-slope bass shelves below about 130 Hz: a knee sharper than the chain's
+// FIR resolves (2048 taps at 48 kHz under a falling Kaiser half-window, beta
+// 30), so the chain rounds it off, by up to 1.5 dB from the formula.
+const std::vector<Setting>& steepLowShelves()
 {
-    Setting setting;
-    double worstDb;
-};
-
-const std::vector<Departure>& knownDepartures()
-{
-    static const std::vector<Departure> departures{
-        {{"bass 15 slope 100 at 120 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 120}}}, 0.62},
-        {{"bass 15 slope 100 at 60 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 60}}}, 1.56},
+    static const std::vector<Setting> settings{
+        {"bass 15 slope 100 at 120 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 120}}},
+        {"bass 15 slope 100 at 60 Hz", {{P::bassGain, 15}, {P::bassSlope, 100}, {P::bassFreq, 60}}},
+        {"bass -15 slope 100 at 30 Hz", {{P::bassGain, -15}, {P::bassSlope, 100}, {P::bassFreq, 30}}},
+        {"bass 12 slope 90 at 80 Hz mix 150 air 30",
+         {{P::bassGain, 12}, {P::bassSlope, 90}, {P::bassFreq, 80}, {P::masterMix, 150}, {P::masterAir, 30}}},
     };
-    return departures;
+    return settings;
 }
+
+std::vector<Setting> agreementSettings()
+{
+    std::vector<Setting> all = resolvedSettings();
+    all.insert(all.end(), steepLowShelves().begin(), steepLowShelves().end());
+    return all;
+}
+
+// The gain in dB at f of the chain's own equaliser kernels for the tone
+// formulas of this file drawn onto their bins: one minimum-phase equaliser, or
+// in HQ a minimum- and a linear-phase one sharing the curve by "Linear Phase".
+class ChainKernel
+{
+public:
+    ChainKernel(const Values& v, double rate) : rate(rate)
+    {
+        const bool hq = v[P::hqMode] == 1;
+        const unsigned size = MRV0417DSP::fftSizeFor(rate, hq);
+        std::vector<double> curve(size / 2);
+        for (unsigned k = 0; k < size / 2; ++k)
+            curve[k] = toneDb(v, double(k) * rate / double(size));
+        const double share = hq ? v[P::linearPhase] / 100.0 : 0.0;
+        for (const bool linear : {false, true})
+        {
+            if (linear && !hq)
+                break;
+            MRVFAMEQ<double, double> eq;
+            eq.init(MRVAudioContext{kBlock, rate, nullptr, 1}, size, linear, 1.0);
+            std::vector<double> part(curve);
+            for (double& db : part)
+                db *= linear ? share : 1.0 - share;
+            eq.setMagnitudeDb(part.data());
+            kernels.emplace_back(eq.getKernel(), eq.getKernel() + size);
+        }
+    }
+
+    double db(double f) const
+    {
+        double sum = 0;
+        for (const std::vector<double>& h : kernels)
+            sum += measuredDb(h, f, rate);
+        return sum;
+    }
+
+private:
+    double rate;
+    std::vector<std::vector<double>> kernels;
+};
 
 struct Variant
 {
@@ -251,28 +306,92 @@ struct Variant
 };
 } // namespace
 
-// The model's two evaluations follow the formulas (single against double precision).
+// The model follows the formulas: the cuts to 0.01 dB (single against double
+// precision), read as the curve with them less the curve without; the shelves
+// and air to 0.1 dB, which is as near as the chain's kernel, which the curve
+// draws, comes to the formulas where it resolves them. A host's query at a
+// rate gives the display's curve at that rate; without a rate, 96 kHz's.
 TEST(ResponseModel, CurveAndSingleFrequencyFollowTheFormulas)
 {
     const std::vector<float> f = checkFrequencies();
     for (const float rate : {44100.0f, 48000.0f, 96000.0f})
     {
         ResponseCurveModel model(f.data(), uint32_t(f.size()), rate);
-        std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
-        for (const Setting& s : agreementSettings())
+        std::vector<float> curve(f.size()), tone(f.size()), scratch(f.size()), highCut(f.size());
+        for (const Setting& s : resolvedSettings())
         {
-            const Values v = s.values();
+            const Values v = s.values(), bare = withoutCuts(v);
             model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
+            model.evaluate(bare.data(), tone.data(), scratch.data(), highCut.data());
+            const SettingResponse response(v.data(), rate);
             for (size_t i = 0; i < f.size(); ++i)
             {
-                const double expected = referenceDb(v, f[i], rate);
-                if (expected < kFloorDb)
+                const double cuts = cutsDb(v, f[i], rate);
+                if (toneDb(v, f[i]) + cuts < kFloorDb)
                     continue;
-                EXPECT_NEAR(curve[i], expected, 0.01) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
-                EXPECT_NEAR(filterMagnitudeDb(v.data(), f[i]), referenceDb(v, f[i], 96000.0), 0.01)
-                    << s.name << " at " << f[i] << " Hz";
+                EXPECT_NEAR(curve[i] - tone[i], cuts, 0.01) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
+                EXPECT_NEAR(tone[i], toneDb(v, f[i]), 0.1) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
+                EXPECT_NEAR(response.db(f[i]), curve[i], 1e-3) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
+                if (rate == float(SettingResponse::defaultRate))
+                {
+                    EXPECT_EQ(filterMagnitudeDb(v.data(), f[i]), response.db(f[i])) << s.name << " at " << f[i] << " Hz";
+                }
             }
         }
+    }
+}
+
+// Where the chain's kernel rounds off a steep low shelf the formula departs
+// from the sound, so the curve is held to the chain's own equaliser instead,
+// fed the formula's curve on its bins: within 0.01 dB at every rate and in HQ
+// with its linear-phase share. The formula itself misses by over 0.5 dB there.
+TEST(ResponseModel, SteepLowShelfFollowsTheChainsKernel)
+{
+    const std::vector<float> f = checkFrequencies();
+    for (const auto& [rate, hq] : {std::pair{44100.0, false}, std::pair{48000.0, false}, std::pair{96000.0, false},
+                                   std::pair{48000.0, true}})
+    {
+        ResponseCurveModel model(f.data(), uint32_t(f.size()), float(rate));
+        std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
+        double widest = 0;
+        for (const Setting& s : steepLowShelves())
+        {
+            Values v = s.values();
+            v[P::hqMode] = hq ? 1.0f : 0.0f;
+            v[P::linearPhase] = hq ? 40.0f : 0.0f;
+            model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
+            const ChainKernel chain(v, rate);
+            for (size_t i = 0; i < f.size(); ++i)
+            {
+                EXPECT_NEAR(curve[i], chain.db(f[i]), 0.01) << s.name << " at " << f[i] << " Hz, " << rate << " Hz rate";
+                widest = std::max(widest, std::abs(curve[i] - toneDb(v, f[i])));
+            }
+        }
+        EXPECT_GT(widest, 0.5) << rate;
+    }
+}
+
+// The display evaluates the curve on its render thread each frame a value
+// moves: a shelf dragged designs the kernels every time, in either variant,
+// and nothing allocates.
+TEST(ResponseModel, EvaluationAllocatesNothing)
+{
+    if (!mrvtest::RealtimeScope::active())
+        GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
+    const std::vector<float> f = checkFrequencies();
+    ResponseCurveModel model(f.data(), uint32_t(f.size()), 48000.0f);
+    std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
+    Values v = defaults();
+    v[P::bassGain] = 12;
+    v[P::linearPhase] = 30;
+    v[P::lowCutOn] = v[P::highCutOn] = 1;
+    v[P::lowCutSlope] = 27;
+    mrvtest::RealtimeScope realtime;
+    for (int i = 0; i < 6; ++i)
+    {
+        v[P::bassFreq] = 50.0f + 20.0f * float(i);
+        v[P::hqMode] = float(i % 2);
+        model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
     }
 }
 
@@ -333,8 +452,10 @@ TEST(ResponseModel, NonFiniteValuesDoNotCrash)
     }
 }
 
-// The model against the DSP host's measured response, within 0.5 dB from 20 Hz
-// to 20 kHz, at the display's rate; processing modes and HQ take the same curve.
+// The model against the DSP host's measured response from 20 Hz to 20 kHz, at
+// the display's rate, steep low shelves too; processing modes and HQ take the
+// same curve. The display needs 0.5 dB; since the model designs the chain's own
+// kernels the two agree to a few thousandths of a decibel, so 0.05 dB is held.
 class ResponseAgreesWithChain : public ::testing::TestWithParam<Variant>
 {
 };
@@ -356,30 +477,8 @@ TEST_P(ResponseAgreesWithChain, WithinHalfADecibel)
         {
             if (curve[i] < kFloorDb || f[i] > 0.45 * variant.rate)
                 continue;
-            EXPECT_NEAR(measuredDb(h, f[i], variant.rate), curve[i], 0.5) << s.name << " at " << f[i] << " Hz";
+            EXPECT_NEAR(measuredDb(h, f[i], variant.rate), curve[i], 0.05) << s.name << " at " << f[i] << " Hz";
         }
-    }
-}
-
-TEST(ResponseDepartsFromChain, SteepLowShelfDeparturesDoNotGrow)
-{
-    constexpr double rate = 48000;
-    const std::vector<float> f = checkFrequencies();
-    ResponseCurveModel model(f.data(), uint32_t(f.size()), float(rate));
-    std::vector<float> curve(f.size()), scratch(f.size()), highCut(f.size());
-    for (const auto& [s, known] : knownDepartures())
-    {
-        const Values v = s.values();
-        model.evaluate(v.data(), curve.data(), scratch.data(), highCut.data());
-        const std::vector<double> h = processedPath(measure(v, rate, false), 0);
-        double worst = 0, at = 0;
-        for (size_t i = 0; i < f.size(); ++i)
-        {
-            const double d = curve[i] < kFloorDb ? 0.0 : measuredDb(h, f[i], rate) - curve[i];
-            if (std::abs(d) > std::abs(worst))
-                worst = d, at = f[i];
-        }
-        EXPECT_LE(std::abs(worst), known + 0.1) << s.name << ": chain - curve = " << worst << " dB at " << at << " Hz";
     }
 }
 

@@ -1,6 +1,6 @@
 // The processor's response curve for hosts: the display's model at the
-// parameters' snapped values, nothing for curve types other than EQ, and
-// never beyond ±144 dB.
+// parameters' snapped values and the processor's rate, nothing for curve types
+// other than EQ, and never beyond ±144 dB.
 #include "KelAudioProcessor.h"
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
@@ -56,6 +56,26 @@ TEST_F(ResponseCurve, SnapshotOfTheModelAtTheSettings)
     for (const float hz : {20.0f, 100.0f, 1000.0f, 5000.0f, 12000.0f, 20000.0f})
         EXPECT_NEAR(eq.curve(hz), filterMagnitudeDb(values.data(), hz), 1e-4f) << hz;
     EXPECT_GT(eq.curve(30.0f), 11.0f);
+}
+
+// With a rate the curve is the chain's at that rate: a high cut near half of
+// 48 kHz falls away faster than at the 96 kHz of a query without one.
+TEST_F(ResponseCurve, FollowsTheRateTheChainRunsAt)
+{
+    setPlain(P::bassGain, 15);
+    setPlain(P::bassSlope, 100);
+    setPlain(P::bassFreq, 60);
+    setPlain(P::highCutOn, 1);
+    setPlain(P::highCutFreq, 12000);
+    std::array<float, 24> values{};
+    for (int i = 0; i < 24; ++i)
+        values[size_t(i)] = normalisedToPlain(i, processor.getParameters()[i]->getValue());
+    processor.setRateAndBufferSizeDetails(48000.0, 512);
+    const auto eq = processor.getResponseCurve(juce::AudioProcessor::CurveData::Type::EQ);
+    const SettingResponse at48k(values.data(), 48000.0);
+    for (const float hz : {20.0f, 60.0f, 100.0f, 1000.0f, 12000.0f, 20000.0f})
+        EXPECT_EQ(eq.curve(hz), at48k.db(hz)) << hz;
+    EXPECT_LT(eq.curve(20000.0f), filterMagnitudeDb(values.data(), 20000.0f) - 1.0f);
 }
 
 TEST_F(ResponseCurve, ClampedAndNeverNaN)

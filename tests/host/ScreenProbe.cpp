@@ -28,29 +28,6 @@ DisplayPtr openDisplay()
     return DisplayPtr(XOpenDisplay(nullptr));
 }
 
-// The deepest mapped window under `window`, below `depth`; the first found wins.
-void findInnermost(Display* display, Window window, int depth, int& bestDepth, WindowExtent& best)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-        return;
-    for (unsigned i = 0; i < count; ++i)
-    {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
-            continue;
-        if (depth + 1 > bestDepth)
-        {
-            bestDepth = depth + 1;
-            best = {attributes.width, attributes.height};
-        }
-        findInnermost(display, children[i], depth + 1, bestDepth, best);
-    }
-    if (children != nullptr)
-        XFree(children);
-}
 // The mapped windows from below `window` down to the deepest one; the first found wins.
 void deepestPath(Display* display, Window window, std::vector<Window>& path, std::vector<Window>& deepest)
 {
@@ -147,11 +124,15 @@ ScreenImage screenImage(unsigned long window)
 
 WindowExtent innermostWindow(unsigned long window)
 {
-    WindowExtent innermost;
-    int depth = 0;
-    if (const auto display = openDisplay())
-        findInnermost(display.get(), Window(window), 0, depth, innermost);
-    return innermost;
+    const auto display = openDisplay();
+    if (display == nullptr)
+        return {};
+    std::vector<Window> path, deepest;
+    deepestPath(display.get(), Window(window), path, deepest);
+    XWindowAttributes innermost{};
+    if (deepest.empty() || XGetWindowAttributes(display.get(), deepest.back(), &innermost) == 0)
+        return {};
+    return {innermost.width, innermost.height};
 }
 
 int distinctColoursShown(unsigned long window, int limit)

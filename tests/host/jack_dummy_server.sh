@@ -7,6 +7,8 @@
 # start_jack_dummy_server LOG: starts jackd into LOG, sets jackd_pid, and
 # returns 1 when no server answers within 5 s.
 start_jack_dummy_server() {
+    # The dummy driver needs no sound card, so none is reserved.
+    export JACK_NO_AUDIO_RESERVATION=1
     jackd --no-realtime -d dummy -r 48000 -p 256 >"$1" 2>&1 &
     jackd_pid=$!
     for _ in $(seq 50); do

@@ -34,7 +34,6 @@ gain_property="$uri:p5"
 preset_name="Host Test"
 
 export JACK_DEFAULT_SERVER="mrv-gtk-test-$$"
-export JACK_NO_AUDIO_RESERVATION=1
 workdir=$(mktemp -d)
 jackd_pid=""
 jalv_pid=""

@@ -11,7 +11,6 @@ seconds=${MRV_JALV_SECONDS:-3}
 
 # A server name of our own, so a user's JACK server is never touched.
 export JACK_DEFAULT_SERVER="mrv-test-$$"
-export JACK_NO_AUDIO_RESERVATION=1
 workdir=$(mktemp -d)
 jackd_pid=""
 jalv_pid=""

@@ -204,10 +204,12 @@ TEST_P(PluginEditorHost, OpensResizesClosesAndReopensWhileAudioRuns)
             EXPECT_TRUE(pluginWindowReaches(*window, param.pluginTakesHostSize ? asked : nominal));
             EXPECT_TRUE(showsDrawing(*window, param.embeddingNeedsUncovering));
             if (param.pluginTakesHostSize && scale != 1.0f)
+            {
                 EXPECT_TRUE(drawingFills(*window, nominalImage, scale,
                                          std::string("host-editor-") + mrvhost::formatName(param.format) + "-cycle"
                                              + std::to_string(cycle) + "-" + std::to_string(asked.width) + "x"
                                              + std::to_string(asked.height)));
+            }
             EXPECT_TRUE(audio.waitForMoreBlocks(10));
         }
         EXPECT_EQ(editor->getBounds(), opened);

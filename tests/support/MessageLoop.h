@@ -22,14 +22,20 @@ inline void dispatchPendingMessages()
 }
 
 // Runs the message loop until done() holds, for at most five seconds (the
-// machine may be busy); returns done().
+// machine may be busy); returns whether it held.
 template <class Done>
 bool dispatchUntil(Done done)
 {
+    // Each condition is asked once per turn and the first yes is the answer,
+    // since what a test watches on screen may change again right after.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < end)
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (done())
+            return true;
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return done();
 }
 } // namespace mrvtest

@@ -9,12 +9,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstddef>
-
-// Well-formed UTF-8 (RFC 3629): no stray continuation bytes, no truncated,
-// overlong or surrogate sequences, nothing above U+10FFFF.
-bool isWellFormedUtf8(const char* bytes, size_t size);
-
 // The text unchanged when its bytes are well-formed UTF-8, else the empty text.
 juce::String checkedClipboardText(const juce::String& raw);
 

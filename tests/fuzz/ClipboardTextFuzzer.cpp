@@ -17,6 +17,7 @@
 #include <KelAudioProcessor.h>
 #include <KelTextEditor.h>
 #include <PresetUrlPaste.h>
+#include <WellFormedUtf8.h>
 
 #include "core/SkCanvas.h"
 #include "core/SkImageInfo.h"

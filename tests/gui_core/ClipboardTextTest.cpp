@@ -2,6 +2,7 @@
 // framework's string functions trim or search it; well-formed text of any
 // script passes unchanged.
 #include <ClipboardText.h>
+#include <WellFormedUtf8.h>
 
 #include <gtest/gtest.h>
 

@@ -23,38 +23,26 @@ fi
 
 scratch=$(mktemp -d)
 jackd_pid="" app_pid="" sine_pid=""
-# Stops a process, waiting up to 5 s before killing it: a JACK server killed
-# outright leaves its slot in the machine's server registry, which holds only
-# a few, and its clients should leave it first.
-stop() {
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || return 0
-    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-    kill -9 "$1" 2>/dev/null || true
-}
+# The host tests' JACK helpers: a dummy-driver server, and stopping processes
+# so that they leave the server (and the server its registry slot) cleanly.
+. tests/host/jack_dummy_server.sh
 cleanup() {
-    stop "$app_pid"
-    stop "$sine_pid"
-    stop "$jackd_pid"
+    stop_gracefully "$app_pid"
+    stop_gracefully "$sine_pid"
+    stop_gracefully "$jackd_pid"
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" HOME="$scratch/home"
 # One fixed server name: a run that died reclaims its own registry slot next time.
-export JACK_DEFAULT_SERVER="mrv-display-shots" JACK_NO_AUDIO_RESERVATION=1
+export JACK_DEFAULT_SERVER="mrv-display-shots"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME/Mervane" "$HOME/.config"
 ./scripts/install-content.sh "$build" >/dev/null
 
 # The server now and then fails to open on a loaded machine: three tries.
 for attempt in 1 2 3; do
-    jackd --no-realtime -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
-    jackd_pid=$!
-    for _ in $(seq 50); do
-        timeout 2 jack_lsp >/dev/null 2>&1 && break 2
-        kill -0 "$jackd_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    stop "$jackd_pid"
+    start_jack_dummy_server "$scratch/jackd.log" && break
+    stop_gracefully "$jackd_pid"
     [ "$attempt" -lt 3 ] && sleep 1
 done
 timeout 2 jack_lsp >/dev/null 2>&1 || { echo "no JACK server could start:"; cat "$scratch/jackd.log"; exit 1; }

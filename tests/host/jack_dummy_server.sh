@@ -1,8 +1,8 @@
-# Sourced by the host test scripts: a JACK server with the dummy driver under
-# a name of the caller's (JACK_DEFAULT_SERVER), and ways to wait for processes
-# and to stop them that let them end cleanly. A server killed outright leaves
-# its entry in the machine's JACK server registry, and once that fills no JACK
-# server starts.
+# Sourced by the host test scripts and scripts/display-screenshots.sh: a JACK
+# server with the dummy driver under a name of the caller's
+# (JACK_DEFAULT_SERVER), and ways to wait for processes and to stop them that
+# let them end cleanly. A server killed outright leaves its entry in the
+# machine's JACK server registry, and once that fills no JACK server starts.
 
 # start_jack_dummy_server LOG: starts jackd into LOG, sets jackd_pid, and
 # returns 1 when no server answers within 5 s.

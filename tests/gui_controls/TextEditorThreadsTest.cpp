@@ -13,15 +13,6 @@
 #include <thread>
 #include <vector>
 
-// GCC 12's std::atomic<std::shared_ptr>::load releases its internal lock
-// with a relaxed store, so the thread sanitizer cannot see that a later store
-// waited for it; the hand-over itself is sound on every target we build for.
-// Only reports with the library's atomic shared pointer in a stack are hidden.
-extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
-{
-    return "race:std::_Sp_atomic\n";
-}
-
 TEST(TextEditorThreads, PaintingWhileEditing)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;

@@ -1,9 +1,19 @@
 #include "SplitFft.h"
 
+#include "RealFft256.h"
+
 #include <algorithm>
+#include <type_traits>
 
 namespace mrv::accelerate
 {
+namespace
+{
+// The partitioned convolvers' transform length, done in AVX-512 where it runs.
+constexpr unsigned kOwnRealLog2n = 8;
+const bool ownRealActive = realFft256Available();
+} // namespace
+
 std::mutex& fftwPlannerMutex()
 {
     static std::mutex mutex;
@@ -195,6 +205,9 @@ bool SplitFft<T>::fitsPlans(const T* in, const T* out) const
 template <typename T>
 void SplitFft<T>::realForwardBins(const T* x, T* bins, unsigned log2n)
 {
+    if constexpr (std::is_same_v<T, double>)
+        if (log2n == kOwnRealLog2n && ownRealActive)
+            return realFft256Forward(x, bins);
     const Plans& p = plans[log2n];
     if (fitsPlans(x, bins))
     {
@@ -210,6 +223,9 @@ void SplitFft<T>::realForwardBins(const T* x, T* bins, unsigned log2n)
 template <typename T>
 void SplitFft<T>::realInverseBins(T* bins, T* x, unsigned log2n)
 {
+    if constexpr (std::is_same_v<T, double>)
+        if (log2n == kOwnRealLog2n && ownRealActive)
+            return realFft256Inverse(bins, x);
     const Plans& p = plans[log2n];
     if (fitsPlans(bins, x))
     {

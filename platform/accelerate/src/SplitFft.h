@@ -49,6 +49,8 @@ public:
     // FFTW's interleaved bins 0 … N/2, unscaled (see vDSP_fft_zropD_bins):
     // straight on the caller's arrays when they are aligned as the planned
     // ones, else through the work arrays. The inverse may overwrite its input.
+    // 256 doubles run in AVX-512 registers where the processor has them
+    // (RealFft256.h), without FFTW.
     void realForwardBins(const T* x, T* bins, unsigned log2n);
     void realInverseBins(T* bins, T* x, unsigned log2n);
 

@@ -12,6 +12,7 @@ namespace
 constexpr unsigned N = MRVPartitionedConvolver::kFFTSize;
 constexpr unsigned B = MRVPartitionedConvolver::kBlockSize;
 constexpr unsigned kLog2N = 8;
+constexpr unsigned kMaxJoint = MRVSpectralSum::kMaxJointBlocks;
 } // namespace
 
 MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned kernelLength)
@@ -20,11 +21,14 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
       mHead(numChannels, B, B),
       mInputWork(N, true),
       mPartitions(mNumPartitions),
+      mRingSize(mNumPartitions + kMaxJoint - 1),
       mTailOverlap(numChannels, B),
       mHeadOverlap(numChannels, B),
       mBlockOut(numChannels, B),
       mIfftWork(N, true),
       mTerms(mNumPartitions),
+      mJointTails((kMaxJoint - 1) * numChannels * kSpectrumSize, true),
+      mJointTerms(mNumPartitions),
       mFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
       mInputQueue(numChannels, N, false),
       mOutputQueue(numChannels, N, false)
@@ -33,7 +37,7 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
         p.bins = MRVArray<double>(kSpectrumSize, true);
     mInputSpectra.reserve(numChannels);
     for (unsigned c = 0; c < numChannels; ++c)
-        mInputSpectra.emplace_back((mNumPartitions + 1) * kSpectrumSize, true);
+        mInputSpectra.emplace_back(mRingSize * kSpectrumSize, true);
     for (MRVArray<double>& set : mAccumulators)
         set = MRVArray<double>(numChannels * kSpectrumSize, true);
     mOutputQueue.writeValue(B, 0.0);
@@ -45,6 +49,7 @@ void MRVPartitionedConvolver::reset()
         spectra.clear();
     for (MRVArray<double>& set : mAccumulators)
         set.clear();
+    mJointTails.clear();
     mHead.reset();
     mInputQueue.reset();
     mOutputQueue.reset();
@@ -57,9 +62,8 @@ void MRVPartitionedConvolver::reset()
     mHeadStale = false;
 }
 
-void MRVPartitionedConvolver::inverseTransform(unsigned set, unsigned channel)
+void MRVPartitionedConvolver::inverseTransform(double* bins)
 {
-    double* bins = accumulator(set, channel);
     vDSP_fft_zropD_inverse_bins(mFFT->mSetup, reinterpret_cast<DSPDoubleComplex*>(bins), mIfftWork.data(), kLog2N);
     std::fill_n(bins, kSpectrumSize, 0.0); // the transform left its input undefined
 }
@@ -108,10 +112,9 @@ void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, d
     mIfftWork.clear();
 }
 
-const double* MRVPartitionedConvolver::slot(unsigned channel, unsigned s) const
+const double* MRVPartitionedConvolver::aged(unsigned channel, unsigned age) const
 {
-    const unsigned ring = mNumPartitions + 1;
-    return mInputSpectra[channel].data() + (mNewestSlot + 1 + s) % ring * kSpectrumSize;
+    return mInputSpectra[channel].data() + (mNewestSlot + mRingSize - age) % mRingSize * kSpectrumSize;
 }
 
 void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset)
@@ -133,7 +136,7 @@ void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned 
 
 void MRVPartitionedConvolver::transformInput()
 {
-    mNewestSlot = (mNewestSlot + 1) % (mNumPartitions + 1);
+    mNewestSlot = (mNewestSlot + 1) % mRingSize;
     for (unsigned c = 0; c < mNumChannels; ++c)
     {
         std::copy_n(mInputQueue.channelData(c) + mInputQueue.mReadPosition, B, mInputWork.data());
@@ -161,7 +164,7 @@ void MRVPartitionedConvolver::invertTail(unsigned set)
 {
     for (unsigned c = 0; c < mNumChannels; ++c)
     {
-        inverseTransform(set, c);
+        inverseTransform(accumulator(set, c));
         double* overlap = mTailOverlap.getChannel(c);
         vMRV_simd->vAdd(mIfftWork.data(), overlap, mBlockOut.getChannel(c), B);
         std::copy_n(mIfftWork.data() + B, B, overlap);
@@ -180,7 +183,7 @@ void MRVPartitionedConvolver::releaseHeldTail()
         accumulate(mTailSet, P - 1, P - 1, 1);
         for (unsigned c = 0; c < mNumChannels; ++c)
         {
-            inverseTransform(mTailSet, c);
+            inverseTransform(accumulator(mTailSet, c));
             double* overlap = mTailOverlap.getChannel(c);
             vMRV_simd->vSub(overlap, mIfftWork.data() + B, overlap, B);
         }
@@ -198,23 +201,13 @@ void MRVPartitionedConvolver::computeAlignedHead(double* const* out, unsigned of
     accumulate(set, P - 1, P - 1, 1);
     if (heldTail)
     {
-        // One transform for tail and head; their overlaps join.
-        for (unsigned c = 0; c < mNumChannels; ++c)
-        {
-            inverseTransform(set, c);
-            double* overlap = mTailOverlap.getChannel(c);
-            vMRV_simd->vAdd(mIfftWork.data(), overlap, out[c] + offset, B);
-            if (!mOverlapMerged)
-                vMRV_simd->vAdd(mHeadOverlap.getChannel(c), out[c] + offset, B);
-            std::copy_n(mIfftWork.data() + B, B, overlap);
-        }
-        mOverlapMerged = true;
+        invertJoinedBlock([this, set](unsigned c) { return accumulator(set, c); }, out, offset);
         return;
     }
 
     for (unsigned c = 0; c < mNumChannels; ++c)
     {
-        inverseTransform(set, c);
+        inverseTransform(accumulator(set, c));
         double* overlap = mHeadOverlap.getChannel(c);
         double* o = out[c] + offset;
         vMRV_simd->vAdd(mIfftWork.data(), overlap, o, B);
@@ -222,6 +215,131 @@ void MRVPartitionedConvolver::computeAlignedHead(double* const* out, unsigned of
         std::copy_n(mIfftWork.data() + B, B, overlap);
     }
     mOutputQueue.consume(B);
+}
+
+template <class Accumulator>
+void MRVPartitionedConvolver::invertJoinedBlock(Accumulator acc, double* const* out, unsigned offset)
+{
+    // One transform for tail and head; their overlaps join.
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        inverseTransform(acc(c));
+        double* overlap = mTailOverlap.getChannel(c);
+        vMRV_simd->vAdd(mIfftWork.data(), overlap, out[c] + offset, B);
+        if (!mOverlapMerged)
+            vMRV_simd->vAdd(mHeadOverlap.getChannel(c), out[c] + offset, B);
+        std::copy_n(mIfftWork.data() + B, B, overlap);
+    }
+    mOverlapMerged = true;
+}
+
+template <class Accumulator>
+void MRVPartitionedConvolver::accumulatePartition(Accumulator acc, unsigned i, unsigned age)
+{
+    if (!mPartitions[i].nonZero)
+        return;
+    for (unsigned c = 0; c < mNumChannels; c += 2)
+    {
+        const unsigned last = std::min(c + 1, mNumChannels - 1);
+        const MRVSpectralSum::Term term{mPartitions[i].bins.data(), {aged(c, age), aged(last, age)}};
+        double* const pair[2] = {acc(c), acc(last)};
+        MRVSpectralSum::accumulate(pair, last - c + 1, &term, 1, kBins);
+    }
+}
+
+void MRVPartitionedConvolver::processJointBlocks(const double* const* input, double* const* output, unsigned count,
+                                                 unsigned offset)
+{
+    const unsigned P = mNumPartitions;
+    // Every input is read before any output is written: in and out may be one buffer.
+    for (unsigned j = 0; j < count; ++j)
+    {
+        mInputQueue.write(input, offset + j * B, B);
+        mHead.appendHistory(input, mNumChannels, offset + j * B, B);
+        transformInput();
+    }
+    // The spectrum of the output block j blocks after the first here: the
+    // held tail, the pending one, then the joint ones.
+    const auto tail = [this](unsigned j, unsigned c) {
+        if (j < 2)
+            return accumulator(j == 0 ? 1 - mTailSet : mTailSet, c);
+        return mJointTails.data() + ((j - 2) * mNumChannels + c) * kSpectrumSize;
+    };
+
+    // Partitions 2 and up of the tails of blocks 1 … count, as sumEarlyTail
+    // would sum each: partition p of block j's tail takes the input
+    // count − 1 − j + p blocks older than the newest.
+    for (unsigned c = 0; c < mNumChannels; c += 2)
+    {
+        const unsigned last = std::min(c + 1, mNumChannels - 1);
+        unsigned terms = 0;
+        for (unsigned i = 0; i + 2 < P; ++i)
+        {
+            if (!mPartitions[i].nonZero)
+                continue;
+            const unsigned p = P - 1 - i;
+            MRVSpectralSum::JointTerm& term = mJointTerms[terms++];
+            term.h = mPartitions[i].bins.data();
+            for (unsigned j = 1; j <= count; ++j)
+            {
+                term.x[j - 1][0] = aged(c, count - 1 - j + p);
+                term.x[j - 1][1] = aged(last, count - 1 - j + p);
+            }
+        }
+        double* acc[kMaxJoint][2];
+        for (unsigned j = 1; j <= count; ++j)
+        {
+            acc[j - 1][0] = tail(j, c);
+            acc[j - 1][1] = tail(j, last);
+        }
+        if (terms > 0)
+            MRVSpectralSum::accumulateJoint(acc, count, last - c + 1, mJointTerms.data(), terms, kBins);
+    }
+
+    for (unsigned j = 0; j < count; ++j)
+    {
+        const unsigned age = count - 1 - j; // block j's input
+        // Partition 1 completes the next block's tail, partition 0 this block's.
+        accumulatePartition([&](unsigned c) { return tail(j + 1, c); }, P - 2, age);
+        accumulatePartition([&](unsigned c) { return tail(j, c); }, P - 1, age);
+        invertJoinedBlock([&](unsigned c) { return tail(j, c); }, output, offset + j * B);
+    }
+
+    // The last block's tail becomes the held one, in the set the pending tail
+    // used (its transform left it zero); the next tail's partitions 2 and up wait.
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        double* joint = tail(count, c);
+        std::copy_n(joint, kSpectrumSize, accumulator(mTailSet, c));
+        std::fill_n(joint, kSpectrumSize, 0.0);
+    }
+    mTailSet = 1 - mTailSet;
+    mTailHeld = true;
+    mTailPending = true;
+    mHeadStale = false;
+}
+
+void MRVPartitionedConvolver::processBlocks(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out,
+                                            unsigned count, unsigned offset)
+{
+    const double* const* input = in.getChannels();
+    double* const* output = out.getChannels();
+    while (count > 0)
+    {
+        // Steady: a held tail, the next one's early partitions pending, no partial block queued.
+        const bool steady = mTailHeld && mTailPending && mInputQueue.mFill == 0;
+        const unsigned joint = std::min(count, kMaxJoint);
+        if (joint >= 2 && steady && MRVSpectralSum::hasJoint())
+        {
+            processJointBlocks(input, output, joint, offset);
+            count -= joint;
+            offset += joint * B;
+            continue;
+        }
+        process(in, out, B, offset);
+        --count;
+        offset += B;
+    }
 }
 
 void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned n,
@@ -242,7 +360,7 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
         accumulate(1 - mTailSet, P - 1, P - 1, 1);
         for (unsigned c = 0; c < mNumChannels; ++c)
         {
-            inverseTransform(1 - mTailSet, c);
+            inverseTransform(accumulator(1 - mTailSet, c));
             std::copy_n(mIfftWork.data() + B, B, mHeadOverlap.getChannel(c));
         }
     }

@@ -7,8 +7,9 @@
 // during the block before and partition 1 when that block is complete. When
 // calls are aligned blocks the tail waits as a spectrum and joins partition
 // 0's, so each block costs one inverse transform; otherwise it is transformed
-// back at once into an output queue. Partitions whose taps are negligible
-// cost nothing. Spectra stay in FFTW's own layout (bins 0 … 128 as
+// back at once into an output queue. Several whole blocks in one call sum
+// their tails jointly, reading each input spectrum from memory once for all
+// of them. Partitions whose taps are negligible cost nothing. Spectra stay in FFTW's own layout (bins 0 … 128 as
 // interleaved pairs), the kernel's carrying the inverse's 1/256, so no
 // transform repacks or scales.
 
@@ -42,6 +43,14 @@ public:
     // block boundary of the stream (n <= 128 always does). Allocates nothing.
     void process(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned n, unsigned offset);
 
+    // Filters count whole 128-sample blocks from offset, the stream being at a
+    // block boundary: bit for bit as count calls of process() of one block
+    // each, but once the aligned flow is steady, the tails of up to
+    // MRVSpectralSum::kMaxJointBlocks blocks are summed jointly where the
+    // processor runs that. Allocates nothing.
+    void processBlocks(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned count,
+                       unsigned offset);
+
     // The owner skips the convolver while this is set (before the first kernel).
     bool isBypassed() const { return mBypass; }
     unsigned getNumPartitions() const { return mNumPartitions; }
@@ -74,21 +83,34 @@ private:
     // The output of one aligned block; heldTail: its tail is the held spectrum.
     void computeAlignedHead(double* const* out, unsigned offset, bool heldTail);
 
+    // count (2 … kMaxJointBlocks) aligned blocks of a steady flow: every
+    // input transformed first, the tails' partitions 2 and up summed jointly.
+    void processJointBlocks(const double* const* input, double* const* output, unsigned count, unsigned offset);
+    // A channel's input spectrum age blocks before the newest.
+    const double* aged(unsigned channel, unsigned age) const;
     // Spectrum slot s (0 oldest .. P newest) of a channel's input history.
-    const double* slot(unsigned channel, unsigned s) const;
+    const double* slot(unsigned channel, unsigned s) const { return aged(channel, mNumPartitions - s); }
+    // acc(c) += kernel partition at stored index i x the input spectrum age blocks old, every channel.
+    template <class Accumulator>
+    void accumulatePartition(Accumulator acc, unsigned i, unsigned age);
+    // The output of one aligned block from its complete spectrum, overlaps joined.
+    template <class Accumulator>
+    void invertJoinedBlock(Accumulator acc, double* const* out, unsigned offset);
     double* accumulator(unsigned set, unsigned channel) { return mAccumulators[set].data() + channel * kSpectrumSize; }
     // Every channel's accumulator in set += Σ partition i x slot i + slotOffset
     // over the used stored indices first .. last, two channels at a time.
     void accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset);
     // Inverse transform of a channel's accumulator into mIfftWork; leaves the accumulator zero.
-    void inverseTransform(unsigned set, unsigned channel);
+    void inverseTransform(double* bins);
 
     unsigned mNumChannels;
     unsigned mNumPartitions;
     MRVDirectConvolver mHead;
     MRVArray<double> mInputWork; // one block, then zeros
     std::vector<PartitionSpectrum> mPartitions; // kernel partition i at index P - 1 - i
-    // Per channel, P + 1 slots of input spectra in a ring; mNewestSlot is the newest's place.
+    // Per channel, a ring of input spectra: P + 1 slots, and one more per
+    // jointly summed block past two; mNewestSlot is the newest's place.
+    unsigned mRingSize;
     std::vector<MRVArray<double>> mInputSpectra;
     unsigned mNewestSlot = 0;
     // Two sets of per-channel spectra: mTailSet takes the next tail; the other
@@ -105,6 +127,9 @@ private:
     bool mTailPending = false; // sumEarlyTail has work
     MRVArray<double> mIfftWork;
     std::vector<MRVSpectralSum::Term> mTerms; // one per partition, filled per sum
+    // The tails of the third and later blocks of a joint run, per channel.
+    MRVArray<double> mJointTails;
+    std::vector<MRVSpectralSum::JointTerm> mJointTerms; // one per partition
     std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mFFT;
     MRVCircularBuffer<double> mInputQueue;
     MRVCircularBuffer<double> mOutputQueue;

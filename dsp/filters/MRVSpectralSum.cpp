@@ -24,6 +24,14 @@ void accumulate(double* const* acc, unsigned numChannels, const Term* terms, uns
     active(acc, numChannels, terms, numTerms, numBins);
 }
 
+bool hasJoint() { return active == accumulateAvx512; }
+
+void accumulateJoint(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
+                     unsigned numTerms, unsigned numBins)
+{
+    accumulateJointAvx512(acc, numBlocks, numChannels, terms, numTerms, numBins);
+}
+
 void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
                      unsigned numBins)
 {

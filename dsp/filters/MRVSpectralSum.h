@@ -21,6 +21,26 @@ struct Term
 // channels c < numChannels (1 or 2). numBins is a multiple of 4.
 void accumulate(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins);
 
+// The most output blocks whose sums run jointly.
+constexpr unsigned kMaxJointBlocks = 4;
+
+struct JointTerm
+{
+    const double* h;
+    const double* x[kMaxJointBlocks][2]; // block j's channels (x[j][1] unused for one channel)
+};
+
+// Whether accumulateJoint runs on this processor (the AVX-512F flavour).
+bool hasJoint();
+
+// acc[j][c] += Σ terms[t].x[j][c] · terms[t].h for blocks j < numBlocks
+// (at most kMaxJointBlocks) and channels c < numChannels, each bit for bit
+// as accumulate() sums it. The blocks run together bin stretch by bin
+// stretch, so a spectrum that several blocks read comes from the cache
+// after the first. Only where hasJoint().
+void accumulateJoint(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
+                     unsigned numTerms, unsigned numBins);
+
 // The flavours, each compiled for its own instruction set.
 using Flavour = void (*)(double* const*, unsigned, const Term*, unsigned, unsigned);
 void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
@@ -28,4 +48,6 @@ void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms
 void accumulateFma(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins);
 void accumulateAvx512(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
                       unsigned numBins);
+void accumulateJointAvx512(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
+                           unsigned numTerms, unsigned numBins);
 } // namespace MRVSpectralSum

@@ -60,7 +60,69 @@ void run(double* const* acc, const Term* terms, unsigned numTerms, unsigned numB
     for (; i < values; i += 8)
         stretch<Channels, 1>(acc, terms, numTerms, i);
 }
+// One register of bins of every block and channel, each summed over the
+// terms exactly as stretch() sums it.
+template <unsigned Channels, unsigned Blocks>
+void jointStretch(double* const (*acc)[2], const JointTerm* terms, unsigned numTerms, unsigned i)
+{
+    __m512d a[Blocks][Channels], b[Blocks][Channels];
+    for (unsigned j = 0; j < Blocks; ++j)
+        for (unsigned c = 0; c < Channels; ++c)
+        {
+            a[j][c] = _mm512_setzero_pd();
+            b[j][c] = _mm512_setzero_pd();
+        }
+    for (unsigned t = 0; t < numTerms; ++t)
+    {
+        const __m512d h = _mm512_loadu_pd(terms[t].h + i);
+        const __m512d hSwapped = swapPairs(h);
+        for (unsigned j = 0; j < Blocks; ++j)
+            for (unsigned c = 0; c < Channels; ++c)
+            {
+                const __m512d x = _mm512_loadu_pd(terms[t].x[j][c] + i);
+                a[j][c] = _mm512_fmadd_pd(x, h, a[j][c]);
+                b[j][c] = _mm512_fmadd_pd(x, hSwapped, b[j][c]);
+            }
+    }
+    for (unsigned j = 0; j < Blocks; ++j)
+        for (unsigned c = 0; c < Channels; ++c)
+        {
+            double* out = acc[j][c] + i;
+            _mm512_storeu_pd(out, _mm512_add_pd(_mm512_loadu_pd(out), join(a[j][c], b[j][c])));
+        }
+}
+
+template <unsigned Channels, unsigned Blocks>
+void runJoint(double* const (*acc)[2], const JointTerm* terms, unsigned numTerms, unsigned numBins)
+{
+    for (unsigned i = 0; i < 2 * numBins; i += 8)
+        jointStretch<Channels, Blocks>(acc, terms, numTerms, i);
+}
+
+template <unsigned Channels>
+void runJointBlocks(double* const (*acc)[2], unsigned numBlocks, const JointTerm* terms, unsigned numTerms,
+                    unsigned numBins)
+{
+    switch (numBlocks)
+    {
+    case 1: runJoint<Channels, 1>(acc, terms, numTerms, numBins); break;
+    case 2: runJoint<Channels, 2>(acc, terms, numTerms, numBins); break;
+    case 3: runJoint<Channels, 3>(acc, terms, numTerms, numBins); break;
+    case 4: runJoint<Channels, 4>(acc, terms, numTerms, numBins); break;
+    default: break;
+    }
+}
 } // namespace
+
+void accumulateJointAvx512(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
+                           unsigned numTerms, unsigned numBins)
+{
+    static_assert(kMaxJointBlocks == 4);
+    if (numChannels == 2)
+        runJointBlocks<2>(acc, numBlocks, terms, numTerms, numBins);
+    else
+        runJointBlocks<1>(acc, numBlocks, terms, numTerms, numBins);
+}
 
 void accumulateAvx512(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
                       unsigned numBins)

@@ -243,11 +243,19 @@ void MRVFAMEQ<S, C>::filter(Slot& slot, MRVChannelBuffer<double>& block, unsigne
     }
     if (slot.bypass)
         return;
-    // Pieces end on the convolver's 128-sample block boundaries.
+    // Pieces end on the convolver's 128-sample block boundaries; whole blocks
+    // go together, so their tails can be summed jointly.
     constexpr unsigned kBlock = MRVPartitionedConvolver::kBlockSize;
     unsigned offset = 0;
     while (offset < n)
     {
+        if (slot.phase == 0 && n - offset >= 2 * kBlock)
+        {
+            const unsigned blocks = (n - offset) / kBlock;
+            slot.partitioned->processBlocks(block, block, blocks, offset);
+            offset += blocks * kBlock;
+            continue;
+        }
         const unsigned piece = std::min(n - offset, kBlock - slot.phase);
         slot.partitioned->process(block, block, piece, offset);
         slot.phase = (slot.phase + piece) % kBlock;

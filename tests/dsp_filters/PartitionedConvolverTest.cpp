@@ -206,6 +206,80 @@ TEST(PartitionedConvolver, ResetEqualsFreshConvolver)
             ASSERT_NEAR(a[c][m], b[c][m], 1e-13) << c << " " << m;
 }
 
+namespace
+{
+// Runs calls of the given sizes; a size of two or more whole blocks that
+// starts on a block boundary goes through processBlocks when whole is set,
+// else block by block through process().
+Signal runWholeBlocks(MRVPartitionedConvolver& conv, const Signal& x, const std::vector<unsigned>& sizes, bool whole,
+                      bool realtime = false)
+{
+    constexpr unsigned B = MRVPartitionedConvolver::kBlockSize;
+    const unsigned channels = static_cast<unsigned>(x.size());
+    MRVChannelBuffer<double> buffer(channels, 8 * B + 64);
+    Signal y(channels, std::vector<double>(x[0].size()));
+    unsigned position = 0;
+    for (unsigned n : sizes)
+    {
+        const unsigned offset = position % 61;
+        for (unsigned c = 0; c < channels; ++c)
+            std::copy_n(x[c].data() + position, n, buffer.getChannel(c) + offset);
+        const std::optional<mrvtest::RealtimeScope> scope =
+            realtime ? std::optional<mrvtest::RealtimeScope>(std::in_place) : std::nullopt;
+        if (n >= 2 * B && n % B == 0 && position % B == 0)
+        {
+            if (whole)
+                conv.processBlocks(buffer, buffer, n / B, offset);
+            else
+                for (unsigned k = 0; k < n; k += B)
+                    conv.process(buffer, buffer, B, offset + k);
+        }
+        else
+            conv.process(buffer, buffer, n, offset);
+        for (unsigned c = 0; c < channels; ++c)
+            std::copy_n(buffer.getChannel(c) + offset, n, y[c].data() + position);
+        position += n;
+    }
+    return y;
+}
+
+// Whole-block runs from every state the flow can be in: fresh, after partial
+// blocks, after single blocks, longer than one joint sum, mixed lengths.
+const std::vector<unsigned> kWholeBlockCalls = {512, 512, 37,  91,  256, 128, 64,  64,  1024, 5,  123, 640,
+                                                384, 100, 28,  896, 128, 512, 256, 1,   127,  768, 512};
+} // namespace
+
+TEST(PartitionedConvolver, WholeBlocksGiveTheBitsOfOneBlockCalls)
+{
+    struct Case
+    {
+        unsigned kernelLength, channels;
+    };
+    // Two partitions (no joint terms), a standard and an HQ kernel, one to three channels.
+    for (const Case c : {Case{256, 2}, Case{2048, 1}, Case{2048, 2}, Case{2048, 3}, Case{4096, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << "kernel " << c.kernelLength << " channels " << c.channels);
+        std::vector<double> h = decayingKernel(c.kernelLength);
+        if (c.kernelLength >= 2048)
+            std::fill_n(h.begin() + 3 * 128, 128, 0.0); // a skipped partition among the joint terms
+        unsigned total = 0;
+        for (unsigned n : kWholeBlockCalls)
+            total += n;
+        const Signal x = randomSignal(c.channels, total, c.kernelLength + c.channels);
+        MRVPartitionedConvolver jointly(c.channels, c.kernelLength), blockwise(c.channels, c.kernelLength);
+        jointly.setKernel(h.data(), c.kernelLength, kThresholdDb);
+        blockwise.setKernel(h.data(), c.kernelLength, kThresholdDb);
+        const Signal a = runWholeBlocks(jointly, x, kWholeBlockCalls, true);
+        const Signal b = runWholeBlocks(blockwise, x, kWholeBlockCalls, false);
+        ASSERT_EQ(a, b);
+
+        // And after a reset, which leaves no tail held.
+        jointly.reset();
+        blockwise.reset();
+        ASSERT_EQ(runWholeBlocks(jointly, x, kWholeBlockCalls, true), runWholeBlocks(blockwise, x, kWholeBlockCalls, false));
+    }
+}
+
 TEST(PartitionedConvolver, ProcessingDoesNotAllocate)
 {
     if (!mrvtest::RealtimeScope::active())
@@ -219,4 +293,5 @@ TEST(PartitionedConvolver, ProcessingDoesNotAllocate)
         conv.reset();
     }
     run(conv, randomSignal(2, 1000, 4), callSizes(128, 1000), true);
+    runWholeBlocks(conv, randomSignal(2, 9000, 5), kWholeBlockCalls, true, true);
 }

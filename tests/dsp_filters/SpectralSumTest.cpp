@@ -84,3 +84,54 @@ TEST(SpectralSum, EveryFlavourIsTheComplexSumOfProducts)
                 }
             }
 }
+
+TEST(SpectralSum, TheJointSumIsEachBlocksOwnSumBitForBit)
+{
+    if (!MRVSpectralSum::hasJoint())
+        GTEST_SKIP() << "the joint sum runs on AVX-512F only";
+    constexpr unsigned kBins = 132, kTerms = 14;
+    std::vector<std::vector<double>> kernels, inputs;
+    for (unsigned t = 0; t < kTerms; ++t)
+        kernels.push_back(noise(2 * kBins, 5 * t + 1));
+    // Blocks share inputs as a convolution's do: block j, term t reads input j + t.
+    for (unsigned s = 0; s < kTerms + MRVSpectralSum::kMaxJointBlocks; ++s)
+        for (unsigned c = 0; c < 2; ++c)
+            inputs.push_back(noise(2 * kBins, 700 + 2 * s + c));
+    const auto input = [&](unsigned s, unsigned c) { return inputs[2 * s + c].data(); };
+
+    for (unsigned channels : {1u, 2u})
+        for (unsigned blocks = 1; blocks <= MRVSpectralSum::kMaxJointBlocks; ++blocks)
+            for (unsigned numTerms : {0u, 1u, kTerms})
+            {
+                SCOPED_TRACE(testing::Message() << channels << " channels, " << blocks << " blocks, " << numTerms
+                                                << " terms");
+                std::vector<MRVSpectralSum::JointTerm> joint(numTerms);
+                for (unsigned t = 0; t < numTerms; ++t)
+                {
+                    joint[t].h = kernels[t].data();
+                    for (unsigned j = 0; j < blocks; ++j)
+                        for (unsigned c = 0; c < 2; ++c)
+                            joint[t].x[j][c] = input(j + t, c);
+                }
+                std::vector<std::vector<double>> together, alone;
+                for (unsigned k = 0; k < 2 * blocks; ++k)
+                    together.push_back(noise(2 * kBins, 900 + k));
+                alone = together;
+                double* acc[MRVSpectralSum::kMaxJointBlocks][2];
+                for (unsigned j = 0; j < blocks; ++j)
+                    for (unsigned c = 0; c < 2; ++c)
+                        acc[j][c] = together[2 * j + c].data();
+                MRVSpectralSum::accumulateJoint(acc, blocks, channels, joint.data(), numTerms, kBins);
+
+                for (unsigned j = 0; j < blocks; ++j)
+                {
+                    std::vector<MRVSpectralSum::Term> terms;
+                    for (unsigned t = 0; t < numTerms; ++t)
+                        terms.push_back({kernels[t].data(), {input(j + t, 0), input(j + t, 1)}});
+                    double* const own[2] = {alone[2 * j].data(), alone[2 * j + 1].data()};
+                    MRVSpectralSum::accumulate(own, channels, terms.data(), numTerms, kBins);
+                }
+                for (unsigned k = 0; k < 2 * blocks; ++k)
+                    ASSERT_EQ(together[k], alone[k]) << "block " << k / 2 << " channel " << k % 2;
+            }
+}

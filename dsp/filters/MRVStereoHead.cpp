@@ -3,6 +3,7 @@
 #include "MRVCPUDetect.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -41,7 +42,8 @@ unsigned MRVStereoHead::process(const double* a0, const double* a1, const double
 {
     if (length == 0 || length % 8 != 0 || length > mMaxLength || !isAvailable())
         return 0;
-    if (length != mLength || !std::equal(h, h + length, mKernel.data()))
+    // Compared as bytes: this runs every call, and memcmp is the vector compare.
+    if (length != mLength || std::memcmp(h, mKernel.data(), length * sizeof(double)) != 0)
         prepare(h, length);
     const unsigned count = n / 16 * 16;
     if (count > 0)

@@ -48,32 +48,35 @@ void run(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, floa
     __m512d z1[S], z2[S];
     // Per section, the cuts that run it; the other's lanes pass the sample on untouched.
     __mmask8 runs[S];
+    // Every lane's value of a section, built in registers and stored whole: a
+    // vector load right after eight scalar stores to its place would wait for
+    // them to leave the store buffer. Within a cut, lanes with fewer sections
+    // run identity ones, as MRVBiquadLanes does.
+    const auto acrossLanes = [&stages](unsigned k, auto value) {
+        const auto at = [&](unsigned i) {
+            const MRVBiquadLane& lane = stages[i / 4]->lanes[i % 4];
+            return value(lane, k < lane.sections);
+        };
+        return _mm512_setr_pd(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+    };
     for (unsigned k = 0; k < S; ++k)
     {
-        alignas(64) double z[2][8];
         runs[k] = 0;
         for (unsigned g = 0; g < 2; ++g)
-        {
             if (k < cutSections[g])
                 runs[k] |= g == 0 ? kFirst : kSecond;
-            for (unsigned l = 0; l < 4; ++l)
-            {
-                // Within a cut, lanes with fewer sections run identity ones, as MRVBiquadLanes does.
-                const MRVBiquadLane& lane = stages[g]->lanes[l];
-                const bool active = k < lane.sections;
-                const double* c = lane.coefficients + 6 * k;
-                const unsigned at = 4 * g + l;
-                sections.b0[k][at] = active ? c[0] : 1.0;
-                sections.b1[k][at] = active ? c[1] : 0.0;
-                sections.b2[k][at] = active ? c[2] : 0.0;
-                sections.a1[k][at] = active ? c[4] : 0.0;
-                sections.a2[k][at] = active ? c[5] : 0.0;
-                z[0][at] = active ? lane.delays[2 * k] : 0.0;
-                z[1][at] = active ? lane.delays[2 * k + 1] : 0.0;
-            }
-        }
-        z1[k] = _mm512_load_pd(z[0]);
-        z2[k] = _mm512_load_pd(z[1]);
+        const auto coefficient = [k](unsigned index, double identity) {
+            return [k, index, identity](const MRVBiquadLane& lane, bool active) {
+                return active ? lane.coefficients[6 * k + index] : identity;
+            };
+        };
+        _mm512_store_pd(sections.b0[k], acrossLanes(k, coefficient(0, 1.0)));
+        _mm512_store_pd(sections.b1[k], acrossLanes(k, coefficient(1, 0.0)));
+        _mm512_store_pd(sections.b2[k], acrossLanes(k, coefficient(2, 0.0)));
+        _mm512_store_pd(sections.a1[k], acrossLanes(k, coefficient(4, 0.0)));
+        _mm512_store_pd(sections.a2[k], acrossLanes(k, coefficient(5, 0.0)));
+        z1[k] = acrossLanes(k, [k](const MRVBiquadLane& lane, bool active) { return active ? lane.delays[2 * k] : 0.0; });
+        z2[k] = acrossLanes(k, [k](const MRVBiquadLane& lane, bool active) { return active ? lane.delays[2 * k + 1] : 0.0; });
     }
 
     // The bank mix of each cut, as MRVVSButterworth mixes steady banks.

@@ -21,7 +21,7 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
       mHead(numChannels, B, B),
       mInputWork(N, true),
       mPartitions(mNumPartitions),
-      mRingSize(mNumPartitions + kMaxJoint - 1),
+      mRingSize(mNumPartitions + kMaxJoint - 2),
       mTailOverlap(numChannels, B),
       mHeadOverlap(numChannels, B),
       mBlockOut(numChannels, B),
@@ -29,6 +29,7 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
       mTerms(mNumPartitions),
       mJointTails((kMaxJoint - 1) * numChannels * kSpectrumSize, true),
       mJointTerms(mNumPartitions),
+      mZeroSpectrum(kSpectrumSize, true),
       mFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
       mInputQueue(numChannels, N, false),
       mOutputQueue(numChannels, N, false)
@@ -266,14 +267,15 @@ void MRVPartitionedConvolver::processJointBlocks(const double* const* input, dou
         return mJointTails.data() + ((j - 2) * mNumChannels + c) * kSpectrumSize;
     };
 
-    // Partitions 2 and up of the tails of blocks 1 … count, as sumEarlyTail
-    // would sum each: partition p of block j's tail takes the input
+    // Blocks 1 … count − 1 sum their whole spectra here, the last block all
+    // but partition 0 (its input comes with the next block: a zero spectrum
+    // stands in). Partition p of block j's spectrum takes the input
     // count − 1 − j + p blocks older than the newest.
     for (unsigned c = 0; c < mNumChannels; c += 2)
     {
         const unsigned last = std::min(c + 1, mNumChannels - 1);
         unsigned terms = 0;
-        for (unsigned i = 0; i + 2 < P; ++i)
+        for (unsigned i = 0; i < P; ++i)
         {
             if (!mPartitions[i].nonZero)
                 continue;
@@ -282,8 +284,9 @@ void MRVPartitionedConvolver::processJointBlocks(const double* const* input, dou
             term.h = mPartitions[i].bins.data();
             for (unsigned j = 1; j <= count; ++j)
             {
-                term.x[j - 1][0] = aged(c, count - 1 - j + p);
-                term.x[j - 1][1] = aged(last, count - 1 - j + p);
+                const bool future = j == count && p == 0;
+                term.x[j - 1][0] = future ? mZeroSpectrum.data() : aged(c, count - 1 - j + p);
+                term.x[j - 1][1] = future ? mZeroSpectrum.data() : aged(last, count - 1 - j + p);
             }
         }
         double* acc[kMaxJoint][2];
@@ -296,14 +299,10 @@ void MRVPartitionedConvolver::processJointBlocks(const double* const* input, dou
             MRVSpectralSum::accumulateJoint(acc, count, last - c + 1, mJointTerms.data(), terms, kBins);
     }
 
+    // The held tail completes with partition 0 times the first block.
+    accumulatePartition([&](unsigned c) { return tail(0, c); }, P - 1, count - 1);
     for (unsigned j = 0; j < count; ++j)
-    {
-        const unsigned age = count - 1 - j; // block j's input
-        // Partition 1 completes the next block's tail, partition 0 this block's.
-        accumulatePartition([&](unsigned c) { return tail(j + 1, c); }, P - 2, age);
-        accumulatePartition([&](unsigned c) { return tail(j, c); }, P - 1, age);
         invertJoinedBlock([&](unsigned c) { return tail(j, c); }, output, offset + j * B);
-    }
 
     // The last block's tail becomes the held one, in the set the pending tail
     // used (its transform left it zero); the next tail's partitions 2 and up wait.

@@ -44,10 +44,11 @@ public:
     void process(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned n, unsigned offset);
 
     // Filters count whole 128-sample blocks from offset, the stream being at a
-    // block boundary: bit for bit as count calls of process() of one block
-    // each, but once the aligned flow is steady, the tails of up to
+    // block boundary: as count calls of process() of one block each, but once
+    // the aligned flow is steady, the spectra of up to
     // MRVSpectralSum::kMaxJointBlocks blocks are summed jointly where the
-    // processor runs that. Allocates nothing.
+    // processor runs that (the same sums, rounded in another order).
+    // Allocates nothing.
     void processBlocks(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out, unsigned count,
                        unsigned offset);
 
@@ -84,7 +85,7 @@ private:
     void computeAlignedHead(double* const* out, unsigned offset, bool heldTail);
 
     // count (2 … kMaxJointBlocks) aligned blocks of a steady flow: every
-    // input transformed first, the tails' partitions 2 and up summed jointly.
+    // input transformed first, the blocks' spectra summed jointly.
     void processJointBlocks(const double* const* input, double* const* output, unsigned count, unsigned offset);
     // A channel's input spectrum age blocks before the newest.
     const double* aged(unsigned channel, unsigned age) const;
@@ -109,7 +110,7 @@ private:
     MRVArray<double> mInputWork; // one block, then zeros
     std::vector<PartitionSpectrum> mPartitions; // kernel partition i at index P - 1 - i
     // Per channel, a ring of input spectra: P + 1 slots, and one more per
-    // jointly summed block past two; mNewestSlot is the newest's place.
+    // jointly summed block past three; mNewestSlot is the newest's place.
     unsigned mRingSize;
     std::vector<MRVArray<double>> mInputSpectra;
     unsigned mNewestSlot = 0;
@@ -130,6 +131,7 @@ private:
     // The tails of the third and later blocks of a joint run, per channel.
     MRVArray<double> mJointTails;
     std::vector<MRVSpectralSum::JointTerm> mJointTerms; // one per partition
+    MRVArray<double> mZeroSpectrum; // the input a joint sum has not received yet
     std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mFFT;
     MRVCircularBuffer<double> mInputQueue;
     MRVCircularBuffer<double> mOutputQueue;

@@ -249,13 +249,13 @@ const std::vector<unsigned> kWholeBlockCalls = {512, 512, 37,  91,  256, 128, 64
                                                 384, 100, 28,  896, 128, 512, 256, 1,   127,  768, 512};
 } // namespace
 
-TEST(PartitionedConvolver, WholeBlocksGiveTheBitsOfOneBlockCalls)
+TEST(PartitionedConvolver, WholeBlocksMatchOneBlockCallsAndTheNaiveSum)
 {
     struct Case
     {
         unsigned kernelLength, channels;
     };
-    // Two partitions (no joint terms), a standard and an HQ kernel, one to three channels.
+    // Two partitions, a standard and an HQ kernel, one to three channels.
     for (const Case c : {Case{256, 2}, Case{2048, 1}, Case{2048, 2}, Case{2048, 3}, Case{4096, 2}})
     {
         SCOPED_TRACE(testing::Message() << "kernel " << c.kernelLength << " channels " << c.channels);
@@ -269,14 +269,24 @@ TEST(PartitionedConvolver, WholeBlocksGiveTheBitsOfOneBlockCalls)
         MRVPartitionedConvolver jointly(c.channels, c.kernelLength), blockwise(c.channels, c.kernelLength);
         jointly.setKernel(h.data(), c.kernelLength, kThresholdDb);
         blockwise.setKernel(h.data(), c.kernelLength, kThresholdDb);
-        const Signal a = runWholeBlocks(jointly, x, kWholeBlockCalls, true);
-        const Signal b = runWholeBlocks(blockwise, x, kWholeBlockCalls, false);
-        ASSERT_EQ(a, b);
-
-        // And after a reset, which leaves no tail held.
-        jointly.reset();
-        blockwise.reset();
-        ASSERT_EQ(runWholeBlocks(jointly, x, kWholeBlockCalls, true), runWholeBlocks(blockwise, x, kWholeBlockCalls, false));
+        // The joint sums round in another order: a few units in the last place.
+        const double closeTolerance = 1e-13 * absoluteSum(h), naiveTolerance = 1e-11 * absoluteSum(h);
+        for (unsigned pass = 0; pass < 2; ++pass) // the second after a reset, which leaves no tail held
+        {
+            const Signal a = runWholeBlocks(jointly, x, kWholeBlockCalls, true);
+            const Signal b = runWholeBlocks(blockwise, x, kWholeBlockCalls, false);
+            for (unsigned ch = 0; ch < c.channels; ++ch)
+            {
+                const std::vector<double> expected = naiveConvolution(x[ch], h);
+                for (unsigned m = 0; m < total; ++m)
+                {
+                    ASSERT_NEAR(a[ch][m], b[ch][m], closeTolerance) << "pass " << pass << " channel " << ch << " sample " << m;
+                    ASSERT_NEAR(a[ch][m], expected[m], naiveTolerance) << "pass " << pass << " channel " << ch << " sample " << m;
+                }
+            }
+            jointly.reset();
+            blockwise.reset();
+        }
     }
 }
 

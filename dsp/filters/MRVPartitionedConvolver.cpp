@@ -118,8 +118,9 @@ const double* MRVPartitionedConvolver::aged(unsigned channel, unsigned age) cons
     return mInputSpectra[channel].data() + (mNewestSlot + mRingSize - age) % mRingSize * kSpectrumSize;
 }
 
-void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset)
+void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned last, int lag)
 {
+    const int P = int(mNumPartitions);
     // DC and Nyquist are bins like the others: their zero imaginary parts add nothing.
     for (unsigned c = 0; c < mNumChannels; c += 2)
     {
@@ -127,8 +128,10 @@ void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned 
         unsigned count = 0;
         for (unsigned i = first; i <= last; ++i)
             if (mPartitions[i].nonZero)
-                mTerms[count++] = {mPartitions[i].bins.data(),
-                                   {slot(c, i + slotOffset), slot(c + channels - 1, i + slotOffset)}};
+            {
+                const unsigned age = unsigned(P - 1 - int(i) - lag);
+                mTerms[count++] = {mPartitions[i].bins.data(), {aged(c, age), aged(c + channels - 1, age)}};
+            }
         double* const acc[2] = {accumulator(set, c), accumulator(set, c + channels - 1)};
         if (count > 0)
             MRVSpectralSum::accumulate(acc, channels, mTerms.data(), count, kBins);
@@ -151,13 +154,12 @@ void MRVPartitionedConvolver::sumEarlyTail()
 {
     if (!mTailPending)
         return;
-    // Stored index i is kernel partition P - 1 - i >= 2; slot i + 3 is the input
-    // block P - 3 - i blocks before the newest: together the part of the tail
-    // of the output block two after the newest transformed one that needs no
-    // newer input.
+    // Partitions p >= 2 times the input p - 2 blocks before the newest: the
+    // part of the tail of the output block two after the newest transformed
+    // one that needs no newer input.
     const unsigned P = mNumPartitions;
     if (P >= 3)
-        accumulate(mTailSet, 0, P - 3, 3);
+        accumulate(mTailSet, 0, P - 3, 2);
     mTailPending = false;
 }
 
@@ -181,7 +183,7 @@ void MRVPartitionedConvolver::releaseHeldTail()
     {
         // The last joint transform's overlap also holds partition 0's, which
         // the direct head now computes itself: take out the previous block's.
-        accumulate(mTailSet, P - 1, P - 1, 1);
+        accumulate(mTailSet, P - 1, P - 1, 0);
         for (unsigned c = 0; c < mNumChannels; ++c)
         {
             inverseTransform(accumulator(mTailSet, c));
@@ -199,7 +201,7 @@ void MRVPartitionedConvolver::computeAlignedHead(double* const* out, unsigned of
     const unsigned P = mNumPartitions;
     const unsigned set = 1 - mTailSet; // the held tail's, or free
     // Partition 0 (stored at P - 1) times the newest block.
-    accumulate(set, P - 1, P - 1, 1);
+    accumulate(set, P - 1, P - 1, 0);
     if (heldTail)
     {
         invertJoinedBlock([this, set](unsigned c) { return accumulator(set, c); }, out, offset);
@@ -232,20 +234,6 @@ void MRVPartitionedConvolver::invertJoinedBlock(Accumulator acc, double* const* 
         std::copy_n(mIfftWork.data() + B, B, overlap);
     }
     mOverlapMerged = true;
-}
-
-template <class Accumulator>
-void MRVPartitionedConvolver::accumulatePartition(Accumulator acc, unsigned i, unsigned age)
-{
-    if (!mPartitions[i].nonZero)
-        return;
-    for (unsigned c = 0; c < mNumChannels; c += 2)
-    {
-        const unsigned last = std::min(c + 1, mNumChannels - 1);
-        const MRVSpectralSum::Term term{mPartitions[i].bins.data(), {aged(c, age), aged(last, age)}};
-        double* const pair[2] = {acc(c), acc(last)};
-        MRVSpectralSum::accumulate(pair, last - c + 1, &term, 1, kBins);
-    }
 }
 
 void MRVPartitionedConvolver::processJointBlocks(const double* const* input, double* const* output, unsigned count,
@@ -299,8 +287,8 @@ void MRVPartitionedConvolver::processJointBlocks(const double* const* input, dou
             MRVSpectralSum::accumulateJoint(acc, count, last - c + 1, mJointTerms.data(), terms, kBins);
     }
 
-    // The held tail completes with partition 0 times the first block.
-    accumulatePartition([&](unsigned c) { return tail(0, c); }, P - 1, count - 1);
+    // The held tail completes with partition 0 times the first block, count − 1 before the newest.
+    accumulate(1 - mTailSet, P - 1, P - 1, 1 - int(count));
     for (unsigned j = 0; j < count; ++j)
         invertJoinedBlock([&](unsigned c) { return tail(j, c); }, output, offset + j * B);
 
@@ -356,7 +344,7 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
     {
         // The previous block's partition 0 ran directly: rebuild the overlap it
         // leaves, from the block before the one about to be transformed.
-        accumulate(1 - mTailSet, P - 1, P - 1, 1);
+        accumulate(1 - mTailSet, P - 1, P - 1, 0);
         for (unsigned c = 0; c < mNumChannels; ++c)
         {
             inverseTransform(accumulator(1 - mTailSet, c));
@@ -372,7 +360,7 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
         transformInput();
         // The next block's tail is complete with partition 1 (stored at P - 2)
         // times the block just transformed.
-        accumulate(mTailSet, P - 2, P - 2, 2);
+        accumulate(mTailSet, P - 2, P - 2, 1);
         if (aligned)
             holdTail = true;
         else

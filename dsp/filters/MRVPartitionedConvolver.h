@@ -89,18 +89,14 @@ private:
     void processJointBlocks(const double* const* input, double* const* output, unsigned count, unsigned offset);
     // A channel's input spectrum age blocks before the newest.
     const double* aged(unsigned channel, unsigned age) const;
-    // Spectrum slot s (0 oldest .. P newest) of a channel's input history.
-    const double* slot(unsigned channel, unsigned s) const { return aged(channel, mNumPartitions - s); }
-    // acc(c) += kernel partition at stored index i x the input spectrum age blocks old, every channel.
-    template <class Accumulator>
-    void accumulatePartition(Accumulator acc, unsigned i, unsigned age);
     // The output of one aligned block from its complete spectrum, overlaps joined.
     template <class Accumulator>
     void invertJoinedBlock(Accumulator acc, double* const* out, unsigned offset);
     double* accumulator(unsigned set, unsigned channel) { return mAccumulators[set].data() + channel * kSpectrumSize; }
-    // Every channel's accumulator in set += Σ partition i x slot i + slotOffset
-    // over the used stored indices first .. last, two channels at a time.
-    void accumulate(unsigned set, unsigned first, unsigned last, unsigned slotOffset);
+    // Every channel's accumulator in set += Σ kernel partition p x the input
+    // p − lag blocks before the newest, over the used stored indices
+    // first .. last (partition p at P − 1 − p), two channels at a time.
+    void accumulate(unsigned set, unsigned first, unsigned last, int lag);
     // Inverse transform of a channel's accumulator into mIfftWork; leaves the accumulator zero.
     void inverseTransform(double* bins);
 

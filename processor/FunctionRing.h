@@ -8,7 +8,6 @@
 // that does not exist.
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -47,7 +46,6 @@ public:
     {
         if (!mConsumerStarted.load(std::memory_order_relaxed))
             mConsumerStarted.store(true, std::memory_order_release);
-        mLastDrain = std::chrono::steady_clock::now();
         int read = mReadIndex.load(std::memory_order_relaxed);
         while (read != mWriteIndex.load(std::memory_order_acquire))
         {
@@ -69,7 +67,6 @@ public:
     void closeConsumer() { mConsumerStarted.store(false, std::memory_order_release); }
 
     bool hasConsumerStarted() const { return mConsumerStarted.load(std::memory_order_acquire); }
-    std::chrono::steady_clock::time_point lastDrain() const { return mLastDrain; }
     int capacity() const { return mCapacity; }
 
 private:
@@ -86,5 +83,4 @@ private:
     std::vector<Function> mSlots;
     const bool mGated;
     std::atomic<bool> mConsumerStarted{false};
-    std::chrono::steady_clock::time_point mLastDrain = std::chrono::steady_clock::now();
 };

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -200,6 +201,7 @@ void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
         const std::lock_guard<std::mutex> lock(mDSPMutex);
         mDSP = host;
     }
+    forgetSentValues();
 
     for (auto* parameter : mParameters)
         parameter->mDspHost = host->getLinkTarget();
@@ -543,11 +545,16 @@ void KelAudioProcessor::sendValues()
     for (unsigned i = 0; i < unsigned(numParameters); ++i)
     {
         auto& value = mCurrentValues[i];
-        if (value.isValid())
+        if (value.isValid() && !(value.value == mSentValues[i]))
+        {
             mDSP->setParameter(i, value.value, false);
+            mSentValues[i] = value.value;
+        }
         value.reset();
     }
 }
+
+void KelAudioProcessor::forgetSentValues() { mSentValues.fill(std::numeric_limits<float>::quiet_NaN()); }
 
 void KelAudioProcessor::sendTransport(int offset, bool withFrameRateAndPlaying)
 {
@@ -580,6 +587,7 @@ void KelAudioProcessor::reset()
 {
     if (mDSP == nullptr)
         return;
+    forgetSentValues();
     collectValues();
     mCurrentValues[0].reset(); // "Master On/Off" stays as the DSP host has it
     sendValues();

@@ -174,6 +174,8 @@ private:
     void processSubBlock(const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, int start, int end);
     void collectValues();
     void sendValues();
+    // Audio thread, or set-up with no block running: the next block sends every value.
+    void forgetSentValues();
     void sendTransport(int offset, bool withFrameRateAndPlaying);
     void notifyHostOfMidiChanges();
     void takeLearnedMidiMap();
@@ -193,6 +195,9 @@ private:
     MRVChecked<double> mHostTimeSeconds;
     MRVChecked<double> mHostPpq;
     std::array<MRVChecked<float>, numParameters> mCurrentValues;
+    // What the DSP host last got of each parameter (NaN: nothing yet), so a
+    // block sends only what changed: the host keeps its values, a chain swap included.
+    std::array<float, numParameters> mSentValues;
     BlockChanges mChanges;
 
     std::atomic<bool> mInAudioCallback{false};

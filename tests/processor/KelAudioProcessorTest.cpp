@@ -356,6 +356,29 @@ TEST_F(Processor, BlockWithoutMidiIsOneSubBlockAfterTransportAndValues)
     processor.setPlayHead(nullptr);
 }
 
+TEST_F(Processor, LaterBlocksSendOnlyTheValuesThatChangedAndResetSendsAllAgain)
+{
+    processor.prepareToPlay(48000, 128);
+    juce::AudioBuffer<float> buffer(2, 128);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    host().calls.clear();
+    processor.processBlock(buffer, midi);
+    EXPECT_TRUE(host().of(RecordingDspHost::Call::parameter).empty());
+
+    processor.mParameters[bassGain]->setValue(0.75f);
+    processor.processBlock(buffer, midi);
+    const auto sent = host().of(RecordingDspHost::Call::parameter);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].a, double(bassGain));
+    EXPECT_NE(sent[0].b, 0.0);
+
+    host().calls.clear();
+    processor.reset();
+    EXPECT_EQ(host().of(RecordingDspHost::Call::parameter).size(), 23u);
+}
+
 TEST_F(Processor, MappedControllersSplitTheBlockAtTheirPositions)
 {
     FixedPlayHead head;

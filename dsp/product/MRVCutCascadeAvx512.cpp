@@ -31,167 +31,142 @@ unsigned sectionsOf(const MRVCutCascadeStage& stage)
     return sections;
 }
 
-// Coefficients live in memory and are read afresh each chunk, so the
-// registers go to the delays of all sections first.
+// Every lane's coefficients of each section. They live in memory and are
+// read once a chunk, so the registers go to the delays of all sections first.
 template <unsigned S>
 struct Sections
 {
     alignas(64) double b0[S][8], b1[S][8], b2[S][8], a1[S][8], a2[S][8];
 };
 
-template <unsigned S, bool Blends, bool Uneven>
-void run(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* x, unsigned n)
+template <unsigned S>
+struct Delays
 {
-    const MRVCutCascadeStage* stages[2] = {&first, &second};
-    const unsigned cutSections[2] = {sectionsOf(first), sectionsOf(second)};
-    Sections<S> sections;
     __m512d z1[S], z2[S];
-    // Per section, the cuts that run it; the other's lanes pass the sample on untouched.
-    __mmask8 runs[S];
-    // Every lane's value of a section, built in registers and stored whole: a
-    // vector load right after eight scalar stores to its place would wait for
-    // them to leave the store buffer. Within a cut, lanes with fewer sections
-    // run identity ones, as MRVBiquadLanes does.
-    const auto acrossLanes = [&stages](unsigned k, auto value) {
-        const auto at = [&](unsigned i) {
-            const MRVBiquadLane& lane = stages[i / 4]->lanes[i % 4];
-            return value(lane, k < lane.sections);
-        };
-        return _mm512_setr_pd(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
-    };
-    for (unsigned k = 0; k < S; ++k)
+};
+
+// One call's pass. The chunks that step all eight samples run in a function
+// of their own whose only state is the delays, held in registers there: in
+// one frame with the partial chunks' kept delays they lived in stack slots
+// stored to at every step.
+template <unsigned S, bool Blends, bool Uneven>
+class Pass
+{
+public:
+    Pass(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second) : mStages{&first, &second}
     {
-        runs[k] = 0;
-        for (unsigned g = 0; g < 2; ++g)
-            if (k < cutSections[g])
-                runs[k] |= g == 0 ? kFirst : kSecond;
-        const auto coefficient = [k](unsigned index, double identity) {
-            return [k, index, identity](const MRVBiquadLane& lane, bool active) {
-                return active ? lane.coefficients[6 * k + index] : identity;
+        const unsigned cutSections[2] = {sectionsOf(first), sectionsOf(second)};
+        // Every lane's value of a section, built in registers and stored whole: a
+        // vector load right after eight scalar stores to its place would wait for
+        // them to leave the store buffer. Within a cut, lanes with fewer sections
+        // run identity ones, as MRVBiquadLanes does.
+        const auto acrossLanes = [this](unsigned k, auto value) {
+            const auto at = [&](unsigned i) {
+                const MRVBiquadLane& lane = mStages[i / 4]->lanes[i % 4];
+                return value(lane, k < lane.sections);
             };
+            return _mm512_setr_pd(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
         };
-        _mm512_store_pd(sections.b0[k], acrossLanes(k, coefficient(0, 1.0)));
-        _mm512_store_pd(sections.b1[k], acrossLanes(k, coefficient(1, 0.0)));
-        _mm512_store_pd(sections.b2[k], acrossLanes(k, coefficient(2, 0.0)));
-        _mm512_store_pd(sections.a1[k], acrossLanes(k, coefficient(4, 0.0)));
-        _mm512_store_pd(sections.a2[k], acrossLanes(k, coefficient(5, 0.0)));
-        z1[k] = acrossLanes(k, [k](const MRVBiquadLane& lane, bool active) { return active ? lane.delays[2 * k] : 0.0; });
-        z2[k] = acrossLanes(k, [k](const MRVBiquadLane& lane, bool active) { return active ? lane.delays[2 * k + 1] : 0.0; });
-    }
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < S; ++k)
+        {
+            mRuns[k] = 0;
+            for (unsigned g = 0; g < 2; ++g)
+                if (k < cutSections[g])
+                    mRuns[k] |= g == 0 ? kFirst : kSecond;
+            const auto coefficient = [k](unsigned index, double identity) {
+                return [k, index, identity](const MRVBiquadLane& lane, bool active) {
+                    return active ? lane.coefficients[6 * k + index] : identity;
+                };
+            };
+            _mm512_store_pd(mSections.b0[k], acrossLanes(k, coefficient(0, 1.0)));
+            _mm512_store_pd(mSections.b1[k], acrossLanes(k, coefficient(1, 0.0)));
+            _mm512_store_pd(mSections.b2[k], acrossLanes(k, coefficient(2, 0.0)));
+            _mm512_store_pd(mSections.a1[k], acrossLanes(k, coefficient(4, 0.0)));
+            _mm512_store_pd(mSections.a2[k], acrossLanes(k, coefficient(5, 0.0)));
+            mDelays.z1[k] =
+                acrossLanes(k, [k](const MRVBiquadLane& lane, bool active) { return active ? lane.delays[2 * k] : 0.0; });
+            mDelays.z2[k] = acrossLanes(
+                k, [k](const MRVBiquadLane& lane, bool active) { return active ? lane.delays[2 * k + 1] : 0.0; });
+        }
 
-    // The bank mix of each cut, as MRVVSButterworth mixes steady banks.
-    __mmask8 takeB = 0, blend = 0;
-    alignas(64) double bWeight[8];
-    for (unsigned g = 0; g < 2; ++g)
-    {
-        const double w = stages[g]->weightA;
-        const __mmask8 lanes = g == 0 ? kFirst : kSecond;
-        if (w == 0.0)
-            takeB |= lanes;
-        else if (w != 1.0)
-            blend |= lanes;
-        std::fill_n(bWeight + 4 * g, 4, 1.0 - w);
+        // The bank mix of each cut, as MRVVSButterworth mixes steady banks.
+        alignas(64) double bWeight[8];
+        for (unsigned g = 0; g < 2; ++g)
+        {
+            const double w = mStages[g]->weightA;
+            const __mmask8 lanes = g == 0 ? kFirst : kSecond;
+            if (w == 0.0)
+                mTakeB |= lanes;
+            else if (w != 1.0)
+                mBlend |= lanes;
+            std::fill_n(bWeight + 4 * g, 4, 1.0 - w);
+        }
+        mBWeights = _mm512_load_pd(bWeight);
+        // Stored one by one: filled as one block it became a string store, slow to start.
+#pragma GCC unroll 8
+        for (__m512d& stashed : mStash)
+            stashed = _mm512_setzero_pd();
     }
-    const __m512d bWeights = _mm512_load_pd(bWeight);
-
-    const Sections<S>* c = &sections;
-    // Every per-section loop is unrolled, so the delays stay in registers.
-    const auto step = [&](__m512d v) {
-#pragma GCC unroll 4
-        for (unsigned k = 0; k < S; ++k)
-        {
-            const __m512d b0 = _mm512_load_pd(c->b0[k]);
-            const __m512d y = Uneven ? _mm512_mask_fmadd_pd(v, runs[k], b0, z1[k]) : _mm512_fmadd_pd(b0, v, z1[k]);
-            z1[k] = _mm512_fnmadd_pd(_mm512_load_pd(c->a1[k]), y,
-                                     _mm512_fmadd_pd(_mm512_load_pd(c->b1[k]), v, z2[k]));
-            z2[k] = _mm512_fmsub_pd(_mm512_load_pd(c->b2[k]), v, _mm512_mul_pd(_mm512_load_pd(c->a2[k]), y));
-            v = y;
-        }
-        return v;
-    };
-    // Each channel's mix lands in its bank A lane (0, 2, 4, 6).
-    const auto mix = [&](__m512d y) {
-        const __m512d other = _mm512_maskz_permute_pd(0xFF, y, 0x55);
-        __m512d m = _mm512_mask_blend_pd(takeB, y, other);
-        if constexpr (Blends)
-            m = _mm512_mask_blend_pd(blend, m, _mm512_add_pd(y, _mm512_mul_pd(bWeights, _mm512_sub_pd(other, y))));
-        return m;
-    };
-    // A cut whose samples ran out in a chunk keeps the delays it had then:
-    // its lanes step on over padding and get them back at the chunk's end.
-    __m512d kept1[S], kept2[S];
-    std::copy_n(z1, S, kept1);
-    std::copy_n(z2, S, kept2);
-    const auto keep = [&](__mmask8 lanes) {
-#pragma GCC unroll 4
-        for (unsigned k = 0; k < S; ++k)
-        {
-            kept1[k] = _mm512_mask_blend_pd(lanes, kept1[k], z1[k]);
-            kept2[k] = _mm512_mask_blend_pd(lanes, kept2[k], z2[k]);
-        }
-    };
-    const auto restore = [&](__mmask8 lanes) {
-#pragma GCC unroll 4
-        for (unsigned k = 0; k < S; ++k)
-        {
-            z1[k] = _mm512_mask_blend_pd(lanes, z1[k], kept1[k]);
-            z2[k] = _mm512_mask_blend_pd(lanes, z2[k], kept2[k]);
-        }
-    };
-    // Channel c's first-cut mix into both of the second cut's lanes of that channel.
-    const __m512i handOver = _mm512_set_epi64(2, 2, 0, 0, 0, 0, 0, 0);
 
     // Chunk k's samples go through the first cut while chunk k − 1's go
     // through the second, on the first cut's mixes stashed a chunk before, so
     // no step waits on the step before it through both cuts.
-    __m512d stash[8];
-    std::fill_n(stash, 8, _mm512_setzero_pd());
-    alignas(32) float rows[8][8]; // each step's rounded mixes; lanes 4 and 6 are the output
-    const unsigned chunks = (n + 7) / 8;
-    for (unsigned k = 0; k <= chunks; ++k)
+    void run(float* const* x, unsigned n)
     {
-        const unsigned count = k < chunks ? std::min(8u, n - 8 * k) : 0;
-        const unsigned behind = k > 0 ? std::min(8u, n - 8 * (k - 1)) : 0;
-        __m512d chunk[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()};
-        for (unsigned ch = 0; ch < 2 && count > 0; ++ch)
+        const unsigned chunks = (n + 7) / 8;
+        // Chunk n / 8 runs in full too when it has no samples at all for the first cut.
+        const unsigned full = n % 8 == 0 ? n / 8 + 1 : n / 8;
+        if (full > 0)
+            fullChunks(x, n, full);
+        for (unsigned k = full; k <= chunks; ++k)
+            edgeChunk(x, n, k);
+        storeDelays();
+    }
+
+private:
+    // Every per-section loop is unrolled, so the delays stay in registers.
+    [[gnu::always_inline]] __m512d step(Delays<S>& d, const Sections<S>* c, __m512d v) const
+    {
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < S; ++k)
         {
-            alignas(32) float padded[8] = {};
-            const float* from = x[ch] + 8 * k;
-            if (count < 8)
-            {
-                std::copy_n(from, count, padded);
-                from = padded;
-            }
-            chunk[ch] = _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(from));
+            const __m512d b0 = _mm512_load_pd(c->b0[k]);
+            const __m512d y =
+                Uneven ? _mm512_mask_fmadd_pd(v, mRuns[k], b0, d.z1[k]) : _mm512_fmadd_pd(b0, v, d.z1[k]);
+            d.z1[k] = _mm512_fnmadd_pd(_mm512_load_pd(c->a1[k]), y,
+                                       _mm512_fmadd_pd(_mm512_load_pd(c->b1[k]), v, d.z2[k]));
+            d.z2[k] = _mm512_fmsub_pd(_mm512_load_pd(c->b2[k]), v, _mm512_mul_pd(_mm512_load_pd(c->a2[k]), y));
+            v = y;
         }
-        // Keeps the compiler from holding the coefficients in registers across chunks.
-        asm("" : "+r"(c));
-        const auto stepAt = [&](unsigned s) {
-            __m512d v = _mm512_permutex2var_pd(chunk[0], _mm512_load_si512(kPickSample[s]), chunk[1]);
-            v = _mm512_mask_permutexvar_pd(v, kSecond, handOver, stash[s]);
-            const __m256 rounded = _mm512_maskz_cvtpd_ps(0xFF, mix(step(v)));
-            stash[s] = _mm512_maskz_cvtps_pd(0xFF, rounded);
-            _mm256_store_ps(rows[s], rounded);
-        };
-        if (count == 8 && behind == 8)
-        {
-            for (unsigned s = 0; s < 8; ++s)
-                stepAt(s);
-        }
-        else
-        {
-            // The first and last chunks: one cut has fewer samples than steps.
-            const unsigned steps = std::max(count, behind);
-            for (unsigned s = 0; s < steps; ++s)
-            {
-                if (s == count)
-                    keep(kFirst);
-                if (s == behind)
-                    keep(kSecond);
-                stepAt(s);
-            }
-            restore(__mmask8((count < steps ? kFirst : 0) | (behind < steps ? kSecond : 0)));
-        }
+        return v;
+    }
+
+    // Each channel's mix lands in its bank A lane (0, 2, 4, 6).
+    [[gnu::always_inline]] __m512d mix(__m512d y) const
+    {
+        const __m512d other = _mm512_maskz_permute_pd(0xFF, y, 0x55);
+        __m512d m = _mm512_mask_blend_pd(mTakeB, y, other);
+        if constexpr (Blends)
+            m = _mm512_mask_blend_pd(mBlend, m, _mm512_add_pd(y, _mm512_mul_pd(mBWeights, _mm512_sub_pd(other, y))));
+        return m;
+    }
+
+    // Sample s of chunk k through the first cut and of chunk k − 1 through the second.
+    [[gnu::always_inline]] void stepAt(Delays<S>& d, const Sections<S>* c, const __m512d (&chunk)[2], unsigned s,
+                                      float (&rows)[8][8])
+    {
+        // Channel c's first-cut mix into both of the second cut's lanes of that channel.
+        const __m512i handOver = _mm512_set_epi64(2, 2, 0, 0, 0, 0, 0, 0);
+        __m512d v = _mm512_permutex2var_pd(chunk[0], _mm512_load_si512(kPickSample[s]), chunk[1]);
+        v = _mm512_mask_permutexvar_pd(v, kSecond, handOver, mStash[s]);
+        const __m256 rounded = _mm512_maskz_cvtpd_ps(0xFF, mix(step(d, c, v)));
+        mStash[s] = _mm512_maskz_cvtps_pd(0xFF, rounded);
+        _mm256_store_ps(rows[s], rounded);
+    }
+
+    static void writeOut(float* const* x, unsigned k, const float (&rows)[8][8], unsigned behind)
+    {
         for (unsigned s = 0; s < behind; ++s)
         {
             x[0][8 * (k - 1) + s] = rows[s][4];
@@ -199,22 +174,118 @@ void run(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, floa
         }
     }
 
-    for (unsigned k = 0; k < S; ++k)
+    // Chunks 0 … to − 1, which step all eight samples: each has eight for both
+    // cuts but chunk 0, where the second cut has none yet, and chunk n / 8 (n a
+    // multiple of 8), where the first has none left. That cut steps over the
+    // chunk and gets its delays back after it, as in edgeChunk.
+    [[gnu::noinline]] void fullChunks(float* const* x, unsigned n, unsigned to)
     {
-        alignas(64) double z[2][8];
-        _mm512_store_pd(z[0], z1[k]);
-        _mm512_store_pd(z[1], z2[k]);
-        for (unsigned g = 0; g < 2; ++g)
-            for (unsigned l = 0; l < 4; ++l)
-            {
-                const MRVBiquadLane& lane = stages[g]->lanes[l];
-                if (k < lane.sections)
-                {
-                    lane.delays[2 * k] = z[0][4 * g + l];
-                    lane.delays[2 * k + 1] = z[1][4 * g + l];
-                }
-            }
+        Delays<S> d = mDelays;
+        const Sections<S>* c = &mSections;
+        alignas(32) float rows[8][8]; // each step's rounded mixes; lanes 4 and 6 are the output
+        for (unsigned k = 0; k < to; ++k)
+        {
+            const __mmask8 idle = k == 0 ? kSecond : 8 * k == n ? kFirst : 0;
+            if (idle != 0)
+                mKept = d;
+            __m512d chunk[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()};
+            if (8 * k < n)
+                for (unsigned ch = 0; ch < 2; ++ch)
+                    chunk[ch] = _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(x[ch] + 8 * k));
+            for (unsigned s = 0; s < 8; ++s)
+                stepAt(d, c, chunk, s, rows);
+            if (idle != 0)
+                restore(d, mKept, idle);
+            if (k > 0)
+                writeOut(x, k, rows, 8);
+        }
+        mDelays = d;
     }
+
+    static void restore(Delays<S>& d, const Delays<S>& kept, __mmask8 lanes)
+    {
+#pragma GCC unroll 4
+        for (unsigned j = 0; j < S; ++j)
+        {
+            d.z1[j] = _mm512_mask_blend_pd(lanes, d.z1[j], kept.z1[j]);
+            d.z2[j] = _mm512_mask_blend_pd(lanes, d.z2[j], kept.z2[j]);
+        }
+    }
+
+    // The first and last chunks: one cut has fewer samples than steps. A cut
+    // whose samples ran out keeps the delays it had then: its lanes step on
+    // over padding and get them back at the chunk's end.
+    void edgeChunk(float* const* x, unsigned n, unsigned k)
+    {
+        const unsigned chunks = (n + 7) / 8;
+        const unsigned count = k < chunks ? std::min(8u, n - 8 * k) : 0;
+        const unsigned behind = k > 0 ? std::min(8u, n - 8 * (k - 1)) : 0;
+        __m512d chunk[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()};
+        for (unsigned ch = 0; ch < 2 && count > 0; ++ch)
+        {
+            alignas(32) float padded[8] = {};
+            std::copy_n(x[ch] + 8 * k, count, padded);
+            chunk[ch] = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(padded));
+        }
+        Delays<S>& d = mDelays;
+        Delays<S> kept = d;
+        const auto keep = [&](__mmask8 lanes) {
+#pragma GCC unroll 4
+            for (unsigned j = 0; j < S; ++j)
+            {
+                kept.z1[j] = _mm512_mask_blend_pd(lanes, kept.z1[j], d.z1[j]);
+                kept.z2[j] = _mm512_mask_blend_pd(lanes, kept.z2[j], d.z2[j]);
+            }
+        };
+        alignas(32) float rows[8][8];
+        const unsigned steps = std::max(count, behind);
+        for (unsigned s = 0; s < steps; ++s)
+        {
+            if (s == count)
+                keep(kFirst);
+            if (s == behind)
+                keep(kSecond);
+            stepAt(d, &mSections, chunk, s, rows);
+        }
+        restore(d, kept, __mmask8((count < steps ? kFirst : 0) | (behind < steps ? kSecond : 0)));
+        writeOut(x, k, rows, behind);
+    }
+
+    void storeDelays() const
+    {
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < S; ++k)
+        {
+            alignas(64) double z[2][8];
+            _mm512_store_pd(z[0], mDelays.z1[k]);
+            _mm512_store_pd(z[1], mDelays.z2[k]);
+            for (unsigned g = 0; g < 2; ++g)
+                for (unsigned l = 0; l < 4; ++l)
+                {
+                    const MRVBiquadLane& lane = mStages[g]->lanes[l];
+                    if (k < lane.sections)
+                    {
+                        lane.delays[2 * k] = z[0][4 * g + l];
+                        lane.delays[2 * k + 1] = z[1][4 * g + l];
+                    }
+                }
+        }
+    }
+
+    const MRVCutCascadeStage* mStages[2];
+    Sections<S> mSections;
+    __mmask8 mRuns[S]; // per section, the cuts that run it; the other's lanes pass the sample on untouched
+    __mmask8 mTakeB = 0, mBlend = 0;
+    __m512d mBWeights;
+    Delays<S> mDelays;
+    Delays<S> mKept; // fullChunks' delays before a chunk one cut steps over idle
+    __m512d mStash[8];
+};
+
+template <unsigned S, bool Blends, bool Uneven>
+void run(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* x, unsigned n)
+{
+    Pass<S, Blends, Uneven>(first, second).run(x, n);
 }
 
 template <unsigned S, bool Blends>

@@ -6,9 +6,15 @@
 
 #include <algorithm>
 
+namespace
+{
+// Calls of the largest size the history holds before its kept samples move back.
+constexpr unsigned kCallsPerMove = 8;
+} // namespace
+
 MRVDirectConvolver::MRVDirectConvolver(unsigned numChannels, unsigned maxSamplesPerCall, unsigned kernelLength)
     : mKernel(kernelLength),
-      mHistory(numChannels, kernelLength + maxSamplesPerCall),
+      mHistory(numChannels, kernelLength + kCallsPerMove * maxSamplesPerCall),
       mMaxSamplesPerCall(maxSamplesPerCall),
       mStereo(kernelLength)
 {
@@ -18,24 +24,25 @@ void MRVDirectConvolver::append(const double* const* in, unsigned numInChannels,
 {
     const unsigned length = mKernel.mLength;
     const unsigned numHistory = mHistory.getNumChannels();
+    if (mStart + length + n > mHistory.getNumSamples())
+    {
+        for (unsigned c = 0; c < numHistory; ++c)
+        {
+            double* h = mHistory.getChannel(c);
+            std::copy_n(h + mStart, length, h);
+        }
+        mStart = 0;
+    }
     for (unsigned c = 0; c < numHistory; ++c)
     {
         const unsigned source = numInChannels == 1 ? 0 : c;
         if (source >= numInChannels)
             break;
-        std::copy_n(in[source] + offset, n, mHistory.getChannel(c) + length);
+        std::copy_n(in[source] + offset, n, mHistory.getChannel(c) + mStart + length);
     }
 }
 
-void MRVDirectConvolver::retainLast(unsigned n)
-{
-    const unsigned length = mKernel.mLength;
-    for (unsigned c = 0; c < mHistory.getNumChannels(); ++c)
-    {
-        double* h = mHistory.getChannel(c);
-        std::copy(h + n, h + n + length, h);
-    }
-}
+void MRVDirectConvolver::retainLast(unsigned n) { mStart += n; }
 
 void MRVDirectConvolver::appendHistory(const double* const* in, unsigned numChannels, unsigned offset, unsigned n)
 {
@@ -54,10 +61,10 @@ void MRVDirectConvolver::convolve(double* const* out, unsigned numOutChannels, u
     const unsigned numOut = std::min(numOutChannels, mHistory.getNumChannels());
     unsigned done = 0;
     if (numOut == 2)
-        done = mStereo.process(mHistory.getChannel(0) + 1, mHistory.getChannel(1) + 1, mKernel.mCoefficients.data(),
-                               length, out[0] + offset, out[1] + offset, n);
+        done = mStereo.process(mHistory.getChannel(0) + mStart + 1, mHistory.getChannel(1) + mStart + 1,
+                               mKernel.mCoefficients.data(), length, out[0] + offset, out[1] + offset, n);
     for (unsigned c = 0; c < numOut; ++c)
-        vDSP_convD_fused(mHistory.getChannel(c) + 1 + done, lastTap, out[c] + offset + done, n - done, length);
+        vDSP_convD_fused(mHistory.getChannel(c) + mStart + 1 + done, lastTap, out[c] + offset + done, n - done, length);
 }
 
 void MRVDirectConvolver::process(const double* const* in, double* const* out, unsigned numChannels, unsigned offset,
@@ -80,4 +87,5 @@ void MRVDirectConvolver::process(const MRVChannelBuffer<double>& in, MRVChannelB
 void MRVDirectConvolver::reset()
 {
     zeroChannels(mHistory, mHistory.getNumSamples());
+    mStart = 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Plain time-domain multichannel convolution with a kernel record: keeps the
-// last L input samples of every channel so that blocks join seamlessly.
+// last L input samples of every channel so that blocks join seamlessly. The
+// kept samples slide along a history several calls long and move back to its
+// start only when a call would run past its end, so most calls copy only
+// their own input. Audio thread once constructed; allocates nothing after.
 
 #include "MRVChannelBuffer.h"
 #include "MRVFIRKernel.h"
@@ -29,7 +32,8 @@ public:
     void reset();
 
     MRVFIRKernel mKernel;
-    MRVChannelBuffer<double> mHistory; // per channel: L retained samples, then room for a call
+    // Per channel: from mStart, the L retained samples, then room for a call.
+    MRVChannelBuffer<double> mHistory;
 
 private:
     void append(const double* const* in, unsigned numInChannels, unsigned offset, unsigned n);
@@ -37,5 +41,6 @@ private:
     void retainLast(unsigned n);
 
     unsigned mMaxSamplesPerCall;
+    unsigned mStart = 0;
     MRVStereoHead mStereo; // two channels at once where the processor allows
 };

@@ -56,16 +56,29 @@ public:
     Pass(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second) : mStages{&first, &second}
     {
         const unsigned cutSections[2] = {sectionsOf(first), sectionsOf(second)};
-        // Every lane's value of a section, built in registers and stored whole: a
-        // vector load right after eight scalar stores to its place would wait for
-        // them to leave the store buffer. Within a cut, lanes with fewer sections
-        // run identity ones, as MRVBiquadLanes does.
-        const auto acrossLanes = [this](unsigned k, auto value) {
-            const auto at = [&](unsigned i) {
-                const MRVBiquadLane& lane = mStages[i / 4]->lanes[i % 4];
-                return value(lane, k < lane.sections);
-            };
-            return _mm512_setr_pd(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+        // Each lane's coefficients and delays come in as rows of a matrix and
+        // leave as its columns, one vector per value across the lanes: a few
+        // loads and shuffles in place of a scalar load and insert per lane and
+        // value. A lane's values past its sections load as zeros, so within a
+        // cut lanes with fewer sections run identity ones, as MRVBiquadLanes does.
+        constexpr unsigned kGroups = (6 * S + 7) / 8; // of eight coefficients
+        __m512d coefficients[kGroups][8], delays[8];
+        __mmask8 active[S] = {}; // per section, the lanes that have it
+        for (unsigned i = 0; i < 8; ++i)
+        {
+            const MRVBiquadLane& lane = this->lane(i);
+            for (unsigned g = 0; g < kGroups; ++g)
+                coefficients[g][i] = loadRow(lane.coefficients, 6 * lane.sections, 8 * g);
+            delays[i] = loadRow(lane.delays, 2 * lane.sections, 0);
+            for (unsigned k = 0; k < S && k < lane.sections; ++k)
+                active[k] |= __mmask8(1u << i);
+        }
+        for (auto& group : coefficients)
+            transpose(group);
+        transpose(delays);
+        const auto value = [&](unsigned k, unsigned index) {
+            const unsigned at = 6 * k + index;
+            return coefficients[at / 8][at % 8];
         };
 #pragma GCC unroll 4
         for (unsigned k = 0; k < S; ++k)
@@ -74,20 +87,13 @@ public:
             for (unsigned g = 0; g < 2; ++g)
                 if (k < cutSections[g])
                     mRuns[k] |= g == 0 ? kFirst : kSecond;
-            const auto coefficient = [k](unsigned index, double identity) {
-                return [k, index, identity](const MRVBiquadLane& lane, bool active) {
-                    return active ? lane.coefficients[6 * k + index] : identity;
-                };
-            };
-            _mm512_store_pd(mSections.b0[k], acrossLanes(k, coefficient(0, 1.0)));
-            _mm512_store_pd(mSections.b1[k], acrossLanes(k, coefficient(1, 0.0)));
-            _mm512_store_pd(mSections.b2[k], acrossLanes(k, coefficient(2, 0.0)));
-            _mm512_store_pd(mSections.a1[k], acrossLanes(k, coefficient(4, 0.0)));
-            _mm512_store_pd(mSections.a2[k], acrossLanes(k, coefficient(5, 0.0)));
-            mDelays.z1[k] =
-                acrossLanes(k, [k](const MRVBiquadLane& lane, bool active) { return active ? lane.delays[2 * k] : 0.0; });
-            mDelays.z2[k] = acrossLanes(
-                k, [k](const MRVBiquadLane& lane, bool active) { return active ? lane.delays[2 * k + 1] : 0.0; });
+            _mm512_store_pd(mSections.b0[k], _mm512_mask_mov_pd(_mm512_set1_pd(1.0), active[k], value(k, 0)));
+            _mm512_store_pd(mSections.b1[k], value(k, 1));
+            _mm512_store_pd(mSections.b2[k], value(k, 2));
+            _mm512_store_pd(mSections.a1[k], value(k, 4));
+            _mm512_store_pd(mSections.a2[k], value(k, 5));
+            mDelays.z1[k] = delays[2 * k];
+            mDelays.z2[k] = delays[2 * k + 1];
         }
 
         // The bank mix of each cut, as MRVVSButterworth mixes steady banks.
@@ -253,23 +259,75 @@ private:
 
     void storeDelays() const
     {
+        __m512d rows[8];
 #pragma GCC unroll 4
         for (unsigned k = 0; k < S; ++k)
         {
-            alignas(64) double z[2][8];
-            _mm512_store_pd(z[0], mDelays.z1[k]);
-            _mm512_store_pd(z[1], mDelays.z2[k]);
-            for (unsigned g = 0; g < 2; ++g)
-                for (unsigned l = 0; l < 4; ++l)
-                {
-                    const MRVBiquadLane& lane = mStages[g]->lanes[l];
-                    if (k < lane.sections)
-                    {
-                        lane.delays[2 * k] = z[0][4 * g + l];
-                        lane.delays[2 * k + 1] = z[1][4 * g + l];
-                    }
-                }
+            rows[2 * k] = mDelays.z1[k];
+            rows[2 * k + 1] = mDelays.z2[k];
         }
+        for (unsigned r = 2 * S; r < 8; ++r)
+            rows[r] = _mm512_setzero_pd();
+        transpose(rows);
+        for (unsigned i = 0; i < 8; ++i)
+        {
+            const MRVBiquadLane& lane = this->lane(i);
+            if (lane.sections > 0)
+                _mm512_mask_storeu_pd(lane.delays, rowMask(2 * lane.sections, 0), rows[i]);
+        }
+    }
+
+    // Lane i: lanes 0-3 of the first cut, then the second's.
+    const MRVBiquadLane& lane(unsigned i) const { return mStages[i / 4]->lanes[i % 4]; }
+
+    // The lanes of elements from … from + 7 of a row of count values.
+    static __mmask8 rowMask(unsigned count, unsigned from)
+    {
+        return count <= from ? 0 : count - from >= 8 ? 0xFF : __mmask8((1u << (count - from)) - 1);
+    }
+
+    // Elements from … from + 7 of a row of count values, zeros past its end
+    // (masked lanes are never read).
+    static __m512d loadRow(const double* row, unsigned count, unsigned from)
+    {
+        const __mmask8 mask = rowMask(count, from);
+        return mask == 0 ? _mm512_setzero_pd() : _mm512_maskz_loadu_pd(mask, row + from);
+    }
+
+    // m[r][c] becomes m[c][r]: a vector per row to a vector per column.
+    static void transpose(__m512d (&m)[8])
+    {
+        const auto pick = [](int64_t a, int64_t b, int64_t c, int64_t d, int64_t e, int64_t f, int64_t g, int64_t h) {
+            return _mm512_set_epi64(h, g, f, e, d, c, b, a);
+        };
+        // Pairs of rows, then pairs of pairs, then the halves: index j < 8
+        // takes element j of the first operand, 8 + j of the second.
+        const __m512i evens = pick(0, 8, 2, 10, 4, 12, 6, 14), odds = pick(1, 9, 3, 11, 5, 13, 7, 15);
+        const __m512i low2 = pick(0, 1, 8, 9, 4, 5, 12, 13), high2 = pick(2, 3, 10, 11, 6, 7, 14, 15);
+        const __m512i low4 = pick(0, 1, 2, 3, 8, 9, 10, 11), high4 = pick(4, 5, 6, 7, 12, 13, 14, 15);
+        __m512d t[8], u[8];
+        for (unsigned r = 0; r < 8; r += 2)
+        {
+            t[r] = _mm512_permutex2var_pd(m[r], evens, m[r + 1]);
+            t[r + 1] = _mm512_permutex2var_pd(m[r], odds, m[r + 1]);
+        }
+        // u[4h + 0 … 3]: columns 0, 4 / 2, 6 / 1, 5 / 3, 7 of rows 4h … 4h + 3.
+        for (unsigned h = 0; h < 2; ++h)
+        {
+            const __m512d* q = t + 4 * h;
+            u[4 * h + 0] = _mm512_permutex2var_pd(q[0], low2, q[2]);
+            u[4 * h + 1] = _mm512_permutex2var_pd(q[0], high2, q[2]);
+            u[4 * h + 2] = _mm512_permutex2var_pd(q[1], low2, q[3]);
+            u[4 * h + 3] = _mm512_permutex2var_pd(q[1], high2, q[3]);
+        }
+        m[0] = _mm512_permutex2var_pd(u[0], low4, u[4]);
+        m[4] = _mm512_permutex2var_pd(u[0], high4, u[4]);
+        m[2] = _mm512_permutex2var_pd(u[1], low4, u[5]);
+        m[6] = _mm512_permutex2var_pd(u[1], high4, u[5]);
+        m[1] = _mm512_permutex2var_pd(u[2], low4, u[6]);
+        m[5] = _mm512_permutex2var_pd(u[2], high4, u[6]);
+        m[3] = _mm512_permutex2var_pd(u[3], low4, u[7]);
+        m[7] = _mm512_permutex2var_pd(u[3], high4, u[7]);
     }
 
     const MRVCutCascadeStage* mStages[2];

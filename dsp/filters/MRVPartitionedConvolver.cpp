@@ -30,6 +30,7 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
       mJointTails((kMaxJoint - 1) * numChannels * kSpectrumSize, true),
       mJointTerms(mNumPartitions),
       mZeroSpectrum(kSpectrumSize, true),
+      mAheadTail(numChannels * kSpectrumSize, true),
       mFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
       mInputQueue(numChannels, N, false),
       mOutputQueue(numChannels, N, false)
@@ -51,6 +52,7 @@ void MRVPartitionedConvolver::reset()
     for (MRVArray<double>& set : mAccumulators)
         set.clear();
     mJointTails.clear();
+    dropAheadTail();
     mHead.reset();
     mInputQueue.reset();
     mOutputQueue.reset();
@@ -73,6 +75,7 @@ void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, d
 {
     mBypass = false;
     mInputWork.clear();
+    dropAheadTail(); // summed with the previous kernel
 
     double peak = 0.0;
     if (length > 0)
@@ -154,13 +157,72 @@ void MRVPartitionedConvolver::sumEarlyTail()
 {
     if (!mTailPending)
         return;
+    mTailPending = false;
     // Partitions p >= 2 times the input p - 2 blocks before the newest: the
     // part of the tail of the output block two after the newest transformed
     // one that needs no newer input.
     const unsigned P = mNumPartitions;
-    if (P >= 3)
-        accumulate(mTailSet, 0, P - 3, 2);
-    mTailPending = false;
+    if (P < 3)
+        return;
+    if (mAheadReady)
+    {
+        // Summed with the tail before, all but partition 2, whose input is the newest block.
+        for (unsigned c = 0; c < mNumChannels; ++c)
+        {
+            double* ahead = mAheadTail.data() + c * kSpectrumSize;
+            vMRV_simd->vAdd(ahead, accumulator(mTailSet, c), kSpectrumSize);
+            std::fill_n(ahead, kSpectrumSize, 0.0);
+        }
+        mAheadReady = false;
+        accumulate(mTailSet, P - 3, P - 3, 2);
+        return;
+    }
+    if (P >= 4 && MRVSpectralSum::hasJoint())
+    {
+        sumEarlyTails();
+        mAheadReady = true;
+        return;
+    }
+    accumulate(mTailSet, 0, P - 3, 2);
+}
+
+void MRVPartitionedConvolver::sumEarlyTails()
+{
+    // Block 0, the pending tail: partition p >= 2 times the input p - 2 blocks
+    // before the newest, bit for bit accumulate()'s sum. Block 1, the tail
+    // after: partition p >= 3 times the input p - 3 before; its partition 2
+    // waits for the next block (a zero spectrum stands in).
+    const unsigned P = mNumPartitions;
+    for (unsigned c = 0; c < mNumChannels; c += 2)
+    {
+        const unsigned last = std::min(c + 1, mNumChannels - 1);
+        unsigned terms = 0;
+        for (unsigned i = 0; i + 3 <= P; ++i)
+        {
+            if (!mPartitions[i].nonZero)
+                continue;
+            const unsigned p = P - 1 - i;
+            MRVSpectralSum::JointTerm& term = mJointTerms[terms++];
+            term.h = mPartitions[i].bins.data();
+            term.x[0][0] = aged(c, p - 2);
+            term.x[0][1] = aged(last, p - 2);
+            term.x[1][0] = p == 2 ? mZeroSpectrum.data() : aged(c, p - 3);
+            term.x[1][1] = p == 2 ? mZeroSpectrum.data() : aged(last, p - 3);
+        }
+        double* const acc[kMaxJoint][2] = {{accumulator(mTailSet, c), accumulator(mTailSet, last)},
+                                           {mAheadTail.data() + c * kSpectrumSize,
+                                            mAheadTail.data() + last * kSpectrumSize}};
+        if (terms > 0)
+            MRVSpectralSum::accumulateJoint(acc, 2, last - c + 1, mJointTerms.data(), terms, kBins);
+    }
+}
+
+void MRVPartitionedConvolver::dropAheadTail()
+{
+    if (!mAheadReady)
+        return;
+    mAheadTail.clear();
+    mAheadReady = false;
 }
 
 void MRVPartitionedConvolver::invertTail(unsigned set)
@@ -240,6 +302,7 @@ void MRVPartitionedConvolver::processJointBlocks(const double* const* input, dou
                                                  unsigned offset)
 {
     const unsigned P = mNumPartitions;
+    dropAheadTail(); // the joint sums take the pending tail and the next whole
     // Every input is read before any output is written: in and out may be one buffer.
     for (unsigned j = 0; j < count; ++j)
     {

@@ -9,9 +9,10 @@
 // 0's, so each block costs one inverse transform; otherwise it is transformed
 // back at once into an output queue. Several whole blocks in one call sum
 // their tails jointly, reading each input spectrum from memory once for all
-// of them. Partitions whose taps are negligible cost nothing. Spectra stay in FFTW's own layout (bins 0 … 128 as
-// interleaved pairs), the kernel's carrying the inverse's 1/256, so no
-// transform repacks or scales.
+// of them, and one-block calls sum two blocks' early partitions jointly.
+// Partitions whose taps are negligible cost nothing. Spectra stay in FFTW's
+// own layout (bins 0 … 128 as interleaved pairs), the kernel's carrying the
+// inverse's 1/256, so no transform repacks or scales.
 
 #include "MRVArray.h"
 #include "MRVChannelBuffer.h"
@@ -75,8 +76,16 @@ private:
 
     void transformInput();
     // Partitions 2 and up of the tail of the block after the one being filled,
-    // once per block: they need no input of the block being filled.
+    // once per block: they need no input of the block being filled. Where the
+    // processor runs joint sums, every other block sums them jointly with
+    // partitions 3 and up of the tail after, which the next block completes
+    // with partition 2, so each input and kernel spectrum comes from memory
+    // once for two blocks.
     void sumEarlyTail();
+    // The joint half: the pending tail's early partitions and the next's.
+    void sumEarlyTails();
+    // Drops the next tail's early sum (a flow that sums that tail itself).
+    void dropAheadTail();
     // A complete tail spectrum back to samples, into the output queue.
     void invertTail(unsigned set);
     // A held tail whose block is not aligned goes to the output queue after all.
@@ -128,6 +137,9 @@ private:
     MRVArray<double> mJointTails;
     std::vector<MRVSpectralSum::JointTerm> mJointTerms; // one per partition
     MRVArray<double> mZeroSpectrum; // the input a joint sum has not received yet
+    // Per channel, partitions 3 and up of the tail after the pending one.
+    MRVArray<double> mAheadTail;
+    bool mAheadReady = false;
     std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mFFT;
     MRVCircularBuffer<double> mInputQueue;
     MRVCircularBuffer<double> mOutputQueue;

@@ -2,9 +2,9 @@
 // the direct head of unaligned calls (128 taps, two channels, 64 outputs),
 // per channel through vDSP_convD_fused and both channels through
 // MRVStereoHead; and the spectral multiply-add of a standard (15 terms) and
-// an HQ (31 terms) tail, for both channels. Counters: multiply-adds per
-// second (a complex one counts four), to hold against the back-end's
-// measured peak in the vector benchmarks.
+// an HQ (31 terms) tail for both channels, alone and two blocks at once.
+// Counters: multiply-adds per second (a complex one counts four), to hold
+// against the back-end's measured peak in the vector benchmarks.
 
 #include "FusedConvolution.h"
 #include "MRVArray.h"
@@ -79,7 +79,56 @@ void BM_SpectralSum(benchmark::State& state)
     state.counters["multiply_adds"] =
         benchmark::Counter(double(state.iterations()) * 2 * numTerms * kBins * 4, benchmark::Counter::kIsRate);
 }
+// Args: number of terms; 0 the general joint sum, 1 the lagged one. Two
+// blocks' sums at once, as one-block calls pair their early partitions:
+// block 1's term t reads block 0's input of term t + 1, so each input
+// spectrum serves both. Items: one block's sum.
+void BM_JointSpectralSum(benchmark::State& state)
+{
+    if (!MRVSpectralSum::hasJoint())
+    {
+        state.SkipWithError("no AVX-512F here");
+        return;
+    }
+    const unsigned numTerms = unsigned(state.range(0));
+    const bool lagged = state.range(1) != 0;
+    std::vector<MRVArray<double>> kernels, x[2];
+    for (unsigned t = 0; t <= numTerms; ++t)
+    {
+        kernels.emplace_back(2 * kBins, 0.25);
+        x[0].emplace_back(2 * kBins, 0.5);
+        x[1].emplace_back(2 * kBins, -0.5);
+    }
+    std::vector<MRVSpectralSum::JointTerm> terms(numTerms);
+    std::vector<MRVSpectralSum::Term> laggedTerms(numTerms + 1);
+    for (unsigned t = 0; t < numTerms; ++t)
+    {
+        terms[t].h = kernels[t].data();
+        for (unsigned j = 0; j < 2; ++j)
+            for (unsigned c = 0; c < 2; ++c)
+                terms[t].x[j][c] = x[c][t + 1 - j].data();
+    }
+    for (unsigned t = 0; t <= numTerms; ++t)
+        laggedTerms[t] = {kernels[t].data(), {x[0][t].data(), x[1][t].data()}};
+    MRVArray<double> accs[2][2] = {{MRVArray<double>(2 * kBins, true), MRVArray<double>(2 * kBins, true)},
+                                   {MRVArray<double>(2 * kBins, true), MRVArray<double>(2 * kBins, true)}};
+    double* const acc[MRVSpectralSum::kMaxJointBlocks][2] = {{accs[0][0].data(), accs[0][1].data()},
+                                                             {accs[1][0].data(), accs[1][1].data()}};
+    for (auto _ : state)
+    {
+        if (lagged)
+            MRVSpectralSum::accumulateLagged(acc, 2, laggedTerms.data(), numTerms + 1, kBins);
+        else
+            MRVSpectralSum::accumulateJoint(acc, 2, 2, terms.data(), numTerms, kBins);
+        benchmark::DoNotOptimize(accs[0][0].data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+    state.SetLabel(lagged ? "lagged" : "general");
+    state.counters["multiply_adds"] =
+        benchmark::Counter(double(state.iterations()) * 2 * 2 * numTerms * kBins * 4, benchmark::Counter::kIsRate);
+}
 } // namespace
 
 BENCHMARK(BM_DirectHead)->Arg(0)->Arg(1);
 BENCHMARK(BM_SpectralSum)->Arg(15)->Arg(31);
+BENCHMARK(BM_JointSpectralSum)->Args({13, 0})->Args({13, 1})->Args({29, 0})->Args({29, 1});

@@ -190,30 +190,28 @@ void MRVPartitionedConvolver::sumEarlyTails()
 {
     // Block 0, the pending tail: partition p >= 2 times the input p - 2 blocks
     // before the newest, bit for bit accumulate()'s sum. Block 1, the tail
-    // after: partition p >= 3 times the input p - 3 before; its partition 2
-    // waits for the next block (a zero spectrum stands in).
+    // after: partition p >= 3 times the input p - 3 before, which is block 0's
+    // input of partition p - 1, so one pass reads each spectrum once for both;
+    // its partition 2 waits for the next block. Negligible partitions past the
+    // last used one cost nothing; one between used ones is summed as the zero
+    // spectrum it holds.
     const unsigned P = mNumPartitions;
+    unsigned firstUsed = 0;
+    while (firstUsed + 3 <= P && !mPartitions[firstUsed].nonZero)
+        ++firstUsed;
     for (unsigned c = 0; c < mNumChannels; c += 2)
     {
         const unsigned last = std::min(c + 1, mNumChannels - 1);
         unsigned terms = 0;
-        for (unsigned i = 0; i + 3 <= P; ++i)
+        for (unsigned i = firstUsed; i + 3 <= P; ++i)
         {
-            if (!mPartitions[i].nonZero)
-                continue;
-            const unsigned p = P - 1 - i;
-            MRVSpectralSum::JointTerm& term = mJointTerms[terms++];
-            term.h = mPartitions[i].bins.data();
-            term.x[0][0] = aged(c, p - 2);
-            term.x[0][1] = aged(last, p - 2);
-            term.x[1][0] = p == 2 ? mZeroSpectrum.data() : aged(c, p - 3);
-            term.x[1][1] = p == 2 ? mZeroSpectrum.data() : aged(last, p - 3);
+            const unsigned age = P - 3 - i;
+            mTerms[terms++] = {mPartitions[i].bins.data(), {aged(c, age), aged(last, age)}};
         }
-        double* const acc[kMaxJoint][2] = {{accumulator(mTailSet, c), accumulator(mTailSet, last)},
-                                           {mAheadTail.data() + c * kSpectrumSize,
-                                            mAheadTail.data() + last * kSpectrumSize}};
-        if (terms > 0)
-            MRVSpectralSum::accumulateJoint(acc, 2, last - c + 1, mJointTerms.data(), terms, kBins);
+        double* const acc[kMaxJoint][2] = {
+            {accumulator(mTailSet, c), accumulator(mTailSet, last)},
+            {mAheadTail.data() + c * kSpectrumSize, mAheadTail.data() + last * kSpectrumSize}};
+        MRVSpectralSum::accumulateLagged(acc, last - c + 1, mTerms.data(), terms, kBins);
     }
 }
 

@@ -32,6 +32,12 @@ void accumulateJoint(double* const (*acc)[2], unsigned numBlocks, unsigned numCh
     accumulateJointAvx512(acc, numBlocks, numChannels, terms, numTerms, numBins);
 }
 
+void accumulateLagged(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
+                      unsigned numBins)
+{
+    accumulateLaggedAvx512(acc, numChannels, terms, numTerms, numBins);
+}
+
 void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
                      unsigned numBins)
 {

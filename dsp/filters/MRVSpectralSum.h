@@ -41,6 +41,14 @@ bool hasJoint();
 void accumulateJoint(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
                      unsigned numTerms, unsigned numBins);
 
+// acc[0][c] += Σ terms[t].x[c] · terms[t].h, bit for bit as accumulate()
+// sums it, and acc[1][c] += Σ over t >= 1 of terms[t].x[c] · terms[t − 1].h:
+// the second block pairs each input with the kernel of the term before, as
+// consecutive partitions of a convolution do one block later. Each input
+// and kernel register is read once for both. Only where hasJoint().
+void accumulateLagged(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
+                      unsigned numBins);
+
 // The flavours, each compiled for its own instruction set.
 using Flavour = void (*)(double* const*, unsigned, const Term*, unsigned, unsigned);
 void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
@@ -50,4 +58,6 @@ void accumulateAvx512(double* const* acc, unsigned numChannels, const Term* term
                       unsigned numBins);
 void accumulateJointAvx512(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
                            unsigned numTerms, unsigned numBins);
+void accumulateLaggedAvx512(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
+                            unsigned numBins);
 } // namespace MRVSpectralSum

@@ -99,6 +99,68 @@ void runJoint(double* const (*acc)[2], const JointTerm* terms, unsigned numTerms
         jointStretch<Channels, Blocks>(acc, terms, numTerms, i);
 }
 
+// Vectors registers of bins of both blocks and every channel: block 0 sums
+// each term as stretch() does, block 1 each input with the kernel before,
+// kept in registers from the term before.
+template <unsigned Channels, unsigned Vectors>
+void laggedStretch(double* const (*acc)[2], const Term* terms, unsigned numTerms, unsigned i)
+{
+    __m512d a[2][Channels][Vectors], b[2][Channels][Vectors], h[Vectors], hSwapped[Vectors];
+    for (unsigned j = 0; j < 2; ++j)
+        for (unsigned c = 0; c < Channels; ++c)
+            for (unsigned v = 0; v < Vectors; ++v)
+            {
+                a[j][c][v] = _mm512_setzero_pd();
+                b[j][c][v] = _mm512_setzero_pd();
+            }
+    for (unsigned v = 0; v < Vectors; ++v)
+    {
+        h[v] = _mm512_loadu_pd(terms[0].h + i + 8 * v);
+        hSwapped[v] = swapPairs(h[v]);
+        for (unsigned c = 0; c < Channels; ++c)
+        {
+            const __m512d x = _mm512_loadu_pd(terms[0].x[c] + i + 8 * v);
+            a[0][c][v] = _mm512_fmadd_pd(x, h[v], a[0][c][v]);
+            b[0][c][v] = _mm512_fmadd_pd(x, hSwapped[v], b[0][c][v]);
+        }
+    }
+    for (unsigned t = 1; t < numTerms; ++t)
+        for (unsigned v = 0; v < Vectors; ++v)
+        {
+            const __m512d next = _mm512_loadu_pd(terms[t].h + i + 8 * v);
+            const __m512d nextSwapped = swapPairs(next);
+            for (unsigned c = 0; c < Channels; ++c)
+            {
+                const __m512d x = _mm512_loadu_pd(terms[t].x[c] + i + 8 * v);
+                a[0][c][v] = _mm512_fmadd_pd(x, next, a[0][c][v]);
+                b[0][c][v] = _mm512_fmadd_pd(x, nextSwapped, b[0][c][v]);
+                a[1][c][v] = _mm512_fmadd_pd(x, h[v], a[1][c][v]);
+                b[1][c][v] = _mm512_fmadd_pd(x, hSwapped[v], b[1][c][v]);
+            }
+            h[v] = next;
+            hSwapped[v] = nextSwapped;
+        }
+    for (unsigned j = 0; j < 2; ++j)
+        for (unsigned c = 0; c < Channels; ++c)
+            for (unsigned v = 0; v < Vectors; ++v)
+            {
+                double* out = acc[j][c] + i + 8 * v;
+                _mm512_storeu_pd(out, _mm512_add_pd(_mm512_loadu_pd(out), join(a[j][c][v], b[j][c][v])));
+            }
+}
+
+template <unsigned Channels>
+void runLagged(double* const (*acc)[2], const Term* terms, unsigned numTerms, unsigned numBins)
+{
+    constexpr unsigned kLaggedVectors = 2;
+    const unsigned values = 2 * numBins;
+    unsigned i = 0;
+    for (; i + 8 * kLaggedVectors <= values; i += 8 * kLaggedVectors)
+        laggedStretch<Channels, kLaggedVectors>(acc, terms, numTerms, i);
+    for (; i < values; i += 8)
+        laggedStretch<Channels, 1>(acc, terms, numTerms, i);
+}
+
 template <unsigned Channels>
 void runJointBlocks(double* const (*acc)[2], unsigned numBlocks, const JointTerm* terms, unsigned numTerms,
                     unsigned numBins)
@@ -122,6 +184,17 @@ void accumulateJointAvx512(double* const (*acc)[2], unsigned numBlocks, unsigned
         runJointBlocks<2>(acc, numBlocks, terms, numTerms, numBins);
     else
         runJointBlocks<1>(acc, numBlocks, terms, numTerms, numBins);
+}
+
+void accumulateLaggedAvx512(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
+                            unsigned numBins)
+{
+    if (numTerms == 0)
+        return;
+    if (numChannels == 2)
+        runLagged<2>(acc, terms, numTerms, numBins);
+    else
+        runLagged<1>(acc, terms, numTerms, numBins);
 }
 
 void accumulateAvx512(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,

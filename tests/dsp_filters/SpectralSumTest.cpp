@@ -135,3 +135,45 @@ TEST(SpectralSum, TheJointSumIsEachBlocksOwnSumBitForBit)
                     ASSERT_EQ(together[k], alone[k]) << "block " << k / 2 << " channel " << k % 2;
             }
 }
+
+TEST(SpectralSum, TheLaggedSumIsBothBlocksOwnSumsBitForBit)
+{
+    if (!MRVSpectralSum::hasJoint())
+        GTEST_SKIP() << "the lagged sum runs on AVX-512F only";
+    constexpr unsigned kBins = 132, kTerms = 13;
+    std::vector<std::vector<double>> kernels, inputs;
+    for (unsigned t = 0; t < kTerms; ++t)
+    {
+        kernels.push_back(noise(2 * kBins, 11 * t + 3));
+        for (unsigned c = 0; c < 2; ++c)
+            inputs.push_back(noise(2 * kBins, 500 + 2 * t + c));
+    }
+    const auto input = [&](unsigned t, unsigned c) { return inputs[2 * t + c].data(); };
+
+    for (unsigned channels : {1u, 2u})
+        for (unsigned numTerms : {0u, 1u, 2u, kTerms})
+        {
+            SCOPED_TRACE(testing::Message() << channels << " channels, " << numTerms << " terms");
+            std::vector<MRVSpectralSum::Term> terms, shifted;
+            for (unsigned t = 0; t < numTerms; ++t)
+            {
+                terms.push_back({kernels[t].data(), {input(t, 0), input(t, 1)}});
+                if (t > 0) // block 1: each input with the kernel before
+                    shifted.push_back({kernels[t - 1].data(), {input(t, 0), input(t, 1)}});
+            }
+            std::vector<std::vector<double>> together, alone;
+            for (unsigned k = 0; k < 4; ++k)
+                together.push_back(noise(2 * kBins, 900 + k));
+            alone = together;
+            double* const acc[MRVSpectralSum::kMaxJointBlocks][2] = {{together[0].data(), together[1].data()},
+                                                                     {together[2].data(), together[3].data()}};
+            MRVSpectralSum::accumulateLagged(acc, channels, terms.data(), numTerms, kBins);
+
+            double* const own0[2] = {alone[0].data(), alone[1].data()};
+            double* const own1[2] = {alone[2].data(), alone[3].data()};
+            MRVSpectralSum::accumulate(own0, channels, terms.data(), numTerms, kBins);
+            MRVSpectralSum::accumulate(own1, channels, shifted.data(), unsigned(shifted.size()), kBins);
+            for (unsigned k = 0; k < 4; ++k)
+                ASSERT_EQ(together[k], alone[k]) << "block " << k / 2 << " channel " << k % 2;
+        }
+}

@@ -127,8 +127,49 @@ void BM_JointSpectralSum(benchmark::State& state)
     state.counters["multiply_adds"] =
         benchmark::Counter(double(state.iterations()) * 2 * 2 * numTerms * kBins * 4, benchmark::Counter::kIsRate);
 }
+// Arg: number of terms. Four whole blocks' tails at once, as a run of whole
+// blocks sums them: block j, term t reads input j + t. Items: one block's sum.
+void BM_WholeBlocksSpectralSum(benchmark::State& state)
+{
+    if (!MRVSpectralSum::hasJoint())
+    {
+        state.SkipWithError("no AVX-512F here");
+        return;
+    }
+    constexpr unsigned kBlocks = MRVSpectralSum::kMaxJointBlocks;
+    const unsigned numTerms = unsigned(state.range(0));
+    std::vector<MRVArray<double>> kernels, x[2], accs;
+    for (unsigned t = 0; t < numTerms; ++t)
+        kernels.emplace_back(2 * kBins, 0.25);
+    for (unsigned s = 0; s + 1 < numTerms + kBlocks; ++s)
+    {
+        x[0].emplace_back(2 * kBins, 0.5);
+        x[1].emplace_back(2 * kBins, -0.5);
+    }
+    std::vector<MRVSpectralSum::JointTerm> terms(numTerms);
+    for (unsigned t = 0; t < numTerms; ++t)
+    {
+        terms[t].h = kernels[t].data();
+        for (unsigned j = 0; j < kBlocks; ++j)
+            for (unsigned c = 0; c < 2; ++c)
+                terms[t].x[j][c] = x[c][j + t].data();
+    }
+    for (unsigned k = 0; k < 2 * kBlocks; ++k)
+        accs.emplace_back(2 * kBins, true);
+    double* acc[kBlocks][2];
+    for (unsigned j = 0; j < kBlocks; ++j)
+        for (unsigned c = 0; c < 2; ++c)
+            acc[j][c] = accs[2 * j + c].data();
+    for (auto _ : state)
+    {
+        MRVSpectralSum::accumulateJoint(acc, kBlocks, 2, terms.data(), numTerms, kBins);
+        benchmark::DoNotOptimize(accs[0].data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBlocks);
+}
 } // namespace
 
 BENCHMARK(BM_DirectHead)->Arg(0)->Arg(1);
 BENCHMARK(BM_SpectralSum)->Arg(15)->Arg(31);
 BENCHMARK(BM_JointSpectralSum)->Args({13, 0})->Args({13, 1})->Args({29, 0})->Args({29, 1});
+BENCHMARK(BM_WholeBlocksSpectralSum)->Arg(15)->Arg(31);

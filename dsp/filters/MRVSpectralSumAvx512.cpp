@@ -60,31 +60,52 @@ void run(double* const* acc, const Term* terms, unsigned numTerms, unsigned numB
     for (; i < values; i += 8)
         stretch<Channels, 1>(acc, terms, numTerms, i);
 }
+// Whether term's block j reads the input that before's block j + 1 read,
+// for every block but the last: consecutive partitions of a convolution.
+template <unsigned Channels, unsigned Blocks>
+bool follows(const JointTerm& term, const JointTerm& before)
+{
+    for (unsigned j = 0; j + 1 < Blocks; ++j)
+        for (unsigned c = 0; c < Channels; ++c)
+            if (term.x[j][c] != before.x[j + 1][c])
+                return false;
+    return true;
+}
+
 // One register of bins of every block and channel, each summed over the
-// terms exactly as stretch() sums it.
+// terms exactly as stretch() sums it. Where a term follows the one before,
+// only its last block's input is loaded: the others are in registers.
 template <unsigned Channels, unsigned Blocks>
 void jointStretch(double* const (*acc)[2], const JointTerm* terms, unsigned numTerms, unsigned i)
 {
-    __m512d a[Blocks][Channels], b[Blocks][Channels];
+    __m512d a[Blocks][Channels], b[Blocks][Channels], x[Blocks][Channels];
+#pragma GCC unroll 4
     for (unsigned j = 0; j < Blocks; ++j)
+#pragma GCC unroll 2
         for (unsigned c = 0; c < Channels; ++c)
         {
             a[j][c] = _mm512_setzero_pd();
             b[j][c] = _mm512_setzero_pd();
+            x[j][c] = _mm512_setzero_pd();
         }
     for (unsigned t = 0; t < numTerms; ++t)
     {
         const __m512d h = _mm512_loadu_pd(terms[t].h + i);
         const __m512d hSwapped = swapPairs(h);
+        const bool shifted = t > 0 && follows<Channels, Blocks>(terms[t], terms[t - 1]);
+#pragma GCC unroll 4
         for (unsigned j = 0; j < Blocks; ++j)
+#pragma GCC unroll 2
             for (unsigned c = 0; c < Channels; ++c)
             {
-                const __m512d x = _mm512_loadu_pd(terms[t].x[j][c] + i);
-                a[j][c] = _mm512_fmadd_pd(x, h, a[j][c]);
-                b[j][c] = _mm512_fmadd_pd(x, hSwapped, b[j][c]);
+                x[j][c] = j + 1 < Blocks && shifted ? x[j + 1][c] : _mm512_loadu_pd(terms[t].x[j][c] + i);
+                a[j][c] = _mm512_fmadd_pd(x[j][c], h, a[j][c]);
+                b[j][c] = _mm512_fmadd_pd(x[j][c], hSwapped, b[j][c]);
             }
     }
+#pragma GCC unroll 4
     for (unsigned j = 0; j < Blocks; ++j)
+#pragma GCC unroll 2
         for (unsigned c = 0; c < Channels; ++c)
         {
             double* out = acc[j][c] + i;

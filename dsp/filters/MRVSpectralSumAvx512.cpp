@@ -122,30 +122,20 @@ void runJoint(double* const (*acc)[2], const JointTerm* terms, unsigned numTerms
 
 // Vectors registers of bins of both blocks and every channel: block 0 sums
 // each term as stretch() does, block 1 each input with the kernel before,
-// kept in registers from the term before.
+// kept in registers from the term before (a zero kernel before the first,
+// which adds exact zeros).
 template <unsigned Channels, unsigned Vectors>
 void laggedStretch(double* const (*acc)[2], const Term* terms, unsigned numTerms, unsigned i)
 {
     __m512d a[2][Channels][Vectors], b[2][Channels][Vectors], h[Vectors], hSwapped[Vectors];
-    for (unsigned j = 0; j < 2; ++j)
-        for (unsigned c = 0; c < Channels; ++c)
-            for (unsigned v = 0; v < Vectors; ++v)
-            {
-                a[j][c][v] = _mm512_setzero_pd();
-                b[j][c][v] = _mm512_setzero_pd();
-            }
     for (unsigned v = 0; v < Vectors; ++v)
     {
-        h[v] = _mm512_loadu_pd(terms[0].h + i + 8 * v);
-        hSwapped[v] = swapPairs(h[v]);
-        for (unsigned c = 0; c < Channels; ++c)
-        {
-            const __m512d x = _mm512_loadu_pd(terms[0].x[c] + i + 8 * v);
-            a[0][c][v] = _mm512_fmadd_pd(x, h[v], a[0][c][v]);
-            b[0][c][v] = _mm512_fmadd_pd(x, hSwapped[v], b[0][c][v]);
-        }
+        h[v] = hSwapped[v] = _mm512_setzero_pd();
+        for (unsigned j = 0; j < 2; ++j)
+            for (unsigned c = 0; c < Channels; ++c)
+                a[j][c][v] = b[j][c][v] = _mm512_setzero_pd();
     }
-    for (unsigned t = 1; t < numTerms; ++t)
+    for (unsigned t = 0; t < numTerms; ++t)
         for (unsigned v = 0; v < Vectors; ++v)
         {
             const __m512d next = _mm512_loadu_pd(terms[t].h + i + 8 * v);

@@ -114,6 +114,26 @@ void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, d
         }
     }
     mIfftWork.clear();
+    mPairedTerms = pairedTerms();
+}
+
+std::pair<unsigned, unsigned> MRVPartitionedConvolver::pairedTerms() const
+{
+    // Negligible partitions at either end of the kernel cost nothing (but the
+    // one whose input the next tail pairs with the last used kernel); one
+    // between used ones is summed as the zero spectrum it holds. Too few terms
+    // for the pairing to pay for moving the next tail's sum: none.
+    constexpr unsigned kFewest = 4;
+    const unsigned P = mNumPartitions;
+    if (P < 4 || !MRVSpectralSum::hasJoint())
+        return {0, 0};
+    unsigned first = 0, endUsed = P - 2; // stored indices of p >= 2
+    while (first < endUsed && !mPartitions[first].nonZero)
+        ++first;
+    while (endUsed > first && !mPartitions[endUsed - 1].nonZero)
+        --endUsed;
+    const unsigned end = std::min(endUsed + 1, P - 2);
+    return endUsed - first >= kFewest ? std::pair{first, end} : std::pair{0u, 0u};
 }
 
 const double* MRVPartitionedConvolver::aged(unsigned channel, unsigned age) const
@@ -177,7 +197,7 @@ void MRVPartitionedConvolver::sumEarlyTail()
         accumulate(mTailSet, P - 3, P - 3, 2);
         return;
     }
-    if (P >= 4 && MRVSpectralSum::hasJoint())
+    if (mPairedTerms.second > mPairedTerms.first)
     {
         sumEarlyTails();
         mAheadReady = true;
@@ -192,18 +212,14 @@ void MRVPartitionedConvolver::sumEarlyTails()
     // before the newest, bit for bit accumulate()'s sum. Block 1, the tail
     // after: partition p >= 3 times the input p - 3 before, which is block 0's
     // input of partition p - 1, so one pass reads each spectrum once for both;
-    // its partition 2 waits for the next block. Negligible partitions past the
-    // last used one cost nothing; one between used ones is summed as the zero
-    // spectrum it holds.
+    // its partition 2 waits for the next block.
     const unsigned P = mNumPartitions;
-    unsigned firstUsed = 0;
-    while (firstUsed + 3 <= P && !mPartitions[firstUsed].nonZero)
-        ++firstUsed;
+    const auto [first, end] = mPairedTerms;
     for (unsigned c = 0; c < mNumChannels; c += 2)
     {
         const unsigned last = std::min(c + 1, mNumChannels - 1);
         unsigned terms = 0;
-        for (unsigned i = firstUsed; i + 3 <= P; ++i)
+        for (unsigned i = first; i < end; ++i)
         {
             const unsigned age = P - 3 - i;
             mTerms[terms++] = {mPartitions[i].bins.data(), {aged(c, age), aged(last, age)}};

@@ -22,6 +22,7 @@
 #include "MRVSpectralSum.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class MRVPartitionedConvolver
@@ -77,15 +78,17 @@ private:
     void transformInput();
     // Partitions 2 and up of the tail of the block after the one being filled,
     // once per block: they need no input of the block being filled. Where the
-    // processor runs joint sums, every other block sums them jointly with
-    // partitions 3 and up of the tail after, which the next block completes
-    // with partition 2, so each input and kernel spectrum comes from memory
-    // once for two blocks.
+    // processor runs joint sums and the kernel has enough of them, every
+    // other block sums them jointly with partitions 3 and up of the tail
+    // after, which the next block completes with partition 2, so each input
+    // and kernel spectrum comes from memory once for two blocks.
     void sumEarlyTail();
     // The joint half: the pending tail's early partitions and the next's.
     void sumEarlyTails();
     // Drops the next tail's early sum (a flow that sums that tail itself).
     void dropAheadTail();
+    // The range of stored partitions the early sums pair over, for this kernel.
+    std::pair<unsigned, unsigned> pairedTerms() const;
     // A complete tail spectrum back to samples, into the output queue.
     void invertTail(unsigned set);
     // A held tail whose block is not aligned goes to the output queue after all.
@@ -140,6 +143,8 @@ private:
     // Per channel, partitions 3 and up of the tail after the pending one.
     MRVArray<double> mAheadTail;
     bool mAheadReady = false;
+    // The stored partitions the paired early sums run over (first, end), or none.
+    std::pair<unsigned, unsigned> mPairedTerms{0, 0};
     std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mFFT;
     MRVCircularBuffer<double> mInputQueue;
     MRVCircularBuffer<double> mOutputQueue;

@@ -177,14 +177,43 @@ TEST(PartitionedConvolver, NegligiblePartitionsAreSkipped)
     EXPECT_FALSE(conv.isPartitionUsed(4));
     EXPECT_FALSE(conv.isPartitionUsed(5));
 
-    // The output follows the kernel without the skipped partition.
+    // The output follows the kernel without the skipped partition, in calls
+    // of 64 (early partitions summed two blocks at a time) and mixed ones.
     std::vector<double> used = h;
     used[2 * 128 + 5] = 0.0;
     const Signal x = randomSignal(1, 2000, 9);
     const std::vector<double> expected = naiveConvolution(x[0], used);
-    const Signal y = run(conv, x, callSizes(0, 2000));
-    for (unsigned m = 0; m < 2000; ++m)
-        ASSERT_NEAR(y[0][m], expected[m], 1e-12) << m;
+    for (unsigned pattern : {64u, 0u})
+    {
+        conv.reset();
+        const Signal y = run(conv, x, callSizes(pattern, 2000));
+        for (unsigned m = 0; m < 2000; ++m)
+            ASSERT_NEAR(y[0][m], expected[m], 1e-12) << "calls of " << pattern << ", sample " << m;
+    }
+}
+
+TEST(PartitionedConvolver, PairedEarlySumsLeaveOutTheKernelsNegligibleEnds)
+{
+    // Twelve partitions: 0 used, 1 and 2 negligible, 3 … 7 used, 8 … 11 negligible.
+    std::vector<double> h(128 * 12, 0.0);
+    h[0] = 1.0;
+    for (unsigned p = 3; p <= 7; ++p)
+        h[p * 128 + 11 * p] = 0.5 - 0.05 * p;
+    MRVPartitionedConvolver conv(2, static_cast<unsigned>(h.size()));
+    conv.setKernel(h.data(), static_cast<unsigned>(h.size()), kThresholdDb);
+    const Signal x = randomSignal(2, 4000, 12);
+    for (unsigned pattern : {64u, 128u, 0u})
+    {
+        conv.reset();
+        const Signal y = run(conv, x, callSizes(pattern, 4000));
+        for (unsigned ch = 0; ch < 2; ++ch)
+        {
+            const std::vector<double> expected = naiveConvolution(x[ch], h);
+            for (unsigned m = 0; m < 4000; ++m)
+                ASSERT_NEAR(y[ch][m], expected[m], 1e-12)
+                    << "calls of " << pattern << ", channel " << ch << ", sample " << m;
+        }
+    }
 }
 
 TEST(PartitionedConvolver, ResetEqualsFreshConvolver)

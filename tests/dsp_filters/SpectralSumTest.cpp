@@ -38,6 +38,27 @@ std::vector<double> noise(size_t n, unsigned seed)
     mrvtest::Noise(seed).fill(v.data(), n);
     return v;
 }
+
+// Kernel and input spectra of a convolution's joint sums: kernel t, input s
+// of both channels.
+struct ConvolutionSpectra
+{
+    static constexpr unsigned kBins = 132;
+
+    ConvolutionSpectra(unsigned numKernels, unsigned numInputs)
+    {
+        for (unsigned t = 0; t < numKernels; ++t)
+            kernels.push_back(noise(2 * kBins, 5 * t + 1));
+        for (unsigned s = 0; s < numInputs; ++s)
+            for (unsigned c = 0; c < 2; ++c)
+                inputs.push_back(noise(2 * kBins, 700 + 2 * s + c));
+    }
+
+    const double* kernel(unsigned t) const { return kernels[t].data(); }
+    const double* input(unsigned s, unsigned c) const { return inputs[2 * s + c].data(); }
+
+    std::vector<std::vector<double>> kernels, inputs;
+};
 } // namespace
 
 TEST(SpectralSum, EveryFlavourIsTheComplexSumOfProducts)
@@ -89,15 +110,10 @@ TEST(SpectralSum, TheJointSumIsEachBlocksOwnSumBitForBit)
 {
     if (!MRVSpectralSum::hasJoint())
         GTEST_SKIP() << "the joint sum runs on AVX-512F only";
-    constexpr unsigned kBins = 132, kTerms = 14;
-    std::vector<std::vector<double>> kernels, inputs;
-    for (unsigned t = 0; t < kTerms; ++t)
-        kernels.push_back(noise(2 * kBins, 5 * t + 1));
+    constexpr unsigned kBins = ConvolutionSpectra::kBins, kTerms = 14;
     // Blocks share inputs as a convolution's do: block j, term t reads input j + t.
-    for (unsigned s = 0; s < kTerms + MRVSpectralSum::kMaxJointBlocks; ++s)
-        for (unsigned c = 0; c < 2; ++c)
-            inputs.push_back(noise(2 * kBins, 700 + 2 * s + c));
-    const auto input = [&](unsigned s, unsigned c) { return inputs[2 * s + c].data(); };
+    const ConvolutionSpectra spectra(kTerms, kTerms + MRVSpectralSum::kMaxJointBlocks);
+    const auto input = [&](unsigned s, unsigned c) { return spectra.input(s, c); };
 
     for (unsigned channels : {1u, 2u})
         for (unsigned blocks = 1; blocks <= MRVSpectralSum::kMaxJointBlocks; ++blocks)
@@ -108,7 +124,7 @@ TEST(SpectralSum, TheJointSumIsEachBlocksOwnSumBitForBit)
                 std::vector<MRVSpectralSum::JointTerm> joint(numTerms);
                 for (unsigned t = 0; t < numTerms; ++t)
                 {
-                    joint[t].h = kernels[t].data();
+                    joint[t].h = spectra.kernel(t);
                     for (unsigned j = 0; j < blocks; ++j)
                         for (unsigned c = 0; c < 2; ++c)
                             joint[t].x[j][c] = input(j + t, c);
@@ -127,7 +143,7 @@ TEST(SpectralSum, TheJointSumIsEachBlocksOwnSumBitForBit)
                 {
                     std::vector<MRVSpectralSum::Term> terms;
                     for (unsigned t = 0; t < numTerms; ++t)
-                        terms.push_back({kernels[t].data(), {input(j + t, 0), input(j + t, 1)}});
+                        terms.push_back({spectra.kernel(t), {input(j + t, 0), input(j + t, 1)}});
                     double* const own[2] = {alone[2 * j].data(), alone[2 * j + 1].data()};
                     MRVSpectralSum::accumulate(own, channels, terms.data(), numTerms, kBins);
                 }
@@ -140,15 +156,9 @@ TEST(SpectralSum, TheLaggedSumIsBothBlocksOwnSumsBitForBit)
 {
     if (!MRVSpectralSum::hasJoint())
         GTEST_SKIP() << "the lagged sum runs on AVX-512F only";
-    constexpr unsigned kBins = 132, kTerms = 13;
-    std::vector<std::vector<double>> kernels, inputs;
-    for (unsigned t = 0; t < kTerms; ++t)
-    {
-        kernels.push_back(noise(2 * kBins, 11 * t + 3));
-        for (unsigned c = 0; c < 2; ++c)
-            inputs.push_back(noise(2 * kBins, 500 + 2 * t + c));
-    }
-    const auto input = [&](unsigned t, unsigned c) { return inputs[2 * t + c].data(); };
+    constexpr unsigned kBins = ConvolutionSpectra::kBins, kTerms = 13;
+    const ConvolutionSpectra spectra(kTerms, kTerms);
+    const auto input = [&](unsigned t, unsigned c) { return spectra.input(t, c); };
 
     for (unsigned channels : {1u, 2u})
         for (unsigned numTerms : {0u, 1u, 2u, kTerms})
@@ -157,9 +167,9 @@ TEST(SpectralSum, TheLaggedSumIsBothBlocksOwnSumsBitForBit)
             std::vector<MRVSpectralSum::Term> terms, shifted;
             for (unsigned t = 0; t < numTerms; ++t)
             {
-                terms.push_back({kernels[t].data(), {input(t, 0), input(t, 1)}});
+                terms.push_back({spectra.kernel(t), {input(t, 0), input(t, 1)}});
                 if (t > 0) // block 1: each input with the kernel before
-                    shifted.push_back({kernels[t - 1].data(), {input(t, 0), input(t, 1)}});
+                    shifted.push_back({spectra.kernel(t - 1), {input(t, 0), input(t, 1)}});
             }
             std::vector<std::vector<double>> together, alone;
             for (unsigned k = 0; k < 4; ++k)

@@ -118,7 +118,7 @@ TEST(PresetUrlReader, SetsWhatTheTextNamesAndTheTableDefaultElsewhere)
         {"?hcs=-inf", {}},
         {"?hcs=1e+0644444444", {}},                             // beyond double's range: skipped
         {"?hcs=+12", {{highCutSlope, 12.0f}}},
-        {"?hcs=\xc3\xa912", {{highCutSlope, 6.0f}}},            // no number before a non-ASCII letter
+        {"?hcs=\xc3\xa9" "12", {{highCutSlope, 6.0f}}},         // no number before a non-ASCII letter
         {"?hcs=12\xff&bg=\x80\x80", {{highCutSlope, 12.0f}}},   // malformed UTF-8 around the pairs
         {"?tg=2&&&=&bg&=4&unknown=3", {{trebleGain, 2.0f}}},   // empty and keyless pieces
         {"?bg=1?tg=2", {{bassGain, 1.0f}}},                     // only the second "?" piece is the query

@@ -84,7 +84,9 @@ TEST_F(ControlBase, ModifierClicks)
         EXPECT_EQ(spy.begins(), 1) << c.index << " " << spy.pattern();
         EXPECT_EQ(spy.ends(), 1) << c.index << " " << spy.pattern();
         if (c.from != c.to)
+        {
             EXPECT_TRUE(spy.isOneGestureWithValues()) << spy.pattern();
+        }
     }
 }
 

@@ -70,9 +70,13 @@ TEST_F(ViewportTest, BarsShowOnlyWhereTheContentDoesNotFit)
         EXPECT_EQ(viewport.verticalBar().isVisible(), c.vertical);
         EXPECT_EQ(viewport.contentHolder().getBounds(), juce::Rectangle<int>(0, 0, c.holderWidth, c.holderHeight));
         if (c.vertical)
+        {
             EXPECT_EQ(viewport.verticalBar().getBounds(), juce::Rectangle<int>(c.holderWidth, 0, 8, c.holderHeight));
+        }
         if (c.horizontal)
+        {
             EXPECT_EQ(viewport.horizontalBar().getBounds(), juce::Rectangle<int>(0, c.holderHeight, c.holderWidth, 8));
+        }
     }
 }
 

@@ -335,7 +335,9 @@ TEST_F(PresetDialogActions, AFailedWriteIsToldAndLosesNothing)
         EXPECT_EQ(userText(), before);
         EXPECT_EQ(listed(), lists);
         if (auto* save = dynamic_cast<KelPresetSaveModal*>(d.get()))
+        {
             EXPECT_EQ(save->mNameField->editor->getText(), "Typed") << "what was typed stays";
+        }
     }
     // A default that cannot be written is told as well.
     auto edit = open<KelPresetEditModal>(request(2, "u-1"));

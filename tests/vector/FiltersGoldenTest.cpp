@@ -242,7 +242,9 @@ TEST_P(FiltersGolden, ConvolutionIdentities)
     {
         ASSERT_TRUE(sameBits(o1[i], o2[i])) << i;
         if (GetParam().kind != MRVBackendKind::AVX512F)
+        {
             ASSERT_TRUE(sameBits(o3[i], o2[i])) << i;
+        }
     }
 }
 

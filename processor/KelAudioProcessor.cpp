@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -545,16 +544,21 @@ void KelAudioProcessor::sendValues()
     for (unsigned i = 0; i < unsigned(numParameters); ++i)
     {
         auto& value = mCurrentValues[i];
-        if (value.isValid() && !(value.value == mSentValues[i]))
+        auto& sent = mSentValues[i];
+        if (value.isValid() && !(sent.isValid() && sent.value == value.value))
         {
             mDSP->setParameter(i, value.value, false);
-            mSentValues[i] = value.value;
+            sent = value.value;
         }
         value.reset();
     }
 }
 
-void KelAudioProcessor::forgetSentValues() { mSentValues.fill(std::numeric_limits<float>::quiet_NaN()); }
+void KelAudioProcessor::forgetSentValues()
+{
+    for (auto& sent : mSentValues)
+        sent.reset();
+}
 
 void KelAudioProcessor::sendTransport(int offset, bool withFrameRateAndPlaying)
 {

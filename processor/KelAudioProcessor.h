@@ -195,9 +195,9 @@ private:
     MRVChecked<double> mHostTimeSeconds;
     MRVChecked<double> mHostPpq;
     std::array<MRVChecked<float>, numParameters> mCurrentValues;
-    // What the DSP host last got of each parameter (NaN: nothing yet), so a
+    // What the DSP host last got of each parameter (unset: nothing yet), so a
     // block sends only what changed: the host keeps its values, a chain swap included.
-    std::array<float, numParameters> mSentValues;
+    std::array<MRVChecked<float>, numParameters> mSentValues;
     BlockChanges mChanges;
 
     std::atomic<bool> mInAudioCallback{false};

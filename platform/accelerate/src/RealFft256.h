@@ -7,8 +7,13 @@
 
 namespace mrv::accelerate
 {
-// Whether the processor runs AVX-512F.
+// Whether the processor runs AVX-512F (with the system's support for its
+// registers). Built for the baseline: it decides whether the others may run.
 bool realFft256Available();
+
+// Builds the transforms' tables; call once where realFft256Available(), off
+// the audio thread, before the first transform.
+void realFft256Prepare();
 
 // 256 values to bins 0 … 128 as 258 interleaved values (the imaginary parts of
 // bins 0 and 128 are 0). Only where realFft256Available(). The arrays may be

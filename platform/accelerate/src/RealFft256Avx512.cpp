@@ -28,7 +28,9 @@ inline C mul(C a, V wr, V wi)
     return {_mm512_fmsub_pd(a.re, wr, _mm512_mul_pd(a.im, wi)), _mm512_fmadd_pd(a.re, wi, _mm512_mul_pd(a.im, wr))};
 }
 
-// Every twiddle the transforms use, made once when the library loads.
+// Every twiddle the transforms use. Made on first use, by realFft256Prepare():
+// a namespace-scope table would be built at load time, on any processor, by
+// code compiled for AVX-512.
 struct Tables
 {
     alignas(64) double stageRe[2][8][8]; // [h][k2][l]: W128^((8h + l)·k2)
@@ -60,7 +62,11 @@ struct Tables
     }
 };
 
-const Tables tables;
+const Tables& twiddles()
+{
+    static const Tables tables;
+    return tables;
+}
 
 inline void dft4(C& x0, C& x1, C& x2, C& x3)
 {
@@ -221,17 +227,14 @@ inline C reversed(const C& first, const C& second)
 
 inline void twiddleStage(C (&a)[2][8])
 {
+    const Tables& tables = twiddles();
     for (unsigned h = 0; h < 2; ++h)
         for (unsigned k2 = 1; k2 < 8; ++k2)
             a[h][k2] = mul(a[h][k2], _mm512_load_pd(tables.stageRe[h][k2]), _mm512_load_pd(tables.stageIm[h][k2]));
 }
 } // namespace
 
-bool realFft256Available()
-{
-    __builtin_cpu_init(); // may run before the runtime's own initialisation
-    return __builtin_cpu_supports("avx512f");
-}
+void realFft256Prepare() { twiddles(); }
 
 void realFft256Forward(const double* x, double* bins)
 {
@@ -255,6 +258,7 @@ void realFft256Forward(const double* x, double* bins)
     // X[k] = E[k] + W256^k O[k] with E, O the even and odd samples' spectra,
     // from Z[k] and conj(Z[128 − k]).
     const V half = _mm512_set1_pd(0.5);
+    const Tables& tables = twiddles();
     for (unsigned k1 = 0; k1 < 16; ++k1)
     {
         const C& zk = z[k1];
@@ -286,6 +290,7 @@ void realFft256Inverse(const double* bins, double* x)
     // 2 Z[k] = (X[k] + conj(X[128 − k])) + i·(X[k] − conj(X[128 − k]))·W256^−k,
     // held with its parts swapped for the forward kernels.
     C z[16];
+    const Tables& tables = twiddles();
     for (unsigned k1 = 0; k1 < 16; ++k1)
     {
         const C& xk = v[k1];

@@ -14,6 +14,12 @@ constexpr unsigned kOwnRealLog2n = 8;
 const bool ownRealActive = realFft256Available();
 } // namespace
 
+bool realFft256Available()
+{
+    __builtin_cpu_init(); // may run before the runtime's own initialisation
+    return __builtin_cpu_supports("avx512f");
+}
+
 std::mutex& fftwPlannerMutex()
 {
     static std::mutex mutex;
@@ -26,6 +32,8 @@ std::unique_ptr<SplitFft<T>> SplitFft<T>::create(unsigned log2n)
     std::unique_ptr<SplitFft> fft(new SplitFft(log2n));
     if (!fft->makePlans())
         return nullptr;
+    if (log2n >= kOwnRealLog2n && ownRealActive)
+        realFft256Prepare();
     return fft;
 }
 

@@ -24,11 +24,29 @@ elseif(NOT MRV_SANITIZER STREQUAL "")
     message(FATAL_ERROR "MRV_SANITIZER must be empty, 'address' or 'thread'")
 endif()
 
-# Give one source file its own instruction-set flags. Floating-point contraction
-# is switched off with them, so a back-end's results never depend on whether
-# the compiler fused a multiply and an add behind our back.
+# Give one source file its own instruction-set flags, and declare it as a
+# per-instruction-set file: the build check (tests/symbols) fails on any object
+# built with such flags that is not declared here, or that runs code at load
+# time or shares an inline function with code built for other sets.
+#   mrv_source_isa(file [DIRECTORY dir] [FP_CONTRACT] flags...)
+#   DIRECTORY: the folder whose target the file belongs to, when that is not
+#              the current one.
+#   FP_CONTRACT: keep the compiler's contraction; by default it is switched
+#              off, so a back-end's results never depend on whether the compiler
+#              fused a multiply and an add behind our back.
 function(mrv_source_isa file)
-    set_property(SOURCE ${file} APPEND PROPERTY COMPILE_OPTIONS ${ARGN} -ffp-contract=off)
+    cmake_parse_arguments(ISA "FP_CONTRACT" "DIRECTORY" "" ${ARGN})
+    set(flags ${ISA_UNPARSED_ARGUMENTS})
+    if(NOT ISA_FP_CONTRACT)
+        list(APPEND flags -ffp-contract=off)
+    endif()
+    set(scope "")
+    if(ISA_DIRECTORY)
+        set(scope DIRECTORY ${ISA_DIRECTORY})
+    endif()
+    set_property(SOURCE ${file} ${scope} APPEND PROPERTY COMPILE_OPTIONS ${flags})
+    get_filename_component(path ${file} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY MRV_ISA_SOURCES ${path})
 endfunction()
 
 # Switch floating-point contraction off for files whose results must match a model bit for bit.

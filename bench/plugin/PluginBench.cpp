@@ -2,6 +2,7 @@
 // JUCE's plug-in hosting as a DAW would: the format wrapper, the processor,
 // the DSP host and the chain together. VST3 runs the full grid of rates,
 // block sizes, "HQ Mode" and settings; LV2 runs a cross-check row.
+#include "BusySetting.h"
 #include "PluginHost.h"
 
 #include "ParameterConversions.h"
@@ -33,22 +34,6 @@ juce::File bundleFor(mrvhost::Format format)
 {
     return juce::File(format == mrvhost::Format::lv2 ? MRV_LV2_BUNDLE : MRV_VST3_BUNDLE);
 }
-
-using namespace ParameterIndex;
-
-// Plain values by parameter: every section on, steep cuts, shelves and air
-// boosting or cutting, linear phase, trims, and the chain working in mid/side
-// ("Mid Only").
-const std::vector<std::pair<int, float>> busySetting{
-    {lowCutOn, 1.0f},   {lowCutFreq, 60.0f},     {lowCutSlope, 48.0f},
-    {highCutOn, 1.0f},  {highCutFreq, 14000.0f}, {highCutSlope, 48.0f},
-    {bassOn, 1.0f},     {bassFreq, 180.0f},      {bassGain, 4.5f},     {bassSlope, 70.0f},
-    {trebleOn, 1.0f},   {trebleFreq, 6000.0f},   {trebleGain, -3.0f},  {trebleSlope, 30.0f},
-    {masterAir, 40.0f}, {masterMix, 90.0f},      {masterGain, -1.5f},
-    {processingMode, 3.0f}, // "Mid Only"
-    {linearPhase, 50.0f},
-    {preprocessInputGain, 1.5f}, {postprocessOutputGain, -1.5f},
-};
 
 // The hosted parameter with our parameter's name; hosts add parameters of
 // their own (bypass, MIDI controllers), so ours are found rather than indexed.
@@ -115,7 +100,7 @@ void runHostMessages()
 bool switchToHQ(juce::AudioPluginInstance& plugin, BlockFeeder& feeder)
 {
     const int standardLatency = plugin.getLatencySamples();
-    setPlain(plugin, hqMode, 1.0f);
+    setPlain(plugin, ParameterIndex::hqMode, 1.0f);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (plugin.getLatencySamples() == standardLatency)
     {
@@ -162,7 +147,7 @@ Session& sessionFor(mrvhost::Format format, const std::vector<int64_t>& argument
     session->plugin = mrvhost::loadPlugin(format, bundleFor(format), rate, block);
     session->feeder = std::make_unique<BlockFeeder>(rate, block);
     if (busy)
-        for (const auto& [index, plain] : busySetting)
+        for (const auto& [index, plain] : mrvtest::busySetting())
             setPlain(*session->plugin, index, plain);
     if (hq && !switchToHQ(*session->plugin, *session->feeder))
         throw std::runtime_error("\"HQ Mode\" did not take effect within 5 s");

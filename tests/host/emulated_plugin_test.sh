@@ -1,0 +1,84 @@
+#!/bin/sh
+# The built plug-in on emulated older processors: an SSE4.1-only one
+# (Nehalem), an AVX one without FMA (SandyBridge) and an AVX2+FMA one
+# (Haswell). For each, the LV2 and the VST3 load, pick the expected vector
+# back-end, and render the busy HQ setting within BOUND_DB of the native
+# render; JUCE's LV2 manifest helper writes the same manifest; and the
+# Standalone, started without a display, exits instead of crashing. Any
+# instruction the emulated processor lacks ends the run with SIGILL.
+# The native run covers the AVX-512 back-end where this processor has it.
+# Exits 77 (skipped) when qemu-x86_64 is not installed.
+# Usage: emulated_plugin_test.sh <mrv-backend-render> <LV2 bundle> <VST3 bundle>
+#                                <LV2 manifest helper> <Standalone>
+set -u
+command -v qemu-x86_64 >/dev/null 2>&1 || { echo "qemu-x86_64 is not installed"; exit 77; }
+tool=$1
+lv2=$2
+vst3=$3
+helper=$4
+standalone=$5
+
+# Back-ends round differently (fused or not, other summation orders, FFTW
+# against our own transforms); their renders of the busy HQ setting agree to
+# about -150 dBFS. A wrong kernel is off by far more than this.
+BOUND_DB=-135
+CPUS="Nehalem:MRVSSE41 SandyBridge:MRVAVX Haswell:MRVAVX2FMA"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+# What a failed run printed, without qemu's notes on CPU features it leaves out.
+show() { grep -v "TCG doesn't support requested feature" "$1" | tail -n 20; }
+
+for format in lv2 vst3; do
+    [ $format = lv2 ] && bundle=$lv2 || bundle=$vst3
+    if ! "$tool" render $format "$bundle" "$work/$format-native.f32" >"$work/out" 2>&1; then
+        show "$work/out"; fail "$format: the native render failed"; continue
+    fi
+    native=$(sed -n 's/^back-end: //p' "$work/out")
+    echo "$format native: $native"
+    [ "$native" = MRVAVX512F ] || echo "$format: AVX-512 back-end skipped (this processor lacks AVX-512)"
+    for pair in $CPUS; do
+        cpu=${pair%%:*}
+        expected=${pair#*:}
+        if ! qemu-x86_64 -cpu "$cpu" "$tool" render $format "$bundle" "$work/$format-$cpu.f32" >"$work/out" 2>&1; then
+            show "$work/out"; fail "$format on $cpu: the render failed"; continue
+        fi
+        chosen=$(sed -n 's/^back-end: //p' "$work/out")
+        [ "$chosen" = "$expected" ] || fail "$format on $cpu: back-end $chosen, expected $expected"
+        printf '%s on %s (%s): ' $format "$cpu" "$chosen"
+        "$tool" compare "$work/$format-native.f32" "$work/$format-$cpu.f32" $BOUND_DB \
+            || fail "$format on $cpu: the render does not null against the native one"
+    done
+done
+
+# The manifest helper loads the LV2 binary to describe it, as the build does.
+binary=$(find "$lv2" -maxdepth 1 -name '*.so' | head -n 1)
+for pair in $CPUS; do
+    cpu=${pair%%:*}
+    copy="$work/manifest-$cpu.lv2"
+    mkdir -p "$copy"
+    cp "$binary" "$copy/"
+    if ! qemu-x86_64 -cpu "$cpu" "$helper" "$copy/$(basename "$binary")" >"$work/out" 2>&1; then
+        show "$work/out"; fail "LV2 manifest helper on $cpu failed"; continue
+    fi
+    for ttl in "$lv2"/*.ttl; do
+        cmp -s "$ttl" "$copy/$(basename "$ttl")" || fail "LV2 manifest helper on $cpu: $(basename "$ttl") differs"
+    done
+    echo "LV2 manifest helper on $cpu: the same manifest"
+done
+
+# Without a display the Standalone cannot open its window; it must say so and
+# end, not crash (a signal gives a status above 128).
+for pair in $CPUS; do
+    cpu=${pair%%:*}
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" timeout 120 qemu-x86_64 -cpu "$cpu" "$standalone" >"$work/out" 2>&1
+    code=$?
+    if [ $code -ge 124 ]; then
+        show "$work/out"; fail "Standalone on $cpu without a display ended with status $code"
+    else
+        echo "Standalone on $cpu without a display: exit status $code"
+    fi
+done
+exit $status

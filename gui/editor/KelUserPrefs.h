@@ -184,17 +184,22 @@ public:
         int defaultValue() const override { return 0; }
     };
 
-    // The window scale in percent; every stored integer is taken, the window
-    // size rule limits the window that follows from it.
+    // The window scale in percent. A stored value is limited to the sizes the
+    // Window Size menu offers (80 % to 200 %); one between them is kept.
     class UIScalePref final : public Pref<int, int>
     {
     public:
+        static constexpr int smallestPercent = 80, largestPercent = 200;
+
         std::string key() const override { return "UIScale"; }
         std::string title() const override { return "Window Size"; }
         // "Standard (1.0x)", "Custom (0.9x)": the label, then the factor to the nearest tenth.
         std::string valueText(int v) const override;
         int defaultValue() const override { return 100; }
-        int fromStored(const int& stored) const override { return stored; }
+        int fromStored(const int& stored) const override
+        {
+            return stored < smallestPercent ? smallestPercent : stored > largestPercent ? largestPercent : stored;
+        }
         int toStored(int v) const override { return v; }
     };
 

@@ -1,5 +1,8 @@
 #include "PreferenceStore.h"
 
+#include <BoundedRead.h>
+#include <TemporaryFiles.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -42,7 +45,7 @@ bool writeAll(int fd, const std::string& text)
 }
 } // namespace
 
-PreferenceStore::PreferenceStore(fs::path folder) : mFolder(std::move(folder)) {}
+PreferenceStore::PreferenceStore(fs::path folder, size_t fileLimit) : mFolder(std::move(folder)), mFileLimit(fileLimit) {}
 
 PreferenceStore& PreferenceStore::shared()
 {
@@ -76,19 +79,27 @@ bool PreferenceStore::isValidDomain(const std::string& domain)
 
 fs::path PreferenceStore::fileOf(const std::string& domain) const { return mFolder / (domain + ".json"); }
 
-nlohmann::json PreferenceStore::loadFile(const std::string& domain, bool& unreadable) const
+fs::path PreferenceStore::keptCopyOf(const fs::path& file) { return fs::path(file.string() + ".broken"); }
+
+nlohmann::json PreferenceStore::loadFile(const std::string& domain, std::string& problem) const
 {
-    unreadable = false;
-    std::ifstream in(fileOf(domain), std::ios::binary);
-    if (!in)
-        return nlohmann::json::object();
-    nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
-    if (values.is_discarded() || !values.is_object())
+    problem.clear();
+    const mrvfiles::BoundedFile file = mrvfiles::readFileUpTo(fileOf(domain), mFileLimit);
+    switch (file.outcome)
     {
-        unreadable = true;
+    case mrvfiles::BoundedFile::Outcome::missing: return nlohmann::json::object();
+    case mrvfiles::BoundedFile::Outcome::tooLarge:
+        problem = "larger than " + mrvfiles::sizeLimitText(mFileLimit);
         return nlohmann::json::object();
+    case mrvfiles::BoundedFile::Outcome::failed: problem = "could not be opened"; return nlohmann::json::object();
+    case mrvfiles::BoundedFile::Outcome::read: break;
     }
-    return values;
+    nlohmann::json values = nlohmann::json::parse(file.bytes, nullptr, false);
+    if (values.is_discarded())
+        problem = "not valid JSON";
+    else if (!values.is_object())
+        problem = "not a JSON object";
+    return problem.empty() ? values : nlohmann::json::object();
 }
 
 bool PreferenceStore::writeFile(const std::string& domain, const nlohmann::json& values) const
@@ -99,18 +110,36 @@ bool PreferenceStore::writeFile(const std::string& domain, const nlohmann::json&
         return false;
 
     const std::string text = values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::string temporary = (mFolder / (domain + ".json.XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    const fs::path target = fileOf(domain);
+    const fs::path temporary = mrvfiles::temporaryFileFor(target);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), fileOf(domain).c_str()) != 0)
+    if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0)
     {
         std::remove(temporary.c_str());
         return false;
     }
+    mrvfiles::removeStaleTemporaryFiles(target);
     return true;
+}
+
+void PreferenceStore::keepDamaged(const std::string& domain, Domain& d, const std::string& reason, bool wholeFile)
+{
+    const fs::path file = fileOf(domain), kept = keptCopyOf(file);
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+        return;
+    // A file that cannot be read at all is moved aside whole, without reading
+    // it; a readable one with damaged entries is copied, as the write keeps
+    // its other entries.
+    if (wholeFile)
+        fs::rename(file, kept, error);
+    else
+        fs::copy_file(file, kept, fs::copy_options::overwrite_existing, error);
+    d.damage = Damage{file, reason, error ? fs::path() : kept};
 }
 
 std::optional<PreferenceStore::Value> PreferenceStore::read(const std::string& domain, const std::string& key)
@@ -124,9 +153,11 @@ std::optional<PreferenceStore::Value> PreferenceStore::read(const std::string& d
         return decode(pending->second);
     if (!d.loaded)
     {
-        bool unreadable = false;
-        d.values = loadFile(domain, unreadable);
+        std::string problem;
+        d.values = loadFile(domain, problem);
         d.loaded = true;
+        if (!problem.empty())
+            d.damage = Damage{fileOf(domain), problem, {}};
     }
     const auto it = d.values.find(key);
     return it == d.values.end() ? std::nullopt : decode(*it);
@@ -148,23 +179,53 @@ bool PreferenceStore::synchronize(const std::string& domain)
     Domain& d = mDomains[domain];
 
     // Another process may have written the file since we read it: merge into what is on disk now.
-    bool unreadable = false;
-    nlohmann::json values = loadFile(domain, unreadable);
+    std::string problem;
+    nlohmann::json values = loadFile(domain, problem);
     if (!d.pending.empty())
     {
+        // Damaged content is kept for the user before the write replaces it.
+        bool replacesDamagedEntry = false;
+        for (const auto& [key, entry] : d.pending)
+        {
+            const auto old = values.find(key);
+            replacesDamagedEntry = replacesDamagedEntry || (old != values.end() && !decode(*old));
+        }
+        if (!problem.empty())
+            keepDamaged(domain, d, problem, true);
+        else if (replacesDamagedEntry)
+            keepDamaged(domain, d, "an entry is not a typed value", false);
+
         for (auto& [key, entry] : d.pending)
             values[key] = entry;
-        if (unreadable) // keep a damaged file for the user rather than overwrite it silently
-        {
-            std::error_code error;
-            fs::copy_file(fileOf(domain), fs::path(fileOf(domain).string() + ".bad"),
-                          fs::copy_options::overwrite_existing, error);
-        }
         if (!writeFile(domain, values))
             return false;
         d.pending.clear();
     }
+    else if (!problem.empty() && !d.damage)
+        d.damage = Damage{fileOf(domain), problem, {}};
     d.values = std::move(values);
     d.loaded = true;
     return true;
+}
+
+std::vector<PreferenceStore::Damage> PreferenceStore::damagedFiles(const std::vector<std::string>& domains)
+{
+    std::vector<Damage> found;
+    std::lock_guard lock(mMutex);
+    for (const std::string& domain : domains)
+    {
+        if (!isValidDomain(domain))
+            continue;
+        const auto known = mDomains.find(domain);
+        if (known != mDomains.end() && known->second.damage)
+        {
+            found.push_back(*known->second.damage);
+            continue;
+        }
+        std::error_code error;
+        const fs::path file = fileOf(domain);
+        if (fs::exists(keptCopyOf(file), error))
+            found.push_back({file, {}, keptCopyOf(file)});
+    }
+    return found;
 }

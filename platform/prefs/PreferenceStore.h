@@ -4,7 +4,14 @@
 // with its type. Writes are buffered in memory, visible to reads at once, and
 // reach the disk when the domain is synchronised: the file is written to a
 // temporary file beside it and renamed into place, so a crash never leaves a
-// half-written file. Domain names must be plain file names.
+// half-written file, and a later write removes what a killed writer left.
+// Domain names must be plain file names.
+//
+// A domain file is read only up to maxFileBytes. A file that is larger, not
+// readable, not JSON or not a JSON object, or an entry that is not a typed
+// value, counts as damaged: its values read as missing, and before a write
+// replaces it the damaged file is kept beside it as "<file>.broken" (one
+// copy; a later damage replaces it). damagedFiles tells the diagnostics.
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class PreferenceStore
 {
@@ -30,13 +38,17 @@ public:
         nlohmann::json data;
     };
 
-    explicit PreferenceStore(std::filesystem::path folder);
+    // fileLimit: the largest domain file read; tests and the fuzzer lower it.
+    explicit PreferenceStore(std::filesystem::path folder, size_t fileLimit = maxFileBytes);
 
     // The store every preference in the process goes through, on defaultFolder().
     static PreferenceStore& shared();
     // $XDG_CONFIG_HOME/Mervane, or ~/.config/Mervane when that is unset or not absolute.
     static std::filesystem::path defaultFolder();
     static bool isValidDomain(const std::string& domain);
+
+    // A domain file is never read beyond this: a dozen values take a few hundred bytes.
+    static constexpr size_t maxFileBytes = size_t(1) << 20;
 
     const std::filesystem::path& folder() const { return mFolder; }
 
@@ -50,19 +62,40 @@ public:
     // (the writes then stay pending).
     bool synchronize(const std::string& domain);
 
+
+    // A domain file found damaged, and where its damaged content was kept.
+    struct Damage
+    {
+        std::filesystem::path file;
+        std::string reason;            // "not valid JSON", "larger than 1 MB", ...; empty when found by an earlier run
+        std::filesystem::path keptAs;  // empty until a write replaced the file (or when keeping it failed)
+    };
+
+    // For each of domains whose file this store found damaged, or beside whose
+    // file a kept copy lies from an earlier run: what and where, in the order given.
+    std::vector<Damage> damagedFiles(const std::vector<std::string>& domains);
+
+    // The name of the copy a damaged domain file is kept as.
+    static std::filesystem::path keptCopyOf(const std::filesystem::path& file);
+
 private:
     struct Domain
     {
         bool loaded = false;
         nlohmann::json values = nlohmann::json::object();
         std::map<std::string, nlohmann::json> pending;
+        std::optional<Damage> damage; // the latest this store found
     };
 
     std::filesystem::path fileOf(const std::string& domain) const;
-    nlohmann::json loadFile(const std::string& domain, bool& unreadable) const;
+    // The domain's values on disk; problem says why the file could not be read (empty when it was, or is missing).
+    nlohmann::json loadFile(const std::string& domain, std::string& problem) const;
     bool writeFile(const std::string& domain, const nlohmann::json& values) const;
+    // Keeps the file aside before a write replaces damaged content; records it in d.
+    void keepDamaged(const std::string& domain, Domain& d, const std::string& reason, bool wholeFile);
 
     std::filesystem::path mFolder;
+    size_t mFileLimit;
     std::mutex mMutex;
     std::map<std::string, Domain> mDomains;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -197,17 +199,130 @@ TEST(PreferenceStore, DomainNamesMustBePlainFileNames)
     EXPECT_FALSE(value.ok);
 }
 
-TEST(PreferenceStore, DamagedFileIsKeptAsideWhenReplaced)
+// Damaged domain files: their values read as missing, and the write that
+// replaces them first keeps the damaged file beside it as ".broken", which
+// the store reports. Limit: PreferenceStore::maxFileBytes.
+TEST(PreferenceStore, DamagedFilesAreKeptAsideWhenReplacedAndReported)
 {
-    const fs::path root = ConfigFolder::root / "damaged";
+    const size_t limit = PreferenceStore::maxFileBytes;
+    // A sound file padded with spaces to a size.
+    const std::string sound = R"({"k": {"type": "int", "value": 1}})";
+    const auto fill = [&](size_t size) { return sound + std::string(size - sound.size(), ' '); };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* reason;       // "" when the file is not damaged
+        bool otherEntryKept;      // the entry "o" of the file survives the write
+    };
+    const std::string other = R"("o": {"type": "string", "value": "keep"})";
+    const Case cases[] = {
+        {"not JSON", "{ not json", "not valid JSON", false},
+        {"truncated", "{" + other + R"(, "k": {"type": "int", "val)", "not valid JSON", false},
+        {"binary junk", std::string("\x00\xff\xfe\x01junk", 8), "not valid JSON", false},
+        {"an array", R"([{"k": 1}])", "not a JSON object", false},
+        {"one byte beyond the limit", fill(limit + 1), "larger than 1 MB", false},
+        {"an entry that is no typed value", "{" + other + R"(, "k": 5})", "an entry is not a typed value", true},
+        {"exactly the limit", fill(limit), "", false},
+        {"sound", "{" + other + "}", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path root = ConfigFolder::root / "damaged";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        const fs::path file = root / "com.mervane.json";
+        std::ofstream(file, std::ios::binary) << c.text;
+
+        PreferenceStore store(root);
+        const bool damaged = c.reason[0] != 0;
+        if (damaged && std::string(c.reason) != "an entry is not a typed value")
+        {
+            EXPECT_FALSE(store.read("com.mervane", "o").has_value());
+        }
+        store.write("com.mervane", "k", {PreferenceStore::Type::integer, 7});
+        ASSERT_TRUE(store.synchronize("com.mervane"));
+
+        EXPECT_EQ(PreferenceStore(root).read("com.mervane", "k")->data, 7);
+        EXPECT_EQ(PreferenceStore(root).read("com.mervane", "o").has_value(), c.otherEntryKept);
+        const auto report = store.damagedFiles({"com.mervane", "com.mervane.0417"});
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(root))
+            files.insert(entry.path().filename().string());
+        if (damaged)
+        {
+            EXPECT_EQ(readFile(root / "com.mervane.json.broken"), c.text);
+            EXPECT_EQ(files, (std::set<std::string>{"com.mervane.json", "com.mervane.json.broken"}));
+            ASSERT_EQ(report.size(), 1u);
+            EXPECT_EQ(report[0].file, file);
+            EXPECT_EQ(report[0].reason, c.reason);
+            EXPECT_EQ(report[0].keptAs, root / "com.mervane.json.broken");
+            // An earlier run's copy is still told, without a reason.
+            const auto later = PreferenceStore(root).damagedFiles({"com.mervane"});
+            ASSERT_EQ(later.size(), 1u);
+            EXPECT_EQ(later[0].reason, "");
+            EXPECT_EQ(later[0].keptAs, root / "com.mervane.json.broken");
+        }
+        else
+        {
+            EXPECT_EQ(files, (std::set<std::string>{"com.mervane.json"}));
+            EXPECT_TRUE(report.empty());
+        }
+    }
+}
+
+TEST(PreferenceStore, OneCopyOfTheLatestDamageIsKept)
+{
+    const fs::path root = ConfigFolder::root / "twice";
     fs::create_directories(root);
-    std::ofstream(root / "com.mervane.json") << "{ not json";
+    for (const char* damage : {"first damage", "second damage"})
+    {
+        std::ofstream(root / "com.mervane.json") << damage;
+        PreferenceStore store(root);
+        store.write("com.mervane", "k", {PreferenceStore::Type::integer, 1});
+        ASSERT_TRUE(store.synchronize("com.mervane"));
+    }
+    EXPECT_EQ(readFile(root / "com.mervane.json.broken"), "second damage");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
+}
+
+// A file found damaged with nothing to write yet is reported, and kept once a write comes.
+TEST(PreferenceStore, DamageIsReportedBeforeAnyWrite)
+{
+    const fs::path root = ConfigFolder::root / "unwritten";
+    fs::create_directories(root);
+    std::ofstream(root / "com.mervane.0417.json") << "[";
     PreferenceStore store(root);
-    EXPECT_FALSE(store.read("com.mervane", "k").has_value());
-    store.write("com.mervane", "k", {PreferenceStore::Type::integer, 7});
+    EXPECT_FALSE(store.read("com.mervane.0417", "k").has_value());
+    const auto report = store.damagedFiles({"com.mervane", "com.mervane.0417"});
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].reason, "not valid JSON");
+    EXPECT_EQ(report[0].keptAs, fs::path());
+    EXPECT_EQ(readFile(root / "com.mervane.0417.json"), "[");
+}
+
+// What a killed writer left beside a domain file goes at the next write; a
+// running writer's file stays.
+TEST(PreferenceStore, AWriteRemovesTheTemporaryFilesOfKilledWriters)
+{
+    const fs::path root = ConfigFolder::root / "leftovers";
+    fs::create_directories(root);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string dead = ".com.mervane_temp" + std::to_string(child) + "-0123456789abcdef.json";
+    const std::string running = ".com.mervane_temp" + std::to_string(::getppid()) + "-0123456789abcdef.json";
+    std::ofstream(root / dead) << "{\"half";
+    std::ofstream(root / running) << "{\"half";
+
+    PreferenceStore store(root);
+    store.write("com.mervane", "k", {PreferenceStore::Type::integer, 1});
     ASSERT_TRUE(store.synchronize("com.mervane"));
-    EXPECT_EQ(readFile(root / "com.mervane.json.bad"), "{ not json");
-    EXPECT_EQ(PreferenceStore(root).read("com.mervane", "k")->data, 7);
+    EXPECT_FALSE(fs::exists(root / dead));
+    EXPECT_TRUE(fs::exists(root / running));
 }
 
 TEST(PreferenceStore, FailedWritesStayPending)

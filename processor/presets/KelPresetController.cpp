@@ -14,8 +14,8 @@ KelPresetController::KelPresetController(KelPresetHost* host, PresetPaths p) : p
 void KelPresetController::init()
 {
     presetFiles.clear();
-    presetFiles.push_back({kUserPresetKind, paths.user.getFullPathName()});
-    presetFiles.push_back({kFactoryPresetKind, paths.factory.getFullPathName()});
+    presetFiles.push_back({kUserPresetKind, paths.user.getFullPathName(), {}});
+    presetFiles.push_back({kFactoryPresetKind, paths.factory.getFullPathName(), {}});
     loadPresets();
 }
 
@@ -24,14 +24,22 @@ juce::File KelPresetController::userFile() const
     return paths.user;
 }
 
+const PresetFile* KelPresetController::unreadableUserFile() const
+{
+    for (const PresetFile& file : presetFiles)
+        if (file.kind == kUserPresetKind && !file.status.readable())
+            return &file;
+    return nullptr;
+}
+
 void KelPresetController::loadPresets()
 {
     const std::vector<PresetSection> previous = sections;
 
     PresetLists lists;
     const BusChannels buses{processor->getMainBusNumInputChannels(), processor->getMainBusNumOutputChannels()};
-    for (const PresetFile& file : presetFiles)
-        readPresetFile(juce::File(file.path), file.kind, buses, lists);
+    for (PresetFile& file : presetFiles)
+        file.status = readPresetFile(juce::File(file.path), file.kind, buses, lists, maxFileBytes);
 
     // Sections keep their opened state across reloads by title.
     for (PresetSection& section : lists.sections)

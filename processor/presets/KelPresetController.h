@@ -64,6 +64,12 @@ public:
     juce::String getLastPresetName() const;
     juce::String getLastPresetId() const;
 
+    // The user presets file when its last reading failed (too large, not
+    // readable, not JSON, a member of the wrong type), else null. The file is
+    // then left exactly as it is: every editing operation refuses to rewrite
+    // it until it reads whole again.
+    const PresetFile* unreadableUserFile() const;
+
     // Whether a normalised value differs from the current preset's stored
     // value at display precision. Never for "Master On/Off".
     bool isParameterModified(unsigned index, float value) const;
@@ -73,7 +79,8 @@ public:
 
     // ---- Editing the user file ----
     // Each returns false (saveNewPreset: the empty text) when the user file
-    // does not parse, holds a member of the wrong type, or cannot be written;
+    // is too large, does not parse, holds a member of the wrong type anywhere
+    // the reader looks, would grow beyond maxFileBytes, or cannot be written;
     // the file, the lists, the selection and defaultIndex then stay as they
     // were. Requests with nothing to do succeed without writing.
 
@@ -97,7 +104,10 @@ public:
     bool modified = false;  // the parameters differ from the current preset
     std::vector<PresetSection> sections;
     std::vector<PresetRecord> presets;
-    std::vector<PresetFile> presetFiles;
+    std::vector<PresetFile> presetFiles; // with the status of their last reading
+    // The largest preset file read, and the largest user file written, so the
+    // user file never grows beyond what the store reads back; tests lower it.
+    size_t maxFileBytes = kMaxPresetFileBytes;
 
 private:
     juce::File userFile() const;

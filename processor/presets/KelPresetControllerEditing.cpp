@@ -1,7 +1,8 @@
 // The store's operations that change the user presets file. Each parses the
 // whole file, edits it, writes it back through a temporary file and reloads;
 // any fault before the write leaves the file, the lists and the selection as
-// they were and is reported by the result.
+// they were and is reported by the result. A file the reader cannot read
+// whole is never rewritten, whatever the edit.
 
 #include "KelPresetController.h"
 
@@ -44,12 +45,14 @@ bool KelPresetController::editUserFile(bool createMissing, Edit&& edit)
         return true;
     try
     {
-        const auto text = loadPresetFileText(file);
-        if (!text)
+        const PresetFileText text = loadPresetFileText(file, maxFileBytes);
+        if (!text.status.readable())
             return false;
-        json root = parsePresetText(*text);
+        json root = parsePresetText(text.bytes);
+        if (!checkPresetRoot(root).readable())
+            return false;
         edit(root);
-        if (!writePresetRoot(file, root))
+        if (!writePresetRoot(file, root, maxFileBytes))
             return false;
     }
     catch (const std::exception&)
@@ -120,10 +123,12 @@ bool KelPresetController::editPreset(const juce::String& identifier, const juce:
     const juce::File file = userFile();
     try
     {
-        const auto text = loadPresetFileText(file);
-        if (!text)
+        const PresetFileText text = loadPresetFileText(file, maxFileBytes);
+        if (!text.status.readable())
             return false;
-        json root = json::parse(*text, nullptr, true, false); // a missing or empty file does not parse
+        json root = json::parse(text.bytes, nullptr, true, false); // a missing or empty file does not parse
+        if (!checkPresetRoot(root).readable())
+            return false;
         for (json& preset : root[kPluginCode]["sections"][0]["presets"])
         {
             if (hasUuid(preset, uuid))
@@ -136,7 +141,7 @@ bool KelPresetController::editPreset(const juce::String& identifier, const juce:
         }
         if (!found)
             return true;
-        if (!writePresetRoot(file, root))
+        if (!writePresetRoot(file, root, maxFileBytes))
             return false;
     }
     catch (const std::exception&)

@@ -1,11 +1,14 @@
 #include "PresetFileFormat.h"
 
+#include <BoundedRead.h>
 #include <ParameterConversions.h>
 #include <ParameterTable.h>
 #include <ProductConstants.h>
+#include <TemporaryFiles.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -134,8 +137,10 @@ std::optional<PresetRecord> readPreset(const json& element, int sectionIndex, in
 
 void readSections(const json& sections, int kind, BusChannels buses, PresetLists& lists)
 {
-    if (!sections.is_array())
+    if (sections.is_null())
         return;
+    if (!sections.is_array())
+        throw std::invalid_argument("sections: not an array");
 
     for (const json& section : sections)
     {
@@ -179,25 +184,89 @@ void readSections(const json& sections, int kind, BusChannels buses, PresetLists
     }
 }
 
-// Copies a member keyed by the legacy product number to the product key and
-// tries to store the result; the migrated root is used either way.
-void migrateLegacyKey(json& root, const juce::File& file)
+// The favourite and the sections of a parsed file. A null root and a root
+// without this product's member hold nothing; any other shape the layout does
+// not allow throws.
+void readRoot(const json& root, int kind, BusChannels buses, PresetLists& lists)
+{
+    if (root.is_null())
+        return;
+    if (!root.is_object())
+        throw std::invalid_argument("the file is not a JSON object");
+    const auto product = root.find(kPluginCode);
+    if (product == root.end() || product->is_null())
+        return;
+    if (!product->is_object())
+        throw std::invalid_argument(std::string("the member \"") + kPluginCode + "\" is not an object");
+
+    const auto favourite = product->find("favorite");
+    if (favourite != product->end() && !isAbsentFavourite(*favourite))
+        lists.favourites.push_back(toText(*favourite));
+
+    if (const auto sections = product->find("sections"); sections != product->end())
+        readSections(*sections, kind, buses, lists);
+}
+
+// Copies a member keyed by the legacy product number to the product key; true when it did.
+bool migrateLegacyKey(json& root)
 {
     if (!root.is_object() || !root.contains(kLegacyProductKey) || root.contains(kPluginCode))
-        return;
+        return false;
     root[kPluginCode] = root[kLegacyProductKey];
-    writePresetRoot(file, root);
+    return true;
+}
+
+PresetFileStatus problemOf(PresetFileProblem problem, const char* detail)
+{
+    PresetFileStatus status;
+    status.problem = problem;
+    status.detail = detail != nullptr ? detail : "";
+    constexpr size_t longest = 300; // a parser's message quotes the text it met
+    if (status.detail.size() > longest)
+        status.detail.resize(longest);
+    return status;
+}
+
+// Runs read and turns what it throws into a status.
+template <typename Read>
+PresetFileStatus readingStatus(Read&& read)
+{
+    try
+    {
+        read();
+        return {};
+    }
+    catch (const json::parse_error& e)
+    {
+        return problemOf(PresetFileProblem::notJson, e.what());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return problemOf(PresetFileProblem::cannotOpen, "out of memory");
+    }
+    catch (const std::exception& e)
+    {
+        return problemOf(PresetFileProblem::wrongShape, e.what());
+    }
+    catch (...)
+    {
+        return problemOf(PresetFileProblem::wrongShape, nullptr);
+    }
 }
 } // namespace
 
-std::optional<std::string> loadPresetFileText(const juce::File& file)
+PresetFileText loadPresetFileText(const juce::File& file, size_t maxBytes)
 {
-    if (!file.existsAsFile())
-        return std::string();
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return std::nullopt;
-    return std::string(static_cast<const char*>(data.getData()), data.getSize());
+    PresetFileText text;
+    mrvfiles::BoundedFile read = mrvfiles::readFileUpTo(file.getFullPathName().toStdString(), maxBytes);
+    switch (read.outcome)
+    {
+    case mrvfiles::BoundedFile::Outcome::read: text.bytes = std::move(read.bytes); break;
+    case mrvfiles::BoundedFile::Outcome::missing: break;
+    case mrvfiles::BoundedFile::Outcome::tooLarge: text.status.problem = PresetFileProblem::tooLarge; break;
+    case mrvfiles::BoundedFile::Outcome::failed: text.status.problem = PresetFileProblem::cannotOpen; break;
+    }
+    return text;
 }
 
 json parsePresetText(const std::string& text)
@@ -207,33 +276,55 @@ json parsePresetText(const std::string& text)
     return json::parse(text, nullptr, true, false);
 }
 
-void readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetLists& lists)
+PresetFileStatus readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
+                                size_t maxBytes)
 {
-    try
+    const PresetFileText text = loadPresetFileText(file, maxBytes);
+    if (!text.status.readable())
+        return text.status;
+    if (text.bytes.empty())
+        return {};
+
+    bool migrated = false;
+    json root;
+    PresetFileStatus status = readingStatus([&] {
+        root = parsePresetText(text.bytes);
+        migrated = migrateLegacyKey(root);
+        readRoot(root, kind, buses, lists);
+    });
+    // Only a file that reads whole is rewritten with its migrated member.
+    if (status.readable() && migrated)
+        writePresetRoot(file, root, maxBytes);
+    return status;
+}
+
+PresetFileStatus checkPresetRoot(const json& root)
+{
+    PresetLists scratch;
+    return readingStatus([&] {
+        // A legacy file is judged as the reader sees it: by its migrated copy.
+        if (root.is_object() && root.contains(kLegacyProductKey) && !root.contains(kPluginCode))
+        {
+            json migrated = root;
+            migrateLegacyKey(migrated);
+            readRoot(migrated, kUserPresetKind, {}, scratch);
+        }
+        else
+            readRoot(root, kUserPresetKind, {}, scratch);
+    });
+}
+
+std::string presetFileProblemText(const PresetFileStatus& status)
+{
+    switch (status.problem)
     {
-        const auto text = loadPresetFileText(file);
-        if (!text || text->empty())
-            return;
-
-        json root = parsePresetText(*text);
-        migrateLegacyKey(root, file);
-        if (!root.is_object() || !root.contains(kPluginCode))
-            return;
-        const json& product = root[kPluginCode];
-        if (!product.is_object())
-            return;
-
-        const auto favourite = product.find("favorite");
-        if (favourite != product.end() && !isAbsentFavourite(*favourite))
-            lists.favourites.push_back(toText(*favourite));
-
-        if (const auto sections = product.find("sections"); sections != product.end())
-            readSections(*sections, kind, buses, lists);
+    case PresetFileProblem::none: return {};
+    case PresetFileProblem::tooLarge: return "larger than " + mrvfiles::sizeLimitText(kMaxPresetFileBytes);
+    case PresetFileProblem::cannotOpen: return "could not be opened";
+    case PresetFileProblem::notJson: return "not valid JSON";
+    case PresetFileProblem::wrongShape: return "an entry has the wrong type";
     }
-    catch (...)
-    {
-        // A faulty file contributes what was read before the fault.
-    }
+    return {};
 }
 
 std::string serialisePresetRoot(const json& root)
@@ -250,22 +341,28 @@ std::string serialisePresetRoot(const json& root)
     return crlf;
 }
 
-bool writePresetRoot(const juce::File& file, const json& root)
+bool writePresetRoot(const juce::File& file, const json& root, size_t maxBytes)
 {
     const std::string text = serialisePresetRoot(root);
-    if (!file.getParentDirectory().createDirectory())
+    if (text.size() > maxBytes || !file.getParentDirectory().createDirectory())
         return false;
 
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    const juce::File temporary(mrvfiles::temporaryFileFor(file.getFullPathName().toStdString()).string());
+    bool written = false;
     {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(text.data(), text.size()))
-            return false;
+        juce::FileOutputStream out(temporary);
+        written = out.openedOk() && out.write(text.data(), text.size());
         out.flush();
-        if (out.getStatus().failed())
-            return false;
+        written = written && !out.getStatus().failed();
     }
-    return temporary.overwriteTargetFileWithTemporary();
+    // rename(2) replaces the old file in one step, so no reader or kill ever finds it missing.
+    if (!written || std::rename(temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
+    {
+        temporary.deleteFile();
+        return false;
+    }
+    mrvfiles::removeStaleTemporaryFiles(file.getFullPathName().toStdString());
+    return true;
 }
 
 json userSectionTemplate()

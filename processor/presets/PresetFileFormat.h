@@ -21,19 +21,41 @@ struct BusChannels
     int outputs = 0;
 };
 
-// Appends the file's favourite, sections and presets to lists. A missing or
-// empty file adds nothing. A file keyed only by the legacy product number gets
-// the product key beside it, rewritten to disk; its presets are read from the
-// migrated copy even when the rewrite fails. Any fault ends the reading of the
-// file silently: completed sections stay, the section in progress is dropped.
-void readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetLists& lists);
+// Preset files are read only up to this size; a larger one counts as
+// unreadable. The product's own writer spends about 1.3 KB on a preset, so
+// this holds some 50,000 presets.
+inline constexpr size_t kMaxPresetFileBytes = size_t(64) << 20;
 
-// The file's whole content as raw bytes: empty when the file is missing,
-// nothing when it exists but cannot be read (so that no writer replaces it).
-std::optional<std::string> loadPresetFileText(const juce::File& file);
+// Appends the file's favourite, sections and presets to lists. A missing or
+// empty file adds nothing and is no fault. A file keyed only by the legacy
+// product number gets the product key beside it, rewritten to disk when the
+// result reads whole; its presets are read from the migrated copy even when
+// the rewrite fails. Any fault ends the reading of the file: completed
+// sections stay, the section in progress is dropped, and the status says why.
+PresetFileStatus readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
+                                size_t maxBytes = kMaxPresetFileBytes);
+
+// Whether a parsed user file reads whole; the editing operations refuse to
+// rewrite a file that does not, so a file the user was told is unreadable
+// stays exactly as it is.
+PresetFileStatus checkPresetRoot(const nlohmann::json& root);
+
+// The file's whole content as raw bytes: empty when the file is missing; a
+// problem and no bytes when it is larger than maxBytes or cannot be read (so
+// that no writer replaces it).
+struct PresetFileText
+{
+    std::string bytes;
+    PresetFileStatus status;
+};
+PresetFileText loadPresetFileText(const juce::File& file, size_t maxBytes = kMaxPresetFileBytes);
 
 // Parses preset file text (exceptions enabled, no comments); empty text gives null.
 nlohmann::json parsePresetText(const std::string& text);
+
+// Why a file could not be read, in English for the diagnostics report
+// ("not valid JSON", "larger than 64 MB"); empty for a readable file.
+std::string presetFileProblemText(const PresetFileStatus& status);
 
 // The text written for root: 4-space indent, members in key order, UTF-8
 // unescaped, "\r\n" line ends. Throws the library's type error for invalid UTF-8.
@@ -41,8 +63,11 @@ std::string serialisePresetRoot(const nlohmann::json& root);
 
 // Replaces the file's content with the serialised root through a temporary
 // file beside it (created with its folder when missing). False when the text
-// could not be written completely; the old file then stays as it was.
-bool writePresetRoot(const juce::File& file, const nlohmann::json& root);
+// is larger than maxBytes (a file the reader would refuse is never written)
+// or could not be written completely; the old file then stays as it was.
+// After a successful write the temporary files that killed writers left
+// beside the file are removed (TemporaryFiles.h).
+bool writePresetRoot(const juce::File& file, const nlohmann::json& root, size_t maxBytes = kMaxPresetFileBytes);
 
 // The "sections" array a user file gets when it has none.
 nlohmann::json userSectionTemplate();

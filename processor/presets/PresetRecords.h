@@ -4,16 +4,37 @@
 #include <MRVChecked.h>
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
 // File kinds, also carried by every section and preset read from the file.
 inline constexpr int kFactoryPresetKind = 0;
 inline constexpr int kUserPresetKind = 1;
 
+// What the last reading of a preset file found. A file that is missing or
+// empty, or holds no member for this product, is read (it lists nothing).
+enum class PresetFileProblem
+{
+    none,
+    tooLarge,   // larger than the preset file limit; not read at all
+    cannotOpen, // there, but not a regular file or not readable
+    notJson,    // not JSON as the layout allows it (truncated, junk, comments, invalid UTF-8)
+    wrongShape, // JSON, but a member the layout reads has the wrong type
+};
+
+struct PresetFileStatus
+{
+    PresetFileProblem problem = PresetFileProblem::none;
+    std::string detail; // the parser's own words, for the diagnostics report; may be empty
+
+    bool readable() const { return problem == PresetFileProblem::none; }
+};
+
 struct PresetFile
 {
     int kind = kFactoryPresetKind;
     juce::String path;
+    PresetFileStatus status; // of the last reading
 };
 
 struct PresetSection

@@ -192,12 +192,13 @@ TEST_F(PresetEditing, DeletingRemovesEveryEntryWithTheIdentifierAndNoOther)
     writeFile(factoryFile, factoryFixture);
     writeFile(userFile, R"({"PW3X": {"sections": [
         {"presets": [{"name": "a", "uuid": "d"}, {"name": "b"}, {"name": "c", "uuid": "k"}]},
-        {"presets": [{"name": "e", "uuid": "d"}]}, {"presets": 5}, 7]}, "other": [1]})");
+        {"presets": [{"name": "e", "uuid": "d"}]}, {"section": "none"}, null]}, "other": [1]})");
     start();
     ASSERT_TRUE(store->deletePreset(indexOf("d")));
     const json root = userRoot();
     EXPECT_EQ(names(root["PW3X"]["sections"][0]["presets"]), (std::vector<std::string>{"b", "c"}));
     EXPECT_TRUE(root["PW3X"]["sections"][1]["presets"].empty());
+    EXPECT_EQ(root["PW3X"]["sections"][2], json::parse(R"({"section": "none"})"));
     EXPECT_EQ(root["other"], json::parse("[1]"));
 }
 
@@ -310,6 +311,11 @@ TEST_F(PresetEditing, AFaultyUserFileMakesEveryOperationFailWithoutChanges)
     const std::vector<std::string> faults = {
         R"({"PW3X": {"sections": [)",                  // does not parse
         "\xef\xbb\xbf{\"PW3X\": {\"a\": \"\xff\"}}", // invalid UTF-8
+        // Wrong shapes beyond the first section, which a save would not touch:
+        // the reader stops there, so the file is left exactly as it is.
+        R"({"PW3X": {"sections": [{"section": "User", "presets": [{"name": "U2", "uuid": "u-2"}]}, 7]}})",
+        R"({"PW3X": {"sections": [{"presets": [{"name": "U2", "uuid": "u-2"}]}, {"presets": [{"name": "x", "note": 5}]}]}})",
+        R"({"PW3X": {"favorite": 3, "sections": [{"presets": [{"name": "U2", "uuid": "u-2"}]}]}})",
     };
     for (const std::string& fault : faults)
     {
@@ -335,6 +341,103 @@ TEST_F(PresetEditing, AFaultyUserFileMakesEveryOperationFailWithoutChanges)
             EXPECT_TRUE(log.events.empty()) << op.name;
         }
     }
+}
+
+// Size, time and first bytes of a file (a folder is "folder"), without reading a large one whole.
+std::string fingerprintOf(const juce::File& file)
+{
+    if (file.isDirectory())
+        return "folder";
+    juce::FileInputStream in(file);
+    char head[256] = {};
+    const int got = in.openedOk() ? in.read(head, int(sizeof(head))) : 0;
+    return std::to_string(file.getSize()) + "@" + std::to_string(file.getLastModificationTime().toMilliseconds()) + ":" +
+           std::string(head, size_t(std::max(got, 0)));
+}
+
+// A user file the reader cannot read whole is reported with its path and
+// why; it is never rewritten, the factory presets stay listed, and once the
+// file reads again the report is gone.
+TEST_F(PresetEditing, AnUnreadableUserFileIsReportedAndLeftAsItIs)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const juce::File&)> make;
+        PresetFileProblem problem;
+        std::string listed;
+    };
+    const auto text = [](std::string t) { return [t](const juce::File& f) { writeFile(f, t); }; };
+    const Case cases[] = {
+        {"truncated", text(std::string(userFixture).substr(0, 120)), PresetFileProblem::notJson, "Fa:[F1,F2] Fb:[F3]"},
+        {"junk", text("\x89PNG\r\n junk"), PresetFileProblem::notJson, "Fa:[F1,F2] Fb:[F3]"},
+        {"wrong shape", text(R"({"PW3X": {"sections": [{"section": "User", "presets": [{"name": "U1"}]}, 7]}})"),
+         PresetFileProblem::wrongShape, "User:[U1] Fa:[F1,F2] Fb:[F3]"},
+        {"beyond the size limit",
+         [](const juce::File& f) {
+             writeFile(f, "");
+             ASSERT_EQ(::truncate(f.getFullPathName().toRawUTF8(), off_t(kMaxPresetFileBytes + 1)), 0);
+         },
+         PresetFileProblem::tooLarge, "Fa:[F1,F2] Fb:[F3]"},
+        {"a folder", [](const juce::File& f) { f.createDirectory(); }, PresetFileProblem::cannotOpen,
+         "Fa:[F1,F2] Fb:[F3]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        userFile.deleteRecursively();
+        writeFile(factoryFile, factoryFixture);
+        c.make(userFile);
+        const std::string fingerprint = fingerprintOf(userFile);
+        start();
+
+        const PresetFile* unreadable = store->unreadableUserFile();
+        ASSERT_NE(unreadable, nullptr);
+        EXPECT_EQ(unreadable->path, userFile.getFullPathName());
+        EXPECT_EQ(unreadable->status.problem, c.problem);
+        EXPECT_EQ(listed(), c.listed);
+
+        EXPECT_EQ(store->saveNewPreset("New", "", "u", values(1.0f)), juce::String());
+        EXPECT_FALSE(store->setFavoritePreset(indexOf("f-3")));
+        EXPECT_EQ(fingerprintOf(userFile), fingerprint);
+        EXPECT_EQ(listed(), c.listed);
+
+        userFile.deleteRecursively();
+        writeFile(userFile, userFixture);
+        store->loadPresets();
+        EXPECT_EQ(store->unreadableUserFile(), nullptr);
+    }
+}
+
+// Saving stops where the file would outgrow what the store reads back.
+TEST_F(PresetEditing, TheUserFileNeverGrowsBeyondWhatTheStoreReads)
+{
+    writeFile(factoryFile, factoryFixture);
+    start();
+    store->maxFileBytes = 8000;
+    int saved = 0;
+    while (saved < 100 && store->saveNewPreset("P" + juce::String(saved), "", "u", values(1.0f)).isNotEmpty())
+        ++saved;
+    EXPECT_GT(saved, 2);
+    EXPECT_LT(saved, 100);
+    EXPECT_LE(userFile.getSize(), 8000);
+    store->loadPresets();
+    EXPECT_EQ(store->unreadableUserFile(), nullptr);
+    EXPECT_EQ(firstSection().size(), size_t(saved));
+}
+
+TEST_F(PresetEditing, AReadableOrMissingUserFileIsNoProblem)
+{
+    writeFile(factoryFile, factoryFixture);
+    start();
+    EXPECT_EQ(store->unreadableUserFile(), nullptr) << "missing";
+    writeFile(userFile, "");
+    store->loadPresets();
+    EXPECT_EQ(store->unreadableUserFile(), nullptr) << "empty";
+    writeFile(factoryFile, "junk");
+    store->loadPresets();
+    EXPECT_EQ(store->unreadableUserFile(), nullptr) << "only the factory file is unreadable";
+    EXPECT_EQ(store->presetFiles[1].status.problem, PresetFileProblem::notJson);
 }
 
 TEST_F(PresetEditing, MembersOfTheWrongTypeFailCleanly)

@@ -12,21 +12,27 @@ using namespace std::string_literals;
 
 namespace
 {
+constexpr auto notJson = PresetFileProblem::notJson;
+constexpr auto wrongShape = PresetFileProblem::wrongShape;
+
 struct ReaderCase
 {
     const char* what;
     std::string text;
     std::string listed;    // describe() of the sections read
     std::string favourite; // favourites joined by ','
+    PresetFileProblem problem = PresetFileProblem::none;
 };
 
-PresetLists readText(const std::string& text, BusChannels buses = {2, 2})
+PresetLists readText(const std::string& text, BusChannels buses = {2, 2}, PresetFileStatus* status = nullptr)
 {
     TempFolder folder;
     const juce::File file = folder.root.getChildFile("presets.json");
     writeFile(file, text);
     PresetLists lists;
-    readPresetFile(file, kFactoryPresetKind, buses, lists);
+    const PresetFileStatus read = readPresetFile(file, kFactoryPresetKind, buses, lists);
+    if (status != nullptr)
+        *status = read;
     return lists;
 }
 
@@ -60,24 +66,34 @@ std::string section(const std::string& title, const std::string& presets)
 
 const std::vector<ReaderCase> readerCases = {
     {"empty text", "", "", ""},
-    {"malformed JSON", R"({"PW3X": {"sections": [)", "", ""},
-    {"comments are not JSON", "// note\n"s + file(R"({"sections": [)"s + section("A", preset("a")) + "]}"), "", ""},
-    {"root is an array", "[1, 2]", "", ""},
+    {"malformed JSON", R"({"PW3X": {"sections": [)", "", "", notJson},
+    {"comments are not JSON", "// note\n"s + file(R"({"sections": [)"s + section("A", preset("a")) + "]}"), "", "",
+     notJson},
+    {"truncated in a preset", file(R"({"sections": [)"s + section("A", preset("a")) + "]}").substr(0, 50), "", "",
+     notJson},
+    {"junk bytes", "\x1f\x8b\x08 \xff\xfe junk", "", "", notJson},
+    {"invalid UTF-8 in a name", file(R"({"sections": [)"s + section("A", preset("a\xff")) + "]}"), "", "", notJson},
+    {"null root holds nothing", "null", "", ""},
+    {"root is an array", "[1, 2]", "", "", wrongShape},
+    {"root is a text", R"("presets")", "", "", wrongShape},
     {"no product key", R"({"XXXX": {"sections": []}})", "", ""},
-    {"product member not an object", R"({"PW3X": [1]})", "", ""},
+    {"product member null holds nothing", R"({"PW3X": null})", "", ""},
+    {"product member not an object", R"({"PW3X": [1]})", "", "", wrongShape},
+    {"sections not an array", file(R"({"favorite": "f", "sections": {"A": []}})"), "", "f", wrongShape},
+    {"sections null hold nothing", file(R"({"sections": null})"), "", ""},
     {"no sections", file(R"({"favorite": "f"})"), "", "f"},
     {"favourite null", file(R"({"favorite": null, "sections": [)"s + section("A", preset("a")) + "]}"), "A:[a]", ""},
     {"favourite empty array", file(R"({"favorite": [], "sections": [)"s + section("A", preset("a")) + "]}"), "A:[a]", ""},
     {"favourite empty object", file(R"({"favorite": {}, "sections": [)"s + section("A", preset("a")) + "]}"), "A:[a]", ""},
     {"favourite a number makes the file unreadable",
-     file(R"({"favorite": 7, "sections": [)"s + section("A", preset("a")) + "]}"), "", ""},
+     file(R"({"favorite": 7, "sections": [)"s + section("A", preset("a")) + "]}"), "", "", wrongShape},
     {"sections in order", file(R"({"sections": [)"s + section("A", preset("a") + "," + preset("b")) + "," +
                                section("B", preset("c")) + "]}"),
      "A:[a,b] B:[c]", ""},
     {"null section skipped", file(R"({"sections": [null, )"s + section("A", preset("a")) + "]}"), "A:[a]", ""},
     {"non-object section ends the file",
      file(R"({"sections": [)"s + section("A", preset("a")) + R"(, 5, )"s + section("B", preset("b")) + "]}"), "A:[a]",
-     ""},
+     "", wrongShape},
     {"section without presets or with none kept",
      file(R"({"sections": [{"section": "E"}, )"s + section("F", "") + ", " + section("A", preset("a")) + "]}"), "A:[a]",
      ""},
@@ -87,17 +103,20 @@ const std::vector<ReaderCase> readerCases = {
     {"preset without name drops its section and the rest",
      file(R"({"sections": [)"s + section("A", preset("a")) + ", " +
           section("B", preset("b") + R"(, {"note": "x"})") + ", " + section("C", preset("c")) + "]}"),
-     "A:[a]", ""},
-    {"name not text", file(R"({"sections": [)"s + section("A", R"({"name": 1})") + "]}"), "", ""},
+     "A:[a]", "", wrongShape},
+    {"name not text", file(R"({"sections": [)"s + section("A", R"({"name": 1})") + "]}"), "", "", wrongShape},
     {"name is read before the channel filter",
      file(R"({"sections": [)"s + section("A", preset("a")) + "," + section("B", R"({"channels": [[1,1]]})") + "]}"),
-     "A:[a]", ""},
+     "A:[a]", "", wrongShape},
     {"presets not an array ends the file",
-     file(R"({"sections": [)"s + section("A", preset("a")) + R"(, {"presets": {"p": {"name": "b"}}}]})"), "A:[a]", ""},
-    {"preset not an object", file(R"({"sections": [)"s + section("A", preset("a") + ", 4") + "]}"), "", ""},
+     file(R"({"sections": [)"s + section("A", preset("a")) + R"(, {"presets": {"p": {"name": "b"}}}]})"), "A:[a]", "",
+     wrongShape},
+    {"preset not an object", file(R"({"sections": [)"s + section("A", preset("a") + ", 4") + "]}"), "", "", wrongShape},
     {"note null", file(R"({"sections": [)"s + section("A", preset("a", R"("note": null)")) + "]}"), "A:[a]", ""},
-    {"note a number ends the file", file(R"({"sections": [)"s + section("A", preset("a", R"("note": 5)")) + "]}"), "", ""},
-    {"uuid null ends the file", file(R"({"sections": [)"s + section("A", preset("a", R"("uuid": null)")) + "]}"), "", ""},
+    {"note a number ends the file", file(R"({"sections": [)"s + section("A", preset("a", R"("note": 5)")) + "]}"), "", "",
+     wrongShape},
+    {"uuid null ends the file", file(R"({"sections": [)"s + section("A", preset("a", R"("uuid": null)")) + "]}"), "", "",
+     wrongShape},
     {"channels not matching", file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [[1,1]])") + "," + preset("b")) + "]}"),
      "A:[b]", ""},
     {"channels, one matching", file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [[2,2],[1,1]])")) + "]}"),
@@ -112,9 +131,10 @@ const std::vector<ReaderCase> readerCases = {
     {"channels of other lengths ignored",
      file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [[1,1,1], 3, "x"])")) + "]}"), "A:[a]", ""},
     {"channel pair of text ends the file",
-     file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [["2","2"]])")) + "]}"), "", ""},
+     file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [["2","2"]])")) + "]}"), "", "", wrongShape},
     {"channel pair as an object ends the file",
-     file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [{"i": 2, "o": 2}])")) + "]}"), "", ""},
+     file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [{"i": 2, "o": 2}])")) + "]}"), "", "",
+     wrongShape},
     {"all presets filtered drops the section",
      file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [[1,2]])")) + "," + section("B", preset("b")) + "]}"),
      "B:[b]", ""},
@@ -127,9 +147,12 @@ class PresetReader : public ::testing::TestWithParam<ReaderCase>
 TEST_P(PresetReader, ReadsWhatTheLayoutAllows)
 {
     const ReaderCase& c = GetParam();
-    const PresetLists lists = readText(c.text);
+    PresetFileStatus status;
+    const PresetLists lists = readText(c.text, {2, 2}, &status);
     EXPECT_EQ(describe(lists.sections, lists.presets), c.listed);
     EXPECT_EQ(joined(lists.favourites), c.favourite);
+    EXPECT_EQ(status.problem, c.problem);
+    EXPECT_EQ(status.readable(), status.detail.empty()) << status.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PresetReader, ::testing::ValuesIn(readerCases),
@@ -147,6 +170,50 @@ TEST(PresetReaderFiles, MissingFileAddsNothing)
     readPresetFile(folder.root.getChildFile("none.json"), kUserPresetKind, {2, 2}, lists);
     EXPECT_TRUE(lists.sections.empty());
     EXPECT_TRUE(lists.presets.empty());
+}
+
+// Files are read only up to a limit; beyond it they count as unreadable and
+// are not read at all (a sparse file of the product's limit plus one byte
+// would otherwise parse as zeros and fail as JSON).
+TEST(PresetReaderFiles, AFileBeyondTheLimitIsNotRead)
+{
+    TempFolder folder;
+    const juce::File small = folder.root.getChildFile("small.json");
+    const std::string text = file(R"({"sections": [)"s + section("A", preset("a")) + "]}");
+    writeFile(small, text);
+    struct Case
+    {
+        size_t limit;
+        std::string listed;
+        PresetFileProblem problem;
+    };
+    for (const Case& c : {Case{text.size(), "A:[a]", PresetFileProblem::none},
+                          Case{text.size() - 1, "", PresetFileProblem::tooLarge}})
+    {
+        PresetLists lists;
+        EXPECT_EQ(readPresetFile(small, kUserPresetKind, {2, 2}, lists, c.limit).problem, c.problem) << c.limit;
+        EXPECT_EQ(describe(lists.sections, lists.presets), c.listed) << c.limit;
+    }
+
+    const juce::File large = folder.root.getChildFile("large.json");
+    writeFile(large, "");
+    ASSERT_EQ(::truncate(large.getFullPathName().toRawUTF8(), off_t(kMaxPresetFileBytes + 1)), 0);
+    PresetLists lists;
+    const PresetFileStatus status = readPresetFile(large, kUserPresetKind, {2, 2}, lists);
+    EXPECT_EQ(status.problem, PresetFileProblem::tooLarge);
+    EXPECT_EQ(presetFileProblemText(status), "larger than 64 MB");
+    EXPECT_EQ(kMaxPresetFileBytes, size_t(64) << 20);
+}
+
+TEST(PresetReaderFiles, AFolderWhereTheFileBelongsCannotBeOpened)
+{
+    TempFolder folder;
+    const juce::File where = folder.root.getChildFile("presets.json");
+    ASSERT_TRUE(where.createDirectory());
+    PresetLists lists;
+    const PresetFileStatus status = readPresetFile(where, kUserPresetKind, {2, 2}, lists);
+    EXPECT_EQ(status.problem, PresetFileProblem::cannotOpen);
+    EXPECT_EQ(presetFileProblemText(status), "could not be opened");
 }
 
 TEST(PresetReaderFiles, RecordsCarryTextsSectionIndexAndKind)
@@ -224,6 +291,17 @@ TEST(PresetReaderMigration, LegacyMemberIsCopiedToTheProductKeyAndWrittenBack)
     EXPECT_EQ(root["keep"], 1);
     EXPECT_EQ(written, serialisePresetRoot(root)) << "4-space indent, key order, CRLF";
     EXPECT_NE(written.find("\r\n    \"0417\": {\r\n        \"favorite\""), std::string::npos);
+}
+
+TEST(PresetReaderMigration, AnUnreadableLegacyMemberIsNotWrittenBack)
+{
+    TempFolder folder;
+    const juce::File legacy = folder.root.getChildFile("legacy.json");
+    const std::string text = R"({"0417": {"sections": [{"section": "Old", "presets": [{"name": "p"}, 5]}]}})";
+    writeFile(legacy, text);
+    PresetLists lists;
+    EXPECT_EQ(readPresetFile(legacy, kUserPresetKind, {2, 2}, lists).problem, PresetFileProblem::wrongShape);
+    EXPECT_EQ(readFile(legacy), text);
 }
 
 TEST(PresetReaderMigration, ReadOnlyFileStillListsTheMigratedPresets)

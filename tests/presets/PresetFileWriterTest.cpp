@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+
 using namespace presettest;
 using nlohmann::json;
 
@@ -47,7 +51,7 @@ TEST(PresetWriter, FirstPresetInAMissingFileGetsTheUserSection)
     PresetValues values = valuesFrom(0.0f);
     values[1] = 0.1f;
     values[2] = -3.5f;
-    json root = parsePresetText(*loadPresetFileText(user));
+    json root = parsePresetText(loadPresetFileText(user).bytes);
     putPresetIntoUserRoot(root, makePresetObject("Mine", "", "https://u/1", "id-1", values), "");
     ASSERT_TRUE(writePresetRoot(user, root));
 
@@ -163,6 +167,62 @@ TEST(PresetWriter, FailedWriteLeavesTheFileAsItWas)
     EXPECT_FALSE(writePresetRoot(user, json::object()));
     EXPECT_EQ(readFile(user), "{\"keep\": 1}");
     EXPECT_FALSE(writePresetRoot(folder.root.getChildFile("sub/new.json"), json::object()));
+}
+
+// The hidden temporary files beside the user file.
+std::vector<std::string> temporaryFiles(const juce::File& user)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(user.getParentDirectory().getFullPathName().toStdString(), error))
+        if (entry.path().filename().string().rfind(".MrvUserPresets_temp", 0) == 0)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+// A writer killed in the middle of a write leaves its temporary file and the
+// old file whole; the next successful write removes what it left.
+TEST(PresetWriter, AWriteKilledMidwayLeavesTheOldFileAndTheNextWriteRemovesItsTemporaryFile)
+{
+    TempFolder folder;
+    const juce::File user = folder.root.getChildFile("MrvUserPresets.json");
+    json small = json::parse(R"({"PW3X": {"sections": []}})");
+    ASSERT_TRUE(writePresetRoot(user, small));
+    const std::string before = readFile(user);
+
+    // Big enough that a write takes a while, so the kill lands inside one.
+    json big = small;
+    json& presets = big["PW3X"]["sections"][0]["presets"] = json::array();
+    for (int i = 0; i < 4000; ++i)
+        presets.push_back(makePresetObject("P" + juce::String(i), "", "u", "id", valuesFrom(float(i))));
+    const std::string bigText = serialisePresetRoot(big);
+
+    std::vector<std::string> left;
+    for (int attempt = 0; attempt < 20 && left.empty(); ++attempt)
+    {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0)
+        {
+            for (;;)
+                writePresetRoot(user, big);
+        }
+        // Kill it as soon as a temporary file of it shows.
+        for (int wait = 0; wait < 20000 && temporaryFiles(user).empty(); ++wait)
+            ::usleep(100);
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        left = temporaryFiles(user);
+        const std::string now = readFile(user);
+        ASSERT_TRUE(now == before || now == bigText) << "the file is always one whole version";
+        writeFile(user, before);
+    }
+    ASSERT_FALSE(left.empty()) << "no kill landed inside a write";
+
+    ASSERT_TRUE(writePresetRoot(user, small));
+    EXPECT_TRUE(temporaryFiles(user).empty());
+    EXPECT_EQ(readFile(user), before);
 }
 
 TEST(PresetWriter, NewIdentifiersAreLowerCaseVersion4Uuids)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-nlohmann::json parseGzippedJSON(const void* data, size_t size)
+nlohmann::json parseGzippedJSON(const void* data, size_t size, size_t maxTextBytes)
 {
     try
     {
@@ -19,7 +19,7 @@ nlohmann::json parseGzippedJSON(const void* data, size_t size)
             const int got = gzip.read(chunk, int(sizeof(chunk)));
             if (got <= 0)
                 break;
-            if (text.size() + size_t(got) > maxGzipJsonBytes)
+            if (text.size() + size_t(got) > maxTextBytes)
                 return nullptr;
             text.append(chunk, size_t(got));
         }

@@ -3,6 +3,7 @@
 #include "GzipJson.h"
 
 #include <BinaryData.h>
+#include <BoundedRead.h>
 #include <ProductConstants.h>
 
 #include <juce_core/juce_core.h>
@@ -59,18 +60,18 @@ KeDrawingJSON::KeDrawingJSON(nlohmann::json document)
 {
 }
 
-void KeDrawingJSON::mergeTranslations()
+void KeDrawingJSON::mergeTranslations(TranslationLimits limits)
 {
-    std::call_once(mTranslationsOnce, [this] {
+    std::call_once(mTranslationsOnce, [this, limits] {
         try
         {
             const std::string path = findSharedDataFile(translationsRelativePath);
             if (path.empty() || ::access(path.c_str(), F_OK) != 0)
                 return;
-            juce::MemoryBlock data;
-            if (!juce::File(path).loadFileAsData(data))
+            const mrvfiles::BoundedFile file = mrvfiles::readFileUpTo(path, limits.fileBytes);
+            if (file.outcome != mrvfiles::BoundedFile::Outcome::read)
                 return;
-            if (Document merged = mergeTranslationsData(*document(), data.getData(), data.getSize()))
+            if (Document merged = mergeTranslationsData(*document(), file.bytes.data(), file.bytes.size(), limits.textBytes))
                 mJson.store(std::move(merged));
         }
         catch (...)
@@ -80,9 +81,10 @@ void KeDrawingJSON::mergeTranslations()
     });
 }
 
-KeDrawingJSON::Document mergeTranslationsData(const nlohmann::json& document, const void* data, size_t size)
+KeDrawingJSON::Document mergeTranslationsData(const nlohmann::json& document, const void* data, size_t size,
+                                              size_t maxTextBytes)
 {
-    nlohmann::json translations = parseGzippedJSON(data, size);
+    nlohmann::json translations = parseGzippedJSON(data, size, maxTextBytes);
     if (!translations.is_object())
         return nullptr;
     auto merged = std::make_shared<nlohmann::json>(document);

@@ -10,6 +10,8 @@
 // readers on the message and render threads never wait for each other.
 // Readers keep the shared pointer from document() while they use it.
 
+#include "GzipJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -38,9 +40,19 @@ public:
 
     Document document() const { return mJson.load(); }
 
+    // The sizes beyond which the translations file counts as unreadable: on
+    // disk, and decompressed. Tests and the fuzzer lower them.
+    struct TranslationLimits
+    {
+        size_t fileBytes = maxTranslationsFileBytes;
+        size_t textBytes = maxGzipJsonBytes;
+    };
+
     // Merges the installed translations file once for this instance; later
-    // calls, and concurrent ones once the first has finished, do nothing.
-    void mergeTranslations();
+    // calls, and concurrent ones once the first has finished, do nothing. A
+    // file beyond either limit is not merged.
+    void mergeTranslations() { mergeTranslations(TranslationLimits{}); }
+    void mergeTranslations(TranslationLimits limits);
 
 private:
     std::once_flag mTranslationsOnce;
@@ -53,7 +65,8 @@ private:
 // boolean): objects merge key by key, recursively; any other value of the
 // same kind replaces the document's; a key the document lacks is added.
 // Entries of another kind are skipped, so the result stays usable.
-KeDrawingJSON::Document mergeTranslationsData(const nlohmann::json& document, const void* data, size_t size);
+KeDrawingJSON::Document mergeTranslationsData(const nlohmann::json& document, const void* data, size_t size,
+                                              size_t maxTextBytes = maxGzipJsonBytes);
 
 // The value under a path of object keys, or a null value when any step is
 // missing or not an object. Never throws, never changes the document.

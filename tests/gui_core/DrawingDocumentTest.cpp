@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +155,45 @@ TEST_F(TranslationsFolder, MergesAtMostOncePerInstanceAndAgainForANewInstance)
     EXPECT_TRUE(drawingEntry(*fresh->document(), {"clump-labels", "fr"}).is_null());
     fresh->mergeTranslations();
     EXPECT_EQ(drawingEntry(*fresh->document(), {"clump-labels", "fr"}), json::parse(R"([{"tag": "two"}])"));
+}
+
+// The translations file is read only up to its size on disk and decompressed
+// only up to its text limit; a file beyond either is not merged, and the
+// product's limits are stated here.
+TEST_F(TranslationsFolder, FilesBeyondEitherLimitAreNotMerged)
+{
+    EXPECT_EQ(maxTranslationsFileBytes, size_t(8) << 20);
+    EXPECT_EQ(maxGzipJsonBytes, size_t(32) << 20);
+    const std::string text = R"({"clump-labels": {"fr": [{"tag": "fr"}]}})";
+    const juce::MemoryBlock data = gzipfixtures::compress(text);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> installFile;
+        KeDrawingJSON::TranslationLimits limits;
+        bool merges;
+    };
+    const Case cases[] = {
+        {"the file at its limit", [&] { install(data); }, {data.getSize(), text.size()}, true},
+        {"the file one byte over", [&] { install(data); }, {data.getSize() - 1, text.size()}, false},
+        {"the text one byte over", [&] { install(data); }, {data.getSize(), text.size() - 1}, false},
+        {"a sparse file beyond the product's limit",
+         [&] {
+             install(data);
+             ASSERT_EQ(::truncate(translationsFile().getFullPathName().toRawUTF8(), off_t(maxTranslationsFileBytes + 1)), 0);
+         },
+         {}, false},
+        {"a small file that decompresses beyond the product's limit",
+         [&] { install(gzipfixtures::compress(std::string(maxGzipJsonBytes, ' ') + text)); }, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        c.installFile();
+        KeDrawingJSON instance{json(embedded)};
+        instance.mergeTranslations(c.limits);
+        EXPECT_EQ(drawingEntry(*instance.document(), {"clump-labels", "fr"}).is_array(), c.merges) << c.what;
+        translationsFile().deleteFile();
+    }
 }
 
 // Each fixture file is merged into a small document; the result must stay

@@ -76,6 +76,41 @@ bool isPackage(const juce::File& folder)
            && folder.getChildFile("Contents").isDirectory();
 }
 
+juce::String pathText(const std::filesystem::path& path) { return juce::String::fromUTF8(path.c_str()); }
+
+// One line per file that could not be read, saying what became of it, and a
+// short summary for the popup.
+std::pair<juce::String, juce::String> fileProblems(const DiagnosticSources& sources)
+{
+    juce::String lines;
+    juce::StringArray summary;
+    for (const PresetFile& file : sources.presetFiles)
+    {
+        if (file.status.readable())
+            continue;
+        const bool user = file.kind == kUserPresetKind;
+        juce::String reason = juce::String::fromUTF8(presetFileProblemText(file.status).c_str());
+        if (!file.status.detail.empty())
+            reason << ": " << juce::String::fromUTF8(file.status.detail.c_str());
+        lines << (user ? "User Presets: " : "Factory Presets: ") << file.path << " could not be read (" << reason
+              << ")" << (user ? "; left untouched, saving presets is off until it reads again" : "") << "\n";
+        summary.add(user ? "user presets unreadable" : "factory presets unreadable");
+    }
+    for (const PreferenceStore::Damage& damage : sources.preferenceDamage)
+    {
+        lines << "Preferences: " << pathText(damage.file);
+        if (damage.reason.empty())
+            lines << " was found damaged by an earlier run";
+        else
+            lines << " could not be read (" << juce::String::fromUTF8(damage.reason.c_str()) << ")";
+        if (!damage.keptAs.empty())
+            lines << "; the damaged file is kept as " << pathText(damage.keptAs);
+        lines << (damage.reason.empty() ? "" : "; defaults in use") << "\n";
+        summary.addIfNotAlreadyThere(damage.reason.empty() ? "preferences were reset" : "preferences reset");
+    }
+    return {lines, summary.joinIntoString(", ")};
+}
+
 juce::String preferencesBlock(const KelUserPrefs& preferences)
 {
     using Prefs = KelUserPrefs::Prefs;
@@ -156,6 +191,11 @@ DiagnosticFacts collectDiagnosticInfo(const DiagnosticSources& sources, bool for
     facts["numFactoryPresets"] = juce::String(factory);
     facts["numUserPresets"] = juce::String(user);
     facts["prefsTest"] = preferenceStoreTest(sources.preferencesDomain);
+    if (const auto [lines, summary] = fileProblems(sources); lines.isNotEmpty())
+    {
+        facts["fileProblems"] = lines;
+        facts["fileProblemsShort"] = summary;
+    }
     if (forPopup)
         return facts;
 
@@ -185,6 +225,10 @@ DiagnosticSources makeDiagnosticSources(const KelAudioProcessor& processor,
     sources.presets = processor.mPresetController != nullptr ? &processor.mPresetController->presets : nullptr;
     sources.preferencesDomain = makePreferencesAppID("");
     sources.preferences = &preferences;
+    if (processor.mPresetController != nullptr)
+        sources.presetFiles = processor.mPresetController->presetFiles;
+    sources.preferenceDamage =
+        PreferenceStore::shared().damagedFiles({makePreferencesAppID(""), makePreferencesAppID(productNumber)});
     if (forPopup)
         return sources;
     sources.hostDescription = juce::PluginHostType().getHostDescription();

@@ -1,7 +1,9 @@
 #pragma once
 // The facts of the diagnostics report, as a table of texts keyed by short
 // names: the build, the host's set-up as the window last received it, the
-// scale, the preset counts and a write-and-read test of the preference store;
+// scale, the preset counts, a write-and-read test of the preference store
+// and, when there are any, the files that could not be read and what became
+// of them ("fileProblems", one line each, and "fileProblemsShort");
 // in the full form also the host application, the current setting's URL, the
 // machine, the system, the processor, the cores and the user preferences.
 // The window gathers the sources (makeDiagnosticSources) and the collection
@@ -15,6 +17,7 @@
 #include "SystemFacts.h"
 
 #include <KelAudioProcessor.h>
+#include <PreferenceStore.h>
 
 #include <juce_core/juce_core.h>
 
@@ -30,6 +33,8 @@ struct DiagnosticSources
     float scaleFactor = 1.0f;
     const std::vector<PresetRecord>* presets = nullptr;          // none counts as no presets
     std::string preferencesDomain;                               // where the store test writes
+    std::vector<PresetFile> presetFiles;                         // with the status of their last reading
+    std::vector<PreferenceStore::Damage> preferenceDamage;       // preference files found damaged
     // The full form only:
     juce::String hostDescription;                                // the recognised host, "Unknown" when none
     juce::File hostPath;                                         // the host application's file

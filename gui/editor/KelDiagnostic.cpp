@@ -113,6 +113,8 @@ KelDiagnostic::Runs KelDiagnostic::getStyledText(DiagnosticFacts facts, std::sha
     if (!forPopup)
         addRow(runs, "Presets: ", fact("numFactoryPresets") + " (Factory), " + fact("numUserPresets") + " (User)");
     addRow(runs, "Version: ", fact("version"));
+    if (forPopup && facts.count("fileProblemsShort") != 0)
+        addRow(runs, "Problems: ", facts["fileProblemsShort"]);
     if (forPopup)
     {
         runs.push_back({"Click to Copy to Clipboard", withFont(1, 1)});
@@ -130,6 +132,12 @@ KelDiagnostic::Runs KelDiagnostic::getStyledText(DiagnosticFacts facts, std::sha
     addHeading(runs, "### Preferences");
     runs.push_back({fact("preferences"), baseStyle()});
     runs.push_back({"\n", baseStyle()});
+    if (facts.count("fileProblems") != 0)
+    {
+        addHeading(runs, "### Files");
+        runs.push_back({facts["fileProblems"], baseStyle()});
+        runs.push_back({"\n", baseStyle()});
+    }
     addHeading(runs, "### Tests");
     addRow(runs, "Prefs Test: ", fact("prefsTest"));
     return runs;

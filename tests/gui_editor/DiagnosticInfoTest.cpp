@@ -87,6 +87,42 @@ TEST_F(DiagnosticCollection, EachFormHasItsKeys)
     EXPECT_EQ(keysOf(collectDiagnosticInfo(withSetUp, false)), expected);
 }
 
+// Files that could not be read are told with their paths and what became of
+// them, in both forms; readable files add nothing.
+TEST_F(DiagnosticCollection, FilesThatCouldNotBeReadAreToldWithTheirPaths)
+{
+    DiagnosticSources s = sources();
+    PresetFile user{kUserPresetKind, "/home/u/Music/Mervane/MrvUserPresets.json", {}};
+    user.status.problem = PresetFileProblem::notJson;
+    user.status.detail = "parse error at line 3";
+    PresetFile factory{kFactoryPresetKind, "/opt/KePresets.json", {}};
+    s.presetFiles = {user, factory};
+    s.preferenceDamage = {{"/home/u/.config/Mervane/com.mervane.json", "not valid JSON",
+                           "/home/u/.config/Mervane/com.mervane.json.broken"},
+                          {"/home/u/.config/Mervane/com.mervane.0417.json", "larger than 1 MB", ""},
+                          {"/home/u/.config/Mervane/com.mervane.0417.json", "",
+                           "/home/u/.config/Mervane/com.mervane.0417.json.broken"}};
+    const juce::String expected =
+        "User Presets: /home/u/Music/Mervane/MrvUserPresets.json could not be read (not valid JSON: parse error at "
+        "line 3); left untouched, saving presets is off until it reads again\n"
+        "Preferences: /home/u/.config/Mervane/com.mervane.json could not be read (not valid JSON); the damaged file "
+        "is kept as /home/u/.config/Mervane/com.mervane.json.broken; defaults in use\n"
+        "Preferences: /home/u/.config/Mervane/com.mervane.0417.json could not be read (larger than 1 MB); defaults "
+        "in use\n"
+        "Preferences: /home/u/.config/Mervane/com.mervane.0417.json was found damaged by an earlier run; the "
+        "damaged file is kept as /home/u/.config/Mervane/com.mervane.0417.json.broken\n";
+    for (const bool popup : {true, false})
+    {
+        const DiagnosticFacts facts = collectDiagnosticInfo(s, popup);
+        EXPECT_EQ(facts.at("fileProblems"), expected);
+        EXPECT_EQ(facts.at("fileProblemsShort"), "user presets unreadable, preferences reset, preferences were reset");
+    }
+
+    s.presetFiles = {factory};
+    s.preferenceDamage.clear();
+    EXPECT_EQ(collectDiagnosticInfo(s, false).count("fileProblems"), 0u);
+}
+
 TEST_F(DiagnosticCollection, SetUpScaleAndBuildAreWrittenAsTheReportShowsThem)
 {
     struct Case
@@ -338,6 +374,8 @@ TEST(DiagnosticSourcesOfAWindow, TakeTheProcessorsFormatPresetsAndUrl)
     EXPECT_EQ(popup.scaleFactor, 2.0f);
     EXPECT_EQ(popup.presets, &processor.mPresetController->presets);
     EXPECT_EQ(popup.preferencesDomain, makePreferencesAppID(""));
+    ASSERT_EQ(popup.presetFiles.size(), 2u);
+    EXPECT_EQ(popup.presetFiles[0].path, processor.mPresetController->presetFiles[0].path);
     EXPECT_TRUE(popup.presetUrl.isEmpty()) << "the popup reads no full-form sources";
 
     const DiagnosticSources full = makeDiagnosticSources(processor, nullptr, 1.0f, preferences, false);

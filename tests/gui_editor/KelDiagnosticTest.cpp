@@ -113,6 +113,32 @@ TEST(DiagnosticReport, ClipboardFormIsAMarkdownDocument)
     EXPECT_EQ(KelDiagnostic::clipboardText(fullFacts(), meterAt(3.0f), meterAt(12.7f)), joined(runs));
 }
 
+// Files that could not be read: a row before the hint in the popup, a section
+// of their own in the clipboard form; without them neither appears.
+TEST(DiagnosticReport, FileProblemsHaveARowInThePopupAndASectionOnTheClipboard)
+{
+    DiagnosticFacts popup = popupFacts();
+    popup["fileProblems"] = "User Presets: /u.json could not be read (not valid JSON)\n";
+    popup["fileProblemsShort"] = "user presets unreadable";
+    EXPECT_TRUE(joined(KelDiagnostic::getStyledText(popup, nullptr, nullptr, true))
+                    .endsWith("Version: 3.15.0\nProblems: user presets unreadable\nClick to Copy to Clipboard"));
+
+    DiagnosticFacts full = fullFacts();
+    full["fileProblems"] = popup["fileProblems"];
+    full["fileProblemsShort"] = popup["fileProblemsShort"];
+    const juce::String clipboard = joined(KelDiagnostic::getStyledText(full, nullptr, nullptr, false));
+    EXPECT_TRUE(clipboard.contains("Dark Mode: Auto\n\n### Files\nUser Presets: /u.json could not be read (not "
+                                   "valid JSON)\n\n### Tests\n"))
+        << clipboard;
+    EXPECT_FALSE(clipboard.contains("Problems: "));
+
+    for (const bool forPopup : {true, false})
+    {
+        const juce::String without = joined(KelDiagnostic::getStyledText(fullFacts(), nullptr, nullptr, forPopup));
+        EXPECT_FALSE(without.contains("Problems") || without.contains("### Files"));
+    }
+}
+
 TEST(DiagnosticReport, MissingFactsReadAsQuestionMarksAndNeverFail)
 {
     const juce::String popup = joined(KelDiagnostic::getStyledText({}, nullptr, nullptr, true));

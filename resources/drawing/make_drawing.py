@@ -57,6 +57,11 @@ TOGGLES = {1, 10, 20, 21}
 UNDER_DISPLAY = {5, 8, 13, 15}
 BASIC_WIDTH, ADVANCED_WIDTH, HEIGHT = 552, 170, 404
 ADVANCED_X = 552
+# Messages the preset browser shows above its list: set line by line as the
+# texts give their lines, in a box this wide from (0, 0) (the browser's width
+# less the star column, the scroll bar and a margin).
+MESSAGE_WIDTH = 446
+MESSAGE_FIRST_LINE, MESSAGE_LINE = 19, 16
 
 KAPPA = 0.5522847498  # cubic control distance of a quarter circle
 
@@ -400,6 +405,22 @@ class Builder:
         width = self.type.measure(text, size, weight)
         return [self.text("value-text", text, (0, 0, width, 26), size, weight, role, align="left")]
 
+    # ---- messages ---------------------------------------------------------
+
+    def message_align(self):
+        return "left"
+
+    def message(self, lines):
+        """A message's lines: the first as its heading, the rest as its body, each in a box of its own."""
+        elements, y = [], 0
+        for i, line in enumerate(lines):
+            height = MESSAGE_FIRST_LINE if i == 0 else MESSAGE_LINE
+            size, weight, role = (13, 650, "text") if i == 0 else (12, 450, "quiet")
+            elements.append(self.text("message-line", line, (0, y, MESSAGE_WIDTH, height), size, weight, role,
+                                      align=self.message_align()))
+            y += height
+        return elements
+
     # ---- the document -----------------------------------------------------
 
     def document(self):
@@ -425,6 +446,8 @@ class Builder:
                                             for lang, words in c["hudTexts"].items()}
                                    for v in range(len(c["hudTexts"]["en"]))}},
             "flags": {"arm": []},
+            "messages": {name: {lang: self.message(texts[name]) for lang, texts in c["messages"].items()}
+                         for name in c["messages"]["en"]},
         }
         body = json.dumps(doc, separators=(",", ":"))
         doc["md5"] = hashlib.md5(body.encode()).hexdigest()

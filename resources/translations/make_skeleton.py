@@ -42,6 +42,10 @@ class SkeletonBuilder(make_drawing.Builder):
             return self.headphones()
         return [self.text("value-text", text, (0, 0, 0, 26), size, weight, role, align="left")]
 
+    def message_align(self):
+        # A right-to-left message starts at the box's right edge.
+        return "right" if self.rtl else "left"
+
 
 class AsemicBuilder(make_drawing.Builder):
     """Scribble in place of text: a wavering line of loops and strokes."""
@@ -91,12 +95,14 @@ def language_content(content, code, texts):
         values[p] = list(v)
     c["valueTexts"] = {"en": values, code: values}
     c["hudTexts"] = {"en": en["hudTexts"]["en"], code: texts["hudTexts"]}
+    c["messages"] = {"en": en["messages"]["en"], code: texts["messages"]}
     return c
 
 
 def language_parts(builder, code):
     doc = builder.document()
-    keep = ("clump-labels", "clump-labels-adv", "param-labels", "param-string-translations", "hud-controls")
+    keep = ("clump-labels", "clump-labels-adv", "param-labels", "param-string-translations", "hud-controls",
+            "messages")
     parts = {k: doc[k] for k in keep}
     # Only this language's entries: English stays with the embedded document.
     parts["clump-labels"] = {code: parts["clump-labels"][code]}
@@ -105,6 +111,7 @@ def language_parts(builder, code):
     parts["param-string-translations"] = {p: {v: {code: t[code]} for v, t in vs.items()}
                                           for p, vs in parts["param-string-translations"].items()}
     parts["hud-controls"] = {c: {v: {code: t[code]} for v, t in vs.items()} for c, vs in parts["hud-controls"].items()}
+    parts["messages"] = {name: {code: texts[code]} for name, texts in parts["messages"].items()}
     return parts
 
 
@@ -130,7 +137,8 @@ def main():
                      "advancedGroupLabels": [l["text"] for l in content["advancedGroupLabels"]["en"]],
                      "parameterLabels": content["parameterLabels"]["en"],
                      "valueTexts": {p: v for p, v in content["valueTexts"]["en"].items()},
-                     "hudTexts": content["hudTexts"]["en"]}
+                     "hudTexts": content["hudTexts"]["en"],
+                     "messages": content["messages"]["en"]}
             builder = AsemicBuilder(language_content(content, code, texts))
         else:
             with open(os.path.join(sys.argv[3], code + ".json"), encoding="utf-8") as f:

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +247,61 @@ TEST_F(Translations, EachLanguageMatchesItsGolden)
         EXPECT_MATCHES_GOLDEN(name, pixels.data(), width, height, size_t(width) * 4, mrvtest::PixelOrder::BGRA,
                               mrvtest::Tolerance{2, 0.002});
     }
+}
+
+// The preset browser's message about an unreadable user presets file, in
+// every language: set in its box without shrinking, each line where the
+// language starts a line (right for Arabic and Hebrew), the heading in the
+// text colour and the body in the quiet one as in English; and a sheet of
+// all of them against its golden.
+TEST_F(Translations, EveryLanguageHasThePresetFileMessage)
+{
+    constexpr float width = 446; // PresetFileNotice::kMessageWidth
+    const json& messages = merged()["messages"]["presetFileUnreadable"];
+    const json& en = messages["en"];
+    ASSERT_GE(en.size(), 2u);
+    std::vector<std::string> all{"en"};
+    all.insert(all.end(), languages.begin(), languages.end());
+    for (const std::string& code : all)
+    {
+        SCOPED_TRACE(code);
+        const json& lines = messages[code];
+        ASSERT_GE(lines.size(), 2u);
+        const bool rtl = code == "ar" || code == "he";
+        float top = -1;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const auto b = lines[i]["bounds"].get<std::vector<float>>();
+            EXPECT_GT(b[1], top) << "line " << i << " below the one before";
+            top = b[1];
+            EXPECT_LT(b[2], width - 1) << "line " << i << " set smaller to fit";
+            if (code == "zxx") // scribble, stroked
+                continue;
+            EXPECT_NEAR(rtl ? b[0] + b[2] : b[0], rtl ? width : 0, 0.01f) << "line " << i;
+            const json& paintOfEnglish = en[std::min(i, en.size() - 1)];
+            EXPECT_EQ(lines[i]["default"], paintOfEnglish["default"]) << "line " << i;
+            EXPECT_EQ(lines[i]["dark"], paintOfEnglish["dark"]) << "line " << i;
+        }
+    }
+
+    const KeDrawingData handle{nullptr};
+    const int sheetWidth = int(width) + 16, blockHeight = 84;
+    const int sheetHeight = blockHeight * int(all.size());
+    std::vector<uint32_t> pixels(size_t(sheetWidth * sheetHeight), 0);
+    auto canvas = SkCanvas::MakeRasterDirect(
+        SkImageInfo::Make(sheetWidth, sheetHeight, kBGRA_8888_SkColorType, kPremul_SkAlphaType), pixels.data(),
+        size_t(sheetWidth) * 4);
+    ASSERT_TRUE(canvas);
+    canvas->clear(0xFFF2F2F2);
+    for (size_t k = 0; k < all.size(); ++k)
+    {
+        canvas->save();
+        canvas->translate(8, float(k * blockHeight) + 8);
+        handle.makeDrawing(messages[all[k]], "default", {}).draw(canvas.get());
+        canvas->restore();
+    }
+    EXPECT_MATCHES_GOLDEN("content-messages-preset-file", pixels.data(), sheetWidth, sheetHeight,
+                          size_t(sheetWidth) * 4, mrvtest::PixelOrder::BGRA, mrvtest::Tolerance{2, 0.002});
 }
 
 TEST(TranslationsFile, SettingTheTextsAgainGivesTheSameBytes)

@@ -3,6 +3,7 @@
 #include "core/SkCanvas.h"
 #include "core/SkImageInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace juce::gl;
@@ -12,6 +13,26 @@ namespace
 {
 // The raster surface's limit on a side (Cairo's).
 constexpr float maxTextureSide = 32767.0f;
+// A layer wider or higher than this (in device pixels) keeps only the part its
+// clip shows: a long list's container spans thousands of rows, and its picture
+// would otherwise outgrow memory and the surface limit.
+constexpr float largeLayerSide = 4096.0f;
+
+// The part of the layer, in its own units, that its texture holds: all of
+// it, or for a large layer the whole units its clip covers.
+juce::Rectangle<int> textureRegion(const Scaffold& s, float scale)
+{
+    const int w = s.bounds.getWidth(), h = s.bounds.getHeight();
+    if (!(static_cast<float>(w) * scale > largeLayerSide || static_cast<float>(h) * scale > largeLayerSide))
+        return {0, 0, w, h};
+    const float left = std::max(0.0f, std::floor(s.clip[0])), top = std::max(0.0f, std::floor(s.clip[1]));
+    const float right = std::min(static_cast<float>(w), std::ceil(s.clip[0] + s.clip[2]));
+    const float bottom = std::min(static_cast<float>(h), std::ceil(s.clip[1] + s.clip[3]));
+    if (!(right > left && bottom > top))
+        return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
 
 // Step 3 of a layer's render: a translucent or offscreen-flagged layer is
 // composited through a render target of its own; an opaque one needs none.
@@ -63,8 +84,9 @@ void renderLayerTree(Scaffold& scaffold, KelGPUContext* context)
 void renderLayer(Scaffold& s, KelGPUContext& context)
 {
     const float scale = context.renderScale * context.uiScale;
-    const int32_t w = s.bounds.getWidth();
-    const int32_t h = s.bounds.getHeight();
+    const juce::Rectangle<int> region = textureRegion(s, scale);
+    const int32_t w = region.getWidth();
+    const int32_t h = region.getHeight();
     auto texture = s.texture.lock();
     auto target = s.renderTarget.lock();
     bool surfaceIsNew = false;
@@ -133,7 +155,8 @@ void renderLayer(Scaffold& s, KelGPUContext& context)
     const bool clipChanged = !s.lastClip.isValid() || s.lastClip.get() != clip;
     s.lastClip = clip;
 
-    const juce::Point<float> p(s.position[0] * context.renderScale, s.position[1] * context.renderScale);
+    const juce::Point<float> p(s.position[0] * context.renderScale + static_cast<float>(region.getX()) * scale,
+                               s.position[1] * context.renderScale + static_cast<float>(region.getY()) * scale);
     if (!s.lastPosition.isValid() || s.lastPosition.get() != p)
     {
         s.lastPosition = p;
@@ -168,12 +191,16 @@ void repaintLayer(Scaffold& s, SkCanvas& canvas, bool surfaceIsNew)
     const juce::Point<float> p = s.lastPosition.get();
     const juce::Point<float> whole(std::trunc(p.x), std::trunc(p.y));
     const juce::Point<float> fraction = p - whole;
-    if (!s.subpixelOffset.isValid() || s.subpixelOffset.get() != fraction || surfaceIsNew)
+    // A large layer's region moves with its clip: its matrix is set at every repaint.
+    const juce::Rectangle<int> region = textureRegion(s, s.lastScale);
+    const bool large = region != juce::Rectangle<int>(0, 0, s.bounds.getWidth(), s.bounds.getHeight());
+    if (!s.subpixelOffset.isValid() || s.subpixelOffset.get() != fraction || surfaceIsNew || large)
     {
         s.subpixelOffset = fraction;
         canvas.resetMatrix();
         canvas.translate(fraction.x, fraction.y);
         canvas.scale(s.lastScale, s.lastScale);
+        canvas.translate(-static_cast<float>(region.getX()), -static_cast<float>(region.getY()));
     }
     s.stillFrames = 0;
 

@@ -3,7 +3,9 @@
 // each layer's texture, offscreen target and raster surface in step with its
 // size, scale and opacity; repaints a layer only when its painter data, its
 // clip or its scale changed (or on the third still frame after it moved, to
-// land on its final sub-pixel position); uploads only what was repainted; and
+// land on its final sub-pixel position); uploads only what was repainted; keeps
+// of a layer larger than 4096 device pixels a side only the part its clip
+// shows (its texture follows the clip, repainted as the clip moves); and
 // draws every texture in tree order with premultiplied source-over, through an
 // offscreen target where a layer is translucent or asks for one.
 //

@@ -271,6 +271,61 @@ TEST_F(CompositorTest, TexturesAreTheScaledSizePlusOnePixelRoundedUp)
     }
 }
 
+// Horizontal bands down a tall layer: red, then blue from y 15000, green from 25000.
+struct BandPainter : KelSkiaComponent::PainterBase
+{
+    void paint(SkCanvas* canvas) override
+    {
+        ++paints;
+        SkPaint paint;
+        const std::pair<float, SkColor> bands[] = {{0, SK_ColorRED}, {15000, SK_ColorBLUE}, {25000, SK_ColorGREEN}};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            paint.setColor(bands[i].second);
+            const float bottom = i + 1 < 3 ? bands[i + 1].first : 40000.0f;
+            canvas->drawRect(SkRect::MakeLTRB(0, bands[i].first, 20, bottom), paint);
+        }
+    }
+    int paints = 0;
+};
+
+// A layer far taller than any texture (the container of a list of thousands
+// of presets) keeps only what its clip shows, and follows the clip as it
+// scrolls; a layer under the limit keeps all of itself.
+TEST_F(CompositorTest, ALargeLayerKeepsOnlyWhatItsClipShows)
+{
+    Layer tall(0, {0, 0, 20, 40000}, {4, 4 - 30000.0f});
+    auto bands = std::make_shared<BandPainter>();
+    tall.scaffold->painter.store(bands);
+    tall.node.clip = {0, 30000, 20, 40};
+    frame(tall);
+    ASSERT_NE(tall.texture(), nullptr);
+    EXPECT_EQ(tall.texture()->width, 21);
+    EXPECT_EQ(tall.texture()->height, 41);
+    EXPECT_EQ(pixelAt(10, 20), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(10, 50), grey) << "nothing below the clip";
+
+    // Scrolled up by 10000: the same texture shows the blue band.
+    tall.node.position.y = 4 - 20000.0f;
+    tall.node.clip = {0, 20000, 20, 40};
+    frame(tall);
+    EXPECT_EQ(bands->paints, 2);
+    EXPECT_EQ(tall.texture()->height, 41);
+    EXPECT_EQ(pixelAt(10, 20), (Rgba{0, 0, 255, 255}));
+
+    // At the top, clipped by half a unit: the region starts at the layer's origin.
+    tall.node.position.y = 4.5f;
+    tall.node.clip = {0, 0, 20, 39.5f};
+    frame(tall);
+    EXPECT_EQ(pixelAt(10, 20), (Rgba{255, 0, 0, 255}));
+
+    Layer under(SK_ColorRED, {0, 0, 20, 4000}, {4, 4});
+    under.node.clip = {0, 0, 20, 40};
+    frame(under);
+    ASSERT_NE(under.texture(), nullptr);
+    EXPECT_EQ(under.texture()->height, 4001);
+}
+
 TEST_F(CompositorTest, APainterThatThrowsCostsItsOwnPictureNotTheFrame)
 {
     Layer failing(SK_ColorRED, {0, 0, 8, 8}, {0, 0});

@@ -1,5 +1,7 @@
 #include "KelToolbar.h"
 
+#include <GuiTextHelpers.h>
+
 namespace juce
 {
 namespace
@@ -8,6 +10,8 @@ constexpr int toolbarTextColourId = 0x3000005;
 constexpr int32_t glyphFontId = 3, uprightFontId = 0, italicFontId = 1;
 // The preset name keeps this much room free inside its button.
 constexpr float presetNameMargin = 20;
+// Characters of a preset name shaped at most; the button shows far fewer.
+constexpr int presetNameCharacters = 200;
 } // namespace
 
 KelMainToolbar::KelMainToolbar(bool bShown) : KelToolbar(1)
@@ -75,7 +79,7 @@ void KelMainToolbar::updatePresetDisplay(bool flash)
     auto content = std::make_shared<KelTextButton::ButtonData>();
     content->paragraph = std::make_unique<KelParagraph>();
     content->paragraph->reset(true);
-    content->paragraph->addText(name.toStdString(),
+    content->paragraph->addText(displayableText(name, presetNameCharacters).toStdString(),
                                 KelTextStyle(modified ? italicFontId : uprightFontId,
                                              scaffold->findColour(toolbarTextColourId), 1, 0xff111111u, 0, 14));
     // The table's width, so a name set before the toolbar is laid out fits as well.

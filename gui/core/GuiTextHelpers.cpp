@@ -6,6 +6,7 @@
 #include "core/SkFontMetrics.h"
 #include "core/SkPaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -47,6 +48,30 @@ juce::String unitToSymbolText(const juce::String& unit, int32_t symbolSet)
 juce::String quoteText(const juce::String& text)
 {
     return juce::String::charToString(0x201C) + text + juce::String::charToString(0x201D);
+}
+
+juce::String displayableText(const juce::String& text, int maxCharacters)
+{
+    juce::String shown;
+    shown.preallocateBytes(size_t(std::min(text.getNumBytesAsUTF8(), size_t(maxCharacters) * 4 + 4)));
+    int count = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        const bool breaks = c == '\t' || c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028
+                            || c == 0x2029;
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (!breaks && control)
+            continue;
+        if (count == maxCharacters)
+        {
+            shown << juce::String::charToString(0x2026);
+            break;
+        }
+        shown << juce::String::charToString(breaks ? juce::juce_wchar(' ') : c);
+        ++count;
+    }
+    return shown;
 }
 
 float screenScaleFor(float widthInWindow, double displayScale, int componentWidth)

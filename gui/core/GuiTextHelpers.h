@@ -24,6 +24,13 @@ juce::String unitToSymbolText(const juce::String& unit, int32_t symbolSet);
 // "“" + text + "”".
 juce::String quoteText(const juce::String& text);
 
+// Text from outside (preset names and notes, file paths) made fit to show:
+// line breaks and tabs become spaces, other control characters are left out
+// (they would draw as boxes), and text beyond maxCharacters is cut and ends
+// in "…". The cut bounds what shaping costs; a layout's ellipsis then fits
+// the text to its width.
+juce::String displayableText(const juce::String& text, int maxCharacters);
+
 // Physical pixels per unit of the component's width on the display it is
 // on; 0 for a null component, one without a window or off every display.
 float getComponentScreenScale(const juce::Component* component);

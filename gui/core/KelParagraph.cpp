@@ -9,11 +9,13 @@
 
 namespace
 {
-std::unique_ptr<skia::textlayout::ParagraphBuilder> makeBuilder(bool ellipsis, skia::textlayout::TextDirection direction)
+std::unique_ptr<skia::textlayout::ParagraphBuilder> makeBuilder(bool ellipsis, size_t maxLines,
+                                                                 skia::textlayout::TextDirection direction)
 {
     skia::textlayout::ParagraphStyle paragraphStyle;
     if (ellipsis)
         paragraphStyle.setEllipsis(SkString("\xE2\x80\xA6"));
+    paragraphStyle.setMaxLines(maxLines);
     paragraphStyle.setTextDirection(direction);
     return skia::textlayout::ParagraphBuilder::make(paragraphStyle, fontCollection());
 }
@@ -30,13 +32,14 @@ bool startsRightToLeft(const std::string& text)
 }
 } // namespace
 
-void KelParagraph::reset(bool withEllipsis)
+void KelParagraph::reset(bool withEllipsis, size_t withMaxLines)
 {
     layoutWidth.reset();
     justification = 1;
     empty = true;
     ellipsis = withEllipsis;
-    builder = makeBuilder(ellipsis, skia::textlayout::TextDirection::kLtr);
+    maxLines = withMaxLines;
+    builder = makeBuilder(ellipsis, maxLines, skia::textlayout::TextDirection::kLtr);
     paragraph.reset();
 }
 
@@ -48,7 +51,7 @@ void KelParagraph::addText(const std::string& text, const KelTextStyle& style)
     // and Latin words keep their places in the sentence. The builder is still
     // empty, so making it again loses nothing.
     if (empty && startsRightToLeft(text))
-        builder = makeBuilder(ellipsis, skia::textlayout::TextDirection::kRtl);
+        builder = makeBuilder(ellipsis, maxLines, skia::textlayout::TextDirection::kRtl);
     skia::textlayout::TextStyle textStyle;
     textStyle.setFontFamilies({SkString(fontFamilyName(static_cast<KelFontId>(style.fontId)))});
     textStyle.setFontSize(style.size);

@@ -38,10 +38,13 @@ struct KelParagraph
     float scale = 1.0f;
     float offsetX = 0, offsetY = 0; // added to the painted position
     bool ellipsis = false;          // as given to the last reset
+    size_t maxLines = 0;            // as given to the last reset; 0 for no limit
 
     // Starts over with no text; with ellipsis the paragraph is one line cut
-    // with "…" where it overflows.
-    void reset(bool ellipsis);
+    // with "…" where it overflows, or with maxLines that many lines, the last
+    // cut with "…" when text is left over. Without ellipsis, text beyond
+    // maxLines is dropped.
+    void reset(bool ellipsis, size_t maxLines = 0);
     // Appends text in the style's family, size and fill colour with tabular
     // figures; nothing before the first reset. Outline fields are not used.
     // A paragraph whose first text starts right to left runs right to left.

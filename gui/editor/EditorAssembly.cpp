@@ -131,6 +131,7 @@ void KelAudioProcessorEditor::buildControls()
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mFooterLayer, [](juce::Component*) {}));
 
     mPresetView = std::make_shared<KelPresetView>(mPresetController);
+    mPresetView->setLanguage(language);
     mPresetView->setBounds(Area::presetView);
     mPresetView->setWantsKeyboardFocus(false);
     mPresetView->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);

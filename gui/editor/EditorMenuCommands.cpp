@@ -204,6 +204,7 @@ void KelAudioProcessorEditor::setLanguage(int language)
         pane->repaint();
     }
     mHUDControl->loadDrawings(inEffect);
+    mPresetView->setLanguage(inEffect);
     restyleControls();
     mBackgroundsDirty = true;
 }

@@ -4,6 +4,7 @@
 #include "MenuItemId.h"
 
 #include <ClipboardText.h>
+#include <GuiTextHelpers.h>
 #include <KelPopupMenu.h>
 #include <ParameterTable.h>
 #include <ProductConstants.h>
@@ -101,7 +102,7 @@ ParameterMenuState readParameterMenuState(KelAudioProcessorEditor& editor, const
     }
 
     const auto& presets = *processor.mPresetController;
-    state.presetName = presets.getLastPresetName();
+    state.presetName = displayableText(presets.getLastPresetName(), 80); // shown inside menu items
     state.presetModified = presets.modified;
     state.factoryPreset = presets.hasCurrent && presets.currentIndex < presets.presets.size()
                           && presets.presets[presets.currentIndex].kind == kFactoryPresetKind;

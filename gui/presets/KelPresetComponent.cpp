@@ -1,8 +1,13 @@
 #include "KelPresetComponent.h"
 
-KelPresetComponent::KelPresetComponent(std::shared_ptr<KelPresetController> presets) : mPresets(std::move(presets))
+KelPresetComponent::KelPresetComponent(std::shared_ptr<KelPresetController> presets, int language)
+    : mPresets(std::move(presets))
 {
-    mPresets->currentPresetIndexChanged.connect(&KelPresetComponent::onCurrentPresetChanged, this);
+    if (const PresetFile* unreadable = mPresets->unreadableUserFile())
+    {
+        mNotice = std::make_shared<PresetFileNotice>(unreadable->path, language);
+        addChild(mNotice);
+    }
     for (unsigned i = 0; i < mPresets->sections.size(); ++i)
     {
         auto header = std::make_shared<KelHeaderElement>(mPresets, i);
@@ -15,7 +20,7 @@ KelPresetComponent::KelPresetComponent(std::shared_ptr<KelPresetController> pres
 
 void KelPresetComponent::layoutSections(int width)
 {
-    int total = 0;
+    int total = mNotice != nullptr ? mNotice->layoutForWidth(width) : 0;
     for (const auto& header : mHeaders)
     {
         int height = KelHeaderElement::kStripHeight + 1;
@@ -29,12 +34,6 @@ void KelPresetComponent::layoutSections(int width)
         total += height;
     }
     setBounds(getX(), getY(), width, total);
-}
-
-void KelPresetComponent::onCurrentPresetChanged(unsigned)
-{
-    relayout();
-    invalidateAll();
 }
 
 bool KelPresetComponent::keyPressed(const juce::KeyPress& key)
@@ -54,6 +53,11 @@ bool KelPresetComponent::keyPressed(const juce::KeyPress& key)
 void KelPresetComponent::resized()
 {
     int y = 0;
+    if (mNotice != nullptr)
+    {
+        mNotice->setBounds(0, 0, mNotice->getWidth(), mNotice->getHeight());
+        y = mNotice->getBottom();
+    }
     for (const auto& header : mHeaders)
     {
         header->setBounds(0, y, header->getWidth(), header->getHeight());

@@ -36,7 +36,10 @@ KelPresetElement::KelPresetElement(std::shared_ptr<KelPresetController> presets,
 
 void KelPresetElement::onCurrentPresetChanged(unsigned index)
 {
-    mPainter->mSelectedIndex.store(int(index));
+    // Only the row that was current and the one that now is change their picture.
+    const int previous = mPainter->mSelectedIndex.exchange(int(index));
+    if ((previous == mPresetIndex) != (int(index) == mPresetIndex))
+        scaffold->markDirty();
 }
 
 void KelPresetElement::onDefaultPresetChanged()
@@ -52,16 +55,33 @@ int KelPresetElement::layoutForWidth(int width)
         const int scrollBarWidth = getLookAndFeel().getDefaultScrollbarWidth();
         const SkColor text = scaffold->findColour(presetpalette::kText);
         const SkColor rgb = text & 0x00FFFFFF;
+        const float textWidth = float(width - scrollBarWidth - kTextInset);
+        const juce::String name = displayableText(mRecord.name, kNameCharacters);
+        const juce::String note = displayableText(mRecord.note, kNoteCharacters);
+        const KelTextStyle nameStyle(0, text, 0, kNoStroke, 0, kTextSize);
 
+        // The name alone, on one line. When it does not fit, that line is
+        // the row: the name cut with an ellipsis, without the note. A short
+        // name always fits, and the row is laid out once.
         auto paragraph = std::make_shared<KelParagraph>();
-        paragraph->reset(false);
-        paragraph->addText(mRecord.name.toStdString(), KelTextStyle(0, text, 0, kNoStroke, 0, kTextSize));
-        if (mRecord.note.isNotEmpty())
+        bool nameFits = name.length() <= kNameAlwaysFits;
+        if (!nameFits || note.isEmpty())
         {
-            paragraph->addText(kNoteSeparator, KelTextStyle(1, rgb | 0x40000000, 1, kNoStroke, 0, kTextSize));
-            paragraph->addText(mRecord.note.toStdString(), KelTextStyle(1, rgb | 0x80000000, 0, kNoStroke, 0, kTextSize));
+            paragraph->reset(true);
+            paragraph->addText(name.toStdString(), nameStyle);
+            paragraph->layout(textWidth);
+            nameFits = paragraph->paragraph && !paragraph->paragraph->didExceedMaxLines();
         }
-        paragraph->layout(float(width - scrollBarWidth - kTextInset));
+        if (note.isNotEmpty() && nameFits)
+        {
+            // The note follows the name and is cut after a few lines.
+            paragraph = std::make_shared<KelParagraph>();
+            paragraph->reset(true, kMaxLines);
+            paragraph->addText(name.toStdString(), nameStyle);
+            paragraph->addText(kNoteSeparator, KelTextStyle(1, rgb | 0x40000000, 1, kNoStroke, 0, kTextSize));
+            paragraph->addText(note.toStdString(), KelTextStyle(1, rgb | 0x80000000, 0, kNoStroke, 0, kTextSize));
+            paragraph->layout(textWidth);
+        }
         mTextHeight = int(paragraph->height());
         mLayoutWidth = width;
         mPainter->mParagraph.store(std::move(paragraph));

@@ -1,7 +1,10 @@
 #pragma once
 // One row of the preset browser: the preset's name and, when it has one, its
 // note after a dash, laid out as one paragraph for the list's width; a fill
-// and a bar mark the current preset and a star the default one. The row only
+// and a bar mark the current preset and a star the default one. Whatever the
+// preset file holds, a row stays small: the name takes one line (cut with an
+// ellipsis, the note then left out), the whole row at most three, and
+// control characters are not drawn. The row only
 // reports its mouse events; its section header decides what they mean.
 //
 // Threads: construction, layout, input and the store's slots on the message
@@ -58,6 +61,13 @@ public:
 
     // Pixels on the left for the selection bar and the star; the text starts there.
     static constexpr int kTextInset = 28;
+    // A row shows the name on one line and at most this many lines in all.
+    static constexpr size_t kMaxLines = 3;
+    // Characters of a name and a note laid out at most; three lines hold far fewer.
+    static constexpr int kNameCharacters = 200, kNoteCharacters = 400;
+    // A name this short fits a list 300 wide on one line in any script (a
+    // glyph of the row's faces is at most about 16 pixels wide at its size).
+    static constexpr int kNameAlwaysFits = 16;
 
 private:
     void report(const juce::MouseEvent& event, bool mouseUp);

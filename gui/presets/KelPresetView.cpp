@@ -17,6 +17,7 @@ namespace
 constexpr int kMakeDefault = 1, kEdit = 2, kUpdate = 3, kDelete = 4;
 
 constexpr int kButtonSize = 20, kButtonStep = 24, kButtonInset = 2;
+constexpr int kMenuNameCharacters = 80;
 
 MRVChecked<unsigned> firstPresetWith(const KelPresetController& store, const std::string& uuid)
 {
@@ -109,7 +110,7 @@ void KelPresetView::rebuildList(bool asynchronous)
         triggerAsyncUpdate();
         return;
     }
-    auto list = std::make_shared<KelPresetComponent>(mPresets);
+    auto list = std::make_shared<KelPresetComponent>(mPresets, mLanguage);
     list->setWantsKeyboardFocus(true);
     for (const auto& header : list->headers())
         header->mPresetMenuRequest.connect(&KelPresetView::showPresetContextMenu, this);
@@ -127,6 +128,20 @@ void KelPresetView::rebuildList(bool asynchronous)
     if (mList->isShowing())
         mList->grabKeyboardFocus();
     scaffold->markDirty();
+}
+
+void KelPresetView::handleAsyncUpdate()
+{
+    if (isVisible())
+        refreshList();
+}
+
+void KelPresetView::setLanguage(int language)
+{
+    if (language == mLanguage)
+        return;
+    mLanguage = language;
+    rebuildList(false);
 }
 
 bool KelPresetView::hasCurrentPreset() const
@@ -180,7 +195,9 @@ juce::PopupMenu KelPresetView::buildPresetMenu(unsigned position) const
 {
     const bool valid = position < mPresets->presets.size();
     juce::PopupMenu menu;
-    KelPopupMenu::addHeader(menu, quoteText(valid ? mPresets->presets[position].name : juce::String()));
+    // The header shows the name on one line of a bounded length.
+    KelPopupMenu::addHeader(menu, quoteText(displayableText(valid ? mPresets->presets[position].name : juce::String(),
+                                                             kMenuNameCharacters)));
     menu.addItem(kMakeDefault, "Make Default");
     if (!valid || mPresets->presets[position].kind != kFactoryPresetKind)
     {

@@ -56,6 +56,8 @@ public:
     void rebuildList(bool asynchronous);
     virtual void refreshList() { rebuildList(false); }
     void scrollToPreset(unsigned index);
+    // The window's language index (for the list's notice); rebuilds the list when it changes.
+    void setLanguage(int language);
 
     // The menu of the preset with that identifier, or of the current preset when unset.
     void showPresetContextMenu(MRVChecked<std::string> uuid);
@@ -73,7 +75,9 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
     bool refresh(bool force) override;
-    void handleAsyncUpdate() override { refreshList(); }
+    // The asynchronous rebuild, while the panel is shown; showing a hidden
+    // panel reloads the store, which asks for it again.
+    void handleAsyncUpdate() override;
 
     const std::shared_ptr<KelPresetComponent>& list() const { return mList; }
     KelViewport& viewport() { return mViewport; }
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<ScrollFollower> mScrollFollower;
     std::shared_ptr<KelPresetController> mPresets;
     std::shared_ptr<Painter> mPainter;
+    int mLanguage = 0;
 };
 
 // Makes the first preset (in list order) with that identifier the default;

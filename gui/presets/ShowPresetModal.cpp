@@ -11,6 +11,13 @@
 namespace
 {
 constexpr int explanationWidth = 296;
+// A name in a title is cut here, so the title keeps to a few lines.
+constexpr int titleNameCharacters = 80;
+
+juce::String titleName(const juce::String& name)
+{
+    return quoteText(displayableText(name, titleNameCharacters));
+}
 
 std::shared_ptr<KelTextBlock> makeExplanation()
 {
@@ -82,7 +89,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     case UpdatePreset:
     {
         auto d = std::make_shared<KelPresetUpdateModal>(presets, presetUrl, request, values);
-        d->addTitle("Update " + quoteText(d->getRequestedPresetName()));
+        d->addTitle("Update " + titleName(d->getRequestedPresetName()));
         d->mUrlField = d->makeUrlField();
         d->mFields.push_back(d->mUrlField);
         d->mFields.push_back(d->makeHelpLink());
@@ -95,7 +102,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     {
         auto d = std::make_shared<KelPresetEditModal>(presets, presetUrl, request, values);
         const juce::String name = d->getRequestedPresetName();
-        d->addTitle("Edit " + quoteText(name));
+        d->addTitle("Edit " + titleName(name));
         d->mNameField = d->makeNameField(name, {});
         d->mFields.push_back(d->mNameField);
         d->mNotesField = d->makeNotesField(requestedNote(*d));
@@ -111,7 +118,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     case DeletePreset:
     {
         auto d = std::make_shared<KelPresetDeleteModal>(presets, presetUrl, request, values);
-        d->addTitle("Delete " + quoteText(d->getRequestedPresetName()) + "?");
+        d->addTitle("Delete " + titleName(d->getRequestedPresetName()) + "?");
         d->addButtonRow("Delete");
         built = d;
         break;
@@ -119,7 +126,7 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     case ReplacePreset:
     {
         auto d = std::make_shared<KelPresetReplaceModal>(presets, presetUrl, request, values);
-        d->addTitle("Replace " + quoteText(d->getRequestedPresetName()) + "?");
+        d->addTitle("Replace " + titleName(d->getRequestedPresetName()) + "?");
         d->addButtonRow("Replace");
         built = d;
         break;

@@ -110,6 +110,39 @@ TEST(QuoteText, TypographicQuotesAround)
     EXPECT_EQ(quoteText(juce::String::fromUTF8("\"日本\"")).toStdString(), "\xE2\x80\x9C\"日本\"\xE2\x80\x9D");
 }
 
+// Text from a preset file as rows, menus and titles show it: no control
+// characters, line breaks as spaces, at most so many characters.
+TEST(DisplayableText, ControlCharactersGoAndLengthIsBounded)
+{
+    struct Case
+    {
+        const char* what;
+        std::string in;
+        int max;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain", "Warm Bass", 10, "Warm Bass"},
+        {"exactly the limit", "abcde", 5, "abcde"},
+        {"one over", "abcdef", 5, "abcde\xE2\x80\xA6"},
+        {"line breaks and tabs", "a\nb\r\nc\td\x0b\x0c" "e", 20, "a b  c d  e"},
+        {"Unicode line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xC2\x85" "d", 20, "a b c d"},
+        {"other controls dropped", "a\x01\x07\x1b[0m\x7f" "\xC2\x9B" "b", 20, "a[0mb"},
+        {"controls do not count", "\x01\x02\x03" "abc", 3, "abc"},
+        {"characters, not bytes", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 2, "\xE6\x97\xA5\xE6\x9C\xAC\xE2\x80\xA6"},
+        {"right to left kept", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 10, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+        {"empty", "", 5, ""},
+        {"nothing left", "\x01\x02", 5, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayableText(juce::String::fromUTF8(c.in.data(), int(c.in.size())), c.max).toStdString(), c.out)
+            << c.what;
+
+    // A megabyte costs no more than its first characters.
+    const juce::String huge = juce::String::repeatedString("note ", 200000);
+    EXPECT_EQ(displayableText(huge, 400).length(), 401);
+}
+
 TEST(ScreenScale, PixelsPerUnitRoundedUpToWholePixels)
 {
     const struct

@@ -1,7 +1,9 @@
 // Fuzzes the preset file reader with arbitrary file content, and the user
 // file writer with whatever of it parses: the reader must never crash and
-// must hand back consistent lists; the writer may refuse a file only with an
-// exception, and what it writes must parse back to the same JSON.
+// must hand back consistent lists and a status that agrees with them; the
+// writer may refuse a file only with an exception, and what it writes must
+// parse back to the same JSON. A second reading under a small size limit
+// must refuse exactly the files beyond it, reading nothing of them.
 
 #include "FuzzSupport.h"
 
@@ -69,6 +71,18 @@ void checkWriter(json root)
     }
     FUZZ_CHECK(parsePresetText(text) == root);
 }
+
+// Names of the presets read, in order.
+std::vector<juce::String> namesOf(const PresetLists& lists)
+{
+    std::vector<juce::String> names;
+    for (const PresetRecord& preset : lists.presets)
+        names.push_back(preset.name);
+    return names;
+}
+
+// Small enough for the fuzzer's inputs (-max_len 4096) to cross it.
+constexpr size_t smallLimit = 2048;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,11 +91,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const juce::File file = folder.file("MrvUserPresets.json");
     FUZZ_CHECK(file.replaceWithData(data, size));
 
+    PresetLists stereo;
+    PresetFileStatus status;
     for (const BusChannels buses : {BusChannels{2, 2}, BusChannels{1, 1}})
     {
         PresetLists lists;
-        readPresetFile(file, kUserPresetKind, buses, lists);
+        status = readPresetFile(file, kUserPresetKind, buses, lists);
         checkLists(lists);
+        FUZZ_CHECK(status.problem != PresetFileProblem::tooLarge && status.problem != PresetFileProblem::cannotOpen);
+        if (buses.inputs == 2)
+            stereo = lists;
+    }
+
+    PresetLists limited;
+    const PresetFileStatus limitedStatus = readPresetFile(file, kUserPresetKind, {2, 2}, limited, smallLimit);
+    if (size > smallLimit)
+    {
+        FUZZ_CHECK(limitedStatus.problem == PresetFileProblem::tooLarge);
+        FUZZ_CHECK(limited.presets.empty() && limited.sections.empty() && limited.favourites.empty());
+    }
+    else
+    {
+        FUZZ_CHECK(limitedStatus.problem == status.problem);
+        FUZZ_CHECK(namesOf(limited) == namesOf(stereo));
     }
 
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -92,8 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     catch (const json::exception&)
     {
+        FUZZ_CHECK(status.problem == PresetFileProblem::notJson);
         return 0;
     }
+    // The writers refuse exactly the files the reader cannot read whole.
+    FUZZ_CHECK(checkPresetRoot(root).problem == status.problem);
     checkWriter(std::move(root));
     return 0;
 }

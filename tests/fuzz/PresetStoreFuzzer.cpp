@@ -2,13 +2,17 @@
 // factory presets: loading, selecting and every editing operation. The store
 // must never crash or throw out of an operation; an operation that fails must
 // leave the user file byte for byte as it was; one that rewrites the file must
-// keep every member of the root the store does not own.
+// keep every member of the root the store does not own; a file the store
+// reports unreadable is never rewritten. A second store with a small size
+// limit must report a file beyond it as too large, refuse to save into it,
+// and never write a file beyond it.
 
 #include "FuzzSupport.h"
 
 #include <KelPresetController.h>
 #include <ProductConstants.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -82,6 +86,29 @@ void checkEdit(const juce::File& file, Operation&& operation)
             FUZZ_CHECK(newRoot->contains(key) && (*newRoot)[key] == value);
 }
 
+// Small enough for the fuzzer's inputs (-max_len 4096) to cross it.
+constexpr size_t smallLimit = 2048;
+
+void checkSmallLimit(const PresetPaths& paths, const uint8_t* data, size_t size)
+{
+    FUZZ_CHECK(paths.user.replaceWithData(data, size));
+    Host host;
+    KelPresetController store(&host, paths);
+    store.maxFileBytes = smallLimit;
+    store.init();
+    const PresetFile* unreadable = store.unreadableUserFile();
+    if (size > smallLimit)
+        FUZZ_CHECK(unreadable != nullptr && unreadable->status.problem == PresetFileProblem::tooLarge);
+    PresetValues values{};
+    const juce::MemoryBlock before = contentOf(paths.user);
+    const bool saved = store.saveNewPreset("A name long enough to matter", "and a note", "url", values).isNotEmpty();
+    if (unreadable != nullptr || size > smallLimit)
+        FUZZ_CHECK(!saved && contentOf(paths.user) == before);
+    FUZZ_CHECK(size_t(paths.user.getSize()) <= std::max(size, smallLimit));
+    if (saved)
+        FUZZ_CHECK(size_t(paths.user.getSize()) <= smallLimit);
+}
+
 void checkSelection(const KelPresetController& store)
 {
     if (store.presets.empty())
@@ -101,6 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KelPresetController store(&host, paths);
     store.init();
     checkSelection(store);
+    // A file reported unreadable stays as it is through every operation below.
+    const bool unreadable = store.unreadableUserFile() != nullptr;
+    const juce::MemoryBlock original = contentOf(paths.user);
 
     // Every user preset, then the default, made current with its values applied.
     for (unsigned i = 0; i < store.presets.size() && store.presets[i].kind == kUserPresetKind; ++i)
@@ -117,5 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkEdit(paths.user, [&] { return store.saveNewPreset("Fuzz", "", "url", values).isNotEmpty(); });
     checkEdit(paths.user, [&] { return store.deletePreset(0); });
     checkSelection(store);
+    if (unreadable)
+        FUZZ_CHECK(contentOf(paths.user) == original);
+
+    checkSmallLimit(paths, data, size);
     return 0;
 }

@@ -8,6 +8,8 @@
 // drawing that draws. A custom mutator changes the JSON inside a gzip input
 // and compresses it again, so that the search reaches the document's readers
 // rather than stopping at zlib; some mutations still go to the raw bytes.
+// A second merge under small size limits (on disk and decompressed) must
+// leave the document untouched for exactly the files beyond either.
 
 #include "DrawingReaders.h"
 
@@ -110,5 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(drawing.document() == merged);
 
     fuzzreaders::readEveryEntry(*merged);
+
+    // Under small limits: a file beyond either limit is not merged at all;
+    // within both, the merge is the one above.
+    constexpr KeDrawingJSON::TranslationLimits small{1024, 8192};
+    FUZZ_CHECK(installedFile().replaceWithData(data, size));
+    KeDrawingJSON limited{json(embedded)};
+    limited.mergeTranslations(small);
+    const std::optional<juce::MemoryBlock> text = gunzip(data, size, small.textBytes);
+    if (size > small.fileBytes || (size >= 2 && data[0] == 0x1f && data[1] == 0x8b && !text))
+        FUZZ_CHECK(*limited.document() == embedded);
+    else
+        FUZZ_CHECK(*limited.document() == *merged);
     return 0;
 }

@@ -236,10 +236,6 @@ PresetFileStatus readingStatus(Read&& read)
         read();
         return {};
     }
-    catch (const json::parse_error& e)
-    {
-        return problemOf(PresetFileProblem::notJson, e.what());
-    }
     catch (const std::bad_alloc&)
     {
         return problemOf(PresetFileProblem::cannotOpen, "out of memory");
@@ -285,10 +281,23 @@ PresetFileStatus readPresetFile(const juce::File& file, int kind, BusChannels bu
     if (text.bytes.empty())
         return {};
 
-    bool migrated = false;
     json root;
-    PresetFileStatus status = readingStatus([&] {
+    try
+    {
         root = parsePresetText(text.bytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return problemOf(PresetFileProblem::cannotOpen, "out of memory");
+    }
+    catch (const std::exception& e)
+    {
+        // The parser's errors, a number beyond double precision among them.
+        return problemOf(PresetFileProblem::notJson, e.what());
+    }
+
+    bool migrated = false;
+    PresetFileStatus status = readingStatus([&] {
         migrated = migrateLegacyKey(root);
         readRoot(root, kind, buses, lists);
     });

@@ -103,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             stereo = lists;
     }
 
+    // The input again: a legacy file was rewritten with its migrated member.
+    FUZZ_CHECK(file.replaceWithData(data, size));
     PresetLists limited;
     const PresetFileStatus limitedStatus = readPresetFile(file, kUserPresetKind, {2, 2}, limited, smallLimit);
     if (size > smallLimit)

@@ -73,6 +73,8 @@ const std::vector<ReaderCase> readerCases = {
      notJson},
     {"junk bytes", "\x1f\x8b\x08 \xff\xfe junk", "", "", notJson},
     {"invalid UTF-8 in a name", file(R"({"sections": [)"s + section("A", preset("a\xff")) + "]}"), "", "", notJson},
+    {"a number beyond double precision", file(R"({"sections": [)"s + section("A", preset("a", R"("values": {"5": 1e999})")) + "]}"),
+     "", "", notJson},
     {"null root holds nothing", "null", "", ""},
     {"root is an array", "[1, 2]", "", "", wrongShape},
     {"root is a text", R"("presets")", "", "", wrongShape},

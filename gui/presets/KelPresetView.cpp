@@ -141,7 +141,9 @@ void KelPresetView::setLanguage(int language)
     if (language == mLanguage)
         return;
     mLanguage = language;
-    rebuildList(false);
+    // A hidden panel is rebuilt when it is shown.
+    if (isVisible())
+        rebuildList(false);
 }
 
 bool KelPresetView::hasCurrentPreset() const

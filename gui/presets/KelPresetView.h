@@ -56,7 +56,8 @@ public:
     void rebuildList(bool asynchronous);
     virtual void refreshList() { rebuildList(false); }
     void scrollToPreset(unsigned index);
-    // The window's language index (for the list's notice); rebuilds the list when it changes.
+    // The window's language index (for the list's notice); a shown panel
+    // rebuilds its list when it changes, a hidden one when it is shown.
     void setLanguage(int language);
 
     // The menu of the preset with that identifier, or of the current preset when unset.

@@ -93,18 +93,23 @@ for expected in 'p4 = 200\.0+' 'p7 = 5000\.0+' 'p14 = 100\.0+' 'p0 = 1\.0+'; do
 done
 
 # "HQ Mode" on from the host: the plug-in switches chains and reports the
-# new latency on its latency port, which jalv prints among its monitors.
+# new latency on its latency port, which jalv passes on to JACK as its
+# ports' latency.
+port_latency() { timeout 2 jack_lsp -l mrv-plinthwave:audio_out_1 2>/dev/null \
+    | sed -n 's/.*latency = \[ *[0-9]* *\([0-9]*\) *\].*/\1/p' | sort -n | tail -1; }
+# (The figure includes the dummy playback port's own latency.)
+before=$(port_latency)
+[ -n "$before" ] || fail "jack_lsp shows no latency for the plug-in's output:"
 echo "set p19 1" >&3
 wait_for_output '^p19 = 1\.0+$' || fail "jalv did not take \"set p19 1\":"
-latency=0
+latency=$before
 for _ in $(seq 50); do
-    echo monitors >&3
+    latency=$(port_latency)
+    [ "${latency:-0}" -gt "$before" ] && break
     sleep 0.1
-    latency=$(jalv_output | sed -n 's/^latency = \([0-9]*\).*/\1/p' | tail -1)
-    [ "${latency:-0}" -gt 0 ] && break
 done
-[ "${latency:-0}" -gt 0 ] || fail "the latency port reported no latency after \"HQ Mode\" went on from the host:"
-echo "\"HQ Mode\" set from the host: the plug-in reports a latency of $latency samples"
+[ "${latency:-0}" -gt "$before" ] || fail "the plug-in reported no latency after \"HQ Mode\" went on from the host:"
+echo "\"HQ Mode\" set from the host: the output's latency went from $before to $latency samples"
 
 # The factory presets by name, none without one.
 echo presets >&3

@@ -88,6 +88,17 @@ MRV_SESSION="$scratch/session" MRV_LV2_URI="$uri" timeout 120 ardour7-lua script
     >"$scratch/session.log" 2>&1 || { tail "$scratch/session.log"; exit 1; }
 ardour -a -n "$scratch/session/plinthwave.ardour" >"$scratch/ardour.log" 2>&1 &
 host_pid=$!
+# Ardour first says the session was made on another engine device (a dialog
+# without a name, its OK button at 971,639), then asks for the audio system.
+for _ in $(seq 60); do
+    xdotool search --onlyvisible --name "Audio/MIDI Setup" >/dev/null 2>&1 && break
+    for id in $(xdotool search --onlyvisible --class ardour 2>/dev/null); do
+        if [ -z "$(xdotool getwindowname "$id")" ]; then
+            click 971 639
+        fi
+    done
+    sleep 2
+done
 window "Audio/MIDI Setup" >/dev/null
 sleep 3
 click 806 458; click 760 480          # Audio System: JACK

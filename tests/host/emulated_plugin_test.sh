@@ -64,10 +64,11 @@ for pair in $CPUS; do
             "$lv2/Contents/Resources/KePresets.json" >"$work/out" 2>&1; then
         show "$work/out"; fail "LV2 Turtle writer on $cpu failed"; continue
     fi
+    same=1
     for ttl in "$lv2"/*.ttl; do
-        cmp -s "$ttl" "$copy/$(basename "$ttl")" || fail "LV2 Turtle writer on $cpu: $(basename "$ttl") differs"
+        cmp -s "$ttl" "$copy/$(basename "$ttl")" || { same=0; fail "LV2 Turtle writer on $cpu: $(basename "$ttl") differs"; }
     done
-    echo "LV2 Turtle writer on $cpu: the same files"
+    [ $same -eq 1 ] && echo "LV2 Turtle writer on $cpu: the same files"
 done
 
 # Without a display the Standalone cannot open its window; it must say so and

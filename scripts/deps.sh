@@ -14,8 +14,10 @@ packages=(
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
   libxrandr-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev lv2-dev
   # real hosts and test tools
-  xvfb xauth imagemagick jalv jackd2 lilv-utils liblilv-dev libsndfile1-dev
+  xvfb xauth imagemagick jalv jackd2 lilv-utils liblilv-dev libsndfile1-dev libxtst-dev
   binutils qemu-user
+  # a full DAW: its headless Lua session tool (ardour7-lua) in tests, its GUI in screenshots
+  ardour
   # sanitizers, the real-time sanitizer runtime, fuzzing
   clang-19 libclang-rt-19-dev
   # the editor's 2D layer (Cairo, HarfBuzz, FriBidi; FreeType and fontconfig above),

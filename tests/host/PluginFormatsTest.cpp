@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -138,7 +139,7 @@ TEST_P(PluginFormats, StateRestoresIntoANewInstance)
     auto first = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
     auto* bass = hostedParameter(*first, GetParam(), 5);
     ASSERT_NE(bass, nullptr);
-    const float gain = plainToNormalised(5, 4.5f);
+    const float gain = mrvhost::hostedValueFor(GetParam(), 5, 4.5f);
     setAndDeliver(*first, *bass, gain, kBlock);
     juce::MemoryBlock state;
     first->getStateInformation(state);
@@ -160,7 +161,7 @@ TEST_P(PluginFormats, BassGainChangesTheOutput)
     auto plugin = mrvhost::loadPlugin(GetParam(), bundleFor(GetParam()), kRate, kBlock);
     auto* bass = hostedParameter(*plugin, GetParam(), 5);
     ASSERT_NE(bass, nullptr) << formatName(GetParam()) << " does not show \"Bass Gain\"";
-    setAndDeliver(*plugin, *bass, plainToNormalised(5, 6.0f), kBlock);
+    setAndDeliver(*plugin, *bass, mrvhost::hostedValueFor(GetParam(), 5, 6.0f), kBlock);
 
     const auto input = mrvhost::makeTestSignal(kRate, 9600);
     auto output = input;
@@ -183,15 +184,52 @@ TEST_P(PluginFormats, ShowsTheTwentyFourParametersWithTheirNamesRangesAndTexts)
         const juce::KelAudioParameter own(juce::ParameterID(juce::String(i), spec.versionHint), spec.name,
                                           spec.defaultValue);
         EXPECT_EQ(hosted->getName(1024), juce::String(spec.name));
-        EXPECT_NEAR(hosted->getDefaultValue(), own.getDefaultValue(), 1e-6f) << spec.name;
-        EXPECT_NEAR(hosted->getValue(), own.getValue(), 1e-6f) << spec.name;
-        if (GetParam() == mrvhost::Format::vst3) // LV2 carries no value texts for continuous parameters
+        const float defaultValue = mrvhost::hostedValueFor(GetParam(), i, spec.defaultValue);
+        EXPECT_NEAR(hosted->getDefaultValue(), defaultValue, 1e-6f) << spec.name;
+        EXPECT_NEAR(hosted->getValue(), defaultValue, 1e-6f) << spec.name;
+        // VST3 hosts show the plug-in's texts; LV2 hosts show the names of
+        // the choices and switches and render numbers by the port's unit.
+        if (GetParam() == mrvhost::Format::vst3 || spec.valueTexts.size() >= 2)
         {
             for (const float v : {0.0f, 0.5f, 1.0f})
                 EXPECT_EQ(hosted->getText(v, 1024), own.getText(v, 1024)) << spec.name << " at " << v;
         }
     }
     plugin->releaseResources();
+}
+
+// The same settings give the same output in both formats, bit for bit:
+// host values in the port's units and in the normalised form reach the DSP
+// alike. Offline, so "HQ Mode" switches at the same sample in both.
+TEST(PluginFormatsCompared, LV2AndVST3RenderTheSameSamples)
+{
+    const std::vector<std::pair<int, float>> settings{{1, 1.0f},    {2, 80.0f},   {5, 6.0f},  {7, 8000.0f},
+                                                      {8, -3.5f},   {14, 150.0f}, {16, 3.0f}, {18, 50.0f},
+                                                      {19, 1.0f}, {15, -1.5f}};
+    std::map<mrvhost::Format, juce::AudioBuffer<float>> outputs;
+    for (const auto format : {mrvhost::Format::lv2, mrvhost::Format::vst3})
+    {
+        auto plugin = mrvhost::loadPlugin(format, bundleFor(format), kRate, kBlock);
+        plugin->setNonRealtime(true);
+        for (const auto& [index, plain] : settings)
+        {
+            auto* parameter = hostedParameter(*plugin, format, index);
+            ASSERT_NE(parameter, nullptr);
+            parameter->setValueNotifyingHost(mrvhost::hostedValueFor(format, index, plain));
+        }
+        auto output = mrvhost::makeTestSignal(kRate, 24000);
+        mrvhost::processInBlocks(*plugin, output, kBlock);
+        outputs[format] = output;
+        plugin->releaseResources();
+    }
+    const auto& lv2 = outputs[mrvhost::Format::lv2];
+    const auto& vst3 = outputs[mrvhost::Format::vst3];
+    EXPECT_GT(deviationFromDelayedInput(mrvhost::makeTestSignal(kRate, 24000), vst3, 0), 0.01f);
+    int differing = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < lv2.getNumSamples(); ++i)
+            differing += lv2.getSample(ch, i) != vst3.getSample(ch, i);
+    EXPECT_EQ(differing, 0) << "samples where the LV2 and the VST3 differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Built,

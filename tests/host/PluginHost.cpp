@@ -1,5 +1,8 @@
 #include "PluginHost.h"
 
+#include "ParameterConversions.h"
+#include "ParameterTable.h"
+
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -69,7 +72,7 @@ juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& 
 {
     const juce::String text(index);
     const auto expected = format == Format::vst3 ? juce::String(juce::uint32(text.hashCode()) & 0x7fffffffu)
-                                                 : "p" + text; // the LV2 build's ids start with a letter
+                                                 : "p" + text; // the LV2 port symbols start with a letter
     for (auto* parameter : plugin.getParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
         {
@@ -78,6 +81,14 @@ juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& 
                 return hosted;
         }
     return nullptr;
+}
+
+float hostedValueFor(Format format, int index, float plain)
+{
+    if (format == Format::vst3)
+        return plainToNormalised(index, plain);
+    const auto& spec = parameterSpec(index);
+    return (plain - spec.minValue) / (spec.maxValue - spec.minValue);
 }
 
 void dispatchPendingMessages()

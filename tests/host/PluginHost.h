@@ -31,9 +31,14 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format,
 
 // The hosted parameter of our parameter index (0..23), found by its id, or
 // nullptr when the host does not show it. Hosts add parameters of their own
-// (a bypass, MIDI controllers), so positions say nothing: LV2 names ours by a
-// URI ending in "p" + index, VST3 by the wrapper's hash of the decimal index.
+// (a bypass, MIDI controllers), so positions say nothing: LV2 names ours by
+// their port symbols, "p" + index, VST3 by the wrapper's hash of the decimal index.
 juce::HostedAudioProcessorParameter* hostedParameter(juce::AudioPluginInstance& plugin, Format format, int index);
+
+// The normalised value the hosted parameter of our parameter index takes for
+// a plain value: a VST3 host holds the plug-in's own normalised value; JUCE's
+// LV2 host maps the control port's range linearly.
+float hostedValueFor(Format format, int index, float plain);
 
 // Runs the host's message loop until nothing is waiting (the calling thread
 // must be the message thread). Plug-ins tell the host of a new latency from

@@ -3,13 +3,14 @@
 # (Nehalem), an AVX one without FMA (SandyBridge) and an AVX2+FMA one
 # (Haswell). For each, the LV2 and the VST3 load, pick the expected vector
 # back-end, and render the busy HQ setting within BOUND_DB of the native
-# render; JUCE's LV2 manifest helper writes the same manifest; and the
+# render; the tool that writes the LV2 bundle's Turtle files writes the same
+# files; and the
 # Standalone, started without a display, exits instead of crashing. Any
 # instruction the emulated processor lacks ends the run with SIGILL.
 # The native run covers the AVX-512 back-end where this processor has it.
 # Exits 77 (skipped) when qemu-x86_64 is not installed.
 # Usage: emulated_plugin_test.sh <mrv-backend-render> <LV2 bundle> <VST3 bundle>
-#                                <LV2 manifest helper> <Standalone>
+#                                <LV2 Turtle writer> <Standalone>
 set -u
 command -v qemu-x86_64 >/dev/null 2>&1 || { echo "qemu-x86_64 is not installed"; exit 77; }
 tool=$1
@@ -53,20 +54,21 @@ for format in lv2 vst3; do
     done
 done
 
-# The manifest helper loads the LV2 binary to describe it, as the build does.
+# The build writes the LV2 bundle's Turtle files with a tool of its own; on
+# each processor it writes the same files from the same factory presets.
 binary=$(find "$lv2" -maxdepth 1 -name '*.so' | head -n 1)
 for pair in $CPUS; do
     cpu=${pair%%:*}
     copy="$work/manifest-$cpu.lv2"
-    mkdir -p "$copy"
-    cp "$binary" "$copy/"
-    if ! qemu-x86_64 -cpu "$cpu" "$helper" "$copy/$(basename "$binary")" >"$work/out" 2>&1; then
-        show "$work/out"; fail "LV2 manifest helper on $cpu failed"; continue
+    if ! qemu-x86_64 -cpu "$cpu" "$helper" "$copy" "$(basename "$binary")" \
+            "$lv2/Contents/Resources/KePresets.json" >"$work/out" 2>&1; then
+        show "$work/out"; fail "LV2 Turtle writer on $cpu failed"; continue
     fi
+    same=1
     for ttl in "$lv2"/*.ttl; do
-        cmp -s "$ttl" "$copy/$(basename "$ttl")" || fail "LV2 manifest helper on $cpu: $(basename "$ttl") differs"
+        cmp -s "$ttl" "$copy/$(basename "$ttl")" || { same=0; fail "LV2 Turtle writer on $cpu: $(basename "$ttl") differs"; }
     done
-    echo "LV2 manifest helper on $cpu: the same manifest"
+    [ $same -eq 1 ] && echo "LV2 Turtle writer on $cpu: the same files"
 done
 
 # Without a display the Standalone cannot open its window; it must say so and

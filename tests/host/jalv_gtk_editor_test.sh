@@ -30,7 +30,6 @@ editor_height=404
 gain_x=210
 gain_y=98
 gain_area="70x89+175+54"
-gain_property="$uri:p5"
 preset_name="Host Test"
 
 export JACK_DEFAULT_SERVER="mrv-gtk-test-$$"
@@ -57,9 +56,7 @@ if ! start_jack_dummy_server "$workdir/jackd.log"; then
     exit 77
 fi
 
-# -d prints every message between the plug-in and its editor, which is what
-# the host sees of parameter changes.
-stdbuf -oL jalv.gtk3 -d --jack-name mrv-plinthwave-gtk "$uri" >"$workdir/jalv.out" 2>"$workdir/jalv.err" &
+stdbuf -oL jalv.gtk3 --jack-name mrv-plinthwave-gtk "$uri" >"$workdir/jalv.out" 2>"$workdir/jalv.err" &
 jalv_pid=$!
 
 fail() {
@@ -143,78 +140,109 @@ wait_until 50 display_drawn 1 || fail "the editor's display drew nothing in its 
 sleep 0.5
 shot editor-open
 
-# The last value jalv relayed from the plug-in for a property ("" if none).
-last_value() {
-    awk -v prop="<$1>" '
-        /^## / { from_plugin = ($0 ~ /Plugin => UI/) }
-        from_plugin && index($0, "patch:property " prop) { want = 1; next }
-        from_plugin && want && /patch:value/ { split($0, q, "\""); value = q[2]; want = 0 }
-        END { print value }' "$workdir/jalv.out"
-}
 drag() { # x y dy: a press on editor point (x, y), moved by dy in steps, released
     local x=$((editor_x + $1)) y=$((editor_y + $2)) dy=$3 i
     xdotool mousemove "$x" "$y" sleep 0.2 mousedown 1 sleep 0.1
-    for i in 1 2 3 4; do xdotool mousemove "$x" $((y + dy * i / 4)) sleep 0.05; done
-    xdotool mouseup 1 sleep 0.2 mousemove 0 $((editor_y + editor_height + 50))
+    for i in 1 2 3 4 5 6 7 8; do xdotool mousemove "$x" $((y + dy * i / 8)) sleep 0.08; done
+    xdotool mouseup 1 sleep 0.3 mousemove 0 $((editor_y + editor_height + 50))
 }
-value_settled() { local v; v=$(last_value "$gain_property"); [ -n "$v" ] && [ "$v" = "$(sleep 0.3; last_value "$gain_property")" ]; }
-
-# A drag up on Bass Gain: the host sees the parameter rise.
-before=$(last_value "$gain_property")
-drag "$gain_x" "$gain_y" -20
-wait_until 30 value_settled || fail "the host saw no Bass Gain change after a drag in the editor"
-raised=$(last_value "$gain_property")
-awk -v a="${before:-0.5}" -v b="$raised" 'BEGIN { exit !(b > a) }' \
-    || fail "a drag up in the editor took Bass Gain from ${before:-its default} to $raised in the host"
-echo "a drag up in the editor set Bass Gain to $raised in the host"
-sleep 0.3
-gain_crop "$workdir/gain-raised.png"
-shot gain-raised
 
 # The host keyboard: jalv's window takes the focus (there is no window
 # manager), F10 opens its menu bar and Right goes to "Presets".
 open_presets_menu() { xdotool windowfocus "$host" sleep 0.2 key F10 sleep 0.3 key Right sleep 0.3; }
-# "Save Preset..." asks for a name; jalv then asks the plug-in for its state.
-open_presets_menu
-xdotool key Down sleep 0.3 key Return
-dialog=""
-find_dialog() { dialog=$(xdotool search --all --onlyvisible --pid "$jalv_pid" --name '^Save Preset' 2>/dev/null | head -1); [ -n "$dialog" ]; }
-wait_until 50 find_dialog || fail "jalv's \"Save Preset...\" dialog did not open"
-xdotool windowfocus "$dialog" sleep 0.3 type "$preset_name"
-xdotool sleep 0.3 key Return
-saved_preset() { grep -lq "plinth-wv:StateString" "$HOME"/*.lv2/*.ttl 2>/dev/null; }
-wait_until 50 saved_preset || fail "jalv saved no preset with the plug-in's state in $HOME"
-echo "jalv saved the preset \"$preset_name\" with the plug-in's state"
+# "Save Preset..." asks for a name; jalv then saves the plug-in's state and
+# the values it holds for the plug-in's control ports. Prints the file.
+save_preset() { # name
+    open_presets_menu
+    xdotool key Down sleep 0.3 key Return
+    local dialog="" file=""
+    for _ in $(seq 50); do
+        dialog=$(xdotool search --all --onlyvisible --pid "$jalv_pid" --name '^Save Preset' 2>/dev/null | head -1)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || return 1
+    xdotool windowfocus "$dialog" sleep 0.3 type "$1"
+    xdotool sleep 0.3 key Return
+    for _ in $(seq 50); do
+        file=$(ls "$HOME"/*"${1// /_}".preset.lv2/"${1// /_}".ttl 2>/dev/null | head -1)
+        [ -n "$file" ] && grep -q "plinth-wv:StateString" "$file" && { echo "$file"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# The value a saved preset holds for Bass Gain's port: the host's copy.
+saved_gain() {
+    awk '/lv2:symbol "p5"/ { want = 1; next } want && /pset:value/ { print $2; exit }' "$1"
+}
 
-# Bass Gain down in the editor, then the host loads the saved preset.
+# A drag up on Bass Gain: the editor tells the host, whose copy rises.
+drag "$gain_x" "$gain_y" -20
+sleep 0.5
+raised_file=$(save_preset "$preset_name") || fail "jalv saved no preset \"$preset_name\" with the plug-in's state"
+raised=$(saved_gain "$raised_file")
+awk -v b="${raised:-0}" 'BEGIN { exit !(b > 0.5) }' \
+    || fail "after a drag up in the editor the host holds Bass Gain ${raised:-nowhere}, not above 0 dB"
+echo "a drag up in the editor set the host's Bass Gain to $raised dB; jalv saved it as \"$preset_name\""
 sleep 0.3
-drag "$gain_x" "$gain_y" 20
-lowered_settled() { value_settled && [ "$(last_value "$gain_property")" != "$raised" ]; }
-wait_until 30 lowered_settled || fail "the host saw no Bass Gain change after a second drag"
-lowered=$(last_value "$gain_property")
-sleep 0.3
+gain_crop "$workdir/gain-raised.png"
+shot gain-raised
+
+# Bass Gain down in the editor.
+drag "$gain_x" "$gain_y" 40
+sleep 0.8
 gain_crop "$workdir/gain-lowered.png"
 shot gain-lowered
-# jalv's Presets menu lists the bundle's unnamed program (which leaves the
-# state as it is) and ours after its two items, in no fixed order. It marks
-# the preset it saved as the current one and does not load the current one
-# again, and its title names the preset it loaded last: the program first,
-# then ours.
-choose_preset() { # n: the n-th item of the Presets menu
-    open_presets_menu
-    xdotool key --delay 150 $(printf 'Down %.0s' $(seq "$1")) sleep 0.3
-    shot "presets-menu-$1"
-    xdotool key Return sleep 0.5
+
+# The host loads "$preset_name" from its Presets menu, which lists the
+# presets in no fixed order and marks the current one (the one it saved)
+# with a filled radio button. The rows are found on the screen: along the
+# column through the buttons' centres, a filled button is one long dark run,
+# an empty one two short ones. jalv does not load the current preset again,
+# so another row goes first, then ours.
+menu_rows() { # prints "y filled" per radio button of the open menu
+    import -window root "$workdir/menu.png" 2>/dev/null
+    convert "$workdir/menu.png" -crop "1x$((editor_height))+$((editor_x + radio_x))+$editor_y" +repage \
+        -colorspace gray -threshold 60% txt:- \
+        | awk -F'[,:]' -v top="$editor_y" '
+            /^[0-9]/ { dark = ($0 ~ /#000000|black/) }
+            /^[0-9]/ && dark { if (start < 0) start = $2; end = $2; next }
+            /^[0-9]/ && !dark && start >= 0 { runs[n++] = start " " end; start = -1 }
+            BEGIN { start = -1 }
+            END {
+                for (i = 0; i < n; i++) {
+                    split(runs[i], r, " ")
+                    if (r[2] - r[1] >= 5) { print top + int((r[1] + r[2]) / 2), "filled"; continue }
+                    if (i + 1 < n) {
+                        split(runs[i + 1], q, " ")
+                        if (q[1] - r[2] >= 5 && q[1] - r[2] <= 14) { print top + int((r[1] + q[2]) / 2), "empty"; i++ }
+                    }
+                }
+            }'
 }
+radio_x=53
+choose_row() { # y: a click on the menu row at screen height y
+    xdotool mousemove $((editor_x + 60)) "$1" sleep 0.2 click 1 sleep 0.8
+}
+# By the mouse: once the editor had a click, it holds the keyboard.
+click_presets_menu() {
+    xdotool mousemove $((host_x + 70)) $((host_y + 12)) sleep 0.2 click 1 sleep 0.5
+}
+host_x=$(geometry "$host" "Absolute upper-left X")
+host_y=$(geometry "$host" "Absolute upper-left Y")
+click_presets_menu
+rows=$(menu_rows)
+shot presets-menu
+ours=$(awk '$2 == "filled" { print $1; exit }' <<<"$rows")
+other=$(awk -v ours="$ours" '$2 == "empty" && $1 != ours { print $1; exit }' <<<"$rows")
+[ -n "$ours" ] && [ -n "$other" ] || { echo "$rows"; fail "found no current preset and no other in jalv's Presets menu"; }
+choose_row "$other"
+click_presets_menu
+choose_row "$ours"
 title_names_ours() { xdotool getwindowname "$host" | grep -q -- "- $preset_name\$"; }
-choose_preset 3
-choose_preset 4
-title_names_ours || choose_preset 3
-restored() { value_settled && [ "$(last_value "$gain_property")" = "$raised" ]; }
-wait_until 30 restored \
-    || fail "loading \"$preset_name\" from jalv's menu left Bass Gain at $(last_value "$gain_property"), not $raised"
-echo "the host loaded \"$preset_name\": Bass Gain $lowered -> $raised"
-sleep 0.5
+wait_until 30 title_names_ours || fail "jalv did not load \"$preset_name\" (its title: $(xdotool getwindowname "$host"))"
+echo "the host loaded \"$preset_name\""
+sleep 0.8
 gain_crop "$workdir/gain-restored.png"
 shot preset-loaded
 
@@ -226,7 +254,7 @@ to_raised=$(differing "$workdir/gain-raised.png" "$workdir/gain-restored.png")
 to_lowered=$(differing "$workdir/gain-lowered.png" "$workdir/gain-restored.png")
 echo "Bass Gain's value area after the load differs in $to_raised pixels from the saved value's, in $to_lowered from the value before"
 [ "$(differing "$workdir/gain-raised.png" "$workdir/gain-lowered.png")" -gt 500 ] \
-    || fail "Bass Gain's value area looks nearly the same at $raised and $lowered"
+    || fail "Bass Gain's value area looks nearly the same after a drag down"
 [ $((to_raised * 4)) -lt "$to_lowered" ] || fail "the editor does not show the value the host loaded"
 echo "the editor shows the host's change"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built LV2 in jalv, a real third-party LV2 host, against a JACK
-# server with the dummy driver, for a few seconds, changes controls through
-# jalv's console and checks jalv took them, then ends jalv by closing its
-# input. Every wait is bounded and the test stops what it started. Exits 77
+# server with the dummy driver, for a few seconds: checks the parameters are
+# controls with their real values, changes controls through jalv's console
+# and checks jalv and the plug-in took them, lists the presets, then ends
+# jalv by closing its input. Every wait is bounded and the test stops what it started. Exits 77
 # (skipped) when no JACK server can start here.
 set -uo pipefail
 . "$(dirname "$0")/jack_dummy_server.sh"
@@ -27,11 +28,6 @@ if ! start_jack_dummy_server "$workdir/jackd.log"; then
     cat "$workdir/jackd.log"
     exit 77
 fi
-
-# The plug-in's parameters are LV2 properties; jalv names each by the last
-# part of its URI with every other character made "_": <uri>:p5 is
-# <last part of uri>_p5.
-prefix=$(printf '%s' "${uri##*/}" | tr -c 'A-Za-z0-9_' '_')
 
 # jalv reads commands from standard input; a FIFO we hold open keeps it idle.
 # Its output is line-buffered so the log can be read while it runs.
@@ -69,10 +65,8 @@ echo "$ports"
 timeout 2 jack_connect system:capture_1 mrv-plinthwave:audio_in_1 2>/dev/null
 timeout 2 jack_connect mrv-plinthwave:audio_out_1 system:playback_1 2>/dev/null
 
-# jalv's console sets control ports only, not the properties that carry the
-# plug-in's parameters. The plug-in's one settable port is "enabled", the
-# host's bypass: off, then on again while audio runs, in both of jalv's
-# syntaxes; jalv answers each with the value the port now holds.
+# jalv answers each "set" with the value the port now holds. The host's bypass
+# ("enabled"), off and on again while audio runs, in both of jalv's syntaxes.
 echo "set enabled 0" >&3
 wait_for_output '^enabled = 0\.0+$' || fail "jalv did not take \"set enabled 0\":"
 sleep 0.5
@@ -83,23 +77,47 @@ echo "jalv set the plug-in's \"enabled\" port to 0 and back to 1"
 echo "set no_such_control 1" >&3
 wait_for_output 'no control named .no_such_control' || fail "jalv took a control the plug-in does not have:"
 
-sleep "$seconds"
-kill -0 "$jalv_pid" 2>/dev/null || fail "jalv died while running:"
-
-# The plug-in's parameters appear among jalv's controls: one control for each
-# distinct parameter the bundle declares.
-ttl=$(ls "${LV2_PATH%%:*}"/*.lv2/dsp.ttl 2>/dev/null | head -1)
-declared=$(grep -B1 'a lv2:Parameter' "$ttl" | grep -o '^plug:[A-Za-z0-9_]*' | sort -u | wc -l)
-[ "$declared" -gt 0 ] || fail "no parameters declared in $ttl"
+# The parameters are control ports in their own units: jalv lists all 24
+# with their real defaults.
 echo controls >&3
-count_controls() { jalv_output | grep -oE "^${prefix}_p[0-9]+ = " | sort -u | wc -l; }
+count_controls() { jalv_output | grep -oE "^p[0-9]+ = " | sort -u | wc -l; }
 for _ in $(seq 50); do
-    [ "$(count_controls)" -ge "$declared" ] && break
+    [ "$(count_controls)" -ge 24 ] && break
     sleep 0.1
 done
 echo "jalv controls:"
-jalv_output | grep -E "^${prefix}_p[0-9]+ = " | sort -u
-[ "$(count_controls)" -eq "$declared" ] || fail "expected $declared controls"
+jalv_output | grep -E "^p[0-9]+ = " | sort -u -V
+[ "$(count_controls)" -eq 24 ] || fail "expected 24 parameter controls"
+for expected in 'p4 = 200\.0+' 'p7 = 5000\.0+' 'p14 = 100\.0+' 'p0 = 1\.0+'; do
+    wait_for_output "^$expected\$" || fail "jalv shows no control \"$expected\":"
+done
+
+# "HQ Mode" on from the host: the plug-in switches chains and reports the
+# new latency on its latency port, which jalv passes on to JACK as its
+# ports' latency.
+port_latency() { timeout 2 jack_lsp -l mrv-plinthwave:audio_out_1 2>/dev/null \
+    | sed -n 's/.*latency = \[ *[0-9]* *\([0-9]*\) *\].*/\1/p' | sort -n | tail -1; }
+# (The figure includes the dummy playback port's own latency.)
+before=$(port_latency)
+[ -n "$before" ] || fail "jack_lsp shows no latency for the plug-in's output:"
+echo "set p19 1" >&3
+wait_for_output '^p19 = 1\.0+$' || fail "jalv did not take \"set p19 1\":"
+latency=$before
+for _ in $(seq 50); do
+    latency=$(port_latency)
+    [ "${latency:-0}" -gt "$before" ] && break
+    sleep 0.1
+done
+[ "${latency:-0}" -gt "$before" ] || fail "the plug-in reported no latency after \"HQ Mode\" went on from the host:"
+echo "\"HQ Mode\" set from the host: the output's latency went from $before to $latency samples"
+
+# The factory presets by name, none without one.
+echo presets >&3
+wait_for_output 'Gentle Lift' || fail "jalv lists no factory preset \"Gentle Lift\":"
+jalv_output | grep -E '^<[^>]*> *"?"?$' && fail "jalv lists a preset without a name:"
+
+sleep "$seconds"
+kill -0 "$jalv_pid" 2>/dev/null || fail "jalv died while running:"
 
 # Closing its input is how a console user ends jalv: it closes the plug-in
 # and exits 0.

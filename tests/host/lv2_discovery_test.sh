@@ -24,12 +24,32 @@ count() {
 [ "$(count OutputPort)" -eq 2 ] || { echo "expected 2 audio outputs"; echo "$info"; exit 1; }
 echo "lv2ls and lv2info see $uri with 2 audio inputs and 2 audio outputs"
 
-# JUCE declares the parameters as LV2 parameters (patch properties, not control
-# ports) in the bundle's dsp.ttl, which lv2info names among the data files.
-ttl=$(grep -o 'file://[^ ]*dsp\.ttl' <<<"$info" | head -1 | sed 's|^file://||; s|%20| |g')
-[ -f "$ttl" ] || { echo "lv2info names no dsp.ttl"; echo "$info"; exit 1; }
-[ "$(grep -c 'a lv2:Parameter' "$ttl")" -eq 24 ] || { echo "expected 24 parameters in $ttl"; exit 1; }
-for name in "Master On/Off" "Low Cut On/Off" "Low Cut Freq" "Bass Gain" "Master Mix" "Processing Mode" "HQ Mode"; do
-    grep -qF "rdfs:label \"$name\"" "$ttl" || { echo "parameter \"$name\" missing from $ttl"; exit 1; }
+# The 24 parameters are control input ports in their own units: lv2info
+# shows each with its name, range and default, and the choices' names.
+port_block() { # the lines of the port with this symbol
+    awk -v sym="$1" '
+        /^\tPort [0-9]+:/ { if (found) exit; block = "" }
+        { block = block $0 "\n" }
+        $0 ~ "^\t\tSymbol: *" sym "$" { found = 1 }
+        END { if (found) printf "%s", block }' <<<"$info"
+}
+controls=0
+for i in $(seq 0 23); do
+    block=$(port_block "p$i")
+    grep -q "ControlPort" <<<"$block" && grep -q "InputPort" <<<"$block" && controls=$((controls + 1))
 done
-echo "the bundle declares the 24 parameters"
+[ "$controls" -eq 24 ] || { echo "expected 24 control input ports p0..p23, found $controls"; echo "$info"; exit 1; }
+check_port() { # symbol, then patterns its block must hold
+    local symbol=$1 block
+    shift
+    block=$(port_block "$symbol")
+    for pattern in "$@"; do
+        grep -qE "$pattern" <<<"$block" || { echo "port $symbol lacks /$pattern/:"; echo "$block"; exit 1; }
+    done
+}
+check_port p4 'Name: *Bass Freq$' 'Minimum: *20\.0+$' 'Maximum: *2000\.0+$' 'Default: *200\.0+$' 'logarithmic'
+check_port p5 'Name: *Bass Gain$' 'Minimum: *-15\.0+$' 'Maximum: *15\.0+$' 'Default: *0\.0+$'
+check_port p16 'Name: *Processing Mode$' 'enumeration' '0\.0+ = "Stereo"' '3\.0+ = "Mid Only"'
+check_port p19 'Name: *HQ Mode$' 'toggled'
+check_port latency 'OutputPort' 'reportsLatency'
+echo "the bundle declares the 24 parameters as control ports with their ranges and names"

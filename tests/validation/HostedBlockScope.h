@@ -9,38 +9,29 @@
 //   host is not on trial. (JUCE's VST3 host guards its MIDI event lists, which
 //   the plug-in's wrapper reads too, with a juce::CriticalSection:
 //   juce_VST3Common.h, MidiEventList.)
-// - A function of JUCE's format wrapper inside the plug-in, registered with
-//   exemptCallsUnder after each load. JUCE 7.0.5's wrappers, which the
-//   plug-in cannot change, do on the audio thread:
-//   * both: hold the processor's callback lock, a juce::CriticalSection,
-//     around every processBlock (LV2PluginInstance::run in
-//     juce_LV2_Client.cpp, JuceVST3Component::processAudio in
+// - A function of JUCE's VST3 wrapper inside the plug-in, registered with
+//   exemptCallsUnder after each load. JUCE 7.0.5's wrapper, which the
+//   plug-in cannot change, does on the audio thread:
+//   * hold the processor's callback lock, a juce::CriticalSection, around
+//     every processBlock (JuceVST3Component::processAudio in
 //     juce_VST3_Wrapper.cpp); uncontended, since the plug-in never takes it;
-//   * LV2: resize the work buffer to each block with AudioBuffer::setSize(...,
-//     avoidReallocating = true), which compares with the buffer's current size
-//     rather than its capacity, so every block longer than the one before
-//     reallocates (new storage, old freed);
-//   * LV2: apply the host's parameter changes with setValueNotifyingHost, whose
-//     listener notification takes the parameter's and the processor's listener
-//     locks (AudioProcessorParameter::sendValueChangedMessageToListeners,
-//     AudioProcessor::getListenerLocked);
-//   * VST3: copy each bus's DynamicChannelMapping by value on every block
+//   * copy each bus's DynamicChannelMapping by value on every block
 //     (ClientBufferMapperData::setUpInputChannels in juce_VST3Common.h:
 //     `const auto mapping = map[busIndex]`), allocating and freeing its list.
 // - The dynamic loader, which allocates a dlopen'ed library's thread-local
 //   storage at its first use on each thread (__tls_get_addr); JUCE's VST3
 //   wrapper touches a thread_local when it applies parameter changes.
-// - For VST3 as for LV2, the listener locks of the parameter notifications
-//   with which the wrapper applies the host's parameter changes
+// - The listener locks of the parameter notifications with which the VST3
+//   wrapper applies the host's parameter changes
 //   (JuceVST3Component::processParameterChanges).
+// The LV2 entry points are the plug-in's own (lv2/): nothing of them is exempt.
 //
 // Whose call it is follows from the violating call's own stack, walked from
 // its immediate caller upwards: the first frame in an exempt function, in the
 // host or in the plug-in's own code decides. Frames of the rest of JUCE, the
 // standard library and libc are passed over, since which of them are left
-// after inlining differs between build types (RelWithDebInfo keeps
-// AudioBuffer::setSize and the mapping's copy as calls of their own; Release
-// inlines them into the wrapper). The plug-in's own code is every function of
+// after inlining differs between build types (RelWithDebInfo keeps the
+// mapping's copy as a call of its own; Release inlines it into the wrapper). The plug-in's own code is every function of
 // its library not named as JUCE's, the standard library's or the SDKs'
 // (LoadedCode.h): whatever the wrapper calls into, the plug-in's processBlock
 // and parameter listeners above all, is checked in full, down through any

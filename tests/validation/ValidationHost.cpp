@@ -38,8 +38,9 @@ void exemptWrapperCalls(Format format)
         EXPECT_TRUE(exemptCallsUnder(slot, library, function))
             << "JUCE's " << mrvhost::formatName(format) << " wrapper: no " << function << " in the loaded plug-in";
     };
-    exempt(0, format == Format::lv2 ? "_ZN4juce10lv2_client17LV2PluginInstance3runEj"
-                                    : "_ZN4juce17JuceVST3Component12processAudioIfEEvRN9Steinberg3Vst11ProcessDataE");
+    // The LV2 entry points are the plug-in's own code, checked in full.
+    if (format == Format::vst3)
+        exempt(0, "_ZN4juce17JuceVST3Component12processAudioIfEEvRN9Steinberg3Vst11ProcessDataE");
     exempt(1, "_ZN4juce23AudioProcessorParameter34sendValueChangedMessageToListenersEf");
     exempt(2, "_ZNK4juce14AudioProcessor17getListenerLockedEi");
     EXPECT_TRUE(exemptCallsFromLibrary(3, "ld-linux")) << "no dynamic loader found";

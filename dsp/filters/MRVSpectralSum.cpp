@@ -1,30 +1,29 @@
 // The dispatch and the plain flavour.
 #include "MRVSpectralSum.h"
 
-#include "MRVCPUDetect.h"
+#include "MRVInstructionSets.h"
 
 namespace MRVSpectralSum
 {
 namespace
 {
-Flavour best()
+// The widest flavour the instruction-set ceiling allows, asked per call.
+Flavour widest()
 {
-    if (MRVCPUDetect::hasUsableAVX512F())
+    if (MRVInstructionSets::allows(MRVBackendKind::AVX512F))
         return accumulateAvx512;
-    if (MRVCPUDetect::instrset_detect() >= 7 && MRVCPUDetect::hasFMA3())
+    if (MRVInstructionSets::allows(MRVBackendKind::AVXFMA))
         return accumulateFma;
     return accumulatePlain;
 }
-
-const Flavour active = best();
 } // namespace
 
 void accumulate(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins)
 {
-    active(acc, numChannels, terms, numTerms, numBins);
+    widest()(acc, numChannels, terms, numTerms, numBins);
 }
 
-bool hasJoint() { return active == accumulateAvx512; }
+bool hasJoint() { return MRVInstructionSets::allows(MRVBackendKind::AVX512F); }
 
 void accumulateJoint(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
                      unsigned numTerms, unsigned numBins)

@@ -5,9 +5,10 @@
 // accumulators stays in registers while every term is added, and each
 // kernel stretch is read once for both channels, so the sum streams its
 // inputs once and writes the accumulators once. Runs the widest flavour the
-// processor supports (AVX-512F, AVX with FMA, else plain code); the results
-// differ between them only in rounding. Any thread; allocates nothing; the
-// caller owns every array.
+// instruction-set ceiling allows (AVX-512F, AVX with FMA, else plain code),
+// asked per call; the fused flavours give the same bits, the plain one
+// differs from them in rounding. Any thread; allocates nothing; the caller
+// owns every array.
 
 namespace MRVSpectralSum
 {
@@ -30,7 +31,8 @@ struct JointTerm
     const double* x[kMaxJointBlocks][2]; // block j's channels (x[j][1] unused for one channel)
 };
 
-// Whether accumulateJoint runs on this processor (the AVX-512F flavour).
+// Whether accumulateJoint and accumulateLagged may run now (the instruction-set
+// ceiling allows AVX-512F). Asked per call by their callers.
 bool hasJoint();
 
 // acc[j][c] += Σ terms[t].x[j][c] · terms[t].h for blocks j < numBlocks
@@ -60,4 +62,5 @@ void accumulateJointAvx512(double* const (*acc)[2], unsigned numBlocks, unsigned
                            unsigned numTerms, unsigned numBins);
 void accumulateLaggedAvx512(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
                             unsigned numBins);
+
 } // namespace MRVSpectralSum

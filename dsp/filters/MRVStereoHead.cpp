@@ -1,6 +1,6 @@
 #include "MRVStereoHead.h"
 
-#include "MRVCPUDetect.h"
+#include "MRVInstructionSets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +18,7 @@ MRVStereoHead::MRVStereoHead(unsigned maxLength)
 {
 }
 
-bool MRVStereoHead::isAvailable() { return MRVCPUDetect::hasUsableAVX512F(); }
+bool MRVStereoHead::isAvailable() { return MRVInstructionSets::allows(MRVBackendKind::AVX512F); }
 
 void MRVStereoHead::prepare(const double* h, unsigned length)
 {

@@ -4,7 +4,8 @@
 // vectors, read from eight shifted copies of the kernel so every load is
 // aligned (loads that straddle cache lines, one per tap and vector in the
 // tap-by-tap scheme, bound that scheme at half the multiply-add rate), and
-// both channels share each kernel load. AVX-512F only; sums in another order
+// both channels share each kernel load. AVX-512F only (where the
+// instruction-set ceiling allows it, asked per call); sums in another order
 // than vDSP_convD, so results differ in the last bits. Audio thread once
 // prepared; allocates nothing after construction; owns its copies.
 
@@ -16,7 +17,7 @@ public:
     // For kernels of up to maxLength taps.
     explicit MRVStereoHead(unsigned maxLength);
 
-    // Whether this processor runs it.
+    // Whether it runs now.
     static bool isAvailable();
 
     // c_ch[k] = Σ over p < length of a_ch[k + p]·h[length − 1 − p] for k < the

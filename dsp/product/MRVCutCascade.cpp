@@ -1,9 +1,12 @@
-// The availability probe, in the baseline instruction set.
+// The choice of flavour, in the baseline instruction set.
 #include "MRVCutCascade.h"
 
-#include "MRVCPUDetect.h"
+#include "MRVBackend.h"
+#include "MRVInstructionSets.h"
 
-bool MRVCutCascade::isAvailable()
+MRVCutCascade::Flavour MRVCutCascade::flavour()
 {
-    return MRVCPUDetect::hasUsableAVX512F() && MRVBiquadLanes::backendFuses();
+    if (vMRV_simd && MRVInstructionSets::allows(MRVBackendKind::AVX512F) && MRVBiquadLanes::backendFuses())
+        return processAvx512;
+    return nullptr;
 }

@@ -22,11 +22,16 @@ struct MRVCutCascadeStage
 
 namespace MRVCutCascade
 {
-// Whether the processor runs AVX-512 and the vector back-end fuses (the
-// lanes' recurrence is the fused one).
-bool isAvailable();
-
 // Filters two channels of n samples in place through first, then second;
-// each stage has at least one section. Only where isAvailable().
-void process(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* channels, unsigned n);
+// each stage has at least one section.
+using Flavour = void (*)(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* channels,
+                         unsigned n);
+
+// The flavour that runs now, or null: the instruction-set ceiling allows
+// AVX-512 and the vector back-end fuses (the lanes' recurrence is the fused
+// one; asked of the back-end, so a back-end a test installs is honoured).
+Flavour flavour();
+
+void processAvx512(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* channels,
+                   unsigned n);
 } // namespace MRVCutCascade

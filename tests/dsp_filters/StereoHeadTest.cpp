@@ -1,7 +1,9 @@
-// The two-channel direct convolution against a plain sum, for kernel lengths
-// and call sizes around its block of 16 outputs, and its refusal of what it
-// does not run (the caller then computes those outputs itself).
+// The two-channel direct convolution on every back-end that runs it against a
+// plain sum, for kernel lengths and call sizes around its block of 16
+// outputs, and its refusal of what it does not run (the caller then computes
+// those outputs itself).
 
+#include "BackendFixtures.h"
 #include "MRVStereoHead.h"
 #include "Noise.h"
 
@@ -19,20 +21,30 @@ std::vector<double> noise(size_t n, unsigned seed)
 }
 } // namespace
 
-TEST(StereoHead, EqualsThePlainSumForTheOutputsItReports)
+class StereoHeadOnBackend : public mrvtest::OnEveryBackend
 {
-    if (!MRVStereoHead::isAvailable())
-        GTEST_SKIP() << "no AVX-512F here";
+protected:
+    void SetUp() override
+    {
+        OnEveryBackend::SetUp();
+        if (!IsSkipped() && !MRVStereoHead::isAvailable())
+            GTEST_SKIP() << "the head runs where AVX-512F does";
+    }
+};
+
+TEST_P(StereoHeadOnBackend, EqualsThePlainSumForTheOutputsItReports)
+{
+    const unsigned block = 16;
     MRVStereoHead head(256);
     for (unsigned length : {8u, 128u, 256u})
-        for (unsigned n : {15u, 16u, 64u, 70u})
+        for (unsigned n : {7u, 8u, 15u, 16u, 64u, 70u})
         {
             SCOPED_TRACE(testing::Message() << length << " taps, " << n << " outputs");
             const std::vector<double> h = noise(length, length);
             const std::vector<double> a[2] = {noise(n + length - 1, 1), noise(n + length - 1, 2)};
             std::vector<double> c[2] = {std::vector<double>(n, 7.0), std::vector<double>(n, 7.0)};
             const unsigned done = head.process(a[0].data(), a[1].data(), h.data(), length, c[0].data(), c[1].data(), n);
-            EXPECT_EQ(done, n / 16 * 16);
+            EXPECT_EQ(done, n / block * block);
             for (unsigned ch = 0; ch < 2; ++ch)
                 for (unsigned k = 0; k < n; ++k)
                 {
@@ -47,10 +59,12 @@ TEST(StereoHead, EqualsThePlainSumForTheOutputsItReports)
         }
 }
 
+MRV_INSTANTIATE_ON_EVERY_BACKEND(StereoHeadOnBackend);
+
 TEST(StereoHead, NewKernelIsCopiedAgain)
 {
     if (!MRVStereoHead::isAvailable())
-        GTEST_SKIP() << "no AVX-512F here";
+        GTEST_SKIP() << "the head does not run here";
     MRVStereoHead head(128);
     const std::vector<double> a[2] = {noise(16 + 127, 1), noise(16 + 127, 2)};
     std::vector<double> h(128, 0.0), c[2] = {std::vector<double>(16), std::vector<double>(16)};

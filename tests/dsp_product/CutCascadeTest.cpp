@@ -81,7 +81,7 @@ class CutCascade : public ::testing::TestWithParam<CascadeCase>
 
 TEST_P(CutCascade, OnePassIsBitIdenticalToCutsInTurn)
 {
-    if (!MRVCutCascade::isAvailable())
+    if (MRVCutCascade::flavour() == nullptr)
         GTEST_SKIP() << "no AVX-512 or no fused vector back-end: processCascade runs the cuts in turn";
     const CascadeCase c = GetParam();
     for (const std::vector<unsigned>& lengths :

@@ -14,6 +14,10 @@ Flavour widest()
         return accumulateAvx512;
     if (MRVInstructionSets::allows(MRVBackendKind::AVXFMA))
         return accumulateFma;
+    if (MRVInstructionSets::allows(MRVBackendKind::AVX))
+        return accumulateAvx;
+    if (MRVInstructionSets::allows(MRVBackendKind::SSE41))
+        return accumulateSse;
     return accumulatePlain;
 }
 } // namespace
@@ -23,18 +27,24 @@ void accumulate(double* const* acc, unsigned numChannels, const Term* terms, uns
     widest()(acc, numChannels, terms, numTerms, numBins);
 }
 
-bool hasJoint() { return MRVInstructionSets::allows(MRVBackendKind::AVX512F); }
+bool hasJoint() { return MRVInstructionSets::allows(MRVBackendKind::AVXFMA); }
 
 void accumulateJoint(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
                      unsigned numTerms, unsigned numBins)
 {
-    accumulateJointAvx512(acc, numBlocks, numChannels, terms, numTerms, numBins);
+    if (MRVInstructionSets::allows(MRVBackendKind::AVX512F))
+        accumulateJointAvx512(acc, numBlocks, numChannels, terms, numTerms, numBins);
+    else
+        accumulateJointFma(acc, numBlocks, numChannels, terms, numTerms, numBins);
 }
 
 void accumulateLagged(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
                       unsigned numBins)
 {
-    accumulateLaggedAvx512(acc, numChannels, terms, numTerms, numBins);
+    if (MRVInstructionSets::allows(MRVBackendKind::AVX512F))
+        accumulateLaggedAvx512(acc, numChannels, terms, numTerms, numBins);
+    else
+        accumulateLaggedFma(acc, numChannels, terms, numTerms, numBins);
 }
 
 void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,

@@ -1,8 +1,8 @@
 // The spectral multiply-add of the partitioned convolver: every flavour the
 // processor runs against a complex sum in long double, for term counts from
-// none to a long kernel's and for spectra as short as one vector; the fused
-// flavours against each other bit for bit; and the joint and lagged sums on
-// every back-end that runs them against each block's own sum.
+// none to a long kernel's and for spectra as short as one vector; the
+// flavours of one rounding against each other bit for bit; and the joint and
+// lagged sums on every back-end that runs them against each block's own sum.
 
 #include "BackendFixtures.h"
 #include "MRVInstructionSets.h"
@@ -29,6 +29,8 @@ std::vector<NamedFlavour> flavours()
 {
     return {
         {"plain", MRVSpectralSum::accumulatePlain, true},
+        {"SSE", MRVSpectralSum::accumulateSse, MRVInstructionSets::allows(MRVBackendKind::SSE41)},
+        {"AVX", MRVSpectralSum::accumulateAvx, MRVInstructionSets::allows(MRVBackendKind::AVX)},
         {"FMA", MRVSpectralSum::accumulateFma, MRVInstructionSets::allows(MRVBackendKind::AVXFMA)},
         {"AVX-512", MRVSpectralSum::accumulateAvx512, MRVInstructionSets::allows(MRVBackendKind::AVX512F)},
         {"dispatched", MRVSpectralSum::accumulate, true},
@@ -109,26 +111,47 @@ TEST(SpectralSum, EveryFlavourIsTheComplexSumOfProducts)
             }
 }
 
-TEST(SpectralSum, TheFusedFlavoursGiveTheSameBits)
+// The fused flavours round alike, and so do the unfused ones and the plain
+// code they follow.
+TEST(SpectralSum, FlavoursOfOneRoundingGiveTheSameBits)
 {
-    if (!MRVInstructionSets::allows(MRVBackendKind::AVX512F))
-        GTEST_SKIP() << "no AVX-512F here to hold the FMA flavour against";
+    using MRVInstructionSets::allows;
+    const struct
+    {
+        const char* name;
+        Flavour reference, other;
+        bool supported;
+    } pairs[] = {
+        {"FMA against AVX-512", MRVSpectralSum::accumulateAvx512, MRVSpectralSum::accumulateFma,
+         allows(MRVBackendKind::AVX512F)},
+        {"SSE against plain", MRVSpectralSum::accumulatePlain, MRVSpectralSum::accumulateSse,
+         allows(MRVBackendKind::SSE41)},
+        {"AVX against plain", MRVSpectralSum::accumulatePlain, MRVSpectralSum::accumulateAvx,
+         allows(MRVBackendKind::AVX)},
+    };
     constexpr unsigned kBins = ConvolutionSpectra::kBins, kTerms = 15;
     const ConvolutionSpectra spectra(kTerms, kTerms);
-    for (unsigned channels : {1u, 2u})
-        for (unsigned numBins : {4u, 8u, kBins})
-        {
-            std::vector<MRVSpectralSum::Term> terms;
-            for (unsigned t = 0; t < kTerms; ++t)
-                terms.push_back({spectra.kernel(t), {spectra.input(t, 0), spectra.input(t, 1)}});
-            std::vector<double> wide[2] = {noise(2 * kBins, 5), noise(2 * kBins, 6)}, fma[2] = {wide[0], wide[1]};
-            double* const wideAcc[2] = {wide[0].data(), wide[1].data()};
-            double* const fmaAcc[2] = {fma[0].data(), fma[1].data()};
-            MRVSpectralSum::accumulateAvx512(wideAcc, channels, terms.data(), kTerms, numBins);
-            MRVSpectralSum::accumulateFma(fmaAcc, channels, terms.data(), kTerms, numBins);
-            for (unsigned c = 0; c < 2; ++c)
-                ASSERT_EQ(wide[c], fma[c]) << channels << " channels, " << numBins << " bins, channel " << c;
-        }
+    std::vector<MRVSpectralSum::Term> terms;
+    for (unsigned t = 0; t < kTerms; ++t)
+        terms.push_back({spectra.kernel(t), {spectra.input(t, 0), spectra.input(t, 1)}});
+    for (const auto& pair : pairs)
+    {
+        if (!pair.supported)
+            continue;
+        for (unsigned channels : {1u, 2u})
+            for (unsigned numBins : {4u, 8u, kBins})
+            {
+                std::vector<double> reference[2] = {noise(2 * kBins, 5), noise(2 * kBins, 6)};
+                std::vector<double> other[2] = {reference[0], reference[1]};
+                double* const referenceAcc[2] = {reference[0].data(), reference[1].data()};
+                double* const otherAcc[2] = {other[0].data(), other[1].data()};
+                pair.reference(referenceAcc, channels, terms.data(), kTerms, numBins);
+                pair.other(otherAcc, channels, terms.data(), kTerms, numBins);
+                for (unsigned c = 0; c < 2; ++c)
+                    ASSERT_EQ(reference[c], other[c])
+                        << pair.name << ", " << channels << " channels, " << numBins << " bins, channel " << c;
+            }
+    }
 }
 
 // The joint and lagged sums on each back-end, against accumulate() on it.
@@ -139,7 +162,7 @@ protected:
     {
         OnEveryBackend::SetUp();
         if (!IsSkipped() && !MRVSpectralSum::hasJoint())
-            GTEST_SKIP() << "the joint sums run where AVX-512F does";
+            GTEST_SKIP() << "the joint sums run where FMA does";
     }
 };
 

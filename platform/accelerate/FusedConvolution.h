@@ -1,10 +1,11 @@
 #pragma once
 // Direct convolution for the convolvers' hot loop where speed matters more
 // than the same bits on every processor: where the instruction-set ceiling
-// allows AVX-512, each tap of the outputs in whole vectors is one fused
+// allows FMA, each tap of the outputs in whole vectors is one fused
 // multiply-add (one rounding instead of two, so results differ from
-// vDSP_convD's in the last bits; the rest runs vDSP_convD); elsewhere it is
-// vDSP_convD itself. Any thread; allocates nothing.
+// vDSP_convD's in the last bits; the vectors are four or eight outputs wide,
+// the rest runs vDSP_convD); elsewhere it is vDSP_convD itself. Any thread;
+// allocates nothing.
 
 #include "AccelerateTypes.h"
 

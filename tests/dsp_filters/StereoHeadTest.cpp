@@ -1,14 +1,17 @@
 // The two-channel direct convolution on every back-end that runs it against a
 // plain sum, for kernel lengths and call sizes around its block of 16
-// outputs, and its refusal of what it does not run (the caller then computes
+// outputs; its AVX loop against a chain of scalar fused multiply-adds bit for
+// bit; and its refusal of what it does not run (the caller then computes
 // those outputs itself).
 
+#include "BackendCeiling.h"
 #include "BackendFixtures.h"
 #include "MRVStereoHead.h"
 #include "Noise.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -28,7 +31,7 @@ protected:
     {
         OnEveryBackend::SetUp();
         if (!IsSkipped() && !MRVStereoHead::isAvailable())
-            GTEST_SKIP() << "the head runs where AVX-512F does";
+            GTEST_SKIP() << "the head runs where FMA does";
     }
 };
 
@@ -60,6 +63,31 @@ TEST_P(StereoHeadOnBackend, EqualsThePlainSumForTheOutputsItReports)
 }
 
 MRV_INSTANTIATE_ON_EVERY_BACKEND(StereoHeadOnBackend);
+
+TEST(StereoHead, TheAvxLoopIsTheFusedChainBitForBit)
+{
+    const mrvtest::BackendCeilingScope ceiling(MRVBackendKind::AVX2FMA);
+    if (!ceiling.runsRequested())
+        GTEST_SKIP() << "this processor does not run AVX2 with FMA";
+    for (unsigned length : {8u, 128u})
+    {
+        constexpr unsigned kOutputs = 32;
+        const std::vector<double> h = noise(length, 9);
+        const std::vector<double> a[2] = {noise(kOutputs + length - 1, 10), noise(kOutputs + length - 1, 11)};
+        std::vector<double> c[2] = {std::vector<double>(kOutputs), std::vector<double>(kOutputs)};
+        MRVStereoHead head(length);
+        ASSERT_EQ(head.process(a[0].data(), a[1].data(), h.data(), length, c[0].data(), c[1].data(), kOutputs),
+                  kOutputs);
+        for (unsigned ch = 0; ch < 2; ++ch)
+            for (unsigned k = 0; k < kOutputs; ++k)
+            {
+                double chain = 0.0;
+                for (unsigned p = 0; p < length; ++p)
+                    chain = std::fma(a[ch][k + p], h[length - 1 - p], chain);
+                ASSERT_EQ(c[ch][k], chain) << length << " taps, channel " << ch << ", output " << k;
+            }
+    }
+}
 
 TEST(StereoHead, NewKernelIsCopiedAgain)
 {

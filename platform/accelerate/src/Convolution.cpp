@@ -13,6 +13,7 @@ namespace
 bool always() { return true; }
 bool hasAvx() { return MRVInstructionSets::allows(MRVBackendKind::AVX); }
 bool hasAvx512() { return MRVInstructionSets::allows(MRVBackendKind::AVX512F); }
+bool hasFma() { return MRVInstructionSets::allows(MRVBackendKind::AVXFMA); }
 
 constexpr ConvolutionIsa kIsas[] = {
     {"SSE2", always, convolveSse2, convolveSse2},
@@ -28,11 +29,16 @@ const ConvolutionIsa& widest()
 }
 
 constexpr FusedConvolutionIsa kFusedIsas[] = {
+    {"FMA", hasFma, convolveFusedFma},
     {"AVX512", hasAvx512, convolveFusedAvx512},
 };
 
 // The widest fused kernel allowed, or none.
-const FusedConvolutionIsa* fused() { return hasAvx512() ? &kFusedIsas[0] : nullptr; }
+const FusedConvolutionIsa* fused()
+{
+    const MRVBackendKind kind = MRVInstructionSets::active();
+    return kind >= MRVBackendKind::AVX512F ? &kFusedIsas[1] : kind >= MRVBackendKind::AVXFMA ? &kFusedIsas[0] : nullptr;
+}
 } // namespace
 
 std::span<const ConvolutionIsa> convolutionIsas() { return kIsas; }

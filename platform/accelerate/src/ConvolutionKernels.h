@@ -51,5 +51,6 @@ struct FusedConvolutionIsa
 // Narrowest first.
 std::span<const FusedConvolutionIsa> fusedConvolutionIsas();
 
+vDSP_Length convolveFusedFma(const double* a, const double* lastTap, double* c, vDSP_Length n, vDSP_Length taps);
 vDSP_Length convolveFusedAvx512(const double* a, const double* lastTap, double* c, vDSP_Length n, vDSP_Length taps);
 } // namespace mrv::accelerate

@@ -6,7 +6,10 @@
 
 MRVCutCascade::Flavour MRVCutCascade::flavour()
 {
-    if (vMRV_simd && MRVInstructionSets::allows(MRVBackendKind::AVX512F) && MRVBiquadLanes::backendFuses())
-        return processAvx512;
-    return nullptr;
+    using MRVInstructionSets::allows;
+    if (!vMRV_simd)
+        return nullptr;
+    if (MRVBiquadLanes::backendFuses())
+        return allows(MRVBackendKind::AVX512F) ? processAvx512 : allows(MRVBackendKind::AVXFMA) ? processFma : nullptr;
+    return allows(MRVBackendKind::AVX) ? processAvx : processSse2;
 }

@@ -41,6 +41,9 @@ const RealFft256Isa* realFft256Widest();
 // Prepares every flavour the processor runs, whatever the ceiling.
 void realFft256PrepareAll();
 
+void realFft256PrepareAvx2();
+void realFft256ForwardAvx2(const double* x, double* bins);
+void realFft256InverseAvx2(const double* bins, double* x);
 void realFft256PrepareAvx512();
 void realFft256ForwardAvx512(const double* x, double* bins);
 void realFft256InverseAvx512(const double* bins, double* x);

@@ -13,6 +13,7 @@ namespace
 constexpr unsigned kOwnRealLog2n = 8;
 
 constexpr RealFft256Isa kRealFft256Isas[] = {
+    {"AVX2", MRVBackendKind::AVX2FMA, realFft256PrepareAvx2, realFft256ForwardAvx2, realFft256InverseAvx2},
     {"AVX512", MRVBackendKind::AVX512F, realFft256PrepareAvx512, realFft256ForwardAvx512, realFft256InverseAvx512},
 };
 } // namespace

@@ -50,11 +50,6 @@ void BM_DirectHead(benchmark::State& state)
     const mrvtest::BackendCeilingScope ceiling{MRVBackendKind(state.range(1))};
     if (!runsBackend(state, ceiling, 1))
         return;
-    if (stereo && !MRVStereoHead::isAvailable())
-    {
-        state.SkipWithError("the stereo head does not run on this back-end");
-        return;
-    }
     const std::vector<double> h = noise(kTaps, 1);
     const std::vector<double> a[2] = {noise(kOutputs + kTaps, 2), noise(kOutputs + kTaps, 3)};
     std::vector<double> c[2] = {std::vector<double>(kOutputs), std::vector<double>(kOutputs)};

@@ -10,7 +10,7 @@ namespace
 // Kernel vectors reach up to 16 taps before the first and 23 past the last.
 constexpr unsigned kLead = 16;
 
-// The windows' starts, 0 … copyLength − 1.
+// Windows start at padded taps 0 … windowCountFor(length) − 1.
 unsigned windowCountFor(unsigned length) { return (length + 2 * kLead + 7) / 8 * 8; }
 } // namespace
 
@@ -18,8 +18,6 @@ MRVStereoHead::MRVStereoHead(unsigned maxLength)
     : mMaxLength(maxLength), mKernel(maxLength, true), mWindows(8 * windowCountFor(maxLength), true)
 {
 }
-
-bool MRVStereoHead::isAvailable() { return MRVInstructionSets::allows(MRVBackendKind::AVXFMA); }
 
 void MRVStereoHead::prepare(const double* h, unsigned length)
 {
@@ -38,14 +36,19 @@ void MRVStereoHead::prepare(const double* h, unsigned length)
 unsigned MRVStereoHead::process(const double* a0, const double* a1, const double* h, unsigned length, double* c0,
                                 double* c1, unsigned n)
 {
-    if (length == 0 || length % 8 != 0 || length > mMaxLength || !isAvailable())
+    if (length == 0 || length % 8 != 0 || length > mMaxLength)
         return 0;
     // Compared as bytes: this runs every call, and memcmp is the vector compare.
     if (length != mLength || std::memcmp(h, mKernel.data(), length * sizeof(double)) != 0)
         prepare(h, length);
-    const unsigned count = n / 16 * 16;
+    using MRVInstructionSets::allows;
+    const auto loop = allows(MRVBackendKind::AVX512F) ? mrvStereoHeadAvx512
+                      : allows(MRVBackendKind::AVXFMA) ? mrvStereoHeadFma
+                      : allows(MRVBackendKind::AVX)    ? mrvStereoHeadAvx
+                                                       : mrvStereoHeadSse2;
+    const unsigned block = loop == mrvStereoHeadSse2 ? 8 : 16;
+    const unsigned count = n / block * block;
     if (count > 0)
-        (MRVInstructionSets::allows(MRVBackendKind::AVX512F) ? mrvStereoHeadAvx512 : mrvStereoHeadFma)(
-            a0, a1, mWindows.data(), length, c0, c1, count);
+        loop(a0, a1, mWindows.data(), length, c0, c1, count);
     return count;
 }

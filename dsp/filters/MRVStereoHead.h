@@ -7,12 +7,13 @@
 // vector in the tap-by-tap scheme, bound that scheme at half the
 // multiply-add rate) and each step's window is a fixed stride from the last;
 // both channels share each kernel load.
-// Runs where the instruction-set ceiling allows FMA, in blocks of 16 outputs.
-// With AVX-512F even and odd taps sum apart, so eight chains of multiply-adds
-// run at once; with AVX four registers per channel give eight chains with one
-// sum per output, the bits of vDSP_convD_fused's tap-by-tap chain. Both
-// differ from vDSP_convD's in the last bits. Audio thread once prepared;
-// allocates nothing after construction; owns its windows.
+// Blocks of 16 outputs (8 in SSE2). With AVX-512F even and odd taps sum
+// apart, so eight chains of multiply-adds run at once, differing from
+// vDSP_convD_fused's chain in the last bits; elsewhere four registers per
+// channel give eight chains with one sum per output, each the bits of
+// vDSP_convD_fused's chain on that back-end (fused with FMA, else rounding
+// product and sum as vDSP_convD). Audio thread once prepared; allocates
+// nothing after construction; owns its windows.
 
 #include "MRVArray.h"
 
@@ -22,13 +23,11 @@ public:
     // For kernels of up to maxLength taps.
     explicit MRVStereoHead(unsigned maxLength);
 
-    // Whether it runs now (asked per call).
-    static bool isAvailable();
-
     // c_ch[k] = Σ over p < length of a_ch[k + p]·h[length − 1 − p] for k < the
-    // returned count, the largest multiple of 16 up to n (0 for a length that
-    // is not a multiple of 8 or above maxLength, or where it does not run);
-    // the caller computes the rest. a_ch holds count + length − 1 values.
+    // returned count, the largest multiple of the block (16, or 8 on the
+    // SSE4.1 back-end) up to n (0 for a length that is not a multiple of 8 or
+    // above maxLength); the caller computes the rest. a_ch holds count +
+    // length − 1 values.
     // Re-copies the kernel when it differs from the last one seen.
     unsigned process(const double* a0, const double* a1, const double* h, unsigned length, double* c0, double* c1,
                      unsigned n);
@@ -43,9 +42,14 @@ private:
 };
 
 // The loops, each compiled for its own instruction sets: outputs [0, n) in
-// blocks of 16, n a multiple of 16, length a multiple of 8; window u of the
-// zero-padded kernel at windows + 8 u (padded tap v is h[v − 16]).
+// blocks of 16 (8 for SSE2), n a multiple of the block, length a multiple of
+// 8; window u of the zero-padded kernel at windows + 8 u (padded tap v is
+// h[v − 16]).
 void mrvStereoHeadAvx512(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
                          double* c1, unsigned n);
 void mrvStereoHeadFma(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
                       double* c1, unsigned n);
+void mrvStereoHeadAvx(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
+                      double* c1, unsigned n);
+void mrvStereoHeadSse2(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
+                       double* c1, unsigned n);

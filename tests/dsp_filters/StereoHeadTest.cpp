@@ -1,43 +1,38 @@
-// The two-channel direct convolution on every back-end that runs it against a
-// plain sum, for kernel lengths and call sizes around its block of 16
-// outputs; its AVX loop against a chain of scalar fused multiply-adds bit for
-// bit; and its refusal of what it does not run (the caller then computes
-// those outputs itself).
+// The two-channel direct convolution on every back-end against a plain sum,
+// for kernel lengths and call sizes around its blocks of 16 and 8 outputs;
+// below AVX-512 against the per-channel path bit for bit; and its refusal of
+// what it does not run (the caller then computes those outputs itself).
 
-#include "BackendCeiling.h"
 #include "BackendFixtures.h"
+#include "FusedConvolution.h"
 #include "MRVStereoHead.h"
 #include "Noise.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 namespace
 {
+// Full-width mantissas: the plain noise's 24-bit samples multiply exactly in
+// double, so fused and unfused sums would agree and the bit test see nothing.
 std::vector<double> noise(size_t n, unsigned seed)
 {
+    mrvtest::Noise coarse(seed), fine(seed + 1000);
     std::vector<double> v(n);
-    mrvtest::Noise(seed).fill(v.data(), n);
+    for (double& x : v)
+        x = coarse.next<double>() + 0x1p-24 * fine.next<double>();
     return v;
 }
 } // namespace
 
 class StereoHeadOnBackend : public mrvtest::OnEveryBackend
 {
-protected:
-    void SetUp() override
-    {
-        OnEveryBackend::SetUp();
-        if (!IsSkipped() && !MRVStereoHead::isAvailable())
-            GTEST_SKIP() << "the head runs where FMA does";
-    }
 };
 
 TEST_P(StereoHeadOnBackend, EqualsThePlainSumForTheOutputsItReports)
 {
-    const unsigned block = 16;
+    const unsigned block = GetParam().kind == MRVBackendKind::SSE41 ? 8 : 16;
     MRVStereoHead head(256);
     for (unsigned length : {8u, 128u, 256u})
         for (unsigned n : {7u, 8u, 15u, 16u, 64u, 70u})
@@ -62,13 +57,11 @@ TEST_P(StereoHeadOnBackend, EqualsThePlainSumForTheOutputsItReports)
         }
 }
 
-MRV_INSTANTIATE_ON_EVERY_BACKEND(StereoHeadOnBackend);
-
-TEST(StereoHead, TheAvxLoopIsTheFusedChainBitForBit)
+// Below AVX-512 each output is the per-channel path's sum on the back-end.
+TEST_P(StereoHeadOnBackend, IsThePerChannelConvolutionBitForBit)
 {
-    const mrvtest::BackendCeilingScope ceiling(MRVBackendKind::AVX2FMA);
-    if (!ceiling.runsRequested())
-        GTEST_SKIP() << "this processor does not run AVX2 with FMA";
+    if (GetParam().kind == MRVBackendKind::AVX512F)
+        GTEST_SKIP() << "with AVX-512F even and odd taps sum apart";
     for (unsigned length : {8u, 128u})
     {
         constexpr unsigned kOutputs = 32;
@@ -79,20 +72,18 @@ TEST(StereoHead, TheAvxLoopIsTheFusedChainBitForBit)
         ASSERT_EQ(head.process(a[0].data(), a[1].data(), h.data(), length, c[0].data(), c[1].data(), kOutputs),
                   kOutputs);
         for (unsigned ch = 0; ch < 2; ++ch)
-            for (unsigned k = 0; k < kOutputs; ++k)
-            {
-                double chain = 0.0;
-                for (unsigned p = 0; p < length; ++p)
-                    chain = std::fma(a[ch][k + p], h[length - 1 - p], chain);
-                ASSERT_EQ(c[ch][k], chain) << length << " taps, channel " << ch << ", output " << k;
-            }
+        {
+            std::vector<double> perChannel(kOutputs);
+            vDSP_convD_fused(a[ch].data(), h.data() + length - 1, perChannel.data(), kOutputs, length);
+            EXPECT_EQ(c[ch], perChannel) << length << " taps, channel " << ch;
+        }
     }
 }
 
+MRV_INSTANTIATE_ON_EVERY_BACKEND(StereoHeadOnBackend);
+
 TEST(StereoHead, NewKernelIsCopiedAgain)
 {
-    if (!MRVStereoHead::isAvailable())
-        GTEST_SKIP() << "the head does not run here";
     MRVStereoHead head(128);
     const std::vector<double> a[2] = {noise(16 + 127, 1), noise(16 + 127, 2)};
     std::vector<double> h(128, 0.0), c[2] = {std::vector<double>(16), std::vector<double>(16)};

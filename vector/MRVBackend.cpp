@@ -22,6 +22,12 @@ MRVBackendKind choiceForThisProcessor(int level, bool fma)
     return MRVChooseBackendFor(level, fma, MRVCPUDetect::hasUsableAVX512F());
 }
 
+void install(MRVBackendKind kind)
+{
+    vMRV_simd.reset();
+    vMRV_simd.reset(MRVMakeBackend(kind));
+}
+
 // Runs before any other static initialiser of the binary. An exception must not
 // leave it: escaping static initialisation terminates the host process.
 struct BackendInstaller
@@ -40,22 +46,6 @@ struct BackendInstaller
 };
 __attribute__((init_priority(101))) BackendInstaller installer;
 } // namespace
-
-MRVBackendKind MRVChooseBackend(int level, bool fma)
-{
-    if (level >= 9) return fma ? MRVBackendKind::AVX512F : MRVBackendKind::AVX;
-    if (level == 8) return fma ? MRVBackendKind::AVX2FMA : MRVBackendKind::AVX;
-    if (level == 7) return fma ? MRVBackendKind::AVXFMA : MRVBackendKind::AVX;
-    if (level >= 5) return MRVBackendKind::SSE41;
-    return MRVBackendKind::None;
-}
-
-MRVBackendKind MRVChooseBackendFor(int level, bool fma, bool avx512Usable)
-{
-    if (level >= 9 && !avx512Usable)
-        level = 8;
-    return MRVChooseBackend(level, fma);
-}
 
 MRVSIMD* MRVMakeBackend(MRVBackendKind kind)
 {
@@ -78,7 +68,9 @@ void MRVInstallDefaultSIMD(std::unique_ptr<MRVSIMD>& p, int level, bool fma, boo
         p.reset();
         throw std::runtime_error(vMRV_noBackendMessage);
     }
-    p.reset(MRVMakeBackend(MRVChooseBackendFor(level, fma, avx512Usable)));
+    const MRVBackendKind processor = MRVChooseBackendFor(level, fma, avx512Usable);
+    const MRVBackendKind ceiling = MRVInstructionSets::ceiling();
+    p.reset(MRVMakeBackend(ceiling < processor ? ceiling : processor));
 }
 
 void makeDefaultSIMD(std::unique_ptr<MRVSIMD>& p)
@@ -93,12 +85,29 @@ bool vMRV_vSSETestInit(int level, bool fma)
     // Below level 5 there is no back-end to install: refuse rather than leave the pointer empty.
     if (level < 5 || MRVCPUDetect::instrset_detect() < level || (fma && !processorFMA()))
         return false;
-    vMRV_simd.reset();
-    vMRV_simd.reset(MRVMakeBackend(choiceForThisProcessor(level, fma)));
+    const MRVBackendKind kind = choiceForThisProcessor(level, fma);
+    MRVInstructionSets::setCeiling(kind);
+    install(kind);
     return true;
 }
 
-bool vMRV_wrapperReset() { return vMRV_vSSETestInit(MRVCPUDetect::instrset_detect(), processorFMA()); }
+bool vMRV_wrapperReset()
+{
+    if (MRVCPUDetect::instrset_detect() < 5)
+        return false;
+    MRVInstructionSets::resetCeiling();
+    install(MRVInstructionSets::active());
+    return true;
+}
+
+MRVBackendKind MRVSetBackendCeiling(MRVBackendKind ceiling)
+{
+    MRVInstructionSets::setCeiling(ceiling);
+    const MRVBackendKind kind = MRVInstructionSets::active();
+    if (kind != MRVBackendKind::None)
+        install(kind);
+    return kind;
+}
 
 void vMRV_vInit() {}
 

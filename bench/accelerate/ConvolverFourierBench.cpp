@@ -1,15 +1,18 @@
 // The partitioned convolver's transforms (256 doubles, the input half zero):
 // the forward and inverse as separate layout, transform and scaling passes,
 // as one pass each through the signal forms, in FFTW's own bins layout on the
-// caller's arrays (what the convolver runs), and raw FFTW on its own arrays,
-// which bounds what any layout handling can reach.
+// caller's arrays (what the convolver runs, per back-end: the last argument,
+// an MRVBackendKind, caps the instruction sets), and raw FFTW on its own
+// arrays, which bounds what any layout handling can reach.
 
 #include "Accelerate.h"
+#include "BenchCeilings.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -95,6 +98,12 @@ void BM_InverseSignalForm(benchmark::State& state)
 void BM_BinsForm(benchmark::State& state)
 {
     const bool forward = state.range(0) != 0;
+    const mrvtest::IsaCeilingScope ceiling{MRVBackendKind(state.range(1))};
+    if (!ceiling.runsRequested())
+    {
+        state.SkipWithError("this processor does not run the back-end");
+        return;
+    }
     FFTSetupD setup = vDSP_create_fftsetupD(kLog2n, kFFTRadix2);
     double* signal = fftw_alloc_real(kN);
     double* bins = fftw_alloc_real(kN + 2);
@@ -113,7 +122,8 @@ void BM_BinsForm(benchmark::State& state)
     fftw_free(bins);
     fftw_free(signal);
     vDSP_destroy_fftsetupD(setup);
-    state.SetLabel(forward ? "real to bins" : "bins to real");
+    state.SetLabel(std::string(forward ? "real to bins, " : "bins to real, ")
+                   + MRVInstructionSets::nameOf(MRVBackendKind(state.range(1))));
 }
 
 void BM_FftwAlone(benchmark::State& state)
@@ -144,5 +154,5 @@ BENCHMARK(BM_ForwardSeparatePasses);
 BENCHMARK(BM_ForwardSignalForm);
 BENCHMARK(BM_InverseSeparatePasses);
 BENCHMARK(BM_InverseSignalForm);
-BENCHMARK(BM_BinsForm)->Arg(1)->Arg(0);
+BENCHMARK(BM_BinsForm)->ArgsProduct({{1, 0}, mrvtest::benchCeilingArguments()});
 BENCHMARK(BM_FftwAlone)->Arg(1)->Arg(0);

@@ -4,8 +4,11 @@
 // MRVStereoHead; and the spectral multiply-add of a standard (15 terms) and
 // an HQ (31 terms) tail for both channels, alone and two blocks at once.
 // Counters: multiply-adds per second (a complex one counts four), to hold
-// against the back-end's measured peak in the vector benchmarks.
+// against the back-end's measured peak in the vector benchmarks. Every row
+// runs per back-end (the last argument, its MRVBackendKind), the
+// instruction-set ceiling forcing the choice.
 
+#include "BackendCeiling.h"
 #include "FusedConvolution.h"
 #include "MRVArray.h"
 #include "MRVSpectralSum.h"
@@ -14,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -27,15 +31,25 @@ std::vector<double> noise(size_t n, unsigned seed)
     return v;
 }
 
-// Arg: 0 per channel, 1 both channels at once.
+// The back-end of argument index; false (the row skipped) where it does not run.
+bool runsBackend(benchmark::State& state, const mrvtest::BackendCeilingScope& ceiling, int index)
+{
+    if (!ceiling.runsRequested())
+    {
+        state.SkipWithError("this processor does not run the back-end");
+        return false;
+    }
+    state.SetLabel(MRVInstructionSets::nameOf(MRVBackendKind(state.range(index))));
+    return true;
+}
+
+// Args: 0 per channel, 1 both channels at once; back-end.
 void BM_DirectHead(benchmark::State& state)
 {
     const bool stereo = state.range(0) != 0;
-    if (stereo && !MRVStereoHead::isAvailable())
-    {
-        state.SkipWithError("no AVX-512F here");
+    const mrvtest::BackendCeilingScope ceiling{MRVBackendKind(state.range(1))};
+    if (!runsBackend(state, ceiling, 1))
         return;
-    }
     const std::vector<double> h = noise(kTaps, 1);
     const std::vector<double> a[2] = {noise(kOutputs + kTaps, 2), noise(kOutputs + kTaps, 3)};
     std::vector<double> c[2] = {std::vector<double>(kOutputs), std::vector<double>(kOutputs)};
@@ -52,12 +66,16 @@ void BM_DirectHead(benchmark::State& state)
     }
     state.counters["multiply_adds"] =
         benchmark::Counter(double(state.iterations()) * 2 * kTaps * kOutputs, benchmark::Counter::kIsRate);
-    state.SetLabel(stereo ? "both channels at once" : "per channel");
+    state.SetLabel(std::string(stereo ? "both channels at once, " : "per channel, ")
+                   + MRVInstructionSets::nameOf(MRVBackendKind(state.range(1))));
 }
 
-// Arg: number of terms.
+// Args: number of terms; back-end.
 void BM_SpectralSum(benchmark::State& state)
 {
+    const mrvtest::BackendCeilingScope ceiling{MRVBackendKind(state.range(1))};
+    if (!runsBackend(state, ceiling, 1))
+        return;
     const unsigned numTerms = unsigned(state.range(0));
     std::vector<MRVArray<double>> kernels, x[2];
     std::vector<MRVSpectralSum::Term> terms;
@@ -79,15 +97,18 @@ void BM_SpectralSum(benchmark::State& state)
     state.counters["multiply_adds"] =
         benchmark::Counter(double(state.iterations()) * 2 * numTerms * kBins * 4, benchmark::Counter::kIsRate);
 }
-// Args: number of terms; 0 the general joint sum, 1 the lagged one. Two
+// Args: number of terms; 0 the general joint sum, 1 the lagged one; back-end. Two
 // blocks' sums at once, as one-block calls pair their early partitions:
 // block 1's term t reads block 0's input of term t + 1, so each input
 // spectrum serves both. Items: one block's sum.
 void BM_JointSpectralSum(benchmark::State& state)
 {
+    const mrvtest::BackendCeilingScope ceiling{MRVBackendKind(state.range(2))};
+    if (!runsBackend(state, ceiling, 2))
+        return;
     if (!MRVSpectralSum::hasJoint())
     {
-        state.SkipWithError("no AVX-512F here");
+        state.SkipWithError("no joint sum on this back-end");
         return;
     }
     const unsigned numTerms = unsigned(state.range(0));
@@ -123,17 +144,22 @@ void BM_JointSpectralSum(benchmark::State& state)
         benchmark::DoNotOptimize(accs[0][0].data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 2);
-    state.SetLabel(lagged ? "lagged" : "general");
+    state.SetLabel(std::string(lagged ? "lagged, " : "general, ")
+                   + MRVInstructionSets::nameOf(MRVBackendKind(state.range(2))));
     state.counters["multiply_adds"] =
         benchmark::Counter(double(state.iterations()) * 2 * 2 * numTerms * kBins * 4, benchmark::Counter::kIsRate);
 }
-// Arg: number of terms. Four whole blocks' tails at once, as a run of whole
-// blocks sums them: block j, term t reads input j + t. Items: one block's sum.
+// Args: number of terms; back-end. Four whole blocks' tails at once, as a run
+// of whole blocks sums them: block j, term t reads input j + t. Items: one
+// block's sum.
 void BM_WholeBlocksSpectralSum(benchmark::State& state)
 {
+    const mrvtest::BackendCeilingScope ceiling{MRVBackendKind(state.range(1))};
+    if (!runsBackend(state, ceiling, 1))
+        return;
     if (!MRVSpectralSum::hasJoint())
     {
-        state.SkipWithError("no AVX-512F here");
+        state.SkipWithError("no joint sum on this back-end");
         return;
     }
     constexpr unsigned kBlocks = MRVSpectralSum::kMaxJointBlocks;
@@ -169,7 +195,7 @@ void BM_WholeBlocksSpectralSum(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_DirectHead)->Arg(0)->Arg(1);
-BENCHMARK(BM_SpectralSum)->Arg(15)->Arg(31);
-BENCHMARK(BM_JointSpectralSum)->Args({13, 0})->Args({13, 1})->Args({29, 0})->Args({29, 1});
-BENCHMARK(BM_WholeBlocksSpectralSum)->Arg(15)->Arg(31);
+BENCHMARK(BM_DirectHead)->ArgsProduct({{0, 1}, mrvtest::benchCeilingArguments()});
+BENCHMARK(BM_SpectralSum)->ArgsProduct({{15, 31}, mrvtest::benchCeilingArguments()});
+BENCHMARK(BM_JointSpectralSum)->ArgsProduct({{13, 29}, {0, 1}, mrvtest::benchCeilingArguments()});
+BENCHMARK(BM_WholeBlocksSpectralSum)->ArgsProduct({{15, 31}, mrvtest::benchCeilingArguments()});

@@ -1,6 +1,8 @@
 // The one-pass cut cascade alone: both cuts at 48 dB/oct (four sections per
-// bank) on a stereo block, per call size, against its recurrence bound. Its
-// share of the product chain at small blocks makes it worth watching apart.
+// bank) on a stereo block, per call size and back-end (the cuts in turn where
+// no one-pass flavour runs), against its recurrence bound. Its share of the
+// product chain at small blocks makes it worth watching apart.
+#include "BackendCeiling.h"
 #include "MRVCutCascade.h"
 #include "MRVVSButterworth.h"
 #include "Noise.h"
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -17,12 +20,13 @@ constexpr unsigned kMaxBlock = 512;
 
 MRVAudioContext context() { return {kMaxBlock, kRate, std::make_shared<MRVResetter>(), 2}; }
 
-// Arg: samples per call.
+// Args: samples per call; back-end.
 void BM_CutCascade(benchmark::State& state)
 {
-    if (!MRVCutCascade::isAvailable())
+    const mrvtest::BackendCeilingScope ceiling{MRVBackendKind(state.range(1))};
+    if (!ceiling.runsRequested())
     {
-        state.SkipWithError("no AVX-512F here");
+        state.SkipWithError("this processor does not run the back-end");
         return;
     }
     const unsigned n = unsigned(state.range(0));
@@ -44,8 +48,9 @@ void BM_CutCascade(benchmark::State& state)
         benchmark::DoNotOptimize(signal[0].data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * n);
-    state.SetLabel("items = stereo frames");
+    state.SetLabel(std::string(MRVInstructionSets::nameOf(MRVBackendKind(state.range(1))))
+                   + (MRVCutCascade::flavour() != nullptr ? ", one pass" : ", in turn") + "; items = stereo frames");
 }
 } // namespace
 
-BENCHMARK(BM_CutCascade)->Arg(64)->Arg(512);
+BENCHMARK(BM_CutCascade)->ArgsProduct({{64, 512}, mrvtest::benchCeilingArguments()});

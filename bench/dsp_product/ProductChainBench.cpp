@@ -2,6 +2,9 @@
 // settings (the identity fast path), with the tone curve active and both cuts
 // on (a representative, non-trivial setting), and busy: every section on,
 // steep cuts, linear phase and the chain working in mid/side ("Mid Only").
+// Every row runs once per back-end (AVX-512 where the processor has it, AVX2
+// with FMA, AVX, SSE4.1), the instruction-set ceiling forcing the choice.
+#include "BackendCeiling.h"
 #include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "ParameterIndex.h"
@@ -37,12 +40,19 @@ const char* settingName(int64_t setting)
     return setting == 0 ? "defaults" : setting == 1 ? "toned" : "busy";
 }
 
-// Setting: 0 defaults, 1 toned, 2 busy.
+// Setting: 0 defaults, 1 toned, 2 busy; isa: a back-end's MRVBackendKind.
 void chainCost(benchmark::State& state)
 {
     const bool hq = state.range(0) != 0;
     const int64_t setting = state.range(1);
     const unsigned block = unsigned(state.range(2));
+    const auto isa = MRVBackendKind(state.range(3));
+    const mrvtest::BackendCeilingScope ceiling(isa);
+    if (!ceiling.runsRequested())
+    {
+        state.SkipWithError("this processor does not run the back-end");
+        return;
+    }
     MRV0417DSP chain(mrvtest::hostConfig(block, 48000), hq ? 1 : 0);
     chain.reset();
     if (setting != 0)
@@ -66,10 +76,11 @@ void chainCost(benchmark::State& state)
         benchmark::DoNotOptimize(outL.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * block);
-    state.SetLabel(std::string(hq ? "HQ" : "standard") + ", " + settingName(setting) + "; items = stereo frames");
+    state.SetLabel(std::string(hq ? "HQ" : "standard") + ", " + settingName(setting) + ", "
+                   + MRVInstructionSets::nameOf(isa) + "; items = stereo frames");
 }
 } // namespace
 
 BENCHMARK(chainCost)
-    ->ArgNames({"hq", "setting", "block"})
-    ->ArgsProduct({{0, 1}, {0, 1, 2}, {64, 512}});
+    ->ArgNames({"hq", "setting", "block", "isa"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {64, 512}, mrvtest::benchCeilingArguments()});

@@ -2,6 +2,13 @@
 // JUCE's plug-in hosting as a DAW would: the format wrapper, the processor,
 // the DSP host and the chain together. VST3 runs the full grid of rates,
 // block sizes, "HQ Mode" and settings; LV2 runs a cross-check row.
+//
+// Every row runs once per back-end (AVX-512 where the processor has it, AVX2
+// with FMA, AVX, SSE4.1): the plug-in takes its instruction-set ceiling from
+// the environment when it loads (MRVInstructionSets.h), so the program runs
+// itself once per back-end with MRV_ISA_CEILING set, one after the other. With
+// MRV_ISA_CEILING already set it runs that back-end's rows alone.
+#include "BenchCeilings.h"
 #include "BusySetting.h"
 #include "PluginHost.h"
 
@@ -14,12 +21,16 @@
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 // JUCE's Linux message loop, one step: runs what is pending and returns false
 // when nothing was. Not in JUCE's headers; JUCE's own run loops call it.
@@ -201,30 +212,89 @@ void pluginCost(benchmark::State& state, mrvhost::Format format)
     state.counters["x realtime"] = frames / rate / seconds;
     state.counters["latency"] = plugin.getLatencySamples();
     state.SetLabel(std::string(mrvhost::formatName(format)) + (hq ? ", HQ" : ", standard")
-                   + (busy ? ", busy" : ", default preset"));
+                   + (busy ? ", busy" : ", default preset") + ", " + MRVInstructionSets::nameOf(
+                       MRVInstructionSets::active()));
+}
+
+// The rows of the back-end this process runs; the names carry it.
+void registerRows(const std::string& isa)
+{
+    benchmark::RegisterBenchmark(("pluginCost/vst3/" + isa).c_str(), pluginCost, mrvhost::Format::vst3)
+        ->ArgNames({"rate", "block", "hq", "busy"})
+        ->ArgsProduct({{44100, 48000, 96000, 192000}, {64, 512}, {0, 1}, {0, 1}})
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("pluginCost/lv2/" + isa).c_str(), pluginCost, mrvhost::Format::lv2)
+        ->ArgNames({"rate", "block", "hq", "busy"})
+        ->ArgsProduct({{48000}, {64, 512}, {0, 1}, {0, 1}})
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// A file argument gets the back-end's name before its extension, so the
+// children do not write over each other's output.
+std::string perBackend(const std::string& argument, const char* isa)
+{
+    const std::string option = "--benchmark_out=";
+    if (argument.rfind(option, 0) != 0)
+        return argument;
+    const std::string path = argument.substr(option.size());
+    const std::size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::size_t at = hasExtension ? dot : path.size();
+    return option + path.substr(0, at) + "-" + isa + path.substr(at);
+}
+
+// Runs this program once per back-end the processor runs, with the ceiling in
+// its environment; 1 when a run failed.
+int runEveryBackend(int argc, char** argv)
+{
+    int status = 0;
+    for (MRVBackendKind kind : mrvtest::kBenchCeilings)
+    {
+        if (kind > MRVInstructionSets::processorKind())
+            continue;
+        const char* isa = MRVInstructionSets::nameOf(kind);
+        std::vector<std::string> arguments(argv, argv + argc);
+        for (std::string& argument : arguments)
+            argument = perBackend(argument, isa);
+        std::vector<char*> pointers;
+        for (std::string& argument : arguments)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            ::setenv(MRVInstructionSets::kCeilingVariable, isa, 1);
+            ::execv("/proc/self/exe", pointers.data());
+            std::perror("plugin_bench: exec");
+            ::_exit(127);
+        }
+        int childStatus = 0;
+        if (child < 0 || ::waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus)
+            || WEXITSTATUS(childStatus) != 0)
+        {
+            std::fprintf(stderr, "plugin_bench: the %s run failed\n", isa);
+            status = 1;
+        }
+    }
+    return status;
 }
 } // namespace
-
-BENCHMARK_CAPTURE(pluginCost, vst3, mrvhost::Format::vst3)
-    ->ArgNames({"rate", "block", "hq", "busy"})
-    ->ArgsProduct({{44100, 48000, 96000, 192000}, {64, 512}, {0, 1}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_CAPTURE(pluginCost, lv2, mrvhost::Format::lv2)
-    ->ArgNames({"rate", "block", "hq", "busy"})
-    ->ArgsProduct({{48000}, {64, 512}, {0, 1}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
 
 // JUCE's hosting needs its runtime for the whole run, and the plug-ins must be
 // gone before it shuts down.
 int main(int argc, char** argv)
 {
+    const char* isa = std::getenv(MRVInstructionSets::kCeilingVariable);
+    if (isa == nullptr)
+        return runEveryBackend(argc, argv);
     // Our own home, so plug-ins a user installed never stand in for the built ones.
     ::setenv("HOME", MRV_BENCH_HOME, 1);
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    registerRows(MRVInstructionSets::nameOf(MRVInstructionSets::active()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     currentSession.reset();

@@ -55,7 +55,7 @@ void MRVDirectConvolver::convolve(double* const* out, unsigned numOutChannels, u
 {
     // Correlation with the kernel read backwards is the convolution; output m
     // uses the L history samples ending at the new sample m. Fused where the
-    // processor allows: the head is the hot loop of small blocks.
+    // instruction-set ceiling allows FMA: the head is the hot loop of small blocks.
     const unsigned length = mKernel.mLength;
     const double* lastTap = mKernel.mCoefficients.data() + (length - 1);
     const unsigned numOut = std::min(numOutChannels, mHistory.getNumChannels());

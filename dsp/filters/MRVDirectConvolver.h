@@ -42,5 +42,5 @@ private:
 
     unsigned mMaxSamplesPerCall;
     unsigned mStart = 0;
-    MRVStereoHead mStereo; // two channels at once where the processor allows
+    MRVStereoHead mStereo; // two channels at once
 };

@@ -197,7 +197,8 @@ void MRVPartitionedConvolver::sumEarlyTail()
         accumulate(mTailSet, P - 3, P - 3, 2);
         return;
     }
-    if (mPairedTerms.second > mPairedTerms.first)
+    // Asked again per block: a test or benchmark may lower the instruction-set ceiling after setKernel().
+    if (mPairedTerms.second > mPairedTerms.first && MRVSpectralSum::hasJoint())
     {
         sumEarlyTails();
         mAheadReady = true;

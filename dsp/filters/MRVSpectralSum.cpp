@@ -1,41 +1,50 @@
 // The dispatch and the plain flavour.
 #include "MRVSpectralSum.h"
 
-#include "MRVCPUDetect.h"
+#include "MRVInstructionSets.h"
 
 namespace MRVSpectralSum
 {
 namespace
 {
-Flavour best()
+// The widest flavour the instruction-set ceiling allows, asked per call.
+Flavour widest()
 {
-    if (MRVCPUDetect::hasUsableAVX512F())
+    if (MRVInstructionSets::allows(MRVBackendKind::AVX512F))
         return accumulateAvx512;
-    if (MRVCPUDetect::instrset_detect() >= 7 && MRVCPUDetect::hasFMA3())
+    if (MRVInstructionSets::allows(MRVBackendKind::AVXFMA))
         return accumulateFma;
+    if (MRVInstructionSets::allows(MRVBackendKind::AVX))
+        return accumulateAvx;
+    if (MRVInstructionSets::allows(MRVBackendKind::SSE41))
+        return accumulateSse;
     return accumulatePlain;
 }
-
-const Flavour active = best();
 } // namespace
 
 void accumulate(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins)
 {
-    active(acc, numChannels, terms, numTerms, numBins);
+    widest()(acc, numChannels, terms, numTerms, numBins);
 }
 
-bool hasJoint() { return active == accumulateAvx512; }
+bool hasJoint() { return MRVInstructionSets::allows(MRVBackendKind::AVXFMA); }
 
 void accumulateJoint(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
                      unsigned numTerms, unsigned numBins)
 {
-    accumulateJointAvx512(acc, numBlocks, numChannels, terms, numTerms, numBins);
+    if (MRVInstructionSets::allows(MRVBackendKind::AVX512F))
+        accumulateJointAvx512(acc, numBlocks, numChannels, terms, numTerms, numBins);
+    else
+        accumulateJointFma(acc, numBlocks, numChannels, terms, numTerms, numBins);
 }
 
 void accumulateLagged(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
                       unsigned numBins)
 {
-    accumulateLaggedAvx512(acc, numChannels, terms, numTerms, numBins);
+    if (MRVInstructionSets::allows(MRVBackendKind::AVX512F))
+        accumulateLaggedAvx512(acc, numChannels, terms, numTerms, numBins);
+    else
+        accumulateLaggedFma(acc, numChannels, terms, numTerms, numBins);
 }
 
 void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,

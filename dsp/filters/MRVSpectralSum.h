@@ -5,9 +5,10 @@
 // accumulators stays in registers while every term is added, and each
 // kernel stretch is read once for both channels, so the sum streams its
 // inputs once and writes the accumulators once. Runs the widest flavour the
-// processor supports (AVX-512F, AVX with FMA, else plain code); the results
-// differ between them only in rounding. Any thread; allocates nothing; the
-// caller owns every array.
+// instruction-set ceiling allows (AVX-512F, AVX with FMA, AVX, SSE4.1),
+// asked per call. The fused flavours give the same bits, and the unfused
+// ones those of the plain code, the scalar model; the two groups differ in
+// rounding. Any thread; allocates nothing; the caller owns every array.
 
 namespace MRVSpectralSum
 {
@@ -30,7 +31,8 @@ struct JointTerm
     const double* x[kMaxJointBlocks][2]; // block j's channels (x[j][1] unused for one channel)
 };
 
-// Whether accumulateJoint runs on this processor (the AVX-512F flavour).
+// Whether accumulateJoint and accumulateLagged may run now (a fused flavour:
+// the instruction-set ceiling allows FMA). Asked per call by their callers.
 bool hasJoint();
 
 // acc[j][c] += Σ terms[t].x[j][c] · terms[t].h for blocks j < numBlocks
@@ -53,6 +55,8 @@ void accumulateLagged(double* const (*acc)[2], unsigned numChannels, const Term*
 using Flavour = void (*)(double* const*, unsigned, const Term*, unsigned, unsigned);
 void accumulatePlain(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
                      unsigned numBins);
+void accumulateSse(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins);
+void accumulateAvx(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins);
 void accumulateFma(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms, unsigned numBins);
 void accumulateAvx512(double* const* acc, unsigned numChannels, const Term* terms, unsigned numTerms,
                       unsigned numBins);
@@ -60,4 +64,8 @@ void accumulateJointAvx512(double* const (*acc)[2], unsigned numBlocks, unsigned
                            unsigned numTerms, unsigned numBins);
 void accumulateLaggedAvx512(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
                             unsigned numBins);
+void accumulateJointFma(double* const (*acc)[2], unsigned numBlocks, unsigned numChannels, const JointTerm* terms,
+                        unsigned numTerms, unsigned numBins);
+void accumulateLaggedFma(double* const (*acc)[2], unsigned numChannels, const Term* terms, unsigned numTerms,
+                         unsigned numBins);
 } // namespace MRVSpectralSum

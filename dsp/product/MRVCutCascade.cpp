@@ -1,9 +1,15 @@
-// The availability probe, in the baseline instruction set.
+// The choice of flavour, in the baseline instruction set.
 #include "MRVCutCascade.h"
 
-#include "MRVCPUDetect.h"
+#include "MRVBackend.h"
+#include "MRVInstructionSets.h"
 
-bool MRVCutCascade::isAvailable()
+MRVCutCascade::Flavour MRVCutCascade::flavour()
 {
-    return MRVCPUDetect::hasUsableAVX512F() && MRVBiquadLanes::backendFuses();
+    using MRVInstructionSets::allows;
+    if (!vMRV_simd)
+        return nullptr;
+    if (MRVBiquadLanes::backendFuses())
+        return allows(MRVBackendKind::AVX512F) ? processAvx512 : allows(MRVBackendKind::AVXFMA) ? processFma : nullptr;
+    return allows(MRVBackendKind::AVX) ? processAvx : processSse2;
 }

@@ -1,7 +1,8 @@
 // The one-pass cascade, compiled with -mavx512f and without contraction, and
-// called only where MRVCutCascade::isAvailable(). Lanes 0-3 carry the first
-// cut, lanes 4-7 the second eight samples behind it; the float rounding
-// between the cuts is the one their separate passes make.
+// called only where the instruction-set ceiling allows AVX-512 and the
+// back-end fuses. Lanes 0-3 carry the first cut, lanes 4-7 the second eight
+// samples behind it; the float rounding between the cuts is the one their
+// separate passes make.
 #include "MRVCutCascade.h"
 
 #include <immintrin.h>
@@ -370,7 +371,8 @@ void runSections(unsigned sections, const MRVCutCascadeStage& first, const MRVCu
 }
 } // namespace
 
-void process(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* channels, unsigned n)
+void processAvx512(const MRVCutCascadeStage& first, const MRVCutCascadeStage& second, float* const* channels,
+                   unsigned n)
 {
     if (n == 0)
         return;

@@ -137,8 +137,11 @@ void MRVVSButterworth::processCascade(MRVVSButterworth& next, float* const* chan
     mOrderMix.advance(n);
     next.mOrderMix.advance(n);
     MRVCutCascadeStage stages[2];
-    bool oneVector = numChannels == 2 && banksRunActiveOnly(2) && next.banksRunActiveOnly(2)
-                     && !mOrderMix.isRamping() && !next.mOrderMix.isRamping() && MRVCutCascade::isAvailable();
+    const MRVCutCascade::Flavour onePass = numChannels == 2 && banksRunActiveOnly(2) && next.banksRunActiveOnly(2)
+                                                   && !mOrderMix.isRamping() && !next.mOrderMix.isRamping()
+                                               ? MRVCutCascade::flavour()
+                                               : nullptr;
+    bool oneVector = onePass != nullptr;
     if (oneVector)
     {
         fillLanes(stages[0].lanes, {nullptr, nullptr, nullptr, nullptr});
@@ -156,7 +159,7 @@ void MRVVSButterworth::processCascade(MRVVSButterworth& next, float* const* chan
 
     stages[0].weightA = mOrderMix.mCurrent;
     stages[1].weightA = next.mOrderMix.mCurrent;
-    MRVCutCascade::process(stages[0], stages[1], channels, n);
+    onePass(stages[0], stages[1], channels, n);
     endLanes();
     next.endLanes();
 }

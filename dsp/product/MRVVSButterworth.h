@@ -39,7 +39,7 @@ public:
     // Filters every channel of a block in place through this cut and then
     // next, bit for bit as processChannels() on each in turn. Two channels
     // whose banks are not fading and whose order mixes hold still go through
-    // both cuts in one pass where MRVCutCascade is available.
+    // both cuts in one pass (MRVCutCascade).
     void processCascade(MRVVSButterworth& next, float* const* channels, unsigned numChannels, unsigned numSamples);
 
     unsigned mType;

@@ -1,7 +1,7 @@
-// The AVX-512 256-point real transforms behind the bins forms, against a DFT
-// summed in long double: every bin and sample to within a few roundings of
-// double, for signals that stress each end of the spectrum, and FFTW's
-// conventions at bins 0 and 128.
+// Every flavour of the 256-point real transforms behind the bins forms that
+// the processor runs, against a DFT summed in long double: every bin and
+// sample to within a few roundings of double, for signals that stress each
+// end of the spectrum, and FFTW's conventions at bins 0 and 128.
 #include "RealFft256.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+namespace mrv::accelerate
+{
+// Names a flavour in gtest's messages (found by argument-dependent lookup).
+void PrintTo(const RealFft256Isa& isa, std::ostream* os) { *os << isa.name; }
+} // namespace mrv::accelerate
+
 namespace
 {
-using mrv::accelerate::realFft256Available;
-using mrv::accelerate::realFft256Forward;
-using mrv::accelerate::realFft256Inverse;
+using mrv::accelerate::RealFft256Isa;
 
 constexpr unsigned kN = 256;
 constexpr long double kTwoPi = 6.283185307179586476925286766559L;
@@ -58,17 +62,27 @@ std::vector<Signal> signals()
 // A correct transform errs by a few roundings of the largest term; a wrong
 // twiddle or a stage in lower precision errs by far more.
 constexpr double kRelativeTolerance = 2e-15;
+
+class RealFft256 : public testing::TestWithParam<RealFft256Isa>
+{
+protected:
+    void SetUp() override
+    {
+        if (!MRVInstructionSets::allows(GetParam().kind))
+            GTEST_SKIP() << "this processor does not run " << GetParam().name;
+        GetParam().prepare();
+    }
+};
 } // namespace
 
-TEST(RealFft256, BinsAndSamplesMatchALongDoubleDft)
+TEST_P(RealFft256, BinsAndSamplesMatchALongDoubleDft)
 {
-    if (!realFft256Available())
-        GTEST_SKIP() << "no AVX-512 on this processor";
+    const RealFft256Isa& isa = GetParam();
     for (const Signal& s : signals())
     {
         SCOPED_TRACE(s.name);
         std::vector<double> bins(kN + 2, 9.0), back(kN);
-        realFft256Forward(s.x.data(), bins.data());
+        isa.forward(s.x.data(), bins.data());
         const auto exact = exactSpectrum(s.x);
         double scale = 0.0;
         for (double v : s.x)
@@ -81,21 +95,23 @@ TEST(RealFft256, BinsAndSamplesMatchALongDoubleDft)
         EXPECT_EQ(bins[1], 0.0);
         EXPECT_EQ(bins[kN + 1], 0.0);
 
-        realFft256Inverse(bins.data(), back.data());
+        isa.inverse(bins.data(), back.data());
         for (unsigned n = 0; n < kN; ++n)
             EXPECT_NEAR(back[n], kN * s.x[n], kN * kRelativeTolerance * scale) << "sample " << n;
     }
 }
 
-TEST(RealFft256, TheInverseTakesTheEndBinsAsReal)
+TEST_P(RealFft256, TheInverseTakesTheEndBinsAsReal)
 {
-    if (!realFft256Available())
-        GTEST_SKIP() << "no AVX-512 on this processor";
+    const RealFft256Isa& isa = GetParam();
     std::vector<double> bins(kN + 2), back(kN), backFromDirty(kN);
-    realFft256Forward(signals()[0].x.data(), bins.data());
-    realFft256Inverse(bins.data(), back.data());
+    isa.forward(signals()[0].x.data(), bins.data());
+    isa.inverse(bins.data(), back.data());
     bins[1] = 123.0;
     bins[kN + 1] = -45.0;
-    realFft256Inverse(bins.data(), backFromDirty.data());
+    isa.inverse(bins.data(), backFromDirty.data());
     EXPECT_EQ(std::memcmp(back.data(), backFromDirty.data(), kN * sizeof(double)), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryIsa, RealFft256, testing::ValuesIn(mrv::accelerate::realFft256Isas()),
+                         [](const testing::TestParamInfo<RealFft256Isa>& info) { return std::string(info.param.name); });

@@ -1,6 +1,9 @@
 // The zero-latency partitioned convolver against a plain time-domain
-// convolution, for many call patterns, channel counts and kernel lengths.
+// convolution, for many call patterns, channel counts and kernel lengths; the
+// paths whose sums, transforms and direct head differ per instruction set on
+// every back-end.
 
+#include "BackendFixtures.h"
 #include "MRVPartitionedConvolver.h"
 #include "Noise.h"
 #include "RealtimeSanitizer.h"
@@ -102,7 +105,11 @@ double absoluteSum(const std::vector<double>& h)
 constexpr double kThresholdDb = -144.49439791871106;
 } // namespace
 
-TEST(PartitionedConvolver, MatchesNaiveConvolution)
+class PartitionedConvolverOnBackend : public mrvtest::OnEveryBackend
+{
+};
+
+TEST_P(PartitionedConvolverOnBackend, MatchesNaiveConvolution)
 {
     struct Case
     {
@@ -192,7 +199,7 @@ TEST(PartitionedConvolver, NegligiblePartitionsAreSkipped)
     }
 }
 
-TEST(PartitionedConvolver, PairedEarlySumsLeaveOutTheKernelsNegligibleEnds)
+TEST_P(PartitionedConvolverOnBackend, PairedEarlySumsLeaveOutTheKernelsNegligibleEnds)
 {
     // Twelve partitions: 0 used, 1 and 2 negligible, 3 … 7 used, 8 … 11 negligible.
     std::vector<double> h(128 * 12, 0.0);
@@ -278,7 +285,7 @@ const std::vector<unsigned> kWholeBlockCalls = {512, 512, 37,  91,  256, 128, 64
                                                 384, 100, 28,  896, 128, 512, 256, 1,   127,  768, 512};
 } // namespace
 
-TEST(PartitionedConvolver, WholeBlocksMatchOneBlockCallsAndTheNaiveSum)
+TEST_P(PartitionedConvolverOnBackend, WholeBlocksMatchOneBlockCallsAndTheNaiveSum)
 {
     struct Case
     {
@@ -334,3 +341,5 @@ TEST(PartitionedConvolver, ProcessingDoesNotAllocate)
     run(conv, randomSignal(2, 1000, 4), callSizes(128, 1000), true);
     runWholeBlocks(conv, randomSignal(2, 9000, 5), kWholeBlockCalls, true, true);
 }
+
+MRV_INSTANTIATE_ON_EVERY_BACKEND(PartitionedConvolverOnBackend);

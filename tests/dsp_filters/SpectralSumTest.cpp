@@ -1,8 +1,11 @@
 // The spectral multiply-add of the partitioned convolver: every flavour the
 // processor runs against a complex sum in long double, for term counts from
-// none to a long kernel's and for spectra as short as one vector.
+// none to a long kernel's and for spectra as short as one vector; the
+// flavours of one rounding against each other bit for bit; and the joint and
+// lagged sums on every back-end that runs them against each block's own sum.
 
-#include "MRVCPUDetect.h"
+#include "BackendFixtures.h"
+#include "MRVInstructionSets.h"
 #include "MRVSpectralSum.h"
 #include "Noise.h"
 
@@ -26,8 +29,10 @@ std::vector<NamedFlavour> flavours()
 {
     return {
         {"plain", MRVSpectralSum::accumulatePlain, true},
-        {"FMA", MRVSpectralSum::accumulateFma, MRVCPUDetect::instrset_detect() >= 7 && MRVCPUDetect::hasFMA3()},
-        {"AVX-512", MRVSpectralSum::accumulateAvx512, MRVCPUDetect::hasUsableAVX512F()},
+        {"SSE", MRVSpectralSum::accumulateSse, MRVInstructionSets::allows(MRVBackendKind::SSE41)},
+        {"AVX", MRVSpectralSum::accumulateAvx, MRVInstructionSets::allows(MRVBackendKind::AVX)},
+        {"FMA", MRVSpectralSum::accumulateFma, MRVInstructionSets::allows(MRVBackendKind::AVXFMA)},
+        {"AVX-512", MRVSpectralSum::accumulateAvx512, MRVInstructionSets::allows(MRVBackendKind::AVX512F)},
         {"dispatched", MRVSpectralSum::accumulate, true},
     };
 }
@@ -106,10 +111,63 @@ TEST(SpectralSum, EveryFlavourIsTheComplexSumOfProducts)
             }
 }
 
-TEST(SpectralSum, TheJointSumIsEachBlocksOwnSumBitForBit)
+// The fused flavours round alike, and so do the unfused ones and the plain
+// code they follow.
+TEST(SpectralSum, FlavoursOfOneRoundingGiveTheSameBits)
 {
-    if (!MRVSpectralSum::hasJoint())
-        GTEST_SKIP() << "the joint sum runs on AVX-512F only";
+    using MRVInstructionSets::allows;
+    const struct
+    {
+        const char* name;
+        Flavour reference, other;
+        bool supported;
+    } pairs[] = {
+        {"FMA against AVX-512", MRVSpectralSum::accumulateAvx512, MRVSpectralSum::accumulateFma,
+         allows(MRVBackendKind::AVX512F)},
+        {"SSE against plain", MRVSpectralSum::accumulatePlain, MRVSpectralSum::accumulateSse,
+         allows(MRVBackendKind::SSE41)},
+        {"AVX against plain", MRVSpectralSum::accumulatePlain, MRVSpectralSum::accumulateAvx,
+         allows(MRVBackendKind::AVX)},
+    };
+    constexpr unsigned kBins = ConvolutionSpectra::kBins, kTerms = 15;
+    const ConvolutionSpectra spectra(kTerms, kTerms);
+    std::vector<MRVSpectralSum::Term> terms;
+    for (unsigned t = 0; t < kTerms; ++t)
+        terms.push_back({spectra.kernel(t), {spectra.input(t, 0), spectra.input(t, 1)}});
+    for (const auto& pair : pairs)
+    {
+        if (!pair.supported)
+            continue;
+        for (unsigned channels : {1u, 2u})
+            for (unsigned numBins : {4u, 8u, kBins})
+            {
+                std::vector<double> reference[2] = {noise(2 * kBins, 5), noise(2 * kBins, 6)};
+                std::vector<double> other[2] = {reference[0], reference[1]};
+                double* const referenceAcc[2] = {reference[0].data(), reference[1].data()};
+                double* const otherAcc[2] = {other[0].data(), other[1].data()};
+                pair.reference(referenceAcc, channels, terms.data(), kTerms, numBins);
+                pair.other(otherAcc, channels, terms.data(), kTerms, numBins);
+                for (unsigned c = 0; c < 2; ++c)
+                    ASSERT_EQ(reference[c], other[c])
+                        << pair.name << ", " << channels << " channels, " << numBins << " bins, channel " << c;
+            }
+    }
+}
+
+// The joint and lagged sums on each back-end, against accumulate() on it.
+class JointSpectralSum : public mrvtest::OnEveryBackend
+{
+protected:
+    void SetUp() override
+    {
+        OnEveryBackend::SetUp();
+        if (!IsSkipped() && !MRVSpectralSum::hasJoint())
+            GTEST_SKIP() << "the joint sums run where FMA does";
+    }
+};
+
+TEST_P(JointSpectralSum, TheJointSumIsEachBlocksOwnSumBitForBit)
+{
     constexpr unsigned kBins = ConvolutionSpectra::kBins, kTerms = 14;
     // Blocks share inputs as a convolution's do: block j, term t reads input j + t.
     const ConvolutionSpectra spectra(kTerms, kTerms + MRVSpectralSum::kMaxJointBlocks);
@@ -152,10 +210,8 @@ TEST(SpectralSum, TheJointSumIsEachBlocksOwnSumBitForBit)
             }
 }
 
-TEST(SpectralSum, TheLaggedSumIsBothBlocksOwnSumsBitForBit)
+TEST_P(JointSpectralSum, TheLaggedSumIsBothBlocksOwnSumsBitForBit)
 {
-    if (!MRVSpectralSum::hasJoint())
-        GTEST_SKIP() << "the lagged sum runs on AVX-512F only";
     constexpr unsigned kBins = ConvolutionSpectra::kBins, kTerms = 13;
     const ConvolutionSpectra spectra(kTerms, kTerms);
     const auto input = [&](unsigned t, unsigned c) { return spectra.input(t, c); };
@@ -187,3 +243,5 @@ TEST(SpectralSum, TheLaggedSumIsBothBlocksOwnSumsBitForBit)
                 ASSERT_EQ(together[k], alone[k]) << "block " << k / 2 << " channel " << k % 2;
         }
 }
+
+MRV_INSTANTIATE_ON_EVERY_BACKEND(JointSpectralSum);

@@ -1,7 +1,10 @@
-// The two-channel direct convolution against a plain sum, for kernel lengths
-// and call sizes around its block of 16 outputs, and its refusal of what it
-// does not run (the caller then computes those outputs itself).
+// The two-channel direct convolution on every back-end against a plain sum,
+// for kernel lengths and call sizes around its blocks of 16 and 8 outputs;
+// below AVX-512 against the per-channel path bit for bit; and its refusal of
+// what it does not run (the caller then computes those outputs itself).
 
+#include "BackendFixtures.h"
+#include "FusedConvolution.h"
 #include "MRVStereoHead.h"
 #include "Noise.h"
 
@@ -11,28 +14,35 @@
 
 namespace
 {
+// Full-width mantissas: the plain noise's 24-bit samples multiply exactly in
+// double, so fused and unfused sums would agree and the bit test see nothing.
 std::vector<double> noise(size_t n, unsigned seed)
 {
+    mrvtest::Noise coarse(seed), fine(seed + 1000);
     std::vector<double> v(n);
-    mrvtest::Noise(seed).fill(v.data(), n);
+    for (double& x : v)
+        x = coarse.next<double>() + 0x1p-24 * fine.next<double>();
     return v;
 }
 } // namespace
 
-TEST(StereoHead, EqualsThePlainSumForTheOutputsItReports)
+class StereoHeadOnBackend : public mrvtest::OnEveryBackend
 {
-    if (!MRVStereoHead::isAvailable())
-        GTEST_SKIP() << "no AVX-512F here";
+};
+
+TEST_P(StereoHeadOnBackend, EqualsThePlainSumForTheOutputsItReports)
+{
+    const unsigned block = GetParam().kind == MRVBackendKind::SSE41 ? 8 : 16;
     MRVStereoHead head(256);
     for (unsigned length : {8u, 128u, 256u})
-        for (unsigned n : {15u, 16u, 64u, 70u})
+        for (unsigned n : {7u, 8u, 15u, 16u, 64u, 70u})
         {
             SCOPED_TRACE(testing::Message() << length << " taps, " << n << " outputs");
             const std::vector<double> h = noise(length, length);
             const std::vector<double> a[2] = {noise(n + length - 1, 1), noise(n + length - 1, 2)};
             std::vector<double> c[2] = {std::vector<double>(n, 7.0), std::vector<double>(n, 7.0)};
             const unsigned done = head.process(a[0].data(), a[1].data(), h.data(), length, c[0].data(), c[1].data(), n);
-            EXPECT_EQ(done, n / 16 * 16);
+            EXPECT_EQ(done, n / block * block);
             for (unsigned ch = 0; ch < 2; ++ch)
                 for (unsigned k = 0; k < n; ++k)
                 {
@@ -47,10 +57,33 @@ TEST(StereoHead, EqualsThePlainSumForTheOutputsItReports)
         }
 }
 
+// Below AVX-512 each output is the per-channel path's sum on the back-end.
+TEST_P(StereoHeadOnBackend, IsThePerChannelConvolutionBitForBit)
+{
+    if (GetParam().kind == MRVBackendKind::AVX512F)
+        GTEST_SKIP() << "with AVX-512F even and odd taps sum apart";
+    for (unsigned length : {8u, 128u})
+    {
+        constexpr unsigned kOutputs = 32;
+        const std::vector<double> h = noise(length, 9);
+        const std::vector<double> a[2] = {noise(kOutputs + length - 1, 10), noise(kOutputs + length - 1, 11)};
+        std::vector<double> c[2] = {std::vector<double>(kOutputs), std::vector<double>(kOutputs)};
+        MRVStereoHead head(length);
+        ASSERT_EQ(head.process(a[0].data(), a[1].data(), h.data(), length, c[0].data(), c[1].data(), kOutputs),
+                  kOutputs);
+        for (unsigned ch = 0; ch < 2; ++ch)
+        {
+            std::vector<double> perChannel(kOutputs);
+            vDSP_convD_fused(a[ch].data(), h.data() + length - 1, perChannel.data(), kOutputs, length);
+            EXPECT_EQ(c[ch], perChannel) << length << " taps, channel " << ch;
+        }
+    }
+}
+
+MRV_INSTANTIATE_ON_EVERY_BACKEND(StereoHeadOnBackend);
+
 TEST(StereoHead, NewKernelIsCopiedAgain)
 {
-    if (!MRVStereoHead::isAvailable())
-        GTEST_SKIP() << "no AVX-512F here";
     MRVStereoHead head(128);
     const std::vector<double> a[2] = {noise(16 + 127, 1), noise(16 + 127, 2)};
     std::vector<double> h(128, 0.0), c[2] = {std::vector<double>(16), std::vector<double>(16)};

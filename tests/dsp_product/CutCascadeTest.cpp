@@ -1,8 +1,10 @@
-// Both cuts in one pass against the same cuts run one after the other:
-// every output sample bit for bit, across blocks of every length around the
-// pass's chunks of eight, with equal and unequal section counts, each bank
-// mix (bank A alone, bank B alone, blended) and a design change whose fades
-// and order ramp take the separate path for a while.
+// Both cuts in one pass against the same cuts run one after the other, on
+// every back-end (each runs its own flavour of the pass): every output
+// sample bit for bit, across blocks of every length around the passes'
+// chunks of four, eight and 64, with equal and unequal section counts, each
+// bank mix (bank A alone, bank B alone, blended) and a design change whose
+// fades and order ramp take the separate path for a while.
+#include "BackendFixtures.h"
 #include "MRVCutCascade.h"
 #include "MRVVSButterworth.h"
 #include "Noise.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -74,18 +78,39 @@ void render(CutPair& pair, bool onePass, std::vector<float> (&signal)[2], const 
     }
 }
 
-class CutCascade : public ::testing::TestWithParam<CascadeCase>
+// The flavour each back-end runs.
+MRVCutCascade::Flavour expectedFlavour(MRVBackendKind kind)
 {
+    switch (kind)
+    {
+    case MRVBackendKind::AVX512F: return MRVCutCascade::processAvx512;
+    case MRVBackendKind::AVX2FMA:
+    case MRVBackendKind::AVXFMA: return MRVCutCascade::processFma;
+    case MRVBackendKind::AVX: return MRVCutCascade::processAvx;
+    default: return MRVCutCascade::processSse2;
+    }
+}
+
+class CutCascade : public ::testing::TestWithParam<std::tuple<mrvtest::Backend, CascadeCase>>
+{
+protected:
+    void SetUp() override
+    {
+        const mrvtest::Backend& backend = std::get<0>(GetParam());
+        if (!mrvtest::runsHere(backend) || !vMRV_vSSETestInit(backend.level, backend.fma))
+            GTEST_SKIP() << "this processor does not run the " << backend.name << " back-end";
+    }
+    void TearDown() override { vMRV_wrapperReset(); }
 };
 } // namespace
 
 TEST_P(CutCascade, OnePassIsBitIdenticalToCutsInTurn)
 {
-    if (!MRVCutCascade::isAvailable())
-        GTEST_SKIP() << "no AVX-512 or no fused vector back-end: processCascade runs the cuts in turn";
-    const CascadeCase c = GetParam();
-    for (const std::vector<unsigned>& lengths :
-         {std::vector<unsigned>{512}, std::vector<unsigned>{64}, std::vector<unsigned>{1, 7, 8, 9, 15, 16, 17, 100, 512}})
+    ASSERT_EQ(MRVCutCascade::flavour(), expectedFlavour(std::get<0>(GetParam()).kind));
+    const CascadeCase c = std::get<1>(GetParam());
+    for (const std::vector<unsigned>& lengths : {std::vector<unsigned>{512}, std::vector<unsigned>{64},
+                                                 std::vector<unsigned>{1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 65, 100,
+                                                                       512}})
     {
         std::vector<float> reference[2] = {mrvtest::noise(48000, 3), mrvtest::noise(48000, 4)};
         for (float& v : reference[1])
@@ -107,12 +132,22 @@ TEST_P(CutCascade, OnePassIsBitIdenticalToCutsInTurn)
 
 INSTANTIATE_TEST_SUITE_P(
     Mixes, CutCascade,
-    ::testing::Values(CascadeCase{"steepest", 8.0, 8.0, 14000, 60}, CascadeCase{"bankA", 4.0, 4.0, 6000, 200},
-                      CascadeCase{"bankB", 5.0, 1.0, 3000, 500}, CascadeCase{"blend", 7.5, 2.25, 12000, 90},
-                      CascadeCase{"unequal", 2.0, 8.0, 5000, 40}, CascadeCase{"blendAndB", 4.5, 5.0, 8000, 300}),
-    [](const ::testing::TestParamInfo<CascadeCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::ValuesIn(mrvtest::kBackends),
+                       ::testing::Values(CascadeCase{"steepest", 8.0, 8.0, 14000, 60},
+                                         CascadeCase{"bankA", 4.0, 4.0, 6000, 200},
+                                         CascadeCase{"bankB", 5.0, 1.0, 3000, 500},
+                                         CascadeCase{"blend", 7.5, 2.25, 12000, 90},
+                                         CascadeCase{"unequal", 2.0, 8.0, 5000, 40},
+                                         CascadeCase{"blendAndB", 4.5, 5.0, 8000, 300})),
+    [](const ::testing::TestParamInfo<std::tuple<mrvtest::Backend, CascadeCase>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
-TEST(CutCascade, OnePassAllocatesNothing)
+class CutCascadeRealtime : public mrvtest::OnEveryBackend
+{
+};
+
+TEST_P(CutCascadeRealtime, OnePassAllocatesNothing)
 {
     CutPair pair({"steepest", 8.0, 8.0, 14000, 60});
     std::vector<float> signal[2] = {mrvtest::noise(kBlock, 5), mrvtest::noise(kBlock, 6)};
@@ -122,3 +157,5 @@ TEST(CutCascade, OnePassAllocatesNothing)
     mrvtest::RealtimeScope realtime;
     pair.high.processCascade(pair.low, channels, 2, kBlock);
 }
+
+MRV_INSTANTIATE_ON_EVERY_BACKEND(CutCascadeRealtime);

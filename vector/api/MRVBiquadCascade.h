@@ -8,7 +8,7 @@
 // passes the signal unchanged.
 
 #include "../MRVArray.h"
-#include "../MRVExport.h"
+#include "../cpu/MRVExport.h"
 
 namespace vMRV_biquad
 {

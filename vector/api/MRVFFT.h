@@ -23,7 +23,7 @@
 #include <type_traits>
 
 #include "../MRVArray.h"
-#include "../MRVExport.h"
+#include "../cpu/MRVExport.h"
 #include "Fourier.h"
 
 namespace vMRV_FFT

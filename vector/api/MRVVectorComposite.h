@@ -4,7 +4,7 @@
 // platform passes. Intermediate results live in the output array, so unless a
 // function says otherwise the output may be the input array.
 
-#include "../MRVExport.h"
+#include "../cpu/MRVExport.h"
 
 // clang-format off
 #define MRV_VECTOR_COMPOSITE_DECLARATIONS(T)                                                                      \

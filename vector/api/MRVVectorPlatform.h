@@ -5,7 +5,7 @@
 // loops of their own. Inputs come first, then outputs, the count n, then options.
 
 #include "../MRVComplex.h"
-#include "../MRVExport.h"
+#include "../cpu/MRVExport.h"
 #include "MRVVectorEnums.h"
 
 // clang-format off

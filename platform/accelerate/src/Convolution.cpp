@@ -1,8 +1,9 @@
-// vDSP_conv: the direct FIR hot loop of the convolvers, dispatched once, when
-// the library is loaded, to the widest kernel the processor supports.
+// vDSP_conv: the direct FIR hot loop of the convolvers, dispatched per call to
+// the widest kernel the instruction-set ceiling allows (MRVInstructionSets.h).
 
 #include "ConvolutionKernels.h"
 #include "FusedConvolution.h"
+#include "MRVInstructionSets.h"
 #include "VectorDsp.h"
 
 namespace mrv::accelerate
@@ -10,9 +11,9 @@ namespace mrv::accelerate
 namespace
 {
 bool always() { return true; }
-bool hasAvx() { return __builtin_cpu_supports("avx"); }
-// The compiler's check includes the system's saving of the 512-bit state.
-bool hasAvx512() { return __builtin_cpu_supports("avx512f"); }
+bool hasAvx() { return MRVInstructionSets::allows(MRVBackendKind::AVX); }
+bool hasAvx512() { return MRVInstructionSets::allows(MRVBackendKind::AVX512F); }
+bool hasFma() { return MRVInstructionSets::allows(MRVBackendKind::AVXFMA); }
 
 constexpr ConvolutionIsa kIsas[] = {
     {"SSE2", always, convolveSse2, convolveSse2},
@@ -20,48 +21,49 @@ constexpr ConvolutionIsa kIsas[] = {
     {"AVX512", hasAvx512, convolveAvx512, convolveAvx512},
 };
 
-const ConvolutionIsa* best()
+// The kernels give the same bits, so the choice changes only the speed.
+const ConvolutionIsa& widest()
 {
-    __builtin_cpu_init();
-    const ConvolutionIsa* chosen = &kIsas[0];
-    for (const ConvolutionIsa& isa : kIsas)
-        if (isa.supported())
-            chosen = &isa;
-    return chosen;
+    const MRVBackendKind kind = MRVInstructionSets::active();
+    return kind >= MRVBackendKind::AVX512F ? kIsas[2] : kind >= MRVBackendKind::AVX ? kIsas[1] : kIsas[0];
 }
 
-// The baseline until the loader's initialisers have run, then the best kernel
-// (same bits either way).
-const ConvolutionIsa* active = &kIsas[0];
-const bool activeChosen = (active = best(), true);
+constexpr FusedConvolutionIsa kFusedIsas[] = {
+    {"FMA", hasFma, convolveFusedFma},
+    {"AVX512", hasAvx512, convolveFusedAvx512},
+};
+
+// The widest fused kernel allowed, or none.
+const FusedConvolutionIsa* fused()
+{
+    const MRVBackendKind kind = MRVInstructionSets::active();
+    return kind >= MRVBackendKind::AVX512F ? &kFusedIsas[1] : kind >= MRVBackendKind::AVXFMA ? &kFusedIsas[0] : nullptr;
+}
 } // namespace
 
 std::span<const ConvolutionIsa> convolutionIsas() { return kIsas; }
+std::span<const FusedConvolutionIsa> fusedConvolutionIsas() { return kFusedIsas; }
 } // namespace mrv::accelerate
 
 void vDSP_conv(const float* A, vDSP_Stride IA, const float* F, vDSP_Stride IF, float* C, vDSP_Stride IC,
                vDSP_Length N, vDSP_Length P)
 {
-    mrv::accelerate::active->single(A, IA, F, IF, C, IC, N, P);
+    mrv::accelerate::widest().single(A, IA, F, IF, C, IC, N, P);
 }
 
 void vDSP_convD(const double* A, vDSP_Stride IA, const double* F, vDSP_Stride IF, double* C, vDSP_Stride IC,
                 vDSP_Length N, vDSP_Length P)
 {
-    mrv::accelerate::active->twice(A, IA, F, IF, C, IC, N, P);
+    mrv::accelerate::widest().twice(A, IA, F, IF, C, IC, N, P);
 }
 
-namespace
-{
-const bool fusedActive = (__builtin_cpu_init(), mrv::accelerate::hasAvx512());
-} // namespace
-
-bool vDSP_convD_fusedActive() { return fusedActive; }
+bool vDSP_convD_fusedActive() { return mrv::accelerate::fused() != nullptr; }
 
 void vDSP_convD_fused(const double* a, const double* lastTap, double* c, vDSP_Length n, vDSP_Length taps)
 {
     // Outputs past the last whole vector run the plain kernel.
-    const vDSP_Length done = fusedActive ? mrv::accelerate::convolveFusedAvx512(a, lastTap, c, n, taps) : 0;
+    const mrv::accelerate::FusedConvolutionIsa* isa = mrv::accelerate::fused();
+    const vDSP_Length done = isa != nullptr ? isa->kernel(a, lastTap, c, n, taps) : 0;
     if (done < n)
         vDSP_convD(a + done, 1, lastTap, -1, c + done, 1, n - done, taps);
 }

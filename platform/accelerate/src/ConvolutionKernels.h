@@ -1,6 +1,6 @@
 #pragma once
 // The direct convolution kernel of each instruction set; vDSP_conv runs the
-// best one the processor supports. All give bit-identical results.
+// widest one the instruction-set ceiling allows. All give bit-identical results.
 
 #include "AccelerateTypes.h"
 
@@ -35,6 +35,22 @@ void convolveAvx512(const float*, vDSP_Stride, const float*, vDSP_Stride, float*
                     vDSP_Length);
 void convolveAvx512(const double*, vDSP_Stride, const double*, vDSP_Stride, double*, vDSP_Stride, vDSP_Length,
                     vDSP_Length);
-// The fused kernel's whole vectors of outputs; returns how many it wrote.
+// The fused kernels, one per instruction set: the whole vectors of outputs of
+// vDSP_convD_fused; each returns how many it wrote. All give the same bits for
+// the outputs they write.
+using FusedConvolutionKernel = vDSP_Length (*)(const double* a, const double* lastTap, double* c, vDSP_Length n,
+                                               vDSP_Length taps);
+
+struct FusedConvolutionIsa
+{
+    const char* name;
+    bool (*supported)();
+    FusedConvolutionKernel kernel;
+};
+
+// Narrowest first.
+std::span<const FusedConvolutionIsa> fusedConvolutionIsas();
+
+vDSP_Length convolveFusedFma(const double* a, const double* lastTap, double* c, vDSP_Length n, vDSP_Length taps);
 vDSP_Length convolveFusedAvx512(const double* a, const double* lastTap, double* c, vDSP_Length n, vDSP_Length taps);
 } // namespace mrv::accelerate

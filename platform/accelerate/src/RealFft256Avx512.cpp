@@ -28,7 +28,7 @@ inline C mul(C a, V wr, V wi)
     return {_mm512_fmsub_pd(a.re, wr, _mm512_mul_pd(a.im, wi)), _mm512_fmadd_pd(a.re, wi, _mm512_mul_pd(a.im, wr))};
 }
 
-// Every twiddle the transforms use. Made on first use, by realFft256Prepare():
+// Every twiddle the transforms use. Made on first use, by realFft256PrepareAvx512():
 // a namespace-scope table would be built at load time, on any processor, by
 // code compiled for AVX-512.
 struct Tables
@@ -234,9 +234,9 @@ inline void twiddleStage(C (&a)[2][8])
 }
 } // namespace
 
-void realFft256Prepare() { twiddles(); }
+void realFft256PrepareAvx512() { twiddles(); }
 
-void realFft256Forward(const double* x, double* bins)
+void realFft256ForwardAvx512(const double* x, double* bins)
 {
     // z[m] = x[2m] + i·x[2m + 1] with m = n1 + 16 n2, n1 = 8h + lane: a[h][n2].
     C a[2][8];
@@ -279,7 +279,7 @@ void realFft256Forward(const double* x, double* bins)
     bins[257] = 0.0;
 }
 
-void realFft256Inverse(const double* bins, double* x)
+void realFft256InverseAvx512(const double* bins, double* x)
 {
     C v[17]; // v[k1] lane j = X[8 k1 + j]; v[16] lane 0 = X[128]
     for (unsigned k1 = 0; k1 < 16; ++k1)

@@ -9,15 +9,31 @@ namespace mrv::accelerate
 {
 namespace
 {
-// The partitioned convolvers' transform length, done in AVX-512 where it runs.
+// The partitioned convolvers' transform length, done in our own registers where that runs.
 constexpr unsigned kOwnRealLog2n = 8;
-const bool ownRealActive = realFft256Available();
+
+constexpr RealFft256Isa kRealFft256Isas[] = {
+    {"AVX2", MRVBackendKind::AVX2FMA, realFft256PrepareAvx2, realFft256ForwardAvx2, realFft256InverseAvx2},
+    {"AVX512", MRVBackendKind::AVX512F, realFft256PrepareAvx512, realFft256ForwardAvx512, realFft256InverseAvx512},
+};
 } // namespace
 
-bool realFft256Available()
+std::span<const RealFft256Isa> realFft256Isas() { return kRealFft256Isas; }
+
+const RealFft256Isa* realFft256Widest()
 {
-    __builtin_cpu_init(); // may run before the runtime's own initialisation
-    return __builtin_cpu_supports("avx512f");
+    const RealFft256Isa* widest = nullptr;
+    for (const RealFft256Isa& isa : kRealFft256Isas)
+        if (MRVInstructionSets::allows(isa.kind))
+            widest = &isa;
+    return widest;
+}
+
+void realFft256PrepareAll()
+{
+    for (const RealFft256Isa& isa : kRealFft256Isas)
+        if (isa.kind <= MRVInstructionSets::processorKind())
+            isa.prepare();
 }
 
 std::mutex& fftwPlannerMutex()
@@ -32,8 +48,8 @@ std::unique_ptr<SplitFft<T>> SplitFft<T>::create(unsigned log2n)
     std::unique_ptr<SplitFft> fft(new SplitFft(log2n));
     if (!fft->makePlans())
         return nullptr;
-    if (log2n >= kOwnRealLog2n && ownRealActive)
-        realFft256Prepare();
+    if (log2n >= kOwnRealLog2n)
+        realFft256PrepareAll();
     return fft;
 }
 
@@ -214,8 +230,9 @@ template <typename T>
 void SplitFft<T>::realForwardBins(const T* x, T* bins, unsigned log2n)
 {
     if constexpr (std::is_same_v<T, double>)
-        if (log2n == kOwnRealLog2n && ownRealActive)
-            return realFft256Forward(x, bins);
+        if (log2n == kOwnRealLog2n)
+            if (const RealFft256Isa* own = realFft256Widest())
+                return own->forward(x, bins);
     const Plans& p = plans[log2n];
     if (fitsPlans(x, bins))
     {
@@ -232,8 +249,9 @@ template <typename T>
 void SplitFft<T>::realInverseBins(T* bins, T* x, unsigned log2n)
 {
     if constexpr (std::is_same_v<T, double>)
-        if (log2n == kOwnRealLog2n && ownRealActive)
-            return realFft256Inverse(bins, x);
+        if (log2n == kOwnRealLog2n)
+            if (const RealFft256Isa* own = realFft256Widest())
+                return own->inverse(bins, x);
     const Plans& p = plans[log2n];
     if (fitsPlans(bins, x))
     {

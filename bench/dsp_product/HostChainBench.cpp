@@ -6,9 +6,8 @@
 // curve every block, so a kernel design whenever no crossfade runs and a
 // crossfade nearly always).
 //
-// Apart from that, the time of a block in which the FIR curve changes while no
-// crossfade runs: the kernels are designed and loaded on the audio thread in
-// that block. Its worst CPU time is compared with the block's duration.
+// Apart from that, the time of every block of a stretch of audio, with a tone
+// setting moving or not: the worst block against the block's duration.
 #include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "MRVPublicDSP.h"
@@ -19,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -77,13 +75,6 @@ private:
 
 const std::vector<int64_t> kRates = {44100, 48000, 96000, 192000};
 
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 void wholeChain(benchmark::State& state)
 {
     const double rate = double(state.range(0));
@@ -107,41 +98,72 @@ void wholeChain(benchmark::State& state)
     state.SetLabel(std::string(hq ? "HQ" : "standard") + (automated ? ", change every block" : ", static"));
 }
 
-void curveChangeBlock(benchmark::State& state)
+// Times of the blocks of one stretch of audio, each the fastest of several
+// runs of the same stretch, so that what the scheduler and the other tenants
+// of the machine take drops out and each block's own work remains. A tone
+// setting moves every 10 ms ("Bass Gain" stepping through a range, or
+// "Treble Freq" gliding), or nothing moves: the worst block must stay well
+// inside its duration, since a host's deadline is the block, not the average.
+enum class Moving
+{
+    nothing,
+    bassGain,
+    trebleFreq
+};
+
+constexpr double kStretchSeconds = 0.5;
+constexpr double kMoveSeconds = 0.01;
+constexpr int kRuns = 8;
+
+void move(Rig& rig, Moving moving, unsigned step)
+{
+    const float phase = float(step % 24) / 24.0f; // a cycle of 240 ms
+    const float triangle = phase < 0.5f ? 2.0f * phase : 2.0f - 2.0f * phase;
+    if (moving == Moving::bassGain)
+        rig.set(ParameterIndex::bassGain, 1.5f + 6.0f * triangle);
+    else if (moving == Moving::trebleFreq)
+        rig.set(ParameterIndex::trebleFreq, 3000.0f * std::exp2(2.0f * triangle));
+}
+
+void blockTimes(benchmark::State& state)
 {
     const double rate = double(state.range(0));
     const unsigned block = unsigned(state.range(1));
     const bool hq = state.range(2) != 0;
-    Rig rig(rate, block, hq);
-    // Longer than a crossfade, including the linear-phase tail, so every
-    // change designs at once in its own block.
-    const unsigned waitBlocks = unsigned(std::ceil(0.16 * rate / block)) + 1;
-    std::vector<double> cpu, wall;
-    bool up = false;
+    const auto moving = Moving(state.range(3));
+    const unsigned count = unsigned(std::ceil(kStretchSeconds * rate / block));
+    const double moveSamples = kMoveSeconds * rate;
+    std::vector<double> fastest(count, INFINITY);
     for (auto _ : state)
     {
-        rig.blocks(waitBlocks);
-        rig.set(ParameterIndex::bassGain, (up = !up) ? 6.0f : 3.0f);
-        const double cpuStart = threadSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        rig.block();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu.push_back(threadSeconds() - cpuStart);
-        wall.push_back(seconds);
-        state.SetIterationTime(seconds);
+        Rig rig(rate, block, hq);
+        double total = 0.0;
+        unsigned step = 0;
+        for (unsigned j = 0; j < count; ++j)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            // A move lands in the first block that starts at or after its time.
+            if (moving != Moving::nothing && double(j) * block >= double(step) * moveSamples)
+                move(rig, moving, step++);
+            rig.block();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            fastest[j] = std::min(fastest[j], seconds);
+            total += seconds;
+        }
+        state.SetIterationTime(total);
     }
-    // The thread's CPU time is the block's work; the wall time adds whatever
-    // the scheduler took from it on a busy machine.
-    std::sort(cpu.begin(), cpu.end());
-    std::sort(wall.begin(), wall.end());
+    const auto worst = std::max_element(fastest.begin(), fastest.end());
+    std::vector<double> sorted = fastest;
+    std::sort(sorted.begin(), sorted.end());
     const double duration = block / rate;
-    state.counters["cpu_median_us"] = cpu[cpu.size() / 2] * 1e6;
-    state.counters["cpu_worst_us"] = cpu.back() * 1e6;
-    state.counters["wall_median_us"] = wall[wall.size() / 2] * 1e6;
-    state.counters["wall_worst_us"] = wall.back() * 1e6;
     state.counters["block_us"] = duration * 1e6;
-    state.counters["cpu_worst_over_block"] = cpu.back() / duration;
-    state.SetLabel(std::string(hq ? "HQ" : "standard") + ", FFT " + std::to_string(MRV0417DSP::fftSizeFor(rate, hq)));
+    state.counters["median_us"] = sorted[count / 2] * 1e6;
+    state.counters["worst_us"] = *worst * 1e6;
+    state.counters["worst_over_block"] = *worst / duration;
+    state.counters["worst_at_ms"] = double(worst - fastest.begin()) * duration * 1e3;
+    static const char* const kMoving[] = {"nothing moves", "Bass Gain moves", "Treble Freq moves"};
+    state.SetLabel(std::string(hq ? "HQ" : "standard") + ", " + kMoving[int(moving)] + ", fastest of " +
+                   std::to_string(state.iterations()) + " runs per block");
 }
 } // namespace
 
@@ -149,8 +171,8 @@ BENCHMARK(wholeChain)
     ->ArgNames({"rate", "block", "hq", "auto"})
     ->ArgsProduct({kRates, {64, 512}, {0, 1}, {0, 1}});
 
-BENCHMARK(curveChangeBlock)
-    ->ArgNames({"rate", "block", "hq"})
-    ->ArgsProduct({kRates, {64, 512}, {0, 1}})
+BENCHMARK(blockTimes)
+    ->ArgNames({"rate", "block", "hq", "moving"})
+    ->ArgsProduct({kRates, {64, 512}, {0, 1}, {0, 1, 2}})
     ->UseManualTime()
-    ->Iterations(24);
+    ->Iterations(kRuns);

@@ -2,6 +2,7 @@
 
 #include "Accelerate.h"
 #include "MRVBackend.h"
+#include "MRVNominalCost.h"
 #include "MRVZeroChannels.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ constexpr unsigned N = MRVPartitionedConvolver::kFFTSize;
 constexpr unsigned B = MRVPartitionedConvolver::kBlockSize;
 constexpr unsigned kLog2N = 8;
 constexpr unsigned kMaxJoint = MRVSpectralSum::kMaxJointBlocks;
+// Partitions per step of a load spread over blocks.
+constexpr unsigned kLoadRun = 8;
 } // namespace
 
 MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned kernelLength)
@@ -73,48 +76,85 @@ void MRVPartitionedConvolver::inverseTransform(double* bins)
 
 void MRVPartitionedConvolver::setKernel(const double* kernel, unsigned length, double thresholdDb)
 {
+    beginKernel(kernel, length, thresholdDb);
+    while (isLoading())
+        loadStep();
+}
+
+void MRVPartitionedConvolver::beginKernel(const double* kernel, unsigned length, double thresholdDb)
+{
     mBypass = false;
     mInputWork.clear();
     dropAheadTail(); // summed with the previous kernel
+    mLoadKernel = kernel;
+    mLoadLength = length;
+    mLoadThresholdDb = thresholdDb;
+    mLoadNext = 0;
+}
 
-    double peak = 0.0;
-    if (length > 0)
-        vDSP_maxvD(kernel, 1, &peak, length);
-    const double threshold = std::pow(10.0, thresholdDb / 20.0) * peak;
+double MRVPartitionedConvolver::nextLoadCost() const
+{
+    using namespace MRVNominalCost;
+    const unsigned count = std::min(kLoadRun, mNumPartitions - mLoadNext);
+    return kPartition * count + (mLoadNext == 0 ? kPass * mLoadLength : 0.0);
+}
 
-    const unsigned P = mNumPartitions;
-    for (unsigned i = 0; i < P; ++i)
+double MRVPartitionedConvolver::resetCost() const
+{
+    const double cleared = double(mNumChannels) * kSpectrumSize * (mRingSize + 2 + kMaxJoint) + 6.0 * mNumChannels * B;
+    return MRVNominalCost::kClear * cleared;
+}
+
+void MRVPartitionedConvolver::loadStep()
+{
+    if (mLoadNext == 0)
     {
-        const unsigned first = std::min(i * B, length);
-        const unsigned count = std::min(B, length - first);
-        if (i == 0)
-        {
-            double* head = mHead.mKernel.mCoefficients.data();
-            std::copy_n(kernel, count, head);
-            std::fill(head + count, head + B, 0.0);
-            mHead.mKernel.mIsIdentity = 0;
-        }
-
-        double* taps = mIfftWork.data();
-        std::copy_n(kernel + first, count, taps);
-        std::fill(taps + count, taps + N, 0.0);
-        double absoluteSum = 0.0;
-        for (unsigned k = 0; k < B; ++k)
-            absoluteSum += std::abs(taps[k]);
-
-        PartitionSpectrum& p = mPartitions[P - 1 - i];
-        p.nonZero = absoluteSum > threshold;
-        p.bins.clear();
-        if (p.nonZero)
-        {
-            // The inverse transform's 1/N rides on the kernel: a power of two, so exact.
-            double* bins = p.bins.data();
-            vDSP_fft_zropD_bins(mFFT->mSetup, taps, reinterpret_cast<DSPDoubleComplex*>(bins), kLog2N);
-            vMRV_simd->vsMul(bins, 1.0 / N, bins, kSpectrumSize);
-        }
+        double peak = 0.0;
+        if (mLoadLength > 0)
+            vDSP_maxvD(mLoadKernel, 1, &peak, mLoadLength);
+        mLoadThreshold = std::pow(10.0, mLoadThresholdDb / 20.0) * peak;
     }
+    const unsigned end = std::min(mNumPartitions, mLoadNext + kLoadRun);
+    for (; mLoadNext < end; ++mLoadNext)
+        loadPartition(mLoadNext);
+    if (mLoadNext < mNumPartitions)
+        return;
     mIfftWork.clear();
     mPairedTerms = pairedTerms();
+    mLoadKernel = nullptr;
+}
+
+void MRVPartitionedConvolver::loadPartition(unsigned i)
+{
+    const unsigned P = mNumPartitions;
+    const unsigned first = std::min(i * B, mLoadLength);
+    const unsigned count = std::min(B, mLoadLength - first);
+    const double* kernel = mLoadKernel;
+    if (i == 0)
+    {
+        double* head = mHead.mKernel.mCoefficients.data();
+        std::copy_n(kernel, count, head);
+        std::fill(head + count, head + B, 0.0);
+        mHead.mKernel.mIsIdentity = 0;
+    }
+
+    double* taps = mIfftWork.data();
+    std::copy_n(kernel + first, count, taps);
+    std::fill(taps + count, taps + N, 0.0);
+    double absoluteSum = 0.0;
+    for (unsigned k = 0; k < B; ++k)
+        absoluteSum += std::abs(taps[k]);
+
+    PartitionSpectrum& p = mPartitions[P - 1 - i];
+    p.nonZero = absoluteSum > mLoadThreshold;
+    p.bins.clear();
+    if (p.nonZero)
+    {
+        // The inverse transform's 1/N rides on the kernel: a power of two, so exact.
+        double* bins = p.bins.data();
+        vDSP_fft_zropD_bins(mFFT->mSetup, taps, reinterpret_cast<DSPDoubleComplex*>(bins), kLog2N);
+        vMRV_simd->vsMul(bins, 1.0 / N, bins, kSpectrumSize);
+    }
 }
 
 std::pair<unsigned, unsigned> MRVPartitionedConvolver::pairedTerms() const

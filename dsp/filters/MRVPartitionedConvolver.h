@@ -40,6 +40,15 @@ public:
     // largest tap are skipped. Clears the bypass flag.
     void setKernel(const double* kernel, unsigned length, double thresholdDb);
 
+    // The same in steps of a few partitions, for an owner that spreads the
+    // load over blocks: kernel stays in place, and the convolver filters
+    // nothing, until isLoading() is false. Nominal costs in ns (MRVNominalCost).
+    void beginKernel(const double* kernel, unsigned length, double thresholdDb);
+    bool isLoading() const { return mLoadKernel != nullptr; }
+    double nextLoadCost() const;
+    void loadStep();
+    double resetCost() const;
+
     // Filters samples [offset, offset + n) of the first numChannels channels;
     // in and out may be the same buffer. A call crosses at most one 128-sample
     // block boundary of the stream (n <= 128 always does). Allocates nothing.
@@ -75,6 +84,7 @@ private:
         bool nonZero = false;
     };
 
+    void loadPartition(unsigned i);
     void transformInput();
     // Partitions 2 and up of the tail of the block after the one being filled,
     // once per block: they need no input of the block being filled. Where the
@@ -145,6 +155,12 @@ private:
     bool mAheadReady = false;
     // The stored partitions the paired early sums run over (first, end), or none.
     std::pair<unsigned, unsigned> mPairedTerms{0, 0};
+    // A kernel being loaded in steps: the next partition, and the skip threshold once known.
+    const double* mLoadKernel = nullptr;
+    unsigned mLoadLength = 0;
+    double mLoadThresholdDb = 0.0;
+    unsigned mLoadNext = 0;
+    double mLoadThreshold = 0.0;
     std::unique_ptr<vMRV_FFT::FFTData<vMRV_FFT::Real, double>> mFFT;
     MRVCircularBuffer<double> mInputQueue;
     MRVCircularBuffer<double> mOutputQueue;

@@ -9,6 +9,10 @@
 namespace
 {
 constexpr double kSmootherStep150ms = 6.666666666666667;
+// What a tone change may add to a block: 15 % of its duration by the
+// nominal costs, so that with the chain's own work a block stays well inside
+// half its duration, on slower processors too.
+constexpr double kWorkShare = 0.15;
 
 void setRampTime(MRVEasingFloat<float>& smoother, double stepTimesRate, double sampleRate)
 {
@@ -59,7 +63,8 @@ MRV0417DSP::MRV0417DSP(const HostConfig& config, unsigned option)
       mBlock(unsigned(mNumChannels)),
       mOutput(unsigned(std::max(config.numOutputChannels, 1))),
       mCutWork(unsigned(mNumChannels), unsigned(mInnerBlockSize)),
-      mFIRWork(unsigned(mNumChannels), unsigned(mInnerBlockSize))
+      mFIRWork(unsigned(mNumChannels), unsigned(mInnerBlockSize)),
+      mBudget(mInnerSampleRate, kWorkShare)
 {
     const double fs = mInnerSampleRate;
     const unsigned block = unsigned(mInnerBlockSize);
@@ -89,14 +94,14 @@ MRV0417DSP::MRV0417DSP(const HostConfig& config, unsigned option)
     }
 
     mNumBins = mMinimumPhaseEQ->getNumBins();
-    for (MRVArray<double>* curve :
-         {&mAirCurve, &mTrebleCurve, &mBassCurve, &mBinFrequencies, &mTotalCurve, &mMinimumPhaseShare})
-        *curve = MRVArray<double>(mNumBins, true);
-    mMinimumPhaseEQ->fillBinFrequencies(mBinFrequencies.data());
-    mMinimumPhaseEQ->setMagnitudeDb(mTotalCurve.data());
+    mCurves = std::make_unique<MRV0417ToneCurves>(mNumBins, mHQ);
+    mMinimumPhaseEQ->fillBinFrequencies(mCurves->binFrequencies());
+    mMinimumPhaseEQ->setMagnitudeDb(mCurves->getTotal());
+    mMinimumPhaseEQ->setWorkBudget(&mBudget);
     if (mLinearPhaseEQ)
     {
-        mLinearPhaseEQ->setMagnitudeDb(mTotalCurve.data());
+        mLinearPhaseEQ->setMagnitudeDb(mCurves->getTotal());
+        mLinearPhaseEQ->setWorkBudget(&mBudget);
         mLatency = int(mNumBins);
     }
 
@@ -112,6 +117,11 @@ MRV0417DSP::~MRV0417DSP() = default;
 
 void MRV0417DSP::reset()
 {
+    // A recomputation still due completes now, as the kernels' designs do below.
+    MRVWorkBudget atOnce;
+    if (mCurves->advance(atOnce, toneValues()))
+        deliverCurves();
+    mPrimed = false;
     mMinimumPhaseEQ->reset();
     if (mLinearPhaseEQ)
         mLinearPhaseEQ->reset();

@@ -7,6 +7,12 @@
 // equaliser, no latency) and HQ (option ≥ 1: a larger FFT and a second,
 // linear-phase equaliser in series, latency half its FFT size). Built and
 // destroyed off the audio thread; nothing allocates after construction.
+//
+// A tone change becomes curves and kernels over the next blocks, within a
+// fixed share of each block's duration by nominal costs (MRVWorkBudget), so
+// no block carries a whole design and the output does not depend on how fast
+// the machine runs. The first block after construction or reset does all of
+// it at once.
 
 #include "MRVAbstractDSP.h"
 #include "MRVArray.h"
@@ -15,7 +21,9 @@
 #include "MRVEasingFloat.h"
 #include "MRVFAMEQ.h"
 #include "MRVMidSideStage.h"
+#include "MRV0417ToneCurves.h"
 #include "MRVVSButterworth.h"
+#include "MRVWorkBudget.h"
 #include "ParameterIndex.h"
 
 #include <array>
@@ -48,8 +56,10 @@ public:
     unsigned getNumBins() const { return mNumBins; }
     const MRVFAMEQ<double, double>& getMinimumPhaseEQ() const { return *mMinimumPhaseEQ; }
     const MRVFAMEQ<double, double>* getLinearPhaseEQ() const { return mLinearPhaseEQ.get(); }
-    const double* getTotalCurve() const { return mTotalCurve.data(); }
-    const double* getBinFrequencies() const { return mBinFrequencies.data(); }
+    const double* getTotalCurve() const { return mCurves->getTotal(); }
+    const double* getBinFrequencies() const { return mCurves->getBinFrequencies(); }
+    // Audio thread, or a test between blocks: the budget of the block processed last.
+    const MRVWorkBudget& getWorkBudget() const { return mBudget; }
     const MRVMidSideStage* getMidSideStage() const { return mMidSide.get(); }
 
 private:
@@ -62,6 +72,9 @@ private:
     // The high cut, then the low cut.
     void runCuts(unsigned n);
     void updateCurves();
+    MRV0417ToneCurves::Values toneValues() const;
+    // The recomputed curves to the equalisers.
+    void deliverCurves();
     void publishDisplayData();
     void runEqualisers(unsigned n);
     MRVChannelBuffer<float>& channelView(unsigned channel, unsigned n);
@@ -85,12 +98,9 @@ private:
     unsigned mFFTSize = 0;
     unsigned mNumBins = 0;
     MRVChannelBuffer<double> mFIRWork;
+    MRVWorkBudget mBudget; // the equalisers hold it: before them
     std::unique_ptr<MRVFAMEQ<double, double>> mMinimumPhaseEQ;
     std::unique_ptr<MRVFAMEQ<double, double>> mLinearPhaseEQ;
-    MRVArray<double> mAirCurve;
-    MRVArray<double> mTrebleCurve;
-    MRVArray<double> mBassCurve;
-    MRVArray<double> mBinFrequencies;
-    MRVArray<double> mTotalCurve;
-    MRVArray<double> mMinimumPhaseShare;
+    std::unique_ptr<MRV0417ToneCurves> mCurves;
+    bool mPrimed = false; // a block ran since construction or reset
 };

@@ -2,7 +2,6 @@
 #include "MRV0417DSP.h"
 
 #include "Accelerate.h"
-#include "MRV0417Curves.h"
 #include "MRVAudioBufferMeter.h"
 #include "MRVBackend.h"
 #include "ParameterIndex.h"
@@ -138,43 +137,42 @@ void MRV0417DSP::runCuts(unsigned n)
         runCut(*mLowCut, *mLowCutOn, n);
 }
 
+MRV0417ToneCurves::Values MRV0417DSP::toneValues() const
+{
+    return {value(bassOn),   value(bassFreq),   value(bassGain),   value(bassSlope),
+            value(trebleOn), value(trebleFreq), value(trebleGain), value(trebleSlope),
+            value(masterAir), value(masterMix), value(linearPhase)};
+}
+
 void MRV0417DSP::updateCurves()
 {
-    bool recomputed = false;
-    const double* f = mBinFrequencies.data();
+    unsigned curves = 0;
     if (changed(trebleGain) || changed(trebleFreq) || changed(trebleSlope) || changed(trebleOn))
-    {
-        makeShelfCurve(f, mTrebleCurve.data(), mNumBins, true, value(trebleOn) == 1.0f, value(trebleFreq),
-                       value(trebleGain), value(trebleSlope));
-        recomputed = true;
-    }
+        curves |= MRV0417ToneCurves::treble;
     if (changed(bassGain) || changed(bassFreq) || changed(bassSlope) || changed(bassOn))
-    {
-        makeShelfCurve(f, mBassCurve.data(), mNumBins, false, value(bassOn) == 1.0f, value(bassFreq),
-                       value(bassGain), value(bassSlope));
-        recomputed = true;
-    }
+        curves |= MRV0417ToneCurves::bass;
     if (changed(masterAir) || changed(masterMix))
-    {
-        makeAirCurve(f, mAirCurve.data(), mNumBins, value(masterAir), value(masterMix));
-        recomputed = true;
-    }
-    if (!recomputed && !changed(masterMix) && !(mHQ && changed(linearPhase)))
+        curves |= MRV0417ToneCurves::air;
+    if (mHQ && changed(linearPhase))
+        curves |= MRV0417ToneCurves::total;
+    mCurves->request(curves);
+    // The equalisers' designs and loads go first; new curves wait for them,
+    // and they wait for nothing else, so neither starves the other.
+    if (mMinimumPhaseEQ->hasDesignWork() || (mLinearPhaseEQ && mLinearPhaseEQ->hasDesignWork()))
         return;
+    if (mCurves->advance(mBudget, toneValues()))
+        deliverCurves();
+}
 
-    makeTotalCurve(mBassCurve.data(), mTrebleCurve.data(), mAirCurve.data(), mTotalCurve.data(), mNumBins,
-                   value(masterMix));
+void MRV0417DSP::deliverCurves()
+{
     if (!mLinearPhaseEQ)
     {
-        mMinimumPhaseEQ->setMagnitudeDb(mTotalCurve.data());
+        mMinimumPhaseEQ->setMagnitudeDb(mCurves->getTotal());
         return;
     }
-    const double share = double(value(linearPhase)) * 0.01;
-    vMRV_simd->vsMul(mTotalCurve.data(), 1.0 - share, mMinimumPhaseShare.data(), mNumBins);
-    mMinimumPhaseEQ->setMagnitudeDb(mMinimumPhaseShare.data());
-    // The linear-phase share goes through the same scratch after the first design has read it.
-    vMRV_simd->vsMul(mTotalCurve.data(), share, mMinimumPhaseShare.data(), mNumBins);
-    mLinearPhaseEQ->setMagnitudeDb(mMinimumPhaseShare.data());
+    mMinimumPhaseEQ->setMagnitudeDb(mCurves->getMinimumPhaseShare());
+    mLinearPhaseEQ->setMagnitudeDb(mCurves->getLinearPhaseShare());
 }
 
 void MRV0417DSP::publishDisplayData()
@@ -217,6 +215,7 @@ void MRV0417DSP::process(float* const* inputs, float* const* outputs, float* con
     for (unsigned c = 0; c < channels; ++c)
         mBlock.mChannels[c] = inputs[c];
     mBlock.mNumSamples = mBlock.mStride = n;
+    mBudget.beginBlock(n, !mPrimed);
 
     updateGainsAndMode();
     if (mMidSide)
@@ -248,4 +247,5 @@ void MRV0417DSP::process(float* const* inputs, float* const* outputs, float* con
         if (a != b)
             std::copy_n(a, k, b);
     });
+    mPrimed = true;
 }

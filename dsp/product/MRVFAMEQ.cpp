@@ -2,6 +2,7 @@
 
 #include "Accelerate.h"
 #include "MRVBackend.h"
+#include "MRVNominalCost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +82,10 @@ void MRVFAMEQ<S, C>::init(const MRVAudioContext& context, unsigned fftSize, bool
         mRampDelay->writeValue(mNumBins, 0.0);
     }
 
+    mWork = Work::none;
     mKernelPending = false;
     mKernelReady = true;
+    mKernelLoaded = false;
     mCrossfading = false;
     mActiveIsA = true;
     mFirstBlock = true;
@@ -114,10 +117,9 @@ void MRVFAMEQ<S, C>::setMagnitudeDb(const double* db)
         std::copy_n(db, mNumBins, mCurveDb.data());
     else
         mCurveDb.clear();
-    if (mCrossfading)
-        mKernelPending = true;
-    else
-        designKernel();
+    mKernelPending = true;
+    if (!mBudget)
+        advanceWork(mAtOnce); // designs at once unless a crossfade runs
 }
 
 template <class S, class C>
@@ -154,11 +156,107 @@ void MRVFAMEQ<S, C>::setMagnitudeDbPoints(double* frequencies, const double* db,
 }
 
 template <class S, class C>
-void MRVFAMEQ<S, C>::designKernel()
+bool MRVFAMEQ<S, C>::hasDesignWork() const
 {
-    mKernel->mIsIdentity = mDesign->design(mCurveDb.data(), mKernel->mCoefficients.data()) ? 0 : 1;
-    mKernelPending = false;
-    mKernelReady = true;
+    return mWork != Work::none || (!mCrossfading && (mKernelPending || (mKernelReady && !mKernelLoaded)));
+}
+
+template <class S, class C>
+void MRVFAMEQ<S, C>::advanceWork(MRVWorkBudget& budget)
+{
+    for (;;)
+    {
+        switch (mWork)
+        {
+        case Work::design:
+            if (mDesign->isDesigning())
+            {
+                if (!budget.take(mDesign->nextStepCost()))
+                    return;
+                mDesign->step();
+                continue;
+            }
+            // Straight on to the load: a newer curve waits for this one.
+            mKernel->mIsIdentity = mDesign->isIdentity() ? 1 : 0;
+            mKernelReady = true;
+            mWork = Work::reset;
+            continue;
+        case Work::reset:
+        case Work::load:
+            if (!loadStep(budget))
+                return;
+            if (mKernelLoaded)
+                return; // it switches in before anything newer is designed
+            continue;
+        case Work::none:
+            break;
+        }
+        // Nothing runs: the newest curve (replacing a kernel that waits for its
+        // switch), else a designed kernel into the idle slot, which is free
+        // only while no crossfade runs.
+        if (mCrossfading)
+            return;
+        if (mKernelPending)
+        {
+            if (!budget.take(mDesign->beginCost()))
+                return;
+            // A kernel designed before but not switched in is dropped.
+            mDesign->begin(mCurveDb.data(), mKernel->mCoefficients.data());
+            mKernelPending = false;
+            mKernelReady = false;
+            mKernelLoaded = false;
+            mWork = Work::design;
+            continue;
+        }
+        if (!mKernelReady || mKernelLoaded)
+            return;
+        mWork = Work::reset;
+    }
+}
+
+template <class S, class C>
+bool MRVFAMEQ<S, C>::loadStep(MRVWorkBudget& budget)
+{
+    Slot& slot = idleSlot();
+    if (mDirectMode)
+    {
+        if (!budget.take(MRVNominalCost::kPass * 4.0 * mFFTSize))
+            return false;
+        slot.direct->reset();
+        std::copy_n(mKernel->mCoefficients.data(), mFFTSize, slot.direct->mKernel.mCoefficients.data());
+        slot.direct->mKernel.mIsIdentity = mKernel->mIsIdentity;
+        mKernelLoaded = true;
+        mWork = Work::none;
+        return true;
+    }
+    MRVPartitionedConvolver& convolver = *slot.partitioned;
+    if (mWork == Work::reset)
+    {
+        if (!budget.take(convolver.resetCost()))
+            return false;
+        convolver.reset();
+        slot.phase = 0;
+        // A minimum-phase identity passes the signal as it is: the slot is skipped.
+        slot.bypass = mKernel->mIsIdentity && !mLinearPhase;
+        if (slot.bypass)
+        {
+            mKernelLoaded = true;
+            mWork = Work::none;
+            return true;
+        }
+        convolver.beginKernel(mKernel->mCoefficients.data(), mFFTSize, kPartitionThresholdDb);
+        mWork = Work::load;
+        return true;
+    }
+    if (!budget.take(convolver.nextLoadCost()))
+        return false;
+    convolver.loadStep();
+    if (!convolver.isLoading())
+    {
+        mKernelLoaded = true;
+        mWork = Work::none;
+    }
+    return true;
 }
 
 template <class S, class C>
@@ -169,34 +267,13 @@ void MRVFAMEQ<S, C>::setRampNow(double value)
 }
 
 template <class S, class C>
-void MRVFAMEQ<S, C>::loadKernel(Slot& slot)
-{
-    if (mDirectMode)
-    {
-        slot.direct->reset();
-        std::copy_n(mKernel->mCoefficients.data(), mFFTSize, slot.direct->mKernel.mCoefficients.data());
-        slot.direct->mKernel.mIsIdentity = mKernel->mIsIdentity;
-        return;
-    }
-    slot.partitioned->reset();
-    slot.phase = 0;
-    // A minimum-phase identity passes the signal as it is: the slot is skipped.
-    slot.bypass = mKernelIsIdentity && !mLinearPhase;
-    if (!slot.bypass)
-        slot.partitioned->setKernel(mKernel->mCoefficients.data(), mFFTSize, kPartitionThresholdDb);
-}
-
-template <class S, class C>
 void MRVFAMEQ<S, C>::switchKernel(bool crossfade)
 {
     mFirstBlock = false;
-    if (mKernelPending && !mCrossfading)
-        designKernel();
-    if (!mKernelReady || mCrossfading)
+    if (!mKernelReady || !mKernelLoaded || mCrossfading)
         return;
 
     mKernelIsIdentity = mKernel->mIsIdentity != 0;
-    loadKernel(idleSlot());
     if (crossfade)
     {
         setRampNow(0.0);
@@ -215,12 +292,18 @@ void MRVFAMEQ<S, C>::switchKernel(bool crossfade)
         mSettleCount = 0;
     }
     mKernelReady = false;
+    mKernelLoaded = false;
 }
 
 template <class S, class C>
 void MRVFAMEQ<S, C>::reset()
 {
-    switchKernel(false);
+    // A design in steps completes, and so does a curve that waited for it.
+    do
+    {
+        advanceWork(mAtOnce);
+        switchKernel(false);
+    } while (hasDesignWork());
     if (mDirectMode)
     {
         activeSlot().direct->reset();
@@ -266,6 +349,8 @@ void MRVFAMEQ<S, C>::filter(Slot& slot, MRVChannelBuffer<double>& block, unsigne
 template <class S, class C>
 bool MRVFAMEQ<S, C>::processDouble(MRVChannelBuffer<double>& block, unsigned n)
 {
+    // The first block switches to its kernel at once, as it would without a budget.
+    advanceWork(mBudget && !mFirstBlock ? *mBudget : mAtOnce);
     switchKernel(!mFirstBlock);
     const bool result = mKernelIsIdentity ? mLinearPhase : true;
     if (!mCrossfading)

@@ -4,7 +4,9 @@
 // kernel. A new kernel is loaded into the idle one of two convolver slots and
 // the output crossfades from the old slot to the new one (75 ms by default), so
 // curve changes never click. Designs happen on the audio thread, at most once
-// per crossfade; nothing allocates after init.
+// per crossfade: at once, or, given a work budget, in steps spread over the
+// blocks (the design and the load, then the crossfade), so that no block
+// carries a whole design. Nothing allocates after init.
 
 #include "MRVArray.h"
 #include "MRVCircularBuffer.h"
@@ -14,6 +16,7 @@
 #include "MRVFAMEQBase.h"
 #include "MRVFIRKernel.h"
 #include "MRVPartitionedConvolver.h"
+#include "MRVWorkBudget.h"
 
 #include <memory>
 
@@ -49,6 +52,16 @@ public:
     // false only when untouched: identity kernel, minimum phase, no crossfade.
     bool processDouble(MRVChannelBuffer<double>& block, unsigned numSamples) override;
 
+    // Where the equaliser is set up, before it processes. From then on a new
+    // curve is designed and loaded in steps within budget's blocks (its owner
+    // begins each block before processing), but in the first block and in
+    // reset(), which complete at once; null: every design at once, when the
+    // curve arrives.
+    void setWorkBudget(MRVWorkBudget* budget) { mBudget = budget; }
+    // Whether a design or a load runs or is due (a curve waiting for the
+    // crossfade to end is not yet due).
+    bool hasDesignWork() const;
+
     // The most recently designed kernel's fftSize coefficients.
     const double* getKernel() const { return mKernel->mCoefficients.data(); }
     bool isCrossfading() const { return mCrossfading; }
@@ -64,9 +77,11 @@ private:
         bool bypass = true; // holds a minimum-phase identity: blocks pass untouched
     };
 
-    void designKernel();
+    // Designs and loads as far as budget allows.
+    void advanceWork(MRVWorkBudget& budget);
+    // One step of loading the kernel into the idle slot; false when the budget refused it.
+    bool loadStep(MRVWorkBudget& budget);
     void switchKernel(bool crossfade);
-    void loadKernel(Slot& slot);
     void filter(Slot& slot, MRVChannelBuffer<double>& block, unsigned n);
     void setRampNow(double value);
     Slot& activeSlot() { return mActiveIsA ? mSlotA : mSlotB; }
@@ -82,8 +97,19 @@ private:
     Slot mSlotA;
     Slot mSlotB;
     std::unique_ptr<MRVFIRKernel> mKernel;
+    enum class Work
+    {
+        none,
+        design, // mDesign runs into mKernel
+        reset,  // the idle slot is cleared for mKernel
+        load    // mKernel goes into the idle slot
+    };
+    MRVWorkBudget* mBudget = nullptr;
+    MRVWorkBudget mAtOnce; // unlimited
+    Work mWork = Work::none;
     bool mKernelPending = false;
-    bool mKernelReady = false;
+    bool mKernelReady = false; // mKernel is designed and not yet switched in
+    bool mKernelLoaded = false; // ... and sits in the idle slot
     bool mCrossfading = false;
     bool mActiveIsA = true;
     bool mLinearPhase = false;

@@ -1,11 +1,14 @@
 // The magnitude-curve FIR equaliser: identity paths, block-size independence,
-// kernel crossfades and the curve resampling of setMagnitudeDbPoints.
+// kernel crossfades, designs spread over blocks by a work budget and the curve
+// resampling of setMagnitudeDbPoints.
 #include "MRVFAMEQ.h"
+#include "MRVWorkBudget.h"
 #include "Noise.h"
 #include "RealtimeSanitizer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +48,68 @@ std::vector<double> run(EQ& eq, const std::vector<double>& x, const std::vector<
     }
     return y;
 }
+
+// One equaliser given a work budget and one designing at once, fed the same
+// blocks of 64 at 192 kHz (kernels of 8192 taps, whose design and load take
+// many blocks' shares). Curves go to the budgeted one; the other gets the
+// curves the test expects, in turn, each in the block in which the budgeted
+// one starts a crossfade.
+class SpreadAndAtOnce
+{
+public:
+    static constexpr double kRate = 192000;
+    static constexpr unsigned kBlock = 64;
+    static constexpr unsigned kSize = 8192;
+
+    explicit SpreadAndAtOnce(bool linearPhase)
+    {
+        for (EQ* eq : {&spread, &atOnce})
+            eq->init(MRVAudioContext{kBlock, kRate, nullptr, 2}, kSize, linearPhase, 1.0);
+        spread.setWorkBudget(&budget);
+    }
+
+    void expectFadeTo(const std::vector<double>& curve) { mExpected.push_back(&curve); }
+
+    // One block through both; false when their outputs differ.
+    bool block()
+    {
+        fill(mSpreadBuffer);
+        fill(mAtOnceBuffer);
+        budget.beginBlock(kBlock);
+        const bool wasFading = spread.isCrossfading();
+        spread.processDouble(mSpreadBuffer, kBlock);
+        if (!wasFading && spread.isCrossfading())
+        {
+            if (crossfades == mExpected.size())
+                return false;
+            atOnce.setMagnitudeDb(mExpected[crossfades++]->data());
+        }
+        atOnce.processDouble(mAtOnceBuffer, kBlock);
+        ++blocks;
+        for (unsigned c = 0; c < 2; ++c)
+            if (!std::equal(mSpreadBuffer.getChannel(c), mSpreadBuffer.getChannel(c) + kBlock,
+                            mAtOnceBuffer.getChannel(c)))
+                return false;
+        return true;
+    }
+
+    EQ spread, atOnce;
+    MRVWorkBudget budget{kRate, 0.15};
+    unsigned blocks = 0;
+    unsigned crossfades = 0;
+
+private:
+    void fill(MRVChannelBuffer<double>& buffer) const
+    {
+        for (unsigned c = 0; c < 2; ++c)
+            for (unsigned i = 0; i < kBlock; ++i)
+                buffer.getChannel(c)[i] = mInput[(i + 17 * blocks) % mInput.size()] * (c == 0 ? 1.0 : -0.5);
+    }
+
+    const std::vector<double> mInput = mrvtest::noise<double>(1000, 3);
+    std::vector<const std::vector<double>*> mExpected;
+    MRVChannelBuffer<double> mSpreadBuffer{2, kBlock}, mAtOnceBuffer{2, kBlock};
+};
 
 std::vector<double> tiltCurve(const EQ& eq, double dbPerOctave)
 {
@@ -148,6 +213,54 @@ TEST(FAMEQ, CurvesArrivingDuringACrossfadeWaitAndOnlyTheLastIsDesigned)
     reference->setMagnitudeDb(c.data());
     EXPECT_EQ(std::vector<double>(eq->getKernel(), eq->getKernel() + kFFT),
               std::vector<double>(reference->getKernel(), reference->getKernel() + kFFT));
+}
+
+// A curve given to the budgeted equaliser starts its crossfade several blocks
+// later; given to the other in that block, it sounds the same from then on,
+// bit for bit: the same kernel, in a slot as fresh. A curve arriving while the
+// first is designed waits for it and for its crossfade, as one arriving during
+// a crossfade does. A reset completes a design at once.
+TEST(FAMEQ, ASpreadDesignIsTheAtOnceDesignSomeBlocksLater)
+{
+    for (const bool linearPhase : {false, true})
+    {
+        SCOPED_TRACE(linearPhase ? "linear phase" : "minimum phase");
+        SpreadAndAtOnce eqs(linearPhase);
+        const std::vector<double> first = tiltCurve(eqs.spread, 1.5), second = tiltCurve(eqs.spread, -2.0);
+        ASSERT_TRUE(eqs.block());
+        eqs.spread.setMagnitudeDb(first.data());
+        eqs.expectFadeTo(first);
+        ASSERT_TRUE(eqs.block());
+        EXPECT_FALSE(eqs.spread.isCrossfading()) << "designed in one block";
+        eqs.spread.setMagnitudeDb(second.data());
+        eqs.expectFadeTo(second);
+        unsigned firstFade = 0;
+        while (eqs.crossfades < 2 && eqs.blocks < 2000)
+        {
+            ASSERT_TRUE(eqs.block()) << "block " << eqs.blocks;
+            if (eqs.crossfades == 1 && firstFade == 0)
+                firstFade = eqs.blocks;
+        }
+        ASSERT_EQ(eqs.crossfades, 2u);
+        EXPECT_GT(firstFade, 4u);
+        EXPECT_LT(firstFade, 60u);
+        for (int i = 0; i < 500; ++i)
+            ASSERT_TRUE(eqs.block()) << "block " << eqs.blocks;
+        EXPECT_EQ(std::vector<double>(eqs.spread.getKernel(), eqs.spread.getKernel() + SpreadAndAtOnce::kSize),
+                  std::vector<double>(eqs.atOnce.getKernel(), eqs.atOnce.getKernel() + SpreadAndAtOnce::kSize));
+
+        // Mid-design: a reset designs, loads and switches at once.
+        eqs.spread.setMagnitudeDb(first.data());
+        ASSERT_TRUE(eqs.block());
+        ASSERT_TRUE(eqs.spread.hasDesignWork());
+        eqs.spread.reset();
+        EXPECT_FALSE(eqs.spread.hasDesignWork());
+        EXPECT_FALSE(eqs.spread.isCrossfading());
+        eqs.atOnce.setMagnitudeDb(first.data());
+        eqs.atOnce.reset();
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(eqs.block()) << "after the reset, block " << eqs.blocks;
+    }
 }
 
 TEST(FAMEQ, PointCurvesInterpolateInLogFrequency)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -211,6 +212,85 @@ TEST(ProductChain, BlocksAfterConstructionAllocateNothing)
             chain.endBlock();
         }
         chain.reset();
+    }
+}
+
+// At 192 kHz in blocks of 64, with "Bass Gain" moving every 10 ms: the curves
+// and kernels follow over several blocks, no block after the first spending
+// more than a quarter of its duration by the nominal costs (all of one change
+// in one block would take several times its duration) and none allocating;
+// once the setting rests, the chain sounds as one set to the last value from
+// the start.
+TEST(ProductChain, ToneChangesSpreadOverBlocksAndCatchUp)
+{
+    constexpr double rate = 192000;
+    constexpr unsigned block = 64;
+    constexpr unsigned moveBlocks = 30; // 10 ms
+    constexpr unsigned movingBlocks = unsigned(0.3 * rate / block);
+    constexpr unsigned restingBlocks = unsigned(0.4 * rate / block);
+    const double quarter = 0.25 * block / rate * 1e9;
+    for (const bool hq : {false, true})
+    {
+        SCOPED_TRACE(hq ? "HQ" : "standard");
+        MRV0417DSP moving(hostConfig(block, rate), hq ? 1 : 0), resting(hostConfig(block, rate), hq ? 1 : 0);
+        float lastGain = 0.0f;
+        for (unsigned step = 0; step * moveBlocks < movingBlocks; ++step)
+            lastGain = 1.5f + 0.5f * float(step % 13);
+        for (MRV0417DSP* chain : {&moving, &resting})
+        {
+            chain->reset();
+            chain->setParameter(ParameterIndex::bassFreq, 250.0f, false);
+            chain->setParameter(ParameterIndex::trebleGain, -3.0f, false);
+            chain->setParameter(ParameterIndex::masterAir, 40.0f, false);
+            chain->setParameter(ParameterIndex::linearPhase, 50.0f, false);
+        }
+        resting.setParameter(ParameterIndex::bassGain, lastGain, false);
+
+        mrvtest::Noise source(5);
+        std::vector<float> in[2] = {std::vector<float>(block), std::vector<float>(block)};
+        std::vector<float> work[2] = {std::vector<float>(block), std::vector<float>(block)};
+        std::vector<float> outMoving[2], outResting[2];
+        for (auto* out : {outMoving, outResting})
+            out[0] = out[1] = std::vector<float>(block);
+        double worstDifference = 0.0, mostSpent = 0.0;
+        unsigned mostSpentAt = 0, designingBlocks = 0;
+        {
+            mrvtest::RealtimeScope realtime;
+            for (unsigned b = 0; b < movingBlocks + restingBlocks; ++b)
+            {
+                if (b < movingBlocks && b % moveBlocks == 0)
+                    moving.setParameter(ParameterIndex::bassGain, 1.5f + 0.5f * float(b / moveBlocks % 13), false);
+                source.fill(in[0].data(), block);
+                source.fill(in[1].data(), block);
+                for (MRV0417DSP* chain : {&moving, &resting})
+                {
+                    std::vector<float>* out = chain == &moving ? outMoving : outResting;
+                    std::copy(in[0].begin(), in[0].end(), work[0].begin());
+                    std::copy(in[1].begin(), in[1].end(), work[1].begin());
+                    float* i[] = {work[0].data(), work[1].data()};
+                    float* o[] = {out[0].data(), out[1].data()};
+                    chain->beginBlock();
+                    chain->process(i, o, nullptr, block, false);
+                    chain->endBlock();
+                }
+                if (moving.getMinimumPhaseEQ().hasDesignWork())
+                    ++designingBlocks;
+                // (The first block designs everything at once.)
+                if (b > 0 && moving.getWorkBudget().spent() > mostSpent)
+                {
+                    mostSpent = moving.getWorkBudget().spent();
+                    mostSpentAt = b;
+                }
+                if (b + 0.1 * rate / block >= movingBlocks + restingBlocks)
+                    for (unsigned c = 0; c < 2; ++c)
+                        for (unsigned k = 0; k < block; ++k)
+                            worstDifference = std::max(worstDifference,
+                                                       double(std::abs(outMoving[c][k] - outResting[c][k])));
+            }
+        }
+        EXPECT_GT(designingBlocks, movingBlocks / moveBlocks) << "kernels designed in one block";
+        EXPECT_LE(mostSpent, quarter) << "block " << mostSpentAt;
+        EXPECT_LT(worstDifference, 1e-6);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -262,6 +263,38 @@ TEST(ContentArt, TheBannerRowReadsInBothThemes)
             EXPECT_EQ(fills[0][0], 0u) << "HQ off is an outline";
             EXPECT_NE(fills[1][0], 0u) << "HQ on is filled";
             EXPECT_GE(contrast(fills[1][0], band), 1.5) << "the filled pill stands out from the row";
+        }
+    }
+}
+// Each group's accent bar lies whole inside its group, clear of the group's top
+// edge: on the edge, the window's top or the line between groups cut it in half.
+TEST(ContentArt, AccentBarsLieWholeInsideTheirGroups)
+{
+    static const KeDrawingData handle{nullptr};
+    const nlohmann::json& d = document();
+    for (const char* pane : {"bg", "bg-adv"})
+    {
+        std::vector<juce::Rectangle<float>> groups, accents;
+        for (const nlohmann::json& element : drawingEntry(d, {pane}))
+        {
+            const std::string tag = element.value("tag", "");
+            if (tag != "group" && tag != "accent")
+                continue;
+            const KeDrawingData::Drawing one = handle.makeDrawing(nlohmann::json::array({element}), "default", {});
+            ASSERT_EQ(one.elements.size(), 1u);
+            const SkRect& outline = one.elements[0].path.getBounds();
+            (tag == "group" ? groups : accents)
+                .push_back(juce::Rectangle<float>::leftTopRightBottom(outline.left(), outline.top(), outline.right(),
+                                                                      outline.bottom()));
+        }
+        ASSERT_FALSE(accents.empty()) << pane;
+        ASSERT_EQ(accents.size(), groups.size()) << pane;
+        for (const juce::Rectangle<float>& accent : accents)
+        {
+            const bool inside = std::any_of(groups.begin(), groups.end(), [&](const juce::Rectangle<float>& group) {
+                return group.contains(accent) && accent.getY() >= group.getY() + 1;
+            });
+            EXPECT_TRUE(inside) << pane << " " << accent.toString();
         }
     }
 }

@@ -418,12 +418,19 @@ TEST_F(EditorLook, ADismissableDialogShowsItsDismissGlyph)
     {
         SCOPED_TRACE(look.name());
         auto editor = open(look);
+        const juce::Rectangle<float> corner{float(KelAudioProcessorEditor::fullWidth - 32), 4, 28, 28};
+        const Region before = shown(*editor, corner);
         KelModalViewer::ModalSettings request;
         request.dismissable = true;
         request.entries[presetrequest::kind] = int(NewPreset);
         editor->openModalState(KelAudioProcessorEditor::presetDialog, request);
-        const juce::Rectangle<float> corner{float(KelAudioProcessorEditor::fullWidth - 32), 4, 28, 28};
-        const Region button = shown(*editor, corner);
+        // The dialog can take a while to reach the screen at 200 % on a loaded
+        // machine: the corner settles as it was before it does.
+        Region button = shown(*editor, corner);
+        for (int attempt = 0; attempt < 20 && button == before; ++attempt)
+            button = shown(*editor, corner);
+        const uint32_t dim = background(button);
+        ASSERT_GT(blue(dim) - red(dim), 50) << "the dialog's dimmed backdrop is not in the corner";
         int light = 0;
         for (uint32_t p : button.pixels)
             light += red(p) > 200 && green(p) > 200 && blue(p) > 200 ? 1 : 0;

@@ -51,7 +51,8 @@ std::map<int32_t, DisplayElementSpec> makeDisplayElements()
     m[2] = element(2, "Air Indicator", "AirIndicator", true, masterAir, {137, 212, 72, 140}, false, grey, greyLight, false, 0, -1, masterAir);
     m[3] = element(3, "Output Meter", "OutputMeter", true, masterGain, {281, 212, 72, 140}, true, grey, greyLight, false, 0, -1, masterGain);
     m[4] = element(4, "Sidebar", "Sidebar", false, 0, {494, 64, 54, 54}, false, white, white, false, 1, -1, 0);
-    m[5] = element(5, "Impulse Response", "ImpulseResponse", false, 0, {552, 322, 170, 60}, false, impulse, impulse, true, 2, 0, linearPhase);
+    // 48 high, not 60: the strip under it keeps a line for the captions of the gain fields below.
+    m[5] = element(5, "Impulse Response", "ImpulseResponse", false, 0, {552, 322, 170, 48}, false, impulse, impulse, true, 2, 0, linearPhase);
     return m;
 }
 

@@ -68,6 +68,9 @@ std::string findSharedDataFile(const std::string& relativePath);
 // Language index: 0 en, 1 ko, 2 ja, 3 pt, 4 fr, 5 it, 6 es, 7 ar, 8 zh-Hans,
 // 9 zh-Hant, 10 zxx, 11 he, 12 none. Any other index gives the empty code.
 const char* languageCode(int language);
+// Arabic and Hebrew: their labels read from the right, so the controls whose
+// label sits beside a switch are mirrored.
+constexpr bool languageRunsRightToLeft(int language) { return language == 7 || language == 11; }
 inline constexpr std::array<int32_t, 10> languageMenuOrder{0, 6, 3, 4, 5, 7, 1, 2, 8, 9};
 inline constexpr std::array<int32_t, 13> languageMatchOrder{0, 6, 3, 4, 5, 1, 2, 7, 11, 8, 9, 10, 12};
 inline constexpr const auto& availableLanguages = languageMenuOrder;

@@ -2,8 +2,9 @@
 target_sources(mrv_gui_controls PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KelScrollBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelViewport.cpp)
-# Text buttons and the button row.
+# Text buttons, the button row and the modal viewer with its Dismiss button.
 target_sources(mrv_gui_controls PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/KelModalViewer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelTextButton.cpp)
 # The side column of task buttons.
 target_sources(mrv_gui_controls PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KelTaskButtons.cpp)

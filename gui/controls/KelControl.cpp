@@ -123,7 +123,13 @@ void KelControl::updateDisabledState()
         controllers[index] = enabled.load();
     const bool disabled = isControlDisabled(mTraits, switchedOff, controllers);
     if (mDisabled.exchange(disabled) != disabled)
+    {
         startAnimation(Painter::disabledAnimation);
+        // The fade record does not animate, so a control the render thread
+        // repaints every frame (a hover fading) can see it end before the next
+        // refresh looks at it: the flag makes that refresh take the new fade.
+        mNeedsRefresh = true;
+    }
 }
 
 bool KelControl::setNormalisedValue(float value)

@@ -1,6 +1,6 @@
 // The drawing of KelNumberControl: the fill bar with its line and dot kept
-// clear of the value text (style 1), the text alone (style 9) or a bar under
-// the text (style 11). Render thread; the shown value is its own.
+// clear of the value text (style 1), the text alone, set smaller when wider
+// than the field (style 9), or a bar under the text (style 11). Render thread; the shown value is its own.
 #include "KelNumberControl.h"
 
 #include "TextBlockDrawing.h"
@@ -16,6 +16,7 @@
 namespace
 {
 constexpr int textOnlyStyle = 9, edgeBarStyle = 11;
+constexpr float dotInset = 5.0f; // the largest dot's radius and a unit
 
 SkPaint fillPaint(uint32_t accent, U8CPU alpha)
 {
@@ -56,17 +57,27 @@ void KelNumberControl::ControlPainter::paintControl(SkCanvas* canvas, const Data
     canvas->clipRRect(SkRRect::MakeRectXY(area, mCornerRadius, mCornerRadius), true);
     if (mTraits.visualStyle == textOnlyStyle)
     {
+        // A text wider than the field is set smaller about its anchor: clipped,
+        // a right-justified "+30.0" lost its sign.
         if (block != nullptr)
-            drawTextBlock(*block, a.x + 2, a.y, a.width - 4, a.height, 1.0f, canvas);
+        {
+            const float room = std::max(0.0f, a.width - 4), width = textBlockInk(*block).width();
+            drawTextBlock(*block, a.x + 2, a.y, a.width - 4, a.height, width > room ? room / width : 1.0f, canvas);
+        }
         canvas->restoreToCount(saveCount);
         return;
     }
 
     // The dot is largest at the ends of the range and smallest in the middle.
+    // Its centre travels between the value area's ends inset by the largest
+    // radius and a unit, so the field's rounded clip never cuts it and it
+    // keeps off the field's edge (on the very edge it showed only its inner
+    // half at the maximum).
     const float radius = 2.0f + 2.0f * std::sqrt(std::abs(1.0f - 2.0f * mShown));
     const bool horizontal = mTraits.horizontal;
-    const float fillEdge = horizontal ? a.x + mShown * a.width : a.y + a.height * (1.0f - mShown);
-    canvas->drawRect(horizontal ? SkRect::MakeXYWH(a.x, a.y, mShown * a.width, a.height)
+    const float travel = std::max(0.0f, (horizontal ? a.width : a.height) - 2.0f * dotInset);
+    const float fillEdge = horizontal ? a.x + dotInset + mShown * travel : a.y + dotInset + travel * (1.0f - mShown);
+    canvas->drawRect(horizontal ? SkRect::MakeLTRB(a.x, a.y, fillEdge, a.y + a.height)
                                 : SkRect::MakeLTRB(a.x, fillEdge, a.x + a.width, fillEdge + a.height),
                      fillPaint(accent, 0x26));
 

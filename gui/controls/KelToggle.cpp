@@ -4,6 +4,7 @@
 #include "ParameterConversions.h"
 #include "ParameterSteps.h"
 #include "ParameterTable.h"
+#include "ProductConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,16 @@ std::vector<SkRect> localRects(const std::vector<RectSpec>& rects, const RectSpe
     return local;
 }
 
+// The same rectangles seen in a mirror down the middle of a control width wide.
+std::vector<SkRect> mirroredRects(const std::vector<SkRect>& rects, float width)
+{
+    std::vector<SkRect> mirrored;
+    mirrored.reserve(rects.size());
+    for (const SkRect& r : rects)
+        mirrored.push_back(SkRect::MakeXYWH(width - r.right(), r.y(), r.width(), r.height()));
+    return mirrored;
+}
+
 SkRect grownByOne(const SkRect& r)
 {
     return SkRect::MakeXYWH(r.x() - 1, r.y() - 1, std::max(0.0f, r.width() + 2), std::max(0.0f, r.height() + 2));
@@ -38,7 +49,8 @@ SkRect grownByOne(const SkRect& r)
 
 KelToggle::KelToggle(juce::KelAudioParameter* parameter, unsigned index, std::vector<RectSpec> stateRects)
     : KelControl(parameter, index, Options{EntryMode::choice, false, true, false, true}, tapOptionsFor(index)),
-      mStateRects(localRects(stateRects, mTraits.bounds))
+      mStateRects(localRects(stateRects, mTraits.bounds)),
+      mMirroredRects(mirroredRects(mStateRects, mTraits.bounds.width))
 {
     // Drawn switches get a finer dashed outline than value drawings.
     if (!hasStateDrawings())
@@ -48,7 +60,7 @@ KelToggle::KelToggle(juce::KelAudioParameter* parameter, unsigned index, std::ve
         focusData->margin = 2;
     }
 
-    mTogglePainter = std::make_shared<ControlPainter>(mTraits, mValue.load(), mStateRects,
+    mTogglePainter = std::make_shared<ControlPainter>(mTraits, mValue.load(), mStateRects, mMirroredRects,
                                                       parameterSpec(int(index)).cornerRadius);
     ControlAnimation& glide = mTogglePainter->animation(Painter::valueAnimation);
     glide.setTimeConstant(glideMs);
@@ -61,10 +73,28 @@ KelToggle::KelToggle(juce::KelAudioParameter* parameter, unsigned index, std::ve
 
 int KelToggle::valueCount() const { return int(parameterSpec(int(mParameterIndex)).stepCount); }
 
+const std::vector<SkRect>& KelToggle::stateRects() const
+{
+    return languageRunsRightToLeft(mPainter->staging.language) ? mMirroredRects : mStateRects;
+}
+
+void KelToggle::setLanguage(int32_t language, int32_t theme, bool hoverMarkers)
+{
+    const bool wasMirrored = languageRunsRightToLeft(mPainter->staging.language);
+    KelControl::setLanguage(language, theme, hoverMarkers);
+    if (languageRunsRightToLeft(language) == wasMirrored)
+        return;
+    ControlAnimation& glide = mPainter->animation(Painter::valueAnimation);
+    glide.jump = true;
+    glide.start();
+    refresh(true);
+}
+
 int KelToggle::stateAt(juce::Point<float> point) const
 {
-    for (size_t i = 0; i < mStateRects.size(); ++i)
-        if (mStateRects[i].contains(point.x, point.y))
+    const std::vector<SkRect>& rects = stateRects();
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(point.x, point.y))
             return int(i);
     return -1;
 }
@@ -96,7 +126,7 @@ void KelToggle::mouseDown(const juce::MouseEvent& event)
         return;
     const int index = int(mParameterIndex);
     const float selected = snapToStep(index, StepClass::fine, normalisedToPlain(index, mDragStartValue.get()));
-    if (mStateRects.at(size_t(selected)).contains(event.position.x, event.position.y))
+    if (stateRects().at(size_t(selected)).contains(event.position.x, event.position.y))
         return; // the release may advance
     if (mTraits.visualStyle == switchStyle)
         advance();
@@ -181,9 +211,10 @@ void KelToggle::arrowKeyDown(const HeldKey& held)
     const int i = int(getPlainValue());
     const int prev = float(i) == spec.minValue ? i : i - 1;
     const int next = float(i) == spec.maxValue ? i : i + 1;
-    const SkRect& here = mStateRects.at(size_t(i));
-    const SkRect& before = mStateRects.at(size_t(prev));
-    const SkRect& after = mStateRects.at(size_t(next));
+    const std::vector<SkRect>& rects = stateRects();
+    const SkRect& here = rects.at(size_t(i));
+    const SkRect& before = rects.at(size_t(prev));
+    const SkRect& after = rects.at(size_t(next));
     const int code = held.key.getKeyCode();
     const bool vertical = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
     const bool towardsLess = code == juce::KeyPress::upKey || code == juce::KeyPress::leftKey;
@@ -208,9 +239,10 @@ void KelToggle::arrowKeyDown(const HeldKey& held)
 
 void KelToggle::updatePainterData()
 {
-    if (mStateRects.empty())
+    const std::vector<SkRect>& rects = stateRects();
+    if (rects.empty())
         return;
-    SkRect target = mStateRects.at(size_t(int(getPlainValue())));
+    SkRect target = rects.at(size_t(int(getPlainValue())));
     if (mTraits.visualStyle == switchStyle)
         target = SkRect::MakeXYWH(target.x() + switchKnobInset, target.y() + switchKnobInset,
                                   std::max(0.0f, target.width() - 2 * switchKnobInset),

@@ -4,14 +4,16 @@
 // advances, other styles pick the value under the pointer), a click on the
 // selected value's own rectangle advances on release, a drag picks the value
 // under the pointer, Return and the arrow keys step. Style 7 draws an on/off
-// switch whose knob glides between the two rectangles.
+// switch whose knob glides between the two rectangles. In a language that
+// runs right to left the rectangles are mirrored across the control, so the
+// switch sits on the side its label starts from.
 //
 // Threads: input, updates and the focus-ring record on the message thread;
 // the painter on the render thread. The selection rectangle crosses as one
 // 16-byte atomic; everything else the painter reads is fixed at construction.
-// Ownership: the control owns its rectangle list and shares its painter with
-// its component's Scaffold; the painter keeps a pointer to the list, which
-// lives as long as the control.
+// Ownership: the control owns its two rectangle lists and shares its painter
+// with its component's Scaffold; the painter keeps pointers to the lists,
+// which live as long as the control, and picks one by its data's language.
 
 #include "KelControl.h"
 
@@ -28,7 +30,7 @@ public:
     {
     public:
         ControlPainter(const ControlTraits& traits, float normalisedValue, const std::vector<SkRect>& stateRects,
-                       float cornerRadius);
+                       const std::vector<SkRect>& mirroredRects, float cornerRadius);
 
         void paintControl(SkCanvas* canvas, const Data& data) override;
 
@@ -38,6 +40,7 @@ public:
         void paintSwitch(SkCanvas* canvas, const Data& data, const SkRect& selected);
 
         const std::vector<SkRect>& mStateRects;
+        const std::vector<SkRect>& mMirroredRects;
         const float mCornerRadius;
     };
 
@@ -56,13 +59,16 @@ public:
     bool keyUp(const HeldKey& key) override;
     void updatePainterData() override;
     void arrowKeyDown(const HeldKey& key) override;
+    // A change of reading direction moves the switch to its other side at once.
+    void setLanguage(int32_t language, int32_t theme, bool hoverMarkers) override;
 
     // One step to the next value, wrapping at the maximum.
     void advance();
     // Selects the value whose rectangle holds point (control coordinates); no hit does nothing.
     void selectStateAt(juce::Point<float> point);
 
-    const std::vector<SkRect>& stateRects() const { return mStateRects; }
+    // The rectangles in effect: the table's, or mirrored for a right-to-left language.
+    const std::vector<SkRect>& stateRects() const;
     SkRect selectionRect() const { return mSelection; }
 
 protected:
@@ -73,6 +79,7 @@ protected:
     bool hasStateDrawings() const { return mTraits.controlKind == 7 && mTraits.visualStyle != switchStyle; }
 
     const std::vector<SkRect> mStateRects;
+    const std::vector<SkRect> mMirroredRects;
     std::shared_ptr<ControlPainter> mTogglePainter;
     SkRect mSelection = SkRect::MakeEmpty();
 };

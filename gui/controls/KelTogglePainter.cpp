@@ -4,6 +4,7 @@
 #include "KelToggle.h"
 
 #include "ParameterConversions.h"
+#include "ProductConstants.h"
 
 #include "core/SkCanvas.h"
 #include "core/SkPaint.h"
@@ -49,8 +50,10 @@ SkColor offKnobColour(uint32_t accent, int theme)
 } // namespace
 
 KelToggle::ControlPainter::ControlPainter(const ControlTraits& traits, float normalisedValue,
-                                          const std::vector<SkRect>& stateRects, float cornerRadius)
-    : KelControlPainter(traits, normalisedValue), mStateRects(stateRects), mCornerRadius(cornerRadius)
+                                          const std::vector<SkRect>& stateRects,
+                                          const std::vector<SkRect>& mirroredRects, float cornerRadius)
+    : KelControlPainter(traits, normalisedValue), mStateRects(stateRects), mMirroredRects(mirroredRects),
+      mCornerRadius(cornerRadius)
 {
 }
 
@@ -69,8 +72,9 @@ void KelToggle::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
 
 void KelToggle::ControlPainter::paintSwitch(SkCanvas* canvas, const Data& data, const SkRect& selected)
 {
-    const SkRect& off = mStateRects.at(0);
-    const SkRect& on = mStateRects.at(1);
+    const std::vector<SkRect>& rects = languageRunsRightToLeft(data.language) ? mMirroredRects : mStateRects;
+    const SkRect& off = rects.at(0);
+    const SkRect& on = rects.at(1);
     const float offInnerWidth = std::max(0.0f, off.width() - 2 * markInset);
     const float offInnerHeight = std::max(0.0f, off.height() - 2 * markInset);
     const float ringX = off.x() + markInset + offInnerWidth / 2, ringY = off.y() + markInset + offInnerHeight / 2;

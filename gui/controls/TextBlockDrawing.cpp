@@ -31,8 +31,10 @@ void drawTextBlock(const ControlTextBlock& block, float x, float y, float w, flo
     const SkRect ink = textBlockInk(block);
     const SkPoint t = placement(block, ink, x, y, w, h, scale);
     const int saveCount = canvas->save();
-    canvas->scale(scale, scale);
+    // The placement already holds the scale: moved first, then scaled, the
+    // block grows about its anchor (a pressed button's text about its centre).
     canvas->translate(t.x(), t.y());
+    canvas->scale(scale, scale);
     if (block.opacity != 1.0f)
         canvas->saveLayerAlphaf(nullptr, block.opacity);
     for (const TextData& run : block.runs)

@@ -1,12 +1,10 @@
 # Look and feel, colour palettes, tooltip and menu drawing, the focus ring,
-# tooltip window and modal viewer, popup-menu items and forms.
+# tooltip window, popup-menu items and forms.
 target_sources(mrv_gui_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/KelDismissButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelFocusRing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelGenericForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelLookAndFeel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelLookAndFeelDrawing.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/KelModalViewer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelPalette.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelPopupMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelScaffoldColours.cpp

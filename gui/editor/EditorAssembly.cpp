@@ -165,6 +165,8 @@ void KelAudioProcessorEditor::buildControls()
     mRootLayer.addChild(std::shared_ptr<juce::Component>(mModalViewer.get(), [](juce::Component*) {}));
     mModalViewer->setVisible(false);
     mModalViewer->dismissSignal.connect(&KelAudioProcessorEditor::closeModalState, this);
+    mMenuAnchor.setInterceptsMouseClicks(false, false);
+    mRootLayer.addChildComponent(mMenuAnchor);
 
     addAndMakeVisible(mRootLayer);
 }

@@ -174,7 +174,7 @@ void KelAudioProcessorEditor::applyTooltipsEnabled(bool on)
         button->tooltipsEnabled = on;
     for (auto& [id, button] : mBannerToolbar->buttons)
         button->tooltipsEnabled = on;
-    mModalViewer->dismissButton->setTooltip(on ? "Dismiss" : "");
+    mModalViewer->dismissButton->tooltipsEnabled = on;
 }
 
 void KelAudioProcessorEditor::toggleHoverMarkers()

@@ -16,7 +16,7 @@
 void KelAudioProcessorEditor::showMenuAt(juce::Point<int> position, juce::PopupMenu& menu)
 {
     setPopupMenuShowing(true);
-    menu.showMenuAsync(windowMenuOptions(mRootLayer, position, false),
+    menu.showMenuAsync(windowMenuOptions(mMenuAnchor, position, false),
                        juce::ModalCallbackFunction::forComponent(&popupMenuCallback, this, PopupInfo{}));
 }
 
@@ -39,7 +39,7 @@ void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce:
     info.component = dynamic_cast<KelComponent*>(eventComponent);
     info.parameter = target.parameter;
     setPopupMenuShowing(true);
-    menu.showMenuAsync(windowMenuOptions(mRootLayer, position, true),
+    menu.showMenuAsync(windowMenuOptions(mMenuAnchor, position, true),
                        juce::ModalCallbackFunction::forComponent(&popupMenuCallback, this, info));
 }
 

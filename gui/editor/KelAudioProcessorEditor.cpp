@@ -55,8 +55,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mModalViewer = std::make_unique<KelModalViewer>();
         mModalViewer->setInterceptsMouseClicks(true, true);
         mModalViewer->setWantsKeyboardFocus(true);
-        if (mPrefs.tooltips.value != KelUserPrefs::Tooltips::enabled)
-            mModalViewer->dismissButton->setTooltip({});
+        mModalViewer->dismissButton->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
 
         processor.mMidiMapChanged.connect(&KelAudioProcessorEditor::midiMapChanged, this);
 

@@ -214,6 +214,8 @@ public:
     juce::KelBannerToolbar& bannerToolbar() const { return *mBannerToolbar; }
     juce::KelTaskButtons& taskButtons() const { return *mTaskButtons; }
     KelMetaComponent& rootLayer() { return mRootLayer; }
+    // An invisible point in the root layer that the window's menus take their scale from.
+    juce::Component& menuAnchor() { return mMenuAnchor; }
     KelMetaComponent& advancedLayer() { return mAdvancedLayer; }
     KelMetaComponent& mainLayer() { return mMainLayer; }
     KelMetaComponent& sideLayer() { return mSideLayer; }
@@ -275,6 +277,7 @@ private:
     std::shared_ptr<KelSketchPublic> mDisplayPanel;
     bool mDisplayDataReceived = false; // render thread
     KelMetaComponent mRootLayer, mAdvancedLayer, mMainLayer, mSideLayer, mFooterLayer;
+    juce::Component mMenuAnchor; // a hidden child of the root layer
     // The two panes side by side, as the render thread paints them (not in the window's tree).
     juce::Component mPaneBackgrounds;
     KelLayoutComponent mBasicBackground, mAdvancedBackground;

@@ -150,13 +150,16 @@ juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const Genera
     return menu;
 }
 
-juce::PopupMenu::Options windowMenuOptions(juce::Component& rootLayer, juce::Point<int> position,
+juce::PopupMenu::Options windowMenuOptions(juce::Component& anchor, juce::Point<int> position,
                                            bool withMinimumWidth)
 {
     // A desktop window of its own, not a child of the root layer: the window's
     // OpenGL context paints no JUCE children, so a menu inside it stays unseen.
-    const auto screen = rootLayer.localPointToGlobal(position);
+    // Its target component gives it the zoom; the screen area sets the point.
+    juce::Component* parent = anchor.getParentComponent();
+    const auto screen = parent != nullptr ? parent->localPointToGlobal(position) : position;
     auto options = juce::PopupMenu::Options()
+                       .withTargetComponent(&anchor)
                        .withTargetScreenArea({screen.x, screen.y, 0, 0})
                        .withItemThatMustBeVisible(0)
                        .withMaximumNumColumns(1)

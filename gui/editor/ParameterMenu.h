@@ -68,7 +68,10 @@ struct GeneralSubmenus
 juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const GeneralSubmenus& general);
 
 // One column of 22-unit items in a window of its own, opening at position
-// (root-layer coordinates) turned into a screen point; the context menu adds a
-// minimum width of 30, the toolbar menus go without.
-juce::PopupMenu::Options windowMenuOptions(juce::Component& rootLayer, juce::Point<int> position,
+// (coordinates of the anchor's parent, the root layer) turned into a screen
+// point, at the window's scale, which the menu takes from the anchor; the
+// context menu adds a minimum width of 30, the toolbar menus go without.
+// The anchor is hidden and has no area, so a click outside the menu closes it
+// and reaches the window as it would without one.
+juce::PopupMenu::Options windowMenuOptions(juce::Component& anchor, juce::Point<int> position,
                                            bool withMinimumWidth);

@@ -51,11 +51,21 @@ CONTROLS = {
     23: ((649, 382, 42, 21), (3, 3, 36, 15)),
 }
 TOGGLES = {1, 10, 20, 21}
+# Sliders on a vertical axis (kind 0, axis V in the table). Their thumb, 20
+# high, reaches 10 units past the value area's ends, so a label in the band
+# above would hide under it at the top of the range: theirs goes to the bottom
+# of the control, on the line of the horizontal sliders' labels.
+VERTICAL_SLIDERS = {5, 8, 13, 14, 15, 18}
+THUMB_REACH = 10
 # Value areas that a display element draws into (the bass, treble and air
 # indicators and the output meter). The editor composites the controls' layers
 # over the display, so their wells belong to the pane background beneath it.
 UNDER_DISPLAY = {5, 8, 13, 15}
 BASIC_WIDTH, ADVANCED_WIDTH, HEIGHT = 552, 170, 404
+BAND_TOP = 382   # the banner row: toolbar 2 of the task-button table
+ACCENT_INSET = 3  # the group accent's distance from the group's top edge
+# Controls that sit in the banner row (HQ Mode and the two gain fields).
+ON_BAND = {19, 22, 23}
 ADVANCED_X = 552
 # Messages the preset browser shows above its list: set line by line as the
 # texts give their lines, in a box this wide from (0, 0) (the browser's width
@@ -307,8 +317,11 @@ class Builder:
     def group(self, rect, accent):
         x, y, w, h = rect
         area = self.element("group", Shape().rect(x, y, w, h), self.fill("panel"), [x, y, w, h])
-        # A short bar at the group's top edge carries its accent colour.
-        bar = self.element("accent", Shape().rounded_rect(x + 10, y, 24, 2, 1), self.fill(accent))
+        # A short bar carries the group's accent colour: centred, a few units
+        # inside the group's top edge (on the edge, the window's top or the
+        # line between groups cut it in half), on whole units so it stays crisp.
+        bar = self.element("accent", Shape().rounded_rect(x + round((w - 24) / 2), y + ACCENT_INSET, 24, 2, 1),
+                           self.fill(accent))
         return [area, bar]
 
     def pane(self, width, groups, toolbar_width):
@@ -318,6 +331,10 @@ class Builder:
             elements += self.group(g["rect"], g["accent"])
         elements.append(self.element("toolbar", Shape().rect(0, 352, toolbar_width, 52), self.fill("strip"),
                                      [0, 352, toolbar_width, 52]))
+        # The banner row under it is dark in both themes, like the side column:
+        # its icons, the HQ button and the gain fields are drawn light.
+        elements.append(self.element("band", Shape().rect(0, BAND_TOP, toolbar_width, HEIGHT - BAND_TOP),
+                                     self.fill("band"), [0, BAND_TOP, toolbar_width, HEIGHT - BAND_TOP]))
         # Lines between groups: along every group edge shared with another group or the toolbar.
         for g in groups:
             x, y, w, h = g["rect"]
@@ -350,18 +367,39 @@ class Builder:
 
     # ---- labels -----------------------------------------------------------
 
+    # A group's heading, and the smaller captions of fields that carry no label of their own.
+    LABEL_STYLES = {
+        "heading": {"size": 9.5, "weight": 650, "role": "quiet", "tracking": 0.09},
+        "caption": {"size": 8.5, "weight": 550, "role": "quiet", "tracking": 0.0},
+        "bandCaption": {"size": 8.5, "weight": 550, "role": "bandQuiet", "tracking": 0.0},
+    }
+
     def group_labels(self, labels):
-        return [self.text("clump-label", label["text"], label["rect"], 9.5, 650, "quiet", tracking=0.09)
-                for label in labels]
+        result = []
+        for label in labels:
+            style = self.LABEL_STYLES[label.get("style", "heading")]
+            result.append(self.text("clump-label", label["text"], label["rect"], style["size"], style["weight"],
+                                    style["role"], align=label.get("align", "centre"), tracking=style["tracking"]))
+        return result
+
+    def toggle_box_x(self, index):
+        """Where a toggle's switch sits across its control (the table's place)."""
+        (cx, cy, w, h), (ix, iy, iw, ih) = CONTROLS[index]
+        return ix
 
     def parameter_label(self, index, text):
         if not text:
             return []
         (cx, cy, w, h), (ix, iy, iw, ih) = CONTROLS[index]
         if index in TOGGLES:
+            ix = self.toggle_box_x(index)
             if ix > w / 2:
                 return [self.text("param-label", text, (0, 0, ix - 8, h), 12, 600, align="right")]
             return [self.text("param-label", text, (ix + iw + 8, 0, w - ix - iw - 8, h), 12, 600, align="left")]
+        if index in VERTICAL_SLIDERS:
+            top = h - 11
+            assert iy + ih + THUMB_REACH <= top, index
+            return [self.text("param-label", text, (ix, top, iw, 10), 8.5, 550, "quiet")]
         if iy > 0:   # a band above the value area
             return [self.text("param-label", text, (ix, 0, iw, iy), 9.5, 550, "quiet")]
         # The band below is 10 high: smaller text, raised so that descenders stay inside.
@@ -373,10 +411,11 @@ class Builder:
         # Tall value areas touch their neighbours; their wells keep a gap on each side.
         inset = 6 if ih > iw or iw >= w else 0
         well = Shape().rounded_rect(dx + ix + inset + 0.5, dy + iy + 0.5, iw - 2 * inset - 1, ih - 1, 3)
+        fill, edge = ("bandWell", "bandEdge") if index in ON_BAND else ("well", "wellEdge")
         # An edge one unit wide on a half unit is one pixel at 100 % and two whole pixels at 200 %.
         return self.element("value-well", well, self.paint(
-            {"fill": ["f", self.light["well"]], "stroke": [self.light["wellEdge"], 1]},
-            {"fill": ["f", self.dark["well"]], "stroke": [self.dark["wellEdge"], 1]}), [dx, dy, w, h])
+            {"fill": ["f", self.light[fill]], "stroke": [self.light[edge], 1]},
+            {"fill": ["f", self.dark[fill]], "stroke": [self.dark[edge], 1]}), [dx, dy, w, h])
 
     def parameter_background(self, index):
         (cx, cy, w, h), (ix, iy, iw, ih) = CONTROLS[index]
@@ -397,6 +436,20 @@ class Builder:
         return [self.element("value-band", band, self.paint(
                     {"stroke": [self.light["text"], 1.6]}, {"stroke": [self.dark["text"], 1.6]}), [0, 0, 18, 26]),
                 self.element("value-cups", cups, self.fill("text"), [0, 0, 18, 26])]
+
+    def switch_value(self, text, on):
+        """A button in the banner row, its box 30 by 18 from (0, 0): an outlined
+        pill with quiet text when off, a filled one with bright text when on,
+        so the two states differ at a glance in both themes."""
+        w, h = 30, 18
+        if on:
+            pill = self.element("value-box", Shape().rounded_rect(0, 0, w, h, 4), self.fill("bandOn"), [0, 0, w, h])
+            role = "bandOnText"
+        else:
+            pill = self.element("value-box", Shape().rounded_rect(0.5, 0.5, w - 1, h - 1, 4), self.paint(
+                {"stroke": [self.light["bandEdge"], 1]}, {"stroke": [self.dark["bandEdge"], 1]}), [0, 0, w, h])
+            role = "bandQuiet"
+        return [pill, self.text("value-text", text, (0, 0, w, h), 10.5, 650, role)]
 
     def value_text(self, text, size=12, weight=560, role="text"):
         """A value's text with its box starting at (0, 0), 26 high."""
@@ -436,8 +489,9 @@ class Builder:
                              for i in range(24)},
             "param-bgs": {str(i): self.parameter_background(i) for i in range(24) if i != 17},
             "param-string-translations": {
-                # "Master On/Off" sits in the dark side column.
-                p: {str(v): {lang: self.value_text(texts[lang][p][v], role="sideText" if p == "0" else "text")
+                # "Master On/Off" sits in the dark side column, "HQ Mode" in the banner row.
+                p: {str(v): {lang: self.switch_value(texts[lang][p][v], v == 1) if p == "19" else
+                             self.value_text(texts[lang][p][v], role="sideText" if p == "0" else "text")
                              for lang in texts}
                     for v in range(len(texts["en"][p]))}
                 for p in ("0", "16", "17", "19") for texts in [c["valueTexts"]]},

@@ -46,6 +46,15 @@ class SkeletonBuilder(make_drawing.Builder):
         # A right-to-left message starts at the box's right edge.
         return "right" if self.rtl else "left"
 
+    def toggle_box_x(self, index):
+        """A right-to-left language reads a switch's label from the other side:
+        the switch is mirrored across its control (as KelToggle mirrors it)."""
+        ix = super().toggle_box_x(index)
+        if not self.rtl:
+            return ix
+        (cx, cy, w, h), (_, iy, iw, ih) = make_drawing.CONTROLS[index]
+        return w - ix - iw
+
 
 class AsemicBuilder(make_drawing.Builder):
     """Scribble in place of text: a wavering line of loops and strokes."""

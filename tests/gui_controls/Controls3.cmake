@@ -3,9 +3,11 @@ mrv_add_gtest(mrv_gui_scrolling_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScrollBarTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ViewportTest.cpp
     LIBS mrv::gui_controls mrv::juce_runtime)
 
-# Text buttons: behaviour without a display, and their pictures.
+# Text buttons and the modal viewer's Dismiss button: behaviour without a
+# display, and their pictures.
 mrv_add_gtest(mrv_gui_text_button_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextButtonTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TextButtonGoldenTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ModalViewerTest.cpp
     LIBS mrv::gui_controls mrv::juce_runtime)
 mrv_use_golden_images(mrv_gui_text_button_test ${CMAKE_CURRENT_LIST_DIR}/goldens)
 

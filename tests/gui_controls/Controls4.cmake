@@ -16,7 +16,6 @@ mrv_use_golden_images(mrv_gui_controls4_painter_test ${CMAKE_CURRENT_SOURCE_DIR}
 # The value list as a real popup menu, clicked with xdotool on a private X server.
 mrv_add_gtest(mrv_gui_indexed_menu_window_test
     SOURCES IndexedMenuWindowTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
-        ${PROJECT_SOURCE_DIR}/tests/gui_core/lookfeel/PrivateXServer.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/PrivateXServer.cpp
     LIBS mrv::gui_controls mrv::juce_runtime X11::X11
-    INCLUDES ${PROJECT_SOURCE_DIR}/tests/gui_core/lookfeel
     GUI)

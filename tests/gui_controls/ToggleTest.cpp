@@ -13,6 +13,7 @@
 #include "core/SkCanvas.h"
 #include "core/SkImageInfo.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -269,4 +270,52 @@ TEST_F(ToggleTest, TheKnobGlidesTheThirteenPixelsInFiveFramesAndRestsOnTheBox)
     EXPECT_GT(path.front(), 5.75f);
     EXPECT_LT(path.front(), 18.75f);
     EXPECT_EQ(t->focusData->y, 5.75f);
+}
+
+// "Master On/Off" switched off while the High Cut switch is still repainted
+// every frame (its hover fading after a click): the render thread may finish
+// the non-animated fade record twice before the editor's next tick looks at it.
+// The switch must still fade and be drawn again, and come back when switched on.
+TEST_F(ToggleTest, ASwitchedOffControlFadesEvenWhenFramesEndTheFadeRecordFirst)
+{
+    auto t = toggle(highCutOn, 1);
+    const auto info = SkImageInfo::Make(137, 36, kBGRA_8888_SkColorType, kPremul_SkAlphaType);
+    std::vector<uint32_t> pixels(137 * 36);
+    const auto paint = [&] {
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        t->painter().paint(SkCanvas::MakeRasterDirect(info, pixels.data(), 137 * 4).get());
+    };
+    // The knob's most opaque pixel: the switch's strength on screen.
+    const auto strongest = [&] {
+        uint32_t alpha = 0;
+        for (uint32_t p : pixels)
+            alpha = std::max(alpha, p >> 24);
+        return alpha;
+    };
+    for (int i = 0; i < 40; ++i)
+        frame(*t);
+    paint();
+    const uint32_t bright = strongest();
+
+    for (bool off : {true, false})
+    {
+        SCOPED_TRACE(off ? "off" : "on again");
+        t->mSwitchedOff[masterOnOff] = off;
+        t->updateDisabledState();
+        paint(); // two frames before the tick
+        paint();
+        t->scaffold->dirty = false;
+        t->refresh(false);
+        EXPECT_EQ(t->painter().staging.fade, off ? 1.0f : 0.0f);
+        EXPECT_TRUE(t->scaffold->dirty.load()) << "the layer is not drawn again";
+        paint();
+        if (off)
+        {
+            EXPECT_LT(strongest(), bright * 3 / 4);
+        }
+        else
+        {
+            EXPECT_EQ(strongest(), bright);
+        }
+    }
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -130,15 +131,22 @@ TEST(ContentArt, EveryEnglishLabelAndValueTextIsDrawn)
             entry = &drawingEntry(*entry, {key});
         EXPECT_FALSE(handle.makeDrawing(*entry, "default", {}).elements.empty()) << path[0] << "/" << path[1];
     }
-    for (const auto& [parameter, count] : {std::pair{"0", 2}, {"16", 5}, {"17", 2}, {"19", 2}})
-        for (int v = 0; v < count; ++v)
+    // Value texts are 26 high; "HQ Mode" is a 30 by 18 button in the banner row.
+    struct Values
+    {
+        const char* parameter;
+        int count;
+        float height;
+    };
+    for (const Values& values : {Values{"0", 2, 26}, {"16", 5, 26}, {"17", 2, 26}, {"19", 2, 18}})
+        for (int v = 0; v < values.count; ++v)
         {
             const KeDrawingData::Drawing text = handle.makeDrawing(
-                drawingEntry(d, {"param-string-translations", parameter, std::to_string(v), "en"}), "dark", {});
-            ASSERT_FALSE(text.elements.empty()) << parameter << "/" << v;
+                drawingEntry(d, {"param-string-translations", values.parameter, std::to_string(v), "en"}), "dark", {});
+            ASSERT_FALSE(text.elements.empty()) << values.parameter << "/" << v;
             const juce::Rectangle<float> box = text.getBounds();
             EXPECT_EQ(box.getPosition(), juce::Point<float>(0, 0));
-            EXPECT_EQ(box.getHeight(), 26.0f);
+            EXPECT_EQ(box.getHeight(), values.height);
             EXPECT_GT(box.getWidth(), 5.0f);
         }
     for (int v = 0; v < 5; ++v)
@@ -179,9 +187,8 @@ TEST(ContentArt, LabelsContrastWithThePanelsInBothThemes)
         std::vector<const nlohmann::json*> entries = {&drawingEntry(d, {"clump-labels", "en"})};
         for (int i = 0; i < numParameters; ++i)
             entries.push_back(&drawingEntry(d, {"param-labels", std::to_string(i), "en"}));
-        for (const auto& [parameter, count] : {std::pair{"16", 5}, {"19", 2}})
-            for (int v = 0; v < count; ++v)
-                entries.push_back(&drawingEntry(d, {"param-string-translations", parameter, std::to_string(v), "en"}));
+        for (int v = 0; v < 5; ++v)
+            entries.push_back(&drawingEntry(d, {"param-string-translations", "16", std::to_string(v), "en"}));
         int texts = 0;
         for (const nlohmann::json* entry : entries)
             for (const KeDrawingData::Element& element : handle.makeDrawing(*entry, variant, {}).elements)
@@ -189,7 +196,7 @@ TEST(ContentArt, LabelsContrastWithThePanelsInBothThemes)
                 ++texts;
                 EXPECT_GE(contrast(element.fillColour, panel), 4.5) << variant << std::hex << " " << element.fillColour;
             }
-        EXPECT_GT(texts, 25) << variant;
+        EXPECT_GT(texts, 23) << variant; // "HQ Mode" is checked on the banner row below
 
         // "Master On/Off" reads on the side column's gradient, from top to bottom.
         std::vector<SkColor> column;
@@ -205,6 +212,90 @@ TEST(ContentArt, LabelsContrastWithThePanelsInBothThemes)
                      .elements)
                 for (SkColor background : column)
                     EXPECT_GE(contrast(element.fillColour, background), 4.5) << variant << " Master On/Off " << v;
+    }
+}
+
+// The banner row under the main toolbar is dark in both themes: the toolbar's
+// white icons read on it at 3:1 and more, and so do the texts of what sits
+// there (the gain fields' white values on their wells, "HQ" off and on); HQ's
+// two states differ at a glance: an outline when off, a filled pill when on.
+TEST(ContentArt, TheBannerRowReadsInBothThemes)
+{
+    static const KeDrawingData handle{nullptr};
+    const nlohmann::json& d = document();
+    constexpr SkColor icon = 0xFFFFFFFF; // the banner's glyphs
+    for (const char* variant : {"default", "dark"})
+    {
+        SCOPED_TRACE(variant);
+        // The main toolbar above it keeps its own text: own colour 5 (black, white in the dark theme).
+        const SkColor toolbarText = std::string(variant) == "dark" ? 0xFFFFFFFF : 0xFF000000;
+        for (const char* pane : {"bg", "bg-adv"})
+        {
+            SkColor band = 0, strip = 0;
+            for (const nlohmann::json& element : drawingEntry(d, {pane}))
+            {
+                const KeDrawingData::Drawing one = handle.makeDrawing(nlohmann::json::array({element}), variant, {});
+                if (element.value("tag", "") == "band")
+                    band = one.elements.at(0).fillColour;
+                if (element.value("tag", "") == "toolbar")
+                    strip = one.elements.at(0).fillColour;
+            }
+            ASSERT_NE(band, 0u) << pane;
+            EXPECT_GE(contrast(icon, band), 4.5) << pane;
+            EXPECT_GE(contrast(toolbarText, strip), 4.5) << pane << ": the main toolbar's text";
+
+            for (const char* gain : {"22", "23"})
+                for (const KeDrawingData::Element& well : handle.makeDrawing(drawingEntry(d, {"param-bgs", gain}), variant, {}).elements)
+                    EXPECT_GE(contrast(icon, well.fillColour), 4.5) << "gain field " << gain;
+
+            if (std::string(pane) != "bg-adv")
+                continue;
+            std::vector<SkColor> fills[2];
+            for (int v = 0; v < 2; ++v)
+            {
+                const KeDrawingData::Drawing hq = handle.makeDrawing(
+                    drawingEntry(d, {"param-string-translations", "19", std::to_string(v), "en"}), variant, {});
+                ASSERT_EQ(hq.elements.size(), 2u) << v;
+                const SkColor box = hq.elements[0].fillColour, text = hq.elements[1].fillColour;
+                fills[v] = {box, text};
+                EXPECT_GE(contrast(text, box != 0 ? box : band), 4.5) << "HQ " << v;
+            }
+            EXPECT_EQ(fills[0][0], 0u) << "HQ off is an outline";
+            EXPECT_NE(fills[1][0], 0u) << "HQ on is filled";
+            EXPECT_GE(contrast(fills[1][0], band), 1.5) << "the filled pill stands out from the row";
+        }
+    }
+}
+// Each group's accent bar lies whole inside its group, clear of the group's top
+// edge: on the edge, the window's top or the line between groups cut it in half.
+TEST(ContentArt, AccentBarsLieWholeInsideTheirGroups)
+{
+    static const KeDrawingData handle{nullptr};
+    const nlohmann::json& d = document();
+    for (const char* pane : {"bg", "bg-adv"})
+    {
+        std::vector<juce::Rectangle<float>> groups, accents;
+        for (const nlohmann::json& element : drawingEntry(d, {pane}))
+        {
+            const std::string tag = element.value("tag", "");
+            if (tag != "group" && tag != "accent")
+                continue;
+            const KeDrawingData::Drawing one = handle.makeDrawing(nlohmann::json::array({element}), "default", {});
+            ASSERT_EQ(one.elements.size(), 1u);
+            const SkRect& outline = one.elements[0].path.getBounds();
+            (tag == "group" ? groups : accents)
+                .push_back(juce::Rectangle<float>::leftTopRightBottom(outline.left(), outline.top(), outline.right(),
+                                                                      outline.bottom()));
+        }
+        ASSERT_FALSE(accents.empty()) << pane;
+        ASSERT_EQ(accents.size(), groups.size()) << pane;
+        for (const juce::Rectangle<float>& accent : accents)
+        {
+            const bool inside = std::any_of(groups.begin(), groups.end(), [&](const juce::Rectangle<float>& group) {
+                return group.contains(accent) && accent.getY() >= group.getY() + 1;
+            });
+            EXPECT_TRUE(inside) << pane << " " << accent.toString();
+        }
     }
 }
 } // namespace

@@ -19,7 +19,7 @@ target_link_libraries(mrv_lookfeel_showcase PRIVATE mrv::gui_core mrv::juce_runt
 target_include_directories(mrv_lookfeel_showcase PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 
 mrv_add_gtest(mrv_gui_lookfeel_windows_test
-    SOURCES ${lookfeel_dir}/RealWindowsTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp ${lookfeel_dir}/PrivateXServer.cpp
+    SOURCES ${lookfeel_dir}/RealWindowsTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp ${PROJECT_SOURCE_DIR}/tests/support/PrivateXServer.cpp
             ${guitext_dir}/InstalledTextFonts.cpp
     LIBS mrv::gui_core mrv::juce_runtime X11::X11
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"

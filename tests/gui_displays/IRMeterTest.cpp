@@ -3,6 +3,8 @@
 #include "MRVIRMeter.h"
 #include "SharedMeterTypes.h"
 
+#include <ProductConstants.h>
+
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -41,12 +43,15 @@ class IRMeterTest : public ::testing::Test
 {
 protected:
     IRMeterTest()
-        : pixels(170 * 60 * 4),
-          surface(SkSurface::MakeRasterDirect(SkImageInfo::Make(170, 60, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
-                                              pixels.data(), 170 * 4))
+        : pixels(170 * size_t(height()) * 4),
+          surface(SkSurface::MakeRasterDirect(
+              SkImageInfo::Make(170, int(height()), kRGBA_8888_SkColorType, kPremul_SkAlphaType), pixels.data(),
+              170 * 4))
     {
     }
-    float middle() const { return 30; }
+    // The view's height from the product's element table.
+    static float height() { return displayElementSpecs.at(5).height; }
+    static float middle() { return height() / 2; }
     MRVIRMeter meter{5};
     std::vector<uint8_t> pixels;
     sk_sp<SkSurface> surface;
@@ -66,9 +71,9 @@ TEST_F(IRMeterTest, MinimumPhaseKernelStartsAtTheMiddleStem)
     meter.advance(1.0f / 60);
     for (unsigned i = 0; i < 13; ++i)
         EXPECT_FLOAT_EQ(meter.targetY[i], middle()) << "left of the middle stays on the axis: " << i;
-    EXPECT_FLOAT_EQ(meter.targetY[13], middle() - 0.45f * 60 * 0.5f);
-    EXPECT_FLOAT_EQ(meter.targetY[14], middle() + 0.45f * 60) << "the largest stem reaches 90 % of the half height";
-    EXPECT_FLOAT_EQ(meter.targetY[15], middle() - 0.45f * 60 * 0.25f);
+    EXPECT_FLOAT_EQ(meter.targetY[13], middle() - 0.45f * height() * 0.5f);
+    EXPECT_FLOAT_EQ(meter.targetY[14], middle() + 0.45f * height()) << "the largest stem reaches 90 % of the half height";
+    EXPECT_FLOAT_EQ(meter.targetY[15], middle() - 0.45f * height() * 0.25f);
     EXPECT_FLOAT_EQ(meter.targetY[16], middle());
 
     meter.receiveMinimumPhase(kernelOf(std::vector<double>(40, 0.1)));
@@ -83,7 +88,7 @@ TEST_F(IRMeterTest, HqResponseIsTheConvolutionCentredOnTheMiddleStem)
     meter.receiveHqFlag(SharedMeterTypes::DataPoint<bool>(true));
     meter.advance(1.0f / 60);
     for (unsigned i = 0; i < 27; ++i)
-        EXPECT_FLOAT_EQ(meter.targetY[i], i == 13 ? middle() - 27 : middle()) << i;
+        EXPECT_FLOAT_EQ(meter.targetY[i], i == 13 ? middle() - 0.45f * height() : middle()) << i;
 
     // A linear-phase echo two taps late shows two stems right of the middle.
     meter.receiveMinimumPhase(kernelOf({1.0, 0.0}));
@@ -91,7 +96,7 @@ TEST_F(IRMeterTest, HqResponseIsTheConvolutionCentredOnTheMiddleStem)
     echo[34] = 0.5;
     meter.receiveLinearPhase(kernelOf(echo));
     meter.advance(1.0f / 60);
-    EXPECT_FLOAT_EQ(meter.targetY[15], middle() - 13.5f);
+    EXPECT_FLOAT_EQ(meter.targetY[15], middle() - 0.225f * height());
 }
 
 TEST_F(IRMeterTest, LinearPhasePayloadRules)
@@ -125,18 +130,19 @@ TEST_F(IRMeterTest, FirstResponseJumpsAndLaterOnesGlideOverFifteenFrames)
     SkCanvas* canvas = surface->getCanvas();
     meter.receiveMinimumPhase(kernelOf({1.0}));
     frame(meter, canvas);
-    EXPECT_FLOAT_EQ(meter.shownY[13], 3) << "the first response is shown at once";
+    const float top = middle() - 0.45f * height(), bottom = middle() + 0.45f * height(); // +1 and -1
+    EXPECT_FLOAT_EQ(meter.shownY[13], top) << "the first response is shown at once";
     frame(meter, canvas);
     EXPECT_FALSE(meter.transition.active.load());
     EXPECT_EQ(meter.layers[0].dirty, 0) << "nothing to redraw once shown";
 
     meter.receiveMinimumPhase(kernelOf({-1.0}));
     const float c = meter.transition.coefficient.load();
-    float expected = 3;
+    float expected = top;
     for (int f = 1; f <= 15; ++f)
     {
         frame(meter, canvas);
-        expected = 57 * (1 - c) + expected * c;
+        expected = bottom * (1 - c) + expected * c;
         EXPECT_NEAR(meter.shownY[13], expected, 1e-3f) << "frame " << f;
         if (f == 5)
         {
@@ -147,7 +153,7 @@ TEST_F(IRMeterTest, FirstResponseJumpsAndLaterOnesGlideOverFifteenFrames)
     EXPECT_NE(meter.shownY[13], meter.targetY[13]);
     frame(meter, canvas);
     EXPECT_EQ(meter.shownY[13], meter.targetY[13]) << "the sixteenth frame lands exactly";
-    EXPECT_FLOAT_EQ(meter.shownY[14], 30 - 13.5f);
+    EXPECT_FLOAT_EQ(meter.shownY[14], middle() - 0.225f * height());
     EXPECT_FALSE(meter.transition.active.load());
     frame(meter, canvas);
     EXPECT_EQ(meter.layers[0].dirty, 0);

@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         sidebar = std::make_shared<RecordingElement>(4, 1);  // 494, 64, 54 × 54
-        impulse = std::make_shared<RecordingElement>(5, 0);  // 552, 322, 170 × 60, advanced pane
+        impulse = std::make_shared<RecordingElement>(5, 0);  // 552, 322, 170 × 48, advanced pane
         meter = std::make_shared<RecordingElement>(3, 0);    // over a control: takes no mouse input
         scene.addElement(sidebar);
         scene.addElement(impulse);

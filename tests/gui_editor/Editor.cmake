@@ -11,3 +11,14 @@ mrv_add_gtest(mrv_gui_editor_commands_test
             ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
     LIBS mrv::gui_editor mrv::juce_runtime X11::X11
     GUI)
+# The window as the screen shows it, with the product's content installed, on
+# an X server of the program's own: regions against goldens, and the faults a
+# user saw checked by what they are.
+mrv_add_gtest(mrv_gui_editor_look_test
+    SOURCES EditorLookTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
+            ${PROJECT_SOURCE_DIR}/tests/support/PrivateXServer.cpp ${PROJECT_SOURCE_DIR}/tests/support/ScreenProbe.cpp
+    LIBS mrv::gui_editor mrv::juce_runtime X11::X11
+    DEFINITIONS MRV_SHARED_DATA_DIR="${MRV_SHARED_DATA_DIR}"
+    DEPENDS mrv_translations mrv_installed_content
+    GUI)
+mrv_use_golden_images(mrv_gui_editor_look_test ${CMAKE_CURRENT_SOURCE_DIR}/goldens)

@@ -87,7 +87,7 @@ TEST_F(EditorCommands, BooleanPreferencesToggleAndReachTheWindow)
         EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "banner toolbar button " << id;
     for (auto& [id, button] : editor->taskButtons().buttons)
         EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "task button " << id;
-    EXPECT_EQ(editor->modalViewer().dismissButton->getTooltip().isNotEmpty(), !tooltips);
+    EXPECT_EQ(editor->modalViewer().dismissButton->tooltipsEnabled, !tooltips);
 
     const bool hover = prefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled;
     choose(17);

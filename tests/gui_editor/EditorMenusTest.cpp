@@ -4,8 +4,12 @@
 #include "EditorFixture.h"
 #include "SettingsMenus.h"
 
+#include <KelIndexedControl.h>
+
 #include <ParameterIndex.h>
 #include <TaskButtonIds.h>
+
+#include <functional>
 
 namespace
 {
@@ -116,5 +120,49 @@ TEST_F(EditorMenus, TheOptionsTaskButtonShowsTheWindowsMenu)
     EXPECT_FALSE(editor->hitTest(5, 5));
     EXPECT_GT(shownMenuItems(), 0);
     closeMenu();
+}
+
+// Every menu of the window is drawn at the window's scale: its window's
+// desktop scale is the zoom and its items grow with it (a menu at 1x under a
+// window at 200 % reads half as large as everything else).
+TEST_F(EditorMenus, MenusFollowTheWindowScale)
+{
+    struct Opener
+    {
+        const char* name;
+        std::function<void(KelAudioProcessorEditor&)> open;
+    };
+    const Opener openers[] = {
+        {"context menu", [](KelAudioProcessorEditor& e) { e.showParameterMenu({300, 370}, &e.rootLayer()); }},
+        {"banner menu", [](KelAudioProcessorEditor& e) {
+             e.bannerToolbar().buttons.at(TaskButton::language)->clicked.emit(1, unsigned(TaskButton::language));
+         }},
+        {"value list", [](KelAudioProcessorEditor& e) {
+             e.setAdvancedPaneOpen(true, true);
+             auto& mode = static_cast<KelIndexedControl&>(*e.controls()[processingMode]);
+             mode.showValueMenu();
+         }},
+    };
+    for (const Opener& opener : openers)
+    {
+        SCOPED_TRACE(opener.name);
+        int heightAtOne = 0;
+        for (float percent : {100.0f, 150.0f, 200.0f})
+        {
+            SCOPED_TRACE(percent);
+            ASSERT_TRUE(editor->setWindowScale(percent));
+            editor->toFront(true);
+            opener.open(*editor);
+            ASSERT_TRUE(mrvtest::dispatchUntil([this] { return shownMenuWindow() != nullptr; }));
+            const juce::Component& window = *shownMenuWindow();
+            EXPECT_NEAR(window.getDesktopScaleFactor(), percent / 100.0f, 0.01f);
+            const int height = window.getScreenBounds().getHeight();
+            if (percent == 100.0f)
+                heightAtOne = height;
+            EXPECT_NEAR(double(height) / heightAtOne, percent / 100.0, 0.05);
+            closeMenu();
+        }
+    }
+    editor->setWindowScale(100.0f);
 }
 } // namespace

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
             submenus.diagnostics.addItem(351, "(the diagnostics report)");
             submenus.midiLearn = buildMidiLearnMenu({{{midiController, 74}, 5}}, false, [](auto) {});
             buildParameterMenu(readParameterMenuState(editor, target), submenus)
-                .showMenuAsync(windowMenuOptions(root, point, true));
+                .showMenuAsync(windowMenuOptions(editor.menuAnchor(), point, true));
         });
         juce::Timer::callAfterDelay(seconds * 1000, [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
         juce::MessageManager::getInstance()->runDispatchLoop();

@@ -1,7 +1,8 @@
 #pragma once
 // The modal viewer: a full-window overlay that dims the editor and shows one
-// modal view (the preset dialogs), with an optional "Dismiss" button and the
-// Escape key when the view allows dismissal. The editor opens and closes
+// modal view (the preset dialogs), with an optional "Dismiss" button (a text
+// button drawn as a layer like every control) and the Escape key when the
+// view allows dismissal. The editor opens and closes
 // views by filling and clearing the fields below; a closed view waits in
 // retiredContent until the next asynchronous update, so a view that closes
 // itself from one of its own callbacks is destroyed after that callback.
@@ -12,7 +13,7 @@
 // editor owns the viewer.
 
 #include "KelComponent.h"
-#include "KelDismissButton.h"
+#include "KelTextButton.h"
 
 #include <KelSignals.h>
 
@@ -56,14 +57,14 @@ public:
     KelSignals::Signal<void()> dismissSignal;
     bool dismissable = false;
     std::map<int, juce::var> settings; // the shown request's entries
-    std::shared_ptr<KelDismissButton> dismissButton;
+    std::shared_ptr<KelTextButton> dismissButton;
     std::shared_ptr<juce::Component> content;
     std::vector<std::shared_ptr<juce::Component>> retiredContent;
     std::atomic<bool> showing{false};
     std::shared_ptr<Painter> painter;
 
 private:
-    void dismissClicked();
+    void dismissClicked(unsigned, unsigned);
 };
 
 // The painter's alpha as a colour byte: 0 at or below 0, 255 at or above 1,

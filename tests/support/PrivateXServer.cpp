@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-PrivateXServer::PrivateXServer()
+PrivateXServer::PrivateXServer(const char* screen)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -28,7 +28,7 @@ PrivateXServer::PrivateXServer()
     {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }

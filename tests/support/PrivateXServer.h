@@ -11,7 +11,8 @@
 class PrivateXServer
 {
 public:
-    PrivateXServer();
+    // screen: the server's one screen, "WIDTHxHEIGHTxDEPTH".
+    explicit PrivateXServer(const char* screen = "1280x1024x24");
     // Stops the server it started.
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;

@@ -10,6 +10,7 @@
 namespace
 {
 constexpr const char* dismissGlyph = "\xEE\xA4\x86"; // U+E906
+constexpr int32_t dismissFontId = 3;
 constexpr float dismissGlyphSize = 21.0f;
 } // namespace
 
@@ -32,9 +33,11 @@ KelModalViewer::KelModalViewer()
 {
     setInterceptsMouseClicks(true, true);
     setWantsKeyboardFocus(true);
-    dismissButton = std::make_shared<KelDismissButton>(dismissGlyph, scaffold->findColour(ownColourId(3)),
-                                                       dismissGlyphSize);
-    dismissButton->setTooltip("Dismiss");
+    dismissButton = std::make_shared<KelTextButton>(0, 1);
+    dismissButton->setText(dismissGlyph, KelTextStyle(dismissFontId, scaffold->findColour(ownColourId(3)), 1,
+                                                      0xff111111u, 0, dismissGlyphSize),
+                           false);
+    dismissButton->storedTooltip = "Dismiss";
     dismissButton->clicked.connect(&KelModalViewer::dismissClicked, this);
     painter = std::make_shared<Painter>();
     painter->scaffold = scaffold.get();
@@ -45,7 +48,7 @@ KelModalViewer::KelModalViewer()
 // settings, signal), then the Trackable disconnects and the updater cancels.
 KelModalViewer::~KelModalViewer() = default;
 
-void KelModalViewer::dismissClicked()
+void KelModalViewer::dismissClicked(unsigned, unsigned)
 {
     dismissSignal.emit();
 }

@@ -1,0 +1,443 @@
+// The window as a user sees it: what the OpenGL context composited, read back
+// from the X server's screen, in the light and dark themes, at 100 % and
+// 200 %, in English, Japanese and Arabic. Regions are compared with small
+// goldens (a channel may differ by 3 and 0.3 % of the pixels may differ: the
+// compositor's edges), and each fault a user saw is also checked by what it
+// is: a greyed section, two states that differ, contrast, a glyph that shows,
+// a label nothing hides, a switch on its label's side.
+//
+// The program runs its own X server, large enough for the whole window at
+// 200 %, so no other window and no pointer can reach the pictures. With
+// MRV_SCREENSHOT_DIR set, every look's whole window is written there as well.
+#include "EditorFixture.h"
+#include "GoldenImage.h"
+#include "PrivateXServer.h"
+#include "ScreenProbe.h"
+
+#include <GuiStaticTables.h>
+#include <KeDrawingData.h>
+#include <KelLanguage.h>
+#include <KelPresetModal.h>
+#include <ParameterConversions.h>
+#include <ParameterIndex.h>
+#include <ParameterTable.h>
+#include <TaskButtonIds.h>
+
+// After the test framework: Xlib's macros clash with its names.
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace ParameterIndex;
+
+const PrivateXServer xServer("1600x1000x24");
+
+constexpr mrvtest::Tolerance tolerance{3, 0.003};
+
+struct Look
+{
+    const char* language;
+    KelLanguage::Language index;
+    bool dark;
+    int percent;
+
+    std::string name() const
+    {
+        return std::string(language) + (dark ? "-dark" : "-light") + (percent == 200 ? "-x2" : "");
+    }
+};
+
+// Light and dark, 100 % and 200 %, for one language.
+std::vector<Look> looksIn(const char* language, KelLanguage::Language index)
+{
+    return {{language, index, false, 100}, {language, index, true, 100}, {language, index, false, 200},
+            {language, index, true, 200}};
+}
+
+// A region of the screen as opaque BGRA words, as the golden check reads them.
+struct Region
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at(int x, int y) const { return pixels[size_t(y * width + x)]; }
+    bool operator==(const Region& other) const
+    {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+};
+
+int red(uint32_t p) { return int(p >> 16 & 0xff); }
+int green(uint32_t p) { return int(p >> 8 & 0xff); }
+int blue(uint32_t p) { return int(p & 0xff); }
+
+// WCAG relative luminance and contrast ratio of two opaque colours.
+double luminance(uint32_t p)
+{
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red(p)) + 0.7152 * linear(green(p)) + 0.0722 * linear(blue(p));
+}
+
+double contrast(uint32_t a, uint32_t b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour of a region's most frequent pixel: its background.
+uint32_t background(const Region& r)
+{
+    std::vector<uint32_t> sorted = r.pixels;
+    std::sort(sorted.begin(), sorted.end());
+    uint32_t best = 0;
+    size_t bestRun = 0;
+    for (size_t i = 0; i < sorted.size();)
+    {
+        size_t j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i])
+            ++j;
+        if (j - i > bestRun)
+        {
+            bestRun = j - i;
+            best = sorted[i];
+        }
+        i = j;
+    }
+    return best;
+}
+
+// The strongest contrast any pixel of a region makes with the region's background.
+double inkContrast(const Region& r)
+{
+    const uint32_t back = background(r);
+    double best = 1;
+    for (uint32_t p : r.pixels)
+        best = std::max(best, contrast(p, back));
+    return best;
+}
+
+// How far the bluest pixel of a region leans to blue (blue minus red).
+int strongestBlue(const Region& r)
+{
+    int best = -255;
+    for (uint32_t p : r.pixels)
+        best = std::max(best, blue(p) - red(p));
+    return best;
+}
+
+// The share of pixels where two regions differ by more than 40 in a channel.
+double shareDiffering(const Region& a, const Region& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+    {
+        const uint32_t p = a.pixels[i], q = b.pixels[i];
+        if (std::abs(red(p) - red(q)) > 40 || std::abs(green(p) - green(q)) > 40 || std::abs(blue(p) - blue(q)) > 40)
+            ++differing;
+    }
+    return a.pixels.empty() ? 0.0 : double(differing) / double(a.pixels.size());
+}
+
+void pauseFor(std::chrono::milliseconds time)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    mrvtest::dispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+}
+
+class EditorLook : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!xServer.failure().empty())
+            GTEST_SKIP() << xServer.failure();
+        // The product's content as a user has it installed: translations and text fonts.
+        ::setenv("XDG_DATA_HOME", MRV_SHARED_DATA_DIR, 1);
+        EditorFixture::SetUp();
+        if (IsSkipped())
+            return;
+        // The pointer rests in the screen's far corner, away from every control.
+        if (Display* x = XOpenDisplay(nullptr))
+        {
+            XWarpPointer(x, 0, DefaultRootWindow(x), 0, 0, 0, 0, 1599, 999);
+            XCloseDisplay(x);
+        }
+    }
+
+    // A window with every parameter at its default and the given look.
+    std::unique_ptr<KelAudioProcessorEditor> open(const Look& look)
+    {
+        for (juce::KelAudioParameter* parameter : processor.mParameters)
+            parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        {
+            KelUserPrefs prefs;
+            prefs.darkMode.set(look.dark ? KelUserPrefs::DarkMode::on : KelUserPrefs::DarkMode::off);
+            prefs.language.set(look.index);
+            prefs.uiScale.set(look.percent);
+            prefs.alwaysOpenAdvPane.set(KelUserPrefs::AlwaysOpenAdvPane::openInNewInstances);
+            prefs.tooltips.set(KelUserPrefs::Tooltips::disabled);
+        }
+        auto editor = openEditor(true);
+        editor->setTopLeftPosition(0, 0);
+        EXPECT_TRUE(waitForFirstFrame(*editor));
+        EXPECT_NEAR(editor->zoom(), look.percent / 100.0f, 0.001f);
+        return editor;
+    }
+
+    void set(unsigned index, float plain)
+    {
+        processor.mParameters[index]->setValueNotifyingHost(plainToNormalised(int(index), plain));
+    }
+
+    // A region of the layout (units) as the screen shows it, once three reads
+    // 150 ms apart agree (glides, fades and the display's fade-in settled; on
+    // a loaded machine a change can take more than one read to show).
+    static Region shown(KelAudioProcessorEditor& editor, juce::Rectangle<float> units)
+    {
+        const float zoom = editor.zoom();
+        const juce::Rectangle<int> area = (units * zoom).getSmallestIntegerContainer();
+        const auto window = reinterpret_cast<uintptr_t>(editor.getPeer()->getNativeHandle());
+        Region last;
+        int agreeing = 0;
+        for (int attempt = 0; attempt < 60; ++attempt)
+        {
+            editor.glContext().triggerRepaint();
+            pauseFor(std::chrono::milliseconds(150));
+            const mrvhost::ScreenImage screen = mrvhost::screenImage(window);
+            Region now{area.getWidth(), area.getHeight(), {}};
+            if (screen.width < area.getRight() || screen.height < area.getBottom())
+                continue;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    now.pixels.push_back(0xff000000u | screen.at(x, y));
+            agreeing = now == last ? agreeing + 1 : 0;
+            if (agreeing == 2)
+                return now;
+            last = std::move(now);
+        }
+        ADD_FAILURE() << "the window did not settle";
+        return last;
+    }
+
+    static void expectGolden(const std::string& name, const Region& r)
+    {
+        EXPECT_MATCHES_GOLDEN(name, r.pixels.data(), r.width, r.height, size_t(r.width) * 4,
+                              mrvtest::PixelOrder::BGRA, tolerance);
+    }
+
+    // With MRV_SCREENSHOT_DIR set, the whole window for a person to look at.
+    static void keepScreenshot(KelAudioProcessorEditor& editor, const std::string& name)
+    {
+        const char* folder = std::getenv("MRV_SCREENSHOT_DIR");
+        if (folder == nullptr || *folder == 0)
+            return;
+        const Region r = shown(editor, {0, 0, float(editor.getWidth()) / editor.zoom(),
+                                        float(editor.getHeight()) / editor.zoom()});
+        mrvtest::writePng(std::string(folder) + "/look-" + name + ".png",
+                          mrvtest::unpremultiply(r.pixels.data(), r.width, r.height, size_t(r.width) * 4,
+                                                 mrvtest::PixelOrder::BGRA));
+    }
+};
+
+juce::Rectangle<float> boundsOf(int parameter)
+{
+    const RectSpec& r = parameterSpec(parameter).bounds;
+    return {r.x, r.y, r.width, r.height};
+}
+
+// The top row (the bass and treble switches with their labels) keeps clear of
+// the window's top edge, and in Arabic each switch sits on the side its label
+// starts from: mirrored across its group.
+TEST_F(EditorLook, TheTopRowInEachLanguage)
+{
+    const juce::Rectangle<float> row{0, 0, 490, 36};
+    for (const auto& [language, index] : {std::pair{"en", KelLanguage::English}, {"ja", KelLanguage::Japanese},
+                                          {"ar", KelLanguage::Arabic}})
+        for (const Look& look : looksIn(language, index))
+        {
+            SCOPED_TRACE(look.name());
+            auto editor = open(look);
+            keepScreenshot(*editor, look.name());
+            expectGolden("top-row-" + look.name(), shown(*editor, row));
+        }
+}
+
+TEST_F(EditorLook, InARightToLeftLanguageTheSwitchesSitOnTheirLabelsSide)
+{
+    // "Bass On/Off" is on: its knob is the accent's blue. Where it lies across the bass group, in units
+    // (below the group's accent bar).
+    const auto knobCentre = [&](KelAudioProcessorEditor& editor) {
+        const Region r = shown(editor, {0, 6, 245, 30});
+        const float zoom = editor.zoom();
+        int left = r.width, right = -1;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+                if (blue(r.at(x, y)) - red(r.at(x, y)) > 100)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right < 0 ? -1.0f : (left + right + 1) / 2.0f / zoom;
+    };
+    // (Hebrew, the other right-to-left language, is not offered.)
+    auto english = open({"en", KelLanguage::English, false, 100});
+    EXPECT_NEAR(knobCentre(*english), 10.5f, 2.0f) << "the switch at the group's left, its label after it";
+    english.reset();
+    auto arabic = open({"ar", KelLanguage::Arabic, false, 100});
+    EXPECT_NEAR(knobCentre(*arabic), 234.5f, 2.0f) << "mirrored: the switch at the right, where the label starts";
+}
+
+// "Master On/Off" Off greys every parameter 1 to 23: with both cut filters on,
+// High Cut's switch, heading and fields fade as far as Low Cut's.
+TEST_F(EditorLook, MasterOffGreysTheHighCutSectionLikeEveryOther)
+{
+    // The sections below their accent bars (background, never greyed).
+    const juce::Rectangle<float> lowCut{0, 182, 137, 170}, highCut{353, 182, 137, 170};
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        set(lowCutOn, 1);
+        set(highCutOn, 1);
+        set(highCutFreq, 24000); // the field at its maximum, its dot whole
+        const int lowOn = strongestBlue(shown(*editor, lowCut)), highOn = strongestBlue(shown(*editor, highCut));
+        expectGolden("bottom-row-on-" + look.name(), shown(*editor, {0, 176, 490, 176}));
+
+        set(masterOnOff, 0);
+        const Region high = shown(*editor, highCut);
+        const int lowOff = strongestBlue(shown(*editor, lowCut)), highOff = strongestBlue(high);
+        EXPECT_LT(lowOff, lowOn * 0.7) << "Low Cut keeps its accent";
+        EXPECT_LT(highOff, highOn * 0.7) << "High Cut keeps its accent";
+        expectGolden("bottom-row-master-off-" + look.name(), shown(*editor, {0, 176, 490, 176}));
+        keepScreenshot(*editor, "master-off-" + look.name());
+    }
+}
+
+// "HQ Mode" off and on differ at a glance; its text and the gain fields' text
+// read on the banner row; the gain fields show their sign.
+TEST_F(EditorLook, TheBannerRowOfTheAdvancedPane)
+{
+    const juce::Rectangle<float> hq = boundsOf(hqMode), band{552, 382, 170, 22};
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        set(preprocessInputGain, 3);
+        set(postprocessOutputGain, -1.5f);
+        const Region off = shown(*editor, hq);
+        expectGolden("advanced-band-hq-off-" + look.name(), shown(*editor, band));
+        set(hqMode, 1);
+        const Region on = shown(*editor, hq);
+        expectGolden("advanced-band-hq-on-" + look.name(), shown(*editor, band));
+        EXPECT_GT(shareDiffering(off, on), 0.2) << "HQ on looks like HQ off";
+        EXPECT_GE(inkContrast(off), 4.5) << "HQ's text when off";
+        EXPECT_GE(inkContrast(on), 4.5) << "HQ's text when on";
+        for (int gain : {preprocessInputGain, postprocessOutputGain})
+        {
+            const RectSpec& a = parameterSpec(gain).innerBounds;
+            const juce::Rectangle<float> field = boundsOf(gain);
+            EXPECT_GE(inkContrast(shown(*editor, {field.getX() + a.x + 1, field.getY() + a.y + 1, a.width - 2,
+                                                  a.height - 2})),
+                      4.5)
+                << "gain field " << gain;
+        }
+    }
+}
+
+// The banner toolbar's icons read on their row: 3:1 at least against it.
+TEST_F(EditorLook, BannerIconsStandOutFromTheirRow)
+{
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        expectGolden("banner-" + look.name(), shown(*editor, {0, 382, 490, 22}));
+        for (const TaskButtonSpec& button : taskButtonsOfToolbar(2))
+        {
+            // A zoom button at its limit is inactive and drawn dim on purpose.
+            const bool zoom = button.id == TaskButton::zoomIn || button.id == TaskButton::zoomOut;
+            if (zoom && editor->bannerToolbar().buttons.at(button.id)->state() == 0)
+                continue;
+            const RectSpec& b = button.bounds;
+            EXPECT_GE(inkContrast(shown(*editor, {b.x, b.y, b.width, b.height})), 3.0) << "button " << button.id;
+        }
+    }
+}
+
+// At the top of its range a vertical slider's thumb leaves its label alone:
+// the label's place looks the same whatever the value.
+TEST_F(EditorLook, AVerticalSlidersThumbNeverHidesItsLabel)
+{
+    const std::shared_ptr<KeDrawingData> drawings = KeDrawingData::getShared();
+    drawings->drawingJSON->mergeTranslations();
+    for (const auto& [language, index] : {std::pair{"en", KelLanguage::English}, {"ja", KelLanguage::Japanese},
+                                          {"ar", KelLanguage::Arabic}})
+    {
+        for (const Look& look : looksIn(language, index))
+        {
+            if (index != KelLanguage::English && look.percent == 200)
+                continue;
+            SCOPED_TRACE(look.name());
+            auto editor = open(look);
+            for (int slider : {bassGain, masterMix, linearPhase})
+            {
+                SCOPED_TRACE(slider);
+                const juce::Rectangle<float> control = boundsOf(slider);
+                const KeDrawingData::Drawing label = drawings->makeDrawing(
+                    drawingEntry(*drawings->drawingJSON->document(),
+                                 {"param-labels", std::to_string(slider), languageCode(int(index))}),
+                    "default", {});
+                ASSERT_FALSE(label.elements.empty());
+                const juce::Rectangle<float> place = label.getBounds().translated(control.getX(), control.getY());
+                set(unsigned(slider), parameterSpec(slider).minValue);
+                const Region low = shown(*editor, place);
+                set(unsigned(slider), parameterSpec(slider).maxValue);
+                const Region high = shown(*editor, place);
+                EXPECT_EQ(shareDiffering(low, high), 0.0) << "the thumb covers the label";
+                if (slider == bassGain)
+                    expectGolden("bass-gain-top-" + look.name(), shown(*editor, control));
+            }
+        }
+    }
+}
+
+// The modal viewer's "Dismiss" glyph reaches the screen over the dimmed window.
+TEST_F(EditorLook, ADismissableDialogShowsItsDismissGlyph)
+{
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        const juce::Rectangle<float> corner{float(KelAudioProcessorEditor::fullWidth - 32), 4, 28, 28};
+        const Region before = shown(*editor, corner);
+        KelModalViewer::ModalSettings request;
+        request.dismissable = true;
+        request.entries[presetrequest::kind] = int(NewPreset);
+        editor->openModalState(KelAudioProcessorEditor::presetDialog, request);
+        // The dialog can take a while to reach the screen at 200 % on a loaded
+        // machine: the corner settles as it was before it does.
+        Region button = shown(*editor, corner);
+        for (int attempt = 0; attempt < 20 && button == before; ++attempt)
+            button = shown(*editor, corner);
+        const uint32_t dim = background(button);
+        ASSERT_GT(blue(dim) - red(dim), 50) << "the dialog's dimmed backdrop is not in the corner";
+        int light = 0;
+        for (uint32_t p : button.pixels)
+            light += red(p) > 200 && green(p) > 200 && blue(p) > 200 ? 1 : 0;
+        EXPECT_GT(light, int(20 * editor->zoom() * editor->zoom())) << "no glyph in the corner";
+        EXPECT_GE(inkContrast(button), 3.0);
+        expectGolden("dismiss-" + look.name(), button);
+        keepScreenshot(*editor, "dialog-" + look.name());
+    }
+}
+} // namespace

@@ -213,6 +213,16 @@ bool subtreeNeedsComposite(const Scaffold& s)
     return false;
 }
 
+bool subtreeSettling(const Scaffold& s)
+{
+    if (s.stillFrames > 0)
+        return true;
+    for (const auto& child : s.children)
+        if (child.scaffold && subtreeSettling(*child.scaffold))
+            return true;
+    return false;
+}
+
 namespace
 {
 void compositeLayerAndChildren(Scaffold& s, KelGPUContext& context, const std::shared_ptr<KelTexture>& texture)

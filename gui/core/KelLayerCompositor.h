@@ -24,6 +24,9 @@ void repaintLayer(KelSkiaComponent::Scaffold& scaffold, SkCanvas& canvas, bool s
 // Draws the layer and its subtree into the context's current target.
 void compositeLayerTree(KelSkiaComponent::Scaffold& scaffold, KelGPUContext& context);
 bool subtreeNeedsComposite(const KelSkiaComponent::Scaffold& scaffold);
+// True while a layer of the subtree that moved waits for the still frame
+// that re-rasterises it at its final sub-pixel position.
+bool subtreeSettling(const KelSkiaComponent::Scaffold& scaffold);
 
 // Takes the snapshot's geometry into the Scaffolds, renders every layer that
 // needs it and composites them all into the current target with premultiplied

@@ -4,8 +4,9 @@
 // size, scale and opacity; repaints a layer only when its painter data, its
 // clip or its scale changed (or on the third still frame after it moved, to
 // land on its final sub-pixel position); uploads only what was repainted; and
-// draws every texture in tree order with premultiplied source-over, through an
-// offscreen target where a layer is translucent or asks for one.
+// draws every texture with a picture (a layer without a painter has none) in
+// tree order with premultiplied source-over, through an offscreen target where
+// a layer is translucent or asks for one.
 //
 // Threads: the render thread with the GL context current. It owns the
 // Scaffolds' render-side fields; the dirty flag and the painter are the only

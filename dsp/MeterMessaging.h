@@ -3,8 +3,9 @@
 // the display's render thread through one ring per key (kind, index).
 //
 // Threads: producers (audio thread) call publish and isEnabled and never lock
-// or allocate. The render thread calls subscribe, clearSubscriptions, open and
-// deliverPending. Every key's table entry exists from construction, so a
+// or allocate. The render thread calls subscribe, clearSubscriptions and open;
+// deliverPending runs on the render thread or, between frames, the editor's
+// message thread (the hub's mutex keeps them apart). Every key's table entry exists from construction, so a
 // subscription never restructures the table a producer looks keys up in; a ring
 // replaced by a later subscription is retired and freed only once no producer
 // can still be writing into it.

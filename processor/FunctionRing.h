@@ -67,6 +67,11 @@ public:
     void closeConsumer() { mConsumerStarted.store(false, std::memory_order_release); }
 
     bool hasConsumerStarted() const { return mConsumerStarted.load(std::memory_order_acquire); }
+    // Any thread: a function waits for the consumer.
+    bool hasPending() const
+    {
+        return mReadIndex.load(std::memory_order_acquire) != mWriteIndex.load(std::memory_order_acquire);
+    }
     int capacity() const { return mCapacity; }
 
 private:

@@ -38,6 +38,9 @@ public:
         return {mLastRead, true};
     }
 
+    // Any thread: a value waits that the consumer has not fetched.
+    bool hasFresh() const { return (mMiddle.load(std::memory_order_acquire) & freshBit) != 0; }
+
 private:
     static constexpr uint32_t freshBit = 4;
     static constexpr uint32_t indexMask = 3;

@@ -106,7 +106,8 @@ KelFocusRingParent::KelFocusRingParent()
 
 bool KelFocusRingParent::refresh(bool force)
 {
-    if (std::atomic_load(&currentData) != nullptr || focusChanged || force)
+    const auto target = std::atomic_load(&currentData);
+    if ((target != nullptr && target->visible) || focusChanged || force)
     {
         scaffold->markDirty();
         focusChanged = false;

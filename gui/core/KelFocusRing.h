@@ -75,8 +75,9 @@ public:
 
     KelFocusRingParent();
 
-    // Repaints while a control has the focus (which drives the animation),
-    // after a focus change, or when forced.
+    // Repaints while a control's visible outline has the focus (each paint
+    // moves its dashes on), after a focus change, or when forced; an outline
+    // the focused control does not show needs no repaint.
     bool refresh(bool force) override;
 
     bool focusChanged = false;

@@ -240,11 +240,24 @@ bool subtreeNeedsComposite(const Scaffold& s)
     return false;
 }
 
+bool subtreeSettling(const Scaffold& s)
+{
+    if (s.stillFrames > 0)
+        return true;
+    for (const auto& child : s.children)
+        if (child.scaffold && subtreeSettling(*child.scaffold))
+            return true;
+    return false;
+}
+
 namespace
 {
 void compositeLayerAndChildren(Scaffold& s, KelGPUContext& context, const std::shared_ptr<KelTexture>& texture)
 {
-    if (texture)
+    // A layer without a painter is only ever cleared, so its quad would change
+    // no pixel; on a software rasteriser the window's large containers made
+    // most of each frame's fill.
+    if (texture && s.painter.load() != nullptr)
         context.quad->draw(*texture);
     s.needsComposite = false;
     for (const auto& child : s.children)

@@ -6,8 +6,9 @@
 // land on its final sub-pixel position); uploads only what was repainted; keeps
 // of a layer larger than 4096 device pixels a side only the part its clip
 // shows (its texture follows the clip, repainted as the clip moves); and
-// draws every texture in tree order with premultiplied source-over, through an
-// offscreen target where a layer is translucent or asks for one.
+// draws every texture with a picture (a layer without a painter has none) in
+// tree order with premultiplied source-over, through an offscreen target where
+// a layer is translucent or asks for one.
 //
 // Threads: the render thread with the GL context current. It owns the
 // Scaffolds' render-side fields; the dirty flag and the painter are the only
@@ -26,6 +27,9 @@ void repaintLayer(KelSkiaComponent::Scaffold& scaffold, SkCanvas& canvas, bool s
 // Draws the layer and its subtree into the context's current target.
 void compositeLayerTree(KelSkiaComponent::Scaffold& scaffold, KelGPUContext& context);
 bool subtreeNeedsComposite(const KelSkiaComponent::Scaffold& scaffold);
+// True while a layer of the subtree that moved waits for the still frame
+// that re-rasterises it at its final sub-pixel position.
+bool subtreeSettling(const KelSkiaComponent::Scaffold& scaffold);
 
 // Takes the snapshot's geometry into the Scaffolds, renders every layer that
 // needs it and composites them all into the current target with premultiplied

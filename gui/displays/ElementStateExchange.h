@@ -6,7 +6,8 @@
 // receives the newest whole map, never an older one after a newer.
 //
 // Threads: set() on the message thread (it copies the map, so it allocates);
-// takeIfChanged() on the render thread, which neither waits nor allocates.
+// takeIfChanged() on the render thread, which neither waits nor allocates;
+// pending() on any.
 // Owned by the display panel.
 
 #include "MRVDataMover.h"
@@ -28,6 +29,8 @@ public:
     // Render thread: the newest states whether or not they changed (null before
     // the first set), for a display that starts afresh.
     const States* takeNewest();
+    // Any thread: new states wait for the next frame.
+    bool pending() const { return mChanged.load(std::memory_order_acquire); }
 
 private:
     States mStates;

@@ -120,6 +120,23 @@ void KelSketchAbstract::renderFrame(bool force, float glScale)
     postUpdate(frameSeconds);
 }
 
+bool KelSketchAbstract::wantsFrame()
+{
+    if (mirror.transition.active.load())
+        return true;
+    return std::any_of(drawList.begin(), drawList.end(), [this](const std::shared_ptr<MRVSketch>& element) {
+        return failedElements.count(element->id) == 0 && element->wantsFrame(frameSeconds);
+    });
+}
+
+void KelSketchAbstract::stepUnseen()
+{
+    vMRV_dazftzSentry denormalGuard;
+    for (const auto& element : drawList)
+        if (failedElements.count(element->id) == 0)
+            element->stepUnseen(frameSeconds);
+}
+
 void KelSketchAbstract::applyParameterActivity(const std::map<int, std::map<int, bool>>& activity)
 {
     for (const auto& [elementId, parameters] : activity)

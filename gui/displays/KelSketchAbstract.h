@@ -8,7 +8,8 @@
 // own, which it composites into the editor's render target (SketchCompositing.cpp).
 //
 // Threads: frame work (updateParameterValues, renderFrame, advanceTransition,
-// compositeLayers) on the render thread without a lock, GPU work with the
+// compositeLayers) on the render thread without a lock of its own (wantsFrame
+// also elsewhere while the editor keeps frames out), GPU work with the
 // editor's GL context current; input (routeMouse, keys) on the message thread
 // under the display panel's recursive mutex. The parameter pairs are the only
 // values another thread writes during a frame. The scene owns its elements
@@ -82,6 +83,14 @@ public:
     void releaseGPUResources();
     // After the frame composited: one step of the value transition.
     void advanceTransition() { mirror.transition.advance(); }
+    // Whether a frame now would show anything new: the value transition runs,
+    // or an element drawn in the last frame moves or has something to redraw.
+    // Render thread, or another thread while no frame runs.
+    bool wantsFrame();
+    // In place of a frame nobody needs to see: each drawn element takes its
+    // unseen step (MRVSketch::stepUnseen). Only while no frame runs and
+    // wantsFrame is false.
+    void stepUnseen();
 
     // Element id → (parameter index → active): an element none of whose parameters is active is dimmed.
     void applyParameterActivity(const std::map<int, std::map<int, bool>>& activity);

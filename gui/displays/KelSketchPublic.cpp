@@ -2,6 +2,8 @@
 
 #include "ParameterSteps.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -288,8 +290,12 @@ void KelSketchPublic::compositeFrame()
     display->compositeLayers(nullptr, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     display->advanceTransition();
     display->fullRedraw = false;
-    if (!focusOverlayVisible.load())
-        return;
+    if (focusOverlayVisible.load())
+        *focusData = focusOutline();
+}
+
+KelFocusRing::Data KelSketchPublic::focusOutline()
+{
     FocusOutline outline;
     float originX = 0, originY = 0;
     const int32_t focused = display->focusedElement;
@@ -300,7 +306,7 @@ void KelSketchPublic::compositeFrame()
         originX = element.spec->x;
         originY = element.spec->y;
     }
-    KelFocusRing::Data& ring = *focusData;
+    KelFocusRing::Data ring = *focusData;
     ring.x = outline.x + originX;
     ring.y = outline.y + originY - (ring.shape != 0 && ring.shape != 2 ? 1.0f : 0.0f);
     ring.width = outline.width;
@@ -312,6 +318,52 @@ void KelSketchPublic::compositeFrame()
     ring.colour[2] = colour.getFloatBlue();
     ring.colour[3] = colour.getFloatAlpha();
     ring.visible = true;
+    return ring;
+}
+
+void KelSketchPublic::deliverMeterData()
+{
+    if (!meterMessaging)
+        return;
+    try
+    {
+        meterMessaging->deliverPending();
+    }
+    catch (...)
+    {
+        // A meter reading lost; the next delivery brings newer ones.
+    }
+}
+
+bool KelSketchPublic::hasPendingInput() const
+{
+    // Granularity only shapes the changes input makes; nothing draws it.
+    return forceFrame.load() || parametersChanged.load() || advancedPaneOpen.pending() || language.pending()
+           || darkMode.pending() || meteringEnabled.pending() || doubleClickKeyEntry.pending()
+           || focusedParameter.pending() || elementStates.pending();
+}
+
+void KelSketchPublic::stepUnseen()
+{
+    if (display)
+        display->stepUnseen();
+}
+
+bool KelSketchPublic::wantsFrame()
+{
+    if (hasPendingInput() || remakeDisplay)
+        return true;
+    if (!display)
+        return false;
+    if (display->wantsFrame())
+        return true;
+    if (!focusOverlayVisible.load())
+        return false;
+    const KelFocusRing::Data outline = focusOutline();
+    const KelFocusRing::Data& shown = *focusData;
+    return outline.x != shown.x || outline.y != shown.y || outline.width != shown.width
+           || outline.height != shown.height || outline.cornerRadius != shown.cornerRadius || !shown.visible
+           || !std::equal(std::begin(outline.colour), std::end(outline.colour), std::begin(shown.colour));
 }
 
 void KelSketchPublic::openGLContextClosing()

@@ -22,6 +22,10 @@
 //   remakes the display after a context loss) takes `mutex`, while it
 //   replaces or removes the display; the editor may take it briefly to hand
 //   the display a value.
+// - Between frames: the editor's timer delivers the hub's data and asks
+//   wantsFrame on the message thread, holding the editor's frame lock, which
+//   the render thread holds through the panel's share of every frame; so
+//   the frame state has one user at a time.
 // Ownership: the panel owns the display, the element-state hand-over and the
 // key adapters; the parameters belong to the processor, the registered
 // controls to the editor (shared), the hub to the DSP (shared).
@@ -95,6 +99,21 @@ public:
     void setHostTransport(double position, double tempo);
     // Pushes every mirrored setting into a new or reset display.
     void initializeSketch();
+
+    // --- frame pacing: the render thread during its frame, or the message
+    // thread while the editor keeps frames out (its frame lock)
+    // Hands the display the meter data that arrived since the last delivery.
+    void deliverMeterData();
+    // Whether a frame now would draw anything new: input waiting (see
+    // hasPendingInput), a display to make again after a lost context, or a
+    // scene that moves or has something to redraw, or a new focus outline.
+    bool wantsFrame();
+    // Any thread: settings, parameter values or element states the editor
+    // wrote that no frame has taken yet, or a frame the panel forces.
+    bool hasPendingInput() const;
+    // In place of a frame that would show nothing new: the display's unseen
+    // movements take their step (KelSketchAbstract::stepUnseen).
+    void stepUnseen();
 
     // --- message thread
     // Records whether a parameter's value activates a display element and,
@@ -183,6 +202,9 @@ private:
     void applyMetering();
     void applyDoubleClickKeyEntry();
     void applyElementStates(const ElementStateExchange::States* states);
+    // The focus ring's record for the display's focused element, from the
+    // current record with the element's outline.
+    KelFocusRing::Data focusOutline();
     void takeKeyboardFocusAfterPress();
     void passToParent(int kind, const juce::MouseEvent& event);
 

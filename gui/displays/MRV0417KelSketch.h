@@ -7,7 +7,9 @@
 // ResponseCurveModel). The output meter and the impulse view are fed by the
 // DSP's meter hub, to which the constructor subscribes them.
 //
-// Threads: construction, update and the hub's callbacks on the render thread.
+// Threads: construction, update and the hub's callbacks on the render thread;
+// the callbacks also on the message thread between frames, while the editor
+// keeps frames out.
 // The display panel owns the scene; the hub's callbacks hold their elements
 // through shared pointers until the hub drops them.
 

@@ -14,7 +14,9 @@ MRVIRMeter::MRVIRMeter(int elementId)
       targetY(tapCount, true),
       shownY(tapCount, true),
       mConvolutionOut(convolutionLength, true),
-      mConvolutionIn(convolutionLength, true)
+      mConvolutionIn(convolutionLength, true),
+      mAdvancedMinimumPhase(tapCount, true),
+      mAdvancedLinearPhase(tapCount, true)
 {
     const float edge = 0.02f * spec->width;
     const float spacing = (spec->width - 2 * edge) / float(tapCount - 1);
@@ -52,8 +54,24 @@ void MRVIRMeter::receiveHqFlag(const MeterData& data)
     hqActive = dynamic_cast<const SharedMeterTypes::DataPoint<bool>&>(data).value;
 }
 
+bool MRVIRMeter::wantsFrame(float seconds)
+{
+    if (MRVSketch::wantsFrame(seconds))
+        return true;
+    if (!canvas || !canvas->isUsable())
+        return false;
+    // A glide under way, or taps its target was not made from.
+    return !mAdvanced || !std::equal(targetY.begin(), targetY.end(), shownY.begin()) || hqActive != mAdvancedHq
+           || !std::equal(minimumPhaseTaps.begin(), minimumPhaseTaps.end(), mAdvancedMinimumPhase.begin())
+           || (hqActive && !std::equal(linearPhaseTaps.begin(), linearPhaseTaps.end(), mAdvancedLinearPhase.begin()));
+}
+
 void MRVIRMeter::advance(float)
 {
+    std::copy(minimumPhaseTaps.begin(), minimumPhaseTaps.end(), mAdvancedMinimumPhase.data());
+    std::copy(linearPhaseTaps.begin(), linearPhaseTaps.end(), mAdvancedLinearPhase.data());
+    mAdvancedHq = hqActive;
+    mAdvanced = true;
     const float* source = minimumPhaseTaps.data();
     if (hqActive)
     {

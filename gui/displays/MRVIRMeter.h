@@ -5,8 +5,10 @@
 // largest stem reaches 90 % of the half height. A new response is reached by
 // a 250 ms glide from the one shown.
 //
-// Threads: the render thread (meter-hub callbacks, advance, drawing). All
-// buffers are allocated at construction. Owned by the display scene.
+// Threads: the render thread (meter-hub callbacks, advance, drawing); between
+// frames the hub's callbacks and wantsFrame also run on the message thread
+// while the editor keeps frames out. All buffers are allocated at
+// construction. Owned by the display scene.
 
 #include "KelSignals.h"
 #include "MRVSketch.h"
@@ -33,6 +35,9 @@ public:
     void receiveHqFlag(const MeterData& data);
 
     void advance(float seconds) override;
+    // Also during a glide, and when taps or the HQ flag arrived that the
+    // last frame has not seen.
+    bool wantsFrame(float seconds) override;
 
     bool hqActive = false;
     MRVArray<float> minimumPhaseTaps, linearPhaseTaps, stemX, targetY, shownY;
@@ -44,4 +49,8 @@ private:
     void draw(SkCanvas* canvas);
 
     MRVArray<float> mConvolutionOut, mConvolutionIn;
+    // What the last advance worked from.
+    MRVArray<float> mAdvancedMinimumPhase, mAdvancedLinearPhase;
+    bool mAdvancedHq = false;
+    bool mAdvanced = false;
 };

@@ -4,15 +4,23 @@
 // (a value the product display computes each frame). The value follows its
 // target with separate attack and release times, is put on the overlaid
 // parameter's normalised scale, lights a clip colour at 0 dB and fades in and
-// out as a whole. One layer, one rectangle, redrawn every frame.
+// out as a whole. One layer, one rectangle, redrawn only when the bar's
+// pixels or colour change. A movement ends at its target as soon as the
+// picture is the target's, and a frame's step that would change no pixel is
+// taken without a frame: the fall-back and the clip light run to their end,
+// but only the frames that show them are drawn, and a settled meter asks for
+// none however often its target is received again.
 //
-// Threads: the render thread (the meter hub delivers there too), so nothing
-// here is locked. Owned by the display scene.
+// Threads: the render thread, or between frames the message thread while the
+// editor keeps frames out (the hub's delivery, wantsFrame, stepUnseen); one at
+// a time, so nothing here is locked. Owned by the display scene.
 
 #include "MRVSketch.h"
 #include "MeterData.h"
 #include "SketchColour.h"
+#include "core/SkMatrix.h"
 
+#include <cstdint>
 #include <functional>
 
 class MRVLevelMeter : public MRVSketch
@@ -34,6 +42,11 @@ public:
 
     void advance(float seconds) override;
     void reset() override;
+    // Also when the next frame would move or fade the bar by a pixel or a
+    // colour step.
+    bool wantsFrame(float seconds) override;
+    // A frame's movement that changes no pixel, taken without a frame.
+    void stepUnseen(float seconds) override;
 
     float rangeMin = 0, rangeMax = 1;
     bool drawn = false;
@@ -63,5 +76,35 @@ public:
     SketchColour barColour() const;
 
 private:
+    // What a frame shows of the bar: its rectangle in whole device pixels
+    // (through the canvas's matrix at the last draw) and its colour in 8 bits;
+    // a bar without pixels looks the same in any colour.
+    struct Look
+    {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        uint32_t argb = 0;
+        bool operator==(const Look&) const = default;
+    };
+    // What moves from frame to frame.
+    struct Motion
+    {
+        float current, clipLight, visibility;
+    };
+
     void draw(SkCanvas* canvas);
+    // One frame of attack or release, clip light and fade towards a target.
+    Motion stepped(Motion m, float to, float seconds) const;
+    // The target, with NaN read as the top of the range.
+    float targetRead() const;
+    // Whether the level, the clip light or the fade still moves.
+    bool moving() const;
+    // The level a value of the meter's own scale is drawn at.
+    float levelOf(float value) const;
+    SkRect barRectAt(float levelValue) const;
+    SketchColour barColourAt(float levelValue, float light, float shown) const;
+    Look lookAt(float levelValue, float light, float shown) const;
+
+    SkMatrix mDeviceMatrix;
+    Look mDrawnLook;
+    bool mHasDrawn = false;
 };

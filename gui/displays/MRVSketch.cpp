@@ -6,6 +6,8 @@
 #include "gpu/GrDirectContext.h"
 #include "gpu/GrTypes.h"
 
+#include <algorithm>
+
 MRVSketch::SkiaDrawLayer::SkiaDrawLayer()
 {
     compositeWith = [this](SkCanvas* canvas, CanvasDrawFunction& draw) {
@@ -162,6 +164,17 @@ void MRVSketch::setLayersHidden(bool value)
     for (SkiaDrawLayer& layer : layers)
         layer.hidden = value;
     redrawAll = true;
+}
+
+bool MRVSketch::wantsFrame(float)
+{
+    if (!canvas || !canvas->isUsable())
+        return false;
+    if (redrawAll || recomposite)
+        return true;
+    return std::any_of(layers.begin(), layers.end(), [this](const SkiaDrawLayer& layer) {
+        return layer.content && layer.dirty != 0 && !layerSkippedForMetering(layer);
+    });
 }
 
 void MRVSketch::setLayerContent(unsigned index, std::function<void(SkCanvas*)> content)

@@ -6,8 +6,9 @@
 // frames and is redrawn only when dirty; drawLayers() then composites the
 // layers onto the element's canvas, at 40 % opacity while dimmed.
 //
-// Threads: the render thread only (construction, advance, drawing, the
-// mirrored settings). Mouse events reach elements on the message thread under
+// Threads: the render thread (construction, advance, drawing, the mirrored
+// settings); wantsFrame and stepUnseen also on the message thread between
+// frames, while the editor keeps frames out. Mouse events reach elements on the message thread under
 // the panel's lock; an element that takes mouse input keeps what it shares
 // with the frame consistent itself. The scene owns elements through shared
 // pointers; an element owns its layers and its canvas record.
@@ -99,6 +100,16 @@ public:
     virtual bool keyPressed(const juce::KeyPress& key, juce::Component* origin);
     virtual bool keyStateChanged(bool isKeyDown, juce::Component* origin);
     virtual void setLayersHidden(bool value);
+    // Whether the next frame (of the given length) would draw the element
+    // anew: a layer waits to be redrawn (one metering leaves out does not
+    // count) or the element must be composited again. An element without a
+    // usable canvas draws nothing. Render thread, or the message thread while
+    // no frame runs.
+    virtual bool wantsFrame(float seconds);
+    // Takes one frame's step of the element's own movement when no frame is
+    // drawn, only when that step changes nothing drawn (wantsFrame false).
+    // Nothing moves in the base. Message thread while no frame runs.
+    virtual void stepUnseen(float seconds) {}
 
     // Gives layer index its drawing code (growing the deque to index + 1) and marks it new.
     void setLayerContent(unsigned index, std::function<void(SkCanvas*)> content);

@@ -5,7 +5,7 @@
 // value at its next frame, so a burst of writes is applied once.
 //
 // Threads: set() on the message thread, takeChange() and get() on the render
-// thread. Plain member of the display panel.
+// thread, pending() on any. Plain member of the display panel.
 
 #include <atomic>
 
@@ -26,6 +26,9 @@ public:
 
     // Render thread: whether the value changed since the last take (clears the flag).
     bool takeChange() { return mChanged.exchange(false, std::memory_order_acq_rel); }
+
+    // Any thread: a change waits for the next frame.
+    bool pending() const { return mChanged.load(std::memory_order_acquire); }
 
 private:
     std::atomic<T> mValue;

@@ -1,7 +1,13 @@
 // The render thread's side of the window: GPU state per native context, and
 // each frame the pane backgrounds (repainted only when size or scale change),
 // then the layer tree the timer published, composited with premultiplied
-// blending, and the render load measurement.
+// blending, and the render load measurement. Frames come only when asked for
+// (FramePacing.h); each says at its end whether its own state needs another.
+// The window framebuffer has no multisampling: every quad lands on whole
+// device pixels once still (a layer is repainted at its whole-pixel offset
+// with the fraction drawn into its raster; the display's canvases sit at
+// whole pixels; the pane image covers the window), so samples would change
+// no pixel of a settled frame, only cost one resolve per frame.
 #include "CallbackBoundary.h"
 #include "KelAudioProcessorEditor.h"
 
@@ -9,6 +15,8 @@
 #include <KelLayerCompositor.h>
 #include <KelRenderTarget.h>
 #include <PaneBackgroundRender.h>
+
+#include <chrono>
 
 using namespace juce::gl;
 
@@ -36,6 +44,7 @@ void KelAudioProcessorEditor::newOpenGLContextCreated()
 void KelAudioProcessorEditor::openGLContextClosing()
 {
     runAtCallbackBoundary([this] {
+        const std::lock_guard<std::mutex> frameLock(mFrameLock);
         releaseRenderResources();
         mDisplayPanel->openGLContextClosing();
     });
@@ -52,13 +61,21 @@ void KelAudioProcessorEditor::releaseRenderResources()
 
 void KelAudioProcessorEditor::renderOpenGL()
 {
-    runAtCallbackBoundary([this] { renderFrame(); });
+    bool anotherWanted = false;
+    runAtCallbackBoundary([&] { anotherWanted = renderFrame(); });
+    // The framework swaps after every render callback, whatever it drew.
+    mFramePacing.framePresented(anotherWanted);
 }
 
-void KelAudioProcessorEditor::renderFrame()
+bool KelAudioProcessorEditor::focusRingOutdated() const
+{
+    const auto target = std::atomic_load(&mFocusRing->currentData);
+    return !sameOutline(mFocusRing->painter->data, target != nullptr ? *target : KelFocusRing::Data{});
+}
+
+bool KelAudioProcessorEditor::renderFrame()
 {
     const auto frameStart = std::chrono::steady_clock::now();
-    mLastRenderTime = frameStart;
     CPUUsage& load = *mRenderLoad;
     if (load.enabled.load())
     {
@@ -68,19 +85,13 @@ void KelAudioProcessorEditor::renderFrame()
         load.measuring = true;
     }
 
+    // Held through everything the timer looks at between frames.
+    std::unique_lock<std::mutex> frameLock(mFrameLock);
     mProcessor->mRenderRing.drain(this);
     handDisplayItsSetUp();
-    if (mDisplayPanel->meterMessaging != nullptr)
-    {
-        try
-        {
-            mDisplayPanel->meterMessaging->deliverPending();
-        }
-        catch (...)
-        {
-            // A meter reading lost; the next frame delivers again.
-        }
-    }
+    mDisplayPanel->deliverMeterData();
+    // A display still to be made from the stand-in set-up needs more frames.
+    bool anotherWanted = mDisplayPanel->display == nullptr;
 
     if (mRenderState.load() != rendering)
     {
@@ -91,11 +102,11 @@ void KelAudioProcessorEditor::renderFrame()
         if (!usable)
         {
             mRenderState = renderFailed;
-            return;
+            return false;
         }
     }
     if (mGPUContext == nullptr)
-        return;
+        return false;
 
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -113,14 +124,13 @@ void KelAudioProcessorEditor::renderFrame()
         || renderScale != mBackgroundScale)
         paintPaneBackgrounds(width, height, renderScale);
     if (mRenderState.load() == renderFailed)
-        return;
+        return false;
 
     const size_t stackDepth = mGPUContext->targets.size();
     KelRenderTarget window = KelRenderTarget::window(float(width), float(height));
     try
     {
         mGPUContext->pushRenderTarget(&window);
-        glEnable(GL_MULTISAMPLE);
         glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -129,7 +139,7 @@ void KelAudioProcessorEditor::renderFrame()
         if (snapshot == nullptr)
         {
             mGPUContext->popRenderTarget();
-            return;
+            return anotherWanted;
         }
         if (drawDisplay)
         {
@@ -155,6 +165,7 @@ void KelAudioProcessorEditor::renderFrame()
             mDisplayPanel->compositeFrame();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, width, height);
+            anotherWanted = anotherWanted || mDisplayPanel->wantsFrame();
         }
 
         glEnable(GL_BLEND);
@@ -169,8 +180,11 @@ void KelAudioProcessorEditor::renderFrame()
             ring.data = shown;
             mFocusRing->scaffold->markDirty();
         }
+        frameLock.unlock();
 
         drawLayerSnapshot(*snapshot, *mGPUContext);
+        for (const auto& node : snapshot->nodes)
+            anotherWanted = anotherWanted || (node.scaffold && subtreeSettling(*node.scaffold));
         mGPUContext->popRenderTarget();
     }
     catch (...)
@@ -188,6 +202,7 @@ void KelAudioProcessorEditor::renderFrame()
         const std::chrono::duration<double, std::milli> frameTime = std::chrono::steady_clock::now() - load.startTime;
         load.add(frameTime.count() * 6.0);
     }
+    return anotherWanted;
 }
 
 void KelAudioProcessorEditor::handDisplayItsSetUp()

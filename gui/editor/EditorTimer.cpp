@@ -1,6 +1,7 @@
 // The 16 ms tick that keeps the window in step with the processor: queued
 // work, host set-up, parameter changes, refresh, focus ring and the layer
-// tree's hand-over to the render thread; and the parameter-sync routines.
+// tree's hand-over to the render thread, with a frame asked for only when
+// something shown would change; and the parameter-sync routines.
 #include "CallbackBoundary.h"
 #include "KelAudioProcessorEditor.h"
 
@@ -8,13 +9,9 @@
 #include <ParameterTable.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace
 {
-// The render thread is nudged when it has not started a frame for this long.
-constexpr auto renderKickAfter = std::chrono::nanoseconds(4'000'000);
-
 bool sameSetUp(const KelAudioProcessor::AudioParamsForUI& a, const KelAudioProcessor::AudioParamsForUI& b)
 {
     const bool sameHub = !a.meterMessaging.owner_before(b.meterMessaging)
@@ -128,16 +125,40 @@ void KelAudioProcessorEditor::handOverLayerTree()
             mGLContext.detach();
         return;
     }
+    const bool layersChanged = mFramePacing.layerTreeChanged(nodes);
     KelLayerSnapshot& snapshot = mLayerBuffers.writerSnapshot();
     snapshot.value = 0;
     snapshot.nodes = std::move(nodes);
     snapshot.focusData = std::atomic_load(&mFocusRing->currentData);
     mLayerBuffers.publish();
 
-    const auto sinceFrame = std::chrono::steady_clock::now() - mLastRenderTime.load();
     juce::Component* target = mGLContext.getTargetComponent();
-    if (sinceFrame >= renderKickAfter && target != nullptr && target->getCachedComponentImage() != nullptr)
+    if (frameWanted(layersChanged) && target != nullptr && target->getCachedComponentImage() != nullptr)
+    {
+        mFramePacing.countRequest();
         mGLContext.triggerRepaint();
+    }
+}
+
+bool KelAudioProcessorEditor::frameWanted(bool layersChanged)
+{
+    bool wanted = mFramePacing.takeRenderRequest();
+    wanted = layersChanged || mBackgroundsDirty.load() || mProcessor->mRenderRing.hasPending()
+             || mProcessor->mRenderParams.hasFresh() || wanted;
+    const bool displayShown = !mModalViewer->showing.load();
+    wanted = (displayShown && mDisplayPanel->hasPendingInput()) || wanted;
+    // While a frame runs, its end says whether it needs another.
+    std::unique_lock<std::mutex> frameLock(mFrameLock, std::try_to_lock);
+    if (!frameLock.owns_lock())
+        return wanted;
+    // Meter data is taken between frames too, or a silent input would need
+    // frames only to find out that nothing moves.
+    mDisplayPanel->deliverMeterData();
+    wanted = (displayShown && mDisplayPanel->wantsFrame()) || focusRingOutdated() || wanted;
+    // The display's frame logic goes on where a frame would show nothing new.
+    if (!wanted && displayShown)
+        mDisplayPanel->stepUnseen();
+    return wanted;
 }
 
 void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValue, float convertedValue)

@@ -97,12 +97,14 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mMidiMap = state.getMidiMap();
         mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};
 
+        // Single-sampled: the composite is whole-pixel quads of anti-aliased
+        // rasters (EditorRendering.cpp). No continuous repainting: frames come
+        // when the timer asks for them (FramePacing.h).
         juce::OpenGLPixelFormat pixelFormat(depths.red, depths.alpha, depths.depth, depths.stencil);
-        pixelFormat.multisamplingLevel = 4;
         mGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
         mGLContext.setRenderer(this);
         mGLContext.setComponentPaintingEnabled(false);
-        mGLContext.setMultisamplingEnabled(true);
+        mGLContext.setContinuousRepainting(false);
         mGLContext.setPixelFormat(pixelFormat);
 
         // Work queued for an earlier window is stale for this one.

@@ -6,11 +6,19 @@
 // tree hand-over); and composites the layers on its OpenGL context's render
 // thread over the two pane backgrounds.
 //
+// A frame is presented only when what the window shows would change
+// (FramePacing.h): the timer asks for one when it has something new, and
+// the render thread says at the end of a frame whether its own state needs
+// another.
+//
 // Threads: construction, destruction, every framework callback and the timer
 // run on the message thread; newOpenGLContextCreated, renderOpenGL and
-// openGLContextClosing on the context's render thread. They share only the
-// layer buffers, the render state, the last render time, backgrounds dirty,
-// the zoom and the focus ring's target (atomics or single-writer hand-overs).
+// openGLContextClosing on the context's render thread. They share the layer
+// buffers, the render state, backgrounds dirty, the zoom, the focus ring's
+// target and the frame pacing (atomics or single-writer hand-overs); and,
+// under the frame lock, the display panel's frame state and the focus ring's
+// painter record: the render thread holds the lock through their share of a
+// frame, the timer only tries it, to look at them between frames.
 // No exception leaves a callback of either thread: each callback catches at
 // its boundary and drops the rest of that tick or frame.
 //
@@ -18,6 +26,7 @@
 // the preferences, the OpenGL context, every component (through shared
 // pointers, or the layers' child lists) and the GPU state of the render side.
 
+#include "FramePacing.h"
 #include "KelPresetView.h"
 #include "PopupInfo.h"
 #include "KelUserPrefs.h"
@@ -48,11 +57,11 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -227,6 +236,9 @@ public:
     const std::set<int>& hiddenParameters() const { return mHiddenParameters; }
     bool isMidiLearnOn() const { return mMidiLearnOn; }
     juce::OpenGLContext& glContext() { return mGLContext; }
+    // Any thread: the frames the render thread presented, and those the timer asked for.
+    uint64_t presentedFrames() const { return mFramePacing.presented(); }
+    uint64_t requestedFrames() const { return mFramePacing.requested(); }
 
 private:
     void runTimerTick();
@@ -234,7 +246,13 @@ private:
     void updateAvailability(bool withVisibility);
     void placeFocusRing();
     void handOverLayerTree();
-    void renderFrame();
+    // Message thread: whether this tick asks for a frame; when none is asked
+    // for, the display takes the steps that need none.
+    bool frameWanted(bool layersChanged);
+    // Frame lock held: whether the focus ring's painter shows another record than its target's.
+    bool focusRingOutdated() const;
+    // Returns whether the frame's own state needs another.
+    bool renderFrame();
     void paintPaneBackgrounds(int width, int height, float renderScale);
     void releaseRenderResources();
     void setToolbarTooltips(juce::KelToolbar& toolbar);
@@ -306,7 +324,8 @@ private:
     float mBackgroundScale = 0.0f;
     std::shared_ptr<KelFocusRingParent> mFocusRing;
     KelLayerBuffers mLayerBuffers;
-    std::atomic<std::chrono::steady_clock::time_point> mLastRenderTime{std::chrono::steady_clock::time_point{}};
+    FramePacing mFramePacing;
+    std::mutex mFrameLock;
     struct ModalRecord
     {
         KelModalState state;

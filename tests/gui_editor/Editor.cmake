@@ -1,7 +1,8 @@
-# The window itself, opened on the bare X display (llvmpipe's OpenGL under Xvfb).
+# The window itself, opened on the bare X display (llvmpipe's OpenGL under
+# Xvfb), and the frames it presents.
 find_package(X11 REQUIRED)
 mrv_add_gtest(mrv_gui_editor_window_test
-    SOURCES EditorWindowTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
+    SOURCES EditorWindowTest.cpp FramePacingTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
     LIBS mrv::gui_editor mrv::juce_runtime X11::X11
     GUI)
 # The window's commands through a real window: menu item ids, task buttons and

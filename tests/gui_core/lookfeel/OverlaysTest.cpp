@@ -164,6 +164,27 @@ TEST(FocusRingParent, RepaintsWhileFocusedAfterAChangeOrWhenForced)
     EXPECT_TRUE(focusRing.refresh(false));
 }
 
+// Each repaint marches the dashes on, so a focused outline repaints every
+// tick while it shows, and one its control hides repaints only on a change.
+TEST(FocusRingParent, AnOutlineItsControlHidesRepaintsOnlyOnAChange)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    KelFocusRingParent focusRing;
+    KelFocusRing::Data hidden = ring(0);
+    hidden.visible = false;
+    std::atomic_store(&focusRing.currentData, std::make_shared<KelFocusRing::Data>(hidden));
+    focusRing.focusChanged = true;
+    focusRing.scaffold->dirty = false;
+    EXPECT_TRUE(focusRing.refresh(false)) << "the change of target";
+    focusRing.scaffold->dirty = false;
+    EXPECT_FALSE(focusRing.refresh(false));
+    EXPECT_FALSE(focusRing.scaffold->dirty);
+
+    std::atomic_load(&focusRing.currentData)->visible = true;
+    EXPECT_TRUE(focusRing.refresh(false));
+    EXPECT_TRUE(focusRing.scaffold->dirty);
+}
+
 TEST(TooltipWindow, TheOuterTwelveUnitsLetTheMouseThrough)
 {
     juce::ScopedJuceInitialiser_GUI juce;

@@ -1,0 +1,195 @@
+// The window presents a frame only when what it shows changes: a window left
+// alone presents none, and a change from the host, a meter reading, a hover
+// and a resize each bring the frames of their own movement and then none.
+// Counted from the window's own tally of presented frames (every render
+// callback is swapped), with its timer running as in a host.
+#include "EditorFixture.h"
+#include "MRVAudioBufferMeter.h"
+
+#include <ParameterConversions.h>
+#include <ParameterIndex.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace ParameterIndex;
+using namespace std::chrono_literals;
+
+class PresentedFrames : public EditorFixture
+{
+protected:
+    // A window on the desktop, drawn and settled.
+    std::unique_ptr<KelAudioProcessorEditor> openSettledWindow()
+    {
+        auto editor = openEditor(true);
+        EXPECT_TRUE(waitForFirstFrame(*editor));
+        EXPECT_TRUE(settle(*editor)) << "the window never stopped presenting frames";
+        return editor;
+    }
+
+    // Runs the message loop for a while; the frames presented meanwhile.
+    static uint64_t framesDuring(KelAudioProcessorEditor& editor, std::chrono::milliseconds span)
+    {
+        const uint64_t before = editor.presentedFrames();
+        const auto end = std::chrono::steady_clock::now() + span;
+        mrvtest::dispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+        return editor.presentedFrames() - before;
+    }
+
+    // Runs the message loop until no frame came for 400 ms (at most 10 s);
+    // whether that happened.
+    static bool settle(KelAudioProcessorEditor& editor)
+    {
+        for (int i = 0; i < 25; ++i)
+            if (framesDuring(editor, 400ms) == 0)
+                return true;
+        return false;
+    }
+
+    // The frames a change brings until the window is still again (within 5 s).
+    static uint64_t framesOf(KelAudioProcessorEditor& editor, const std::function<void()>& change)
+    {
+        const uint64_t before = editor.presentedFrames();
+        change();
+        EXPECT_TRUE(settle(editor)) << "the window never stopped presenting frames";
+        return editor.presentedFrames() - before;
+    }
+
+    static bool xdotool(const std::string& arguments)
+    {
+        return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    }
+};
+
+TEST_F(PresentedFrames, AWindowLeftAlonePresentsNoFrames)
+{
+    auto editor = openSettledWindow();
+    const uint64_t asked = editor->requestedFrames();
+    EXPECT_EQ(framesDuring(*editor, 1000ms), 0u);
+    EXPECT_EQ(editor->requestedFrames(), asked) << "the timer asked for frames with nothing to show";
+}
+
+TEST_F(PresentedFrames, EachChangeBringsTheFramesOfItsMovementAndThenNone)
+{
+    const bool pointer = std::system("xdotool version >/dev/null 2>&1") == 0;
+    auto editor = openSettledWindow();
+    KelControl& treble = *editor->controls()[trebleGain];
+    // Out of the window, so that no hover mixes in with another case.
+    const auto pointerAway = [&] {
+        if (pointer)
+            ASSERT_TRUE(xdotool("mousemove 1270 1010"));
+        ASSERT_TRUE(settle(*editor));
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> change;
+        // The frames of its longest movement at 1/60 s each, and one more,
+        // since movements it starts through the message loop may begin a tick
+        // later: the display's 100 ms value transition (six steps and one with
+        // the exact values) and the slider's 100 ms glide; the 500 ms hover
+        // fade; for a new size, the framework's frames for the new viewport
+        // and ours for the new layout and the display redrawn at its scale.
+        uint64_t most;
+    };
+    const Case cases[] = {
+        {"a host change", [] {}, [&] { processor.mParameters[bassGain]->setValueNotifyingHost(plainToNormalised(bassGain, 6)); },
+         8},
+        {"a hover", [] {},
+         [&] {
+             if (pointer)
+             {
+                 const auto centre = treble.getScreenBounds().getCentre();
+                 ASSERT_TRUE(xdotool("mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y)));
+             }
+         },
+         32},
+        // From 125 % to 150 %, where the window-size buttons keep their states.
+        {"a resize", [&] { editor->setWindowScale(125); }, [&] { editor->setWindowScale(150); }, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "a hover" && !pointer)
+            continue;
+        c.prepare();
+        pointerAway();
+        const uint64_t frames = framesOf(*editor, c.change);
+        EXPECT_GE(frames, 1u) << "the change was never shown";
+        EXPECT_LE(frames, c.most);
+        EXPECT_EQ(framesDuring(*editor, 500ms), 0u) << "frames after the change settled";
+    }
+}
+
+// The audio side as the DSP is: one output block into the meter hub every
+// 5 ms, at a level the test sets.
+class MeterFeed
+{
+public:
+    explicit MeterFeed(std::shared_ptr<MeterMessaging> hub)
+        : mHub(std::move(hub)), mThread([this] {
+              while (!mStop.load())
+              {
+                  const float value = mLevel.load();
+                  mHub->publishWith<SharedMeterTypes::MRVAudioBufferMeter<float>>(
+                      3, 0, [value](SharedMeterTypes::MRVAudioBufferMeter<float>& item) {
+                          for (unsigned c = 0; c < item.buffer.getNumChannels(); ++c)
+                              std::fill_n(item.buffer.getChannel(c), item.buffer.getNumSamples(), value);
+                          item.numSamples = item.buffer.getNumSamples();
+                      });
+                  std::this_thread::sleep_for(5ms);
+              }
+          })
+    {
+    }
+    ~MeterFeed()
+    {
+        mStop = true;
+        mThread.join();
+    }
+    void setLevel(float level) { mLevel = level; }
+
+private:
+    std::shared_ptr<MeterMessaging> mHub;
+    std::atomic<float> mLevel{0};
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
+TEST_F(PresentedFrames, TheMeterBringsFramesWhileItsBarMovesNotWhileBlocksArrive)
+{
+    auto editor = openSettledWindow();
+    auto hub = std::make_shared<MeterMessaging>(6);
+    KelAudioProcessor::AudioParamsForUI record;
+    record.innerBlockSize = record.hostBlockSize = 256;
+    record.innerSampleRate = record.hostSampleRate = 48000.0;
+    record.numInputChannels = record.numOutputChannels = 2;
+    record.inputLayout = record.outputLayout = 1;
+    record.meterMessaging = hub;
+    processor.mRenderParams.publish(record);
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return hub->isEnabled(); })) << "the display never took the hub";
+    MeterFeed feed(hub);
+    ASSERT_TRUE(settle(*editor));
+
+    EXPECT_EQ(framesDuring(*editor, 500ms), 0u) << "silence, block after block";
+    const uint64_t rise = framesOf(*editor, [&] { feed.setLevel(0.5f); });
+    EXPECT_GE(rise, 1u);
+    EXPECT_LE(rise, 6u) << "the 10 ms attack to -6 dB is there within four frames";
+    EXPECT_EQ(framesDuring(*editor, 500ms), 0u) << "a steady level, block after block";
+    const uint64_t fall = framesOf(*editor, [&] { feed.setLevel(0); });
+    EXPECT_GE(fall, 1u);
+    // The 250 ms release empties the 51-pixel bar in some 53 ticks and takes
+    // a pixel off in only about 20 of them.
+    EXPECT_LE(fall, 35u) << "frames of the fall-back that move no pixel";
+    EXPECT_EQ(framesDuring(*editor, 500ms), 0u) << "silence again";
+}
+} // namespace

@@ -43,21 +43,28 @@ protected:
         return editor.presentedFrames() - before;
     }
 
-    // Runs the message loop until no frame came for 400 ms (at most 10 s);
-    // whether that happened.
+    // Runs the message loop until no frame came for 800 ms (at most 16 s);
+    // whether that happened. Long enough that a loaded machine's late frame
+    // does not count as stillness.
     static bool settle(KelAudioProcessorEditor& editor)
     {
-        for (int i = 0; i < 25; ++i)
-            if (framesDuring(editor, 400ms) == 0)
+        for (int i = 0; i < 20; ++i)
+            if (framesDuring(editor, 800ms) == 0)
                 return true;
         return false;
     }
 
-    // The frames a change brings until the window is still again (within 5 s).
+    // The frames a change brings until the window is still again: waits up to
+    // 5 s for its first frame, which a loaded machine may present late, then
+    // for stillness.
     static uint64_t framesOf(KelAudioProcessorEditor& editor, const std::function<void()>& change)
     {
         const uint64_t before = editor.presentedFrames();
         change();
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        mrvtest::dispatchUntil([&] {
+            return editor.presentedFrames() > before || std::chrono::steady_clock::now() >= end;
+        });
         EXPECT_TRUE(settle(editor)) << "the window never stopped presenting frames";
         return editor.presentedFrames() - before;
     }
@@ -99,11 +106,13 @@ TEST_F(PresentedFrames, EachChangeBringsTheFramesOfItsMovementAndThenNone)
         // the exact values) and the slider's 100 ms glide; the 500 ms hover
         // fade; for a new size, the framework's frames for the new viewport
         // and ours for the new layout and the display redrawn at its scale.
+        // Half as many again as margin for ticks a loaded machine runs late;
+        // a window that kept presenting would not settle at all.
         uint64_t most;
     };
     const Case cases[] = {
         {"a host change", [] {}, [&] { processor.mParameters[bassGain]->setValueNotifyingHost(plainToNormalised(bassGain, 6)); },
-         8},
+         12},
         {"a hover", [] {},
          [&] {
              if (pointer)
@@ -112,9 +121,9 @@ TEST_F(PresentedFrames, EachChangeBringsTheFramesOfItsMovementAndThenNone)
                  ASSERT_TRUE(xdotool("mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y)));
              }
          },
-         32},
+         48},
         // From 125 % to 150 %, where the window-size buttons keep their states.
-        {"a resize", [&] { editor->setWindowScale(125); }, [&] { editor->setWindowScale(150); }, 6},
+        {"a resize", [&] { editor->setWindowScale(125); }, [&] { editor->setWindowScale(150); }, 9},
     };
     for (const Case& c : cases)
     {

@@ -95,6 +95,11 @@ public:
     void setHostTransport(double position, double tempo);
     // Pushes every mirrored setting into a new or reset display.
     void initializeSketch();
+    // The display's once-a-second full refresh, now (the host started playing).
+    void forceFullRefresh();
+    // Every element reset, a full refresh and the settings pushed again (the
+    // processor was reset). Nothing without a display.
+    void resetDisplay();
 
     // --- message thread
     // Records whether a parameter's value activates a display element and,

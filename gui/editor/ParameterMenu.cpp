@@ -150,13 +150,17 @@ juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const Genera
 }
 
 juce::PopupMenu::Options windowMenuOptions(juce::Component& rootLayer, juce::Point<int> position,
-                                           bool withMinimumWidth)
+                                           bool withMinimumWidth, juce::Rectangle<int> anchor)
 {
     // A desktop window of its own, not a child of the root layer: the window's
     // OpenGL context paints no JUCE children, so a menu inside it stays unseen.
+    // A zero-size target is a point, where the framework opens a menu upwards
+    // in the lower half of the screen; a rectangle is aligned to.
     const auto screen = rootLayer.localPointToGlobal(position);
+    const juce::Rectangle<int> target =
+        anchor.isEmpty() ? juce::Rectangle<int>(screen.x, screen.y, 0, 0) : rootLayer.localAreaToGlobal(anchor);
     auto options = juce::PopupMenu::Options()
-                       .withTargetScreenArea({screen.x, screen.y, 0, 0})
+                       .withTargetScreenArea(target)
                        .withItemThatMustBeVisible(0)
                        .withMaximumNumColumns(1)
                        .withStandardItemHeight(22);

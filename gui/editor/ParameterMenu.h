@@ -69,6 +69,9 @@ juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const Genera
 
 // One column of 22-unit items in a window of its own, opening at position
 // (root-layer coordinates) turned into a screen point; the context menu adds a
-// minimum width of 30, the toolbar menus go without.
+// minimum width of 30, the toolbar menus go without. With an anchor (a
+// root-layer rectangle, such as a button's) the menu opens below it, its
+// top-left corner at the anchor's bottom-left one, and above it only when the
+// screen has no room below.
 juce::PopupMenu::Options windowMenuOptions(juce::Component& rootLayer, juce::Point<int> position,
-                                           bool withMinimumWidth);
+                                           bool withMinimumWidth, juce::Rectangle<int> anchor = {});

@@ -157,10 +157,10 @@ TEST_F(PresetList, PressesLoadOnceAndPopupClicksAskForTheMenu)
     {
         SCOPED_TRACE(click.name);
         menuRequests.clear();
-        const std::string current = currentName();
+        const juce::String current = currentName();
         u1.mouseDown(rowEvent(u1, 0, juce::ModifierKeys(click.modifiers), false));
         EXPECT_EQ(menuRequests, click.asksForMenu ? std::vector<std::string>{"u-1"} : std::vector<std::string>{});
-        EXPECT_EQ(currentName(), click.asksForMenu ? current : "U1") << "a menu click loads nothing";
+        EXPECT_EQ(currentName(), click.asksForMenu ? current : juce::String("U1")) << "a menu click loads nothing";
     }
 
     KelPresetElement& u2 = row(0, 1);

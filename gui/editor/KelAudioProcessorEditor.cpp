@@ -225,7 +225,11 @@ void KelAudioProcessorEditor::toggleMidiLearn()
     if (mMidiLearnOn)
         pulse.start();
     else
+    {
+        // Ends at the next frame, without the restart a start queues.
+        pulse.restart = false;
         pulse.finishNow = true;
+    }
 
     // A click on "hq" must not move the learn target, which follows the focus.
     for (const auto& control : mControls)

@@ -73,14 +73,14 @@ void MeterMessaging::deliverPending()
         DataStore* ring = entry.owner.get();
         if (ring == nullptr)
             continue;
+        // A ring left without a listener (its subscription cleared) is
+        // emptied unread, so no stale item waits in it.
         const auto callbacks = mCallbacks.equal_range(key);
-        if (callbacks.first == callbacks.second)
-            continue;
-
+        const bool listened = callbacks.first != callbacks.second;
         const unsigned available = ring->numAvailable();
         for (unsigned handled = 0; handled < available && !ring->isEmpty(); ++handled)
         {
-            if (!overflow || ring->numAvailable() == 1)
+            if (listened && (!overflow || ring->numAvailable() == 1))
                 for (auto it = callbacks.first; it != callbacks.second; ++it)
                     it->second(ring->front());
             ring->pop();
@@ -88,4 +88,13 @@ void MeterMessaging::deliverPending()
     }
     if (overflow)
         mOverflow.store(false);
+}
+
+unsigned MeterMessaging::queuedItems(unsigned kind, unsigned index)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mStores.find(MeterKey{kind, index});
+    if (found == mStores.end() || found->second.owner == nullptr)
+        return 0;
+    return found->second.owner->numAvailable();
 }

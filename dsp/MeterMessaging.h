@@ -78,8 +78,12 @@ public:
     void open() { mClosed.store(false, std::memory_order_release); }
 
     // Render thread: hands every queued item to the key's callbacks, in order;
-    // after an overflow only the newest item of each ring.
+    // after an overflow only the newest item of each ring. A ring whose key
+    // has no callback is emptied without delivery.
     void deliverPending();
+
+    // Render thread: the items waiting in a key's ring (0 without a ring).
+    unsigned queuedItems(unsigned kind, unsigned index);
 
     unsigned getNumKinds() const { return mNumKinds; }
     bool hasOverflowed() const { return mOverflow.load(); }

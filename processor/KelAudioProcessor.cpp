@@ -201,6 +201,7 @@ void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
         mDSP = host;
     }
     forgetSentValues();
+    mDspPlaying.reset();
 
     for (auto* parameter : mParameters)
         parameter->mDspHost = host->getLinkTarget();
@@ -466,7 +467,12 @@ void KelAudioProcessor::updateHostData()
     const auto position = playHead->getPosition();
     if (!position.hasValue())
         return;
-    mHostPlaying = position->getIsPlaying();
+    const bool playing = position->getIsPlaying();
+    mHostPlaying = playing;
+    // An open editor hears of it through its rings; the functions carry only
+    // values and fit a function's own storage, so queueing allocates nothing.
+    if (!mDspPlaying.isValid() || mDspPlaying.get() != playing)
+        mRenderRing.push([playing](EditorRingReceiver* editor) { editor->hostPlayingChanged(playing); });
     if (const auto rate = position->getFrameRate())
         mHostFrameRate = frameRateCode(*rate);
     if (const auto seconds = position->getTimeInSeconds())
@@ -475,8 +481,12 @@ void KelAudioProcessor::updateHostData()
     const auto ppq = position->getPpqPosition();
     if (bpm.hasValue() && ppq.hasValue())
     {
-        mHostPpq = *ppq;
-        mHostBpm = *bpm;
+        const double quarterNotes = *ppq, tempo = *bpm;
+        mHostPpq = quarterNotes;
+        mHostBpm = tempo;
+        mTimerRing.push([tempo](EditorRingReceiver* editor) { editor->takeHostTempo(tempo); });
+        mRenderRing.push(
+            [quarterNotes, tempo](EditorRingReceiver* editor) { editor->showHostTransport(quarterNotes, tempo); });
     }
 }
 
@@ -572,7 +582,10 @@ void KelAudioProcessor::sendTransport(int offset, bool withFrameRateAndPlaying)
     if (mHostFrameRate.isValid())
         mDSP->setFrameRate(mHostFrameRate.value);
     if (mHostPlaying.isValid())
+    {
         mDSP->setPlaying(mHostPlaying.value);
+        mDspPlaying = mHostPlaying.value;
+    }
 }
 
 void KelAudioProcessor::notifyHostOfMidiChanges()
@@ -589,13 +602,16 @@ void KelAudioProcessor::notifyHostOfMidiChanges()
 
 void KelAudioProcessor::reset()
 {
-    if (mDSP == nullptr)
-        return;
-    forgetSentValues();
-    collectValues();
-    mCurrentValues[0].reset(); // "Master On/Off" stays as the DSP host has it
-    sendValues();
-    mDSP->reset();
+    if (mDSP != nullptr)
+    {
+        forgetSentValues();
+        collectValues();
+        mCurrentValues[0].reset(); // "Master On/Off" stays as the DSP host has it
+        sendValues();
+        mDSP->reset();
+    }
+    // An open editor's display starts again too (nothing is queued without one).
+    mRenderRing.push([](EditorRingReceiver* editor) { editor->resetDisplay(); });
 }
 
 // ---- State ----

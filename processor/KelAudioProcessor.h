@@ -9,6 +9,7 @@
 
 #include "CPUUsage.h"
 #include "DspParameterInfo.h"
+#include "EditorRingReceiver.h"
 #include "FunctionRing.h"
 #include "KelAudioParameter.h"
 #include "KelParameterManager.h"
@@ -29,6 +30,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class KelAudioProcessorEditor;
 class MeterMessaging;
@@ -145,8 +147,11 @@ public:
     std::shared_ptr<ProcessorDspHost> mDSP;
     std::mutex mDSPMutex;
     KelSignals::Signal<void()> mMidiMapChanged;
-    FunctionRing<KelAudioProcessorEditor> mTimerRing{true};
-    FunctionRing<KelAudioProcessorEditor> mRenderRing{true};
+    // To the open editor: its timer drains the first, its render thread the
+    // second. The audio callback queues the host's tempo and transport, reset
+    // a display reset.
+    FunctionRing<EditorRingReceiver> mTimerRing{true};
+    FunctionRing<EditorRingReceiver> mRenderRing{true};
     FunctionRing<KelAudioProcessor> mAudioRingA{false};
     FunctionRing<KelAudioProcessor> mAudioRingB{false};
     LockFreeMailbox<AudioParamsForUI> mEditorParams;
@@ -165,6 +170,10 @@ public:
     // source will drive (-1: none).
     std::atomic<bool> mMidiLearnArmed{false};
     std::atomic<int> mMidiLearnTarget{-1};
+
+    // Message thread: the language the host asks for, which a window whose
+    // Language preference is "None" shows ("en" until a host says otherwise).
+    std::string mLanguageTag{"en"};
 
 private:
     static BusesProperties defaultBuses();
@@ -194,6 +203,8 @@ private:
     MRVChecked<int> mHostFrameRate;
     MRVChecked<double> mHostTimeSeconds;
     MRVChecked<double> mHostPpq;
+    // The playing flag the DSP host last got (unset: none yet, as with a new host).
+    MRVChecked<bool> mDspPlaying;
     std::array<MRVChecked<float>, numParameters> mCurrentValues;
     // What the DSP host last got of each parameter (unset: nothing yet), so a
     // block sends only what changed: the host keeps its values, a chain swap included.

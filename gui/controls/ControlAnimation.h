@@ -16,7 +16,7 @@
 struct ControlAnimation : juce::KelSkiaComponent::PainterBase::Animation
 {
     static constexpr float frameRate = 60.0f;
-    static constexpr float endRatio = 0.01f; // what is left of a smoothed distance after one time constant
+    static constexpr float endRatio = 0.006737947f; // e^-5: what is left of a smoothed distance after one time constant
 
     explicit ControlAnimation(float timeConstantMs = 100.0f) { setTimeConstant(timeConstantMs); }
 

@@ -20,7 +20,12 @@ ControlTraits controlTraits(int index)
 {
     if (index < 0 || index >= numControlParameters)
         throw std::out_of_range("array::at");
-    const ParameterSpec& spec = parameterSpec(index);
+    return controlTraits(parameterSpec(index));
+}
+
+ControlTraits controlTraits(const ParameterSpec& spec)
+{
+    const int index = spec.index;
     ControlTraits t;
     t.index = index;
     t.controlKind = spec.controlKind;
@@ -40,8 +45,9 @@ ControlTraits controlTraits(int index)
     t.lightAccent = spec.accentColour;
     t.darkAccent = spec.accentColourLight;
     t.name = spec.name;
-    // The pre and post gains sit at the right edge of their panel.
-    t.textJustification = index == 22 || index == 23 ? 2 : 0;
+    // The table's second style is the value text's justification (the pre and
+    // post gains sit at the right edge of their panel).
+    t.textJustification = spec.controlStyle2;
     const TextStyleSpec& layout = spec.textStyles.at(0);
     t.valueFontId = layout.fontId;
     t.valueFontSize = layout.size;

@@ -50,6 +50,8 @@ struct ControlTraits
 // The traits of parameter index; an index outside 0 … 23 throws
 // std::out_of_range "array::at".
 ControlTraits controlTraits(int index);
+// The same from a row of a parameter table (its index names the parameter).
+ControlTraits controlTraits(const ParameterSpec& spec);
 
 // The parameters whose switch-off lists name this one, outside its all-of
 // list: with the any-of rule, any one of them being on enables it.

@@ -297,6 +297,18 @@ void KelControl::mouseExit(const juce::MouseEvent&)
     mouseInside = false;
 }
 
+void KelControl::resetHover()
+{
+    if (mPainter->staging.hovered)
+    {
+        mPainter->staging.hovered = false;
+        mPainter->push();
+        startAnimation(Painter::hoverAnimation);
+    }
+    clearTooltip();
+    mouseInside = false;
+}
+
 void KelControl::mouseMove(const juce::MouseEvent& event)
 {
     if (containsValuePoint(event.position) && mTooltipsEnabled.load())
@@ -335,6 +347,11 @@ float KelControl::nextValueDown(StepClass stepClass, float plain) const
 
 void KelControl::setParameterValue(float normalised)
 {
+    if (mOptions.gestureOnPress && mMouseIsDown && !mPressGestureOpen)
+    {
+        beginGesture(juce::KelAudioParameter::pointerGesture);
+        mPressGestureOpen = true;
+    }
     mParameter->setValue(normalised);
     mParameter->sendValueChangedMessageToListeners(normalised);
 }

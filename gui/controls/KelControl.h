@@ -18,6 +18,7 @@
 #include "KelControlPainter.h"
 #include "KelFocusRing.h"
 #include "KelKeyHandler.h"
+#include "KelLookAndFeel.h"
 #include "KelTooltipClient.h"
 #include "MRVChecked.h"
 
@@ -36,7 +37,7 @@ struct KelControlOptions
 {
     EntryMode entryMode = EntryMode::none;
     bool wrapAround = false;         // stepping past one range end continues at the other
-    bool gestureOnPress = false;     // one pointer gesture spans the whole press
+    bool gestureOnPress = false;     // one pointer gesture spans the press, from its first value to the release
     bool invertWheel = false;
     bool swallowKeyRepeats = false;  // an auto-repeated key is consumed without a step
 };
@@ -60,6 +61,8 @@ class KelControl : public juce::KelComponent, public KelFocusRing, public KelToo
 {
 public:
     using Painter = KelControlPainter;
+    // What the look and feel answers a control (its colour).
+    using LookAndFeelMethods = KelControlLookAndFeelMethods;
 
     using Options = KelControlOptions;
     using TapOptions = KelControlTapOptions;
@@ -94,6 +97,8 @@ public:
     void mouseMove(const juce::MouseEvent&) override;
     void mouseEnter(const juce::MouseEvent&) override;
     void mouseExit(const juce::MouseEvent&) override;
+    // The hover marks and tooltip go, as when the pointer leaves.
+    void resetHover() override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override {}
     void mouseUp(const juce::MouseEvent&) override;
@@ -186,7 +191,8 @@ protected:
     // enablement, value and drawing brought up to date for the kind.
     void settleNewKind();
 
-    // Sets the parameter to a normalised value and tells the host.
+    // Sets the parameter to a normalised value and tells the host; the first
+    // value of a press opens the press's gesture (gestureOnPress).
     void setParameterValue(float normalised);
     // Runs change inside one gesture of a source (the press gesture when one
     // spans the press), ending it even when change throws.
@@ -210,6 +216,7 @@ protected:
     std::shared_ptr<Painter> mPainter;
 
     bool mMouseIsDown = false;
+    bool mPressGestureOpen = false; // with gestureOnPress: this press has set a value
     bool mDragStarted = false;
     MRVChecked<juce::Point<int>> mDragAnchor;
     MRVChecked<float> mDragStartValue;

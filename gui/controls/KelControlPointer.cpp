@@ -4,6 +4,7 @@
 #include "ParameterTable.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -54,8 +55,8 @@ bool KelControl::handlePress(const juce::MouseEvent& event)
     if (mDoubleClickKeyEntry.load() == 1 && !hasKeyboardFocus(false))
         moveFocusToEditor();
 
-    if (mOptions.gestureOnPress)
-        beginGesture(juce::KelAudioParameter::pointerGesture);
+    // The press's gesture reaches the host with its first value (setParameterValue):
+    // a click that changes nothing, such as a double-click's first, tells it nothing.
     mMouseIsDown = true;
     mDragStarted = false;
     mDragModifiers = int32_t(keyModifiersOf(event.mods.getRawFlags()));
@@ -75,7 +76,7 @@ void KelControl::mouseUp(const juce::MouseEvent& event)
     mDragAnchor.reset();
     mDragStartValue.reset();
     mDragModifiers.reset();
-    if (mOptions.gestureOnPress)
+    if (std::exchange(mPressGestureOpen, false))
         endGesture(juce::KelAudioParameter::pointerGesture);
 }
 

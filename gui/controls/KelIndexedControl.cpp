@@ -346,6 +346,7 @@ void KelIndexedControl::valueMenuFinished(int result, KelIndexedControl* control
     if (control == nullptr)
         return;
     KelIndexedControl& c = *control;
+    KelPopupMenu::regainWindowFocus(c);
     if (result > 0)
     {
         c.withGesture(juce::KelAudioParameter::pointerGesture, [&] { c.setPlainValue(false, float(result - 1)); });

@@ -3,6 +3,8 @@
 // by word, Home and End go to the ends of the line.
 #include "KelTextEditor.h"
 
+#include <KelPopupMenu.h>
+
 #include <optional>
 
 namespace juce
@@ -204,7 +206,10 @@ void KelTextEditor::showMenu()
                                   .withMaximumNumColumns(1)
                                   .withStandardItemHeight(22),
                               [alive = Component::SafePointer<KelTextEditor>(this)](int result) {
-                                  if (alive != nullptr && result != 0)
+                                  if (alive == nullptr)
+                                      return;
+                                  KelPopupMenu::regainWindowFocus(*alive);
+                                  if (result != 0)
                                       alive->runMenuCommand(result);
                               });
 }

@@ -3,6 +3,7 @@
 target_sources(mrv_gui_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GuiTextHelpers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelClickableLink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebAddressOpener.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelFonts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelParagraph.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelSkTextBlobBuilderRunHandler.cpp

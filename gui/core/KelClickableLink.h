@@ -9,6 +9,7 @@
 
 #include "KelComponent.h"
 #include "TextData.h"
+#include "WebAddressOpener.h"
 
 #include <atomic>
 #include <functional>
@@ -44,7 +45,9 @@ public:
     void mouseDown(const MouseEvent& event) override;
 
     // What opens an address; tests put their own here so no browser starts.
-    std::function<void(const URL&)> openURL = [](const URL& u) { u.launchInDefaultBrowser(); };
+    std::function<void(const URL&)> openURL = [](const URL& u) {
+        WebAddressOpener::shared().open(u.toString(true).toStdString());
+    };
 
     const std::shared_ptr<Painter> painter;
 

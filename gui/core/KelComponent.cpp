@@ -64,7 +64,8 @@ void KelMetaComponent::resized()
 
 bool KelMetaComponent::refresh(bool force)
 {
-    if (!showsInItsWindow() && !force)
+    // A minimised window refreshes nothing, whatever it costs to ask.
+    if (!force && !isShowing())
         return false;
     bool changed = false;
     for (const auto& child : childComponents)

@@ -52,8 +52,9 @@ public:
 
     // Lets every framework child lay itself out again, in child order, bounds unchanged.
     void resized() override;
-    // Not shown in its window and not forced: false, children untouched. Otherwise
-    // refresh(false) on every owned child; true if any changed.
+    // Not showing (hidden, or its window minimised) and not forced: false,
+    // children untouched. Otherwise refresh(false) on every owned child; true
+    // if any changed.
     bool refresh(bool force) override;
     // Marks this layer and those of every owned child, depth first through
     // owned containers, for a redraw at the next frame.

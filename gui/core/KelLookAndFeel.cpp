@@ -38,7 +38,7 @@ juce::Font KelLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight
     return juce::Font(float(buttonHeight) * 0.7f);
 }
 
-juce::Colour KelLookAndFeel::getControlColour(int parameterIndex) const
+juce::Colour KelLookAndFeel::accentColourOf(int parameterIndex) const
 {
     if (parameterIndex < 0 || parameterIndex >= int(parameterTable.size()))
         throw std::out_of_range("array::at");

@@ -21,8 +21,18 @@
 #include <string>
 
 class SkCanvas;
+class KelControl;
 
-class KelLookAndFeel : public juce::LookAndFeel_V4
+// What a look and feel tells a parameter control (KelControl::LookAndFeelMethods).
+class KelControlLookAndFeelMethods
+{
+public:
+    virtual ~KelControlLookAndFeelMethods() = default;
+    // The control's colour: its parameter's accent in the current theme.
+    virtual juce::Colour getControlColour(const KelControl& control) const = 0;
+};
+
+class KelLookAndFeel : public juce::LookAndFeel_V4, public KelControlLookAndFeelMethods
 {
 public:
     KelLookAndFeel();
@@ -36,10 +46,11 @@ public:
 
     juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
 
-    // A parameter's accent colour in the current theme, opaque. Throws
-    // std::out_of_range "array::at" for an index outside 0 … 23. Asked by
-    // parameter index until the controls exist to ask with themselves.
-    juce::Colour getControlColour(int parameterIndex) const;
+    // The accent colour of the control's parameter in the current theme, opaque.
+    juce::Colour getControlColour(const KelControl& control) const override;
+    // The same by parameter index; an index outside 0 … 23 throws
+    // std::out_of_range "array::at".
+    juce::Colour accentColourOf(int parameterIndex) const;
 
     // Tooltips: placed beside the pointer inside the parent area (which is
     // taken at the window scale), drawn as the text on a plain background.

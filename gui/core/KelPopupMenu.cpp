@@ -46,6 +46,13 @@ void KelPopupMenu::addHeader(juce::PopupMenu& menu, const juce::String& text)
     menu.addCustomItem(-1, std::make_unique<Header>(text), nullptr, text);
 }
 
+void KelPopupMenu::regainWindowFocus(juce::Component& inWindow)
+{
+    juce::ComponentPeer* peer = inWindow.getPeer();
+    if (peer != nullptr && juce::Process::isForegroundProcess() && inWindow.isShowing() && !peer->isFocused())
+        peer->grabFocus();
+}
+
 KelPopupMenu::CustomComponent::CustomComponent(std::unique_ptr<juce::Component> content, int dismissDelayMs,
                                                int repaintIntervalMs)
     : juce::PopupMenu::CustomComponent(false), mContent(std::move(content)), mIdealWidth(0), mIdealHeight(0),

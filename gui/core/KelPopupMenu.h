@@ -52,6 +52,15 @@ struct KelPopupMenu
 
     // Adds a header item (id -1, no submenu) named text.
     static void addHeader(juce::PopupMenu& menu, const juce::String& text);
+
+    // Call when a menu shown for a component has closed. An open menu takes
+    // the desktop's keyboard focus into its own window (when clicked, or when
+    // its owner's window is focused), and closing it gives that focus to no
+    // window; when the owner's window got it back later, at the next click,
+    // the framework would hand the keyboard to whatever had it before the
+    // menu, over the control that click focused. So the window takes it back
+    // now, unless another application has it.
+    static void regainWindowFocus(juce::Component& inWindow);
 };
 
 class KelDrawableCustomComponent : public juce::PopupMenu::CustomComponent

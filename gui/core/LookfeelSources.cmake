@@ -9,4 +9,9 @@ target_sources(mrv_gui_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KelPopupMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelScaffoldColours.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelTextCache.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/KelTooltipWindow.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/KelTooltipWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KelControlColour.cpp)
+# The control colour reads a control's parameter index from its header (inline,
+# nothing of the controls' library is linked).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KelControlColour.cpp
+    PROPERTIES INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/gui/controls)

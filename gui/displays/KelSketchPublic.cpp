@@ -254,6 +254,23 @@ void KelSketchPublic::initializeSketch()
     applyElementStates(elementStates.takeNewest());
 }
 
+void KelSketchPublic::forceFullRefresh()
+{
+    if (!display)
+        return;
+    display->fullRedraw = true;
+    display->lastTick = std::chrono::steady_clock::now();
+}
+
+void KelSketchPublic::resetDisplay()
+{
+    if (!display)
+        return;
+    display->resetElements();
+    forceFullRefresh();
+    initializeSketch();
+}
+
 void KelSketchPublic::prepareFrame(float glScale)
 {
     if (remakeDisplay)

@@ -99,6 +99,11 @@ public:
     void setHostTransport(double position, double tempo);
     // Pushes every mirrored setting into a new or reset display.
     void initializeSketch();
+    // The display's once-a-second full refresh, now (the host started playing).
+    void forceFullRefresh();
+    // Every element reset, a full refresh and the settings pushed again (the
+    // processor was reset). Nothing without a display.
+    void resetDisplay();
 
     // --- frame pacing: the render thread during its frame, or the message
     // thread while the editor keeps frames out (its frame lock)

@@ -1,16 +1,20 @@
 #include "DesktopActions.h"
 
 #include <ClipboardText.h>
+#include <WebAddressOpener.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
-// Opening goes through xdg-open on Linux; a failure is not reported.
+// Opening goes through xdg-open on Linux, which reports its failures.
 class FrameworkDesktopActions final : public DesktopActions
 {
 public:
-    void openInBrowser(const juce::URL& address) override { address.launchInDefaultBrowser(); }
+    void openInBrowser(const juce::URL& address) override
+    {
+        WebAddressOpener::shared().open(address.toString(true).toStdString());
+    }
     void copyToClipboard(const juce::String& text) override { juce::SystemClipboard::copyTextToClipboard(text); }
     juce::String clipboardText() override { return readClipboardText(); }
 };

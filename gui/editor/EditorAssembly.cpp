@@ -2,6 +2,7 @@
 // the toolbars, task buttons, preset view, focus ring and modal viewer inside
 // the root layer; and the advanced pane's opening and closing.
 #include "KelAudioProcessorEditor.h"
+#include "EditorInputRules.h"
 #include "ParameterControlFactory.h"
 
 #include <ControlAnimation.h>
@@ -101,6 +102,8 @@ void KelAudioProcessorEditor::buildControls()
     {
         const int32_t kind = parameterSpec(int(control->parameterIndex())).controlKind;
         control->mDoubleClickKeyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
+        control->setMouseClickGrabsKeyboardFocus(
+            controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
         control->mWheelEnabled = mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled
                                  && (kind == 0 || kind == 6 || kind == 13);
         control->mTooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;

@@ -11,6 +11,7 @@
 #include "PresetReset.h"
 #include "PresetUrlPaste.h"
 
+#include <KelPopupMenu.h>
 #include <ParameterTable.h>
 #include <ProductConstants.h>
 
@@ -35,6 +36,13 @@ void KelAudioProcessorEditor::popupMenuCallback(int result, KelAudioProcessorEdi
         editor->mBannerToolbar->resetMenuButtons();
         if (info.component != nullptr)
             info.component->resetHover();
+        // While the menu held the pointer no control heard it leave: one the
+        // pointer is not over now drops its hover marks.
+        const juce::Point<int> pointer = juce::Desktop::getMousePosition();
+        for (const auto& control : editor->mControls)
+            if (!control->getScreenBounds().contains(pointer))
+                control->resetHover();
+        KelPopupMenu::regainWindowFocus(*editor);
         if (const auto choice = decodeMenuItemId(result))
             editor->runMenuCommand(choice->command, choice->argument, info);
     });

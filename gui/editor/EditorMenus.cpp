@@ -20,7 +20,8 @@ void KelAudioProcessorEditor::showMenuAt(juce::Point<int> position, juce::PopupM
                        juce::ModalCallbackFunction::forComponent(&popupMenuCallback, this, PopupInfo{}));
 }
 
-void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce::Component* eventComponent)
+void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce::Component* eventComponent,
+                                                 juce::Rectangle<int> anchor)
 {
     const MenuTarget target = findMenuTarget(mControls, position, eventComponent);
     const ParameterMenuState state = readParameterMenuState(*this, target);
@@ -39,7 +40,7 @@ void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce:
     info.component = dynamic_cast<KelComponent*>(eventComponent);
     info.parameter = target.parameter;
     setPopupMenuShowing(true);
-    menu.showMenuAsync(windowMenuOptions(mMenuAnchor, position, true),
+    menu.showMenuAsync(windowMenuOptions(mMenuAnchor, position, true, anchor),
                        juce::ModalCallbackFunction::forComponent(&popupMenuCallback, this, info));
 }
 

@@ -40,8 +40,9 @@ void KelAudioProcessorEditor::setModalState(KelModalState state, bool withHistor
     case presetDialog:
     {
         const PlainParameterValues plain = getPlainParameterValues(*mProcessor);
+        const int width = mAdvancedPaneOpen ? fullWidth : basicWidth;
         std::shared_ptr<KelPresetModal> dialog =
-            makePresetModal(mPresetController, buildPresetUrl(plain), request, plain);
+            makePresetModal(mPresetController, buildPresetUrl(plain), request, width, plain);
         if (dialog == nullptr)
             return; // a kind no dialog has: nothing changes
         mPresetView->setVisible(false);

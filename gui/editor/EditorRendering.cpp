@@ -59,6 +59,19 @@ void KelAudioProcessorEditor::releaseRenderResources()
         mGPUContext->releaseGLObjects();
 }
 
+void KelAudioProcessorEditor::showHostTransport(double position, double tempo)
+{
+    mDisplayPanel->setHostTransport(position, tempo);
+}
+
+void KelAudioProcessorEditor::hostPlayingChanged(bool playing)
+{
+    if (playing)
+        mDisplayPanel->forceFullRefresh();
+}
+
+void KelAudioProcessorEditor::resetDisplay() { mDisplayPanel->resetDisplay(); }
+
 void KelAudioProcessorEditor::renderOpenGL()
 {
     bool anotherWanted = false;

@@ -74,8 +74,9 @@ void KelAudioProcessorEditor::sideTaskButtonClicked(KeTaskButtonId id, unsigned 
         setAdvancedPaneOpen(selected != 0, false);
     else if (id == TaskButton::pluginOptions)
     {
+        // Below the button, its top-left corner at the button's bottom-left one.
         const juce::Rectangle<int> r = layoutRectangle(id);
-        showParameterMenu(r.getBottomLeft(), nullptr);
+        showParameterMenu(r.getBottomLeft(), nullptr, r);
     }
     else if (id == TaskButton::currentSettings)
         DesktopActions::current().openInBrowser(juce::URL(currentPresetUrl()));

@@ -9,6 +9,8 @@
 #include <ParameterTable.h>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace
 {
@@ -75,6 +77,23 @@ void KelAudioProcessorEditor::runTimerTick()
 
     mHostTempo.changed = mHostTempo.unset = mHostTempo.increased = mHostTempo.decreased = false;
     mHostTempo.previous = mHostTempo.current;
+}
+
+void KelAudioProcessorEditor::takeHostTempo(double tempo)
+{
+    HostTempo& record = mHostTempo;
+    if (record.unset)
+    {
+        record.current = record.previous = tempo;
+        record.changed = true;
+        return;
+    }
+    if (tempo == record.current)
+        return;
+    record.previous = std::exchange(record.current, tempo);
+    record.increased = record.increased || tempo > record.previous;
+    record.decreased = record.decreased || tempo < record.previous;
+    record.changed = true;
 }
 
 void KelAudioProcessorEditor::takeHostSetUp()

@@ -220,9 +220,27 @@ void KelAudioProcessorEditor::toggleMidiLearn()
         target = int(control->parameterIndex());
     mProcessor->mMidiLearnTarget = mMidiLearnOn ? target : -1;
     mProcessor->mMidiLearnArmed = mMidiLearnOn;
-    mDisplayPanel->midiLearnActive = mMidiLearnOn;
+
+    // The MIDI Learn button pulses while learning and ends its pulse fully opaque.
+    ControlAnimation& pulse = mBannerToolbar->buttons.at(TaskButton::midiLearn)->painter().pulse();
+    if (mMidiLearnOn)
+        pulse.start();
+    else
+    {
+        // Ends at the next frame, without the restart a start queues.
+        pulse.restart = false;
+        pulse.finishNow = true;
+    }
+
+    // A click on "hq" must not move the learn target, which follows the focus.
     for (const auto& control : mControls)
+    {
         control->mMidiLearnArmed = mMidiLearnOn;
+        control->setMouseClickGrabsKeyboardFocus(
+            controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
+        control->updateMouseCursor();
+    }
+    mDisplayPanel->midiLearnActive = mMidiLearnOn;
     if (mMidiLearnOn)
     {
         mMidiLearnOverlay = std::make_shared<MidiLearnOverlay>();
@@ -288,8 +306,7 @@ void KelAudioProcessorEditor::darkModeSettingChanged()
 
 int32_t KelAudioProcessorEditor::getLanguageInEffect() const
 {
-    // The processor carries no language tag of its own yet; its starting value.
-    return languageInEffect(int(mPrefs.language.value), "en");
+    return languageInEffect(int(mPrefs.language.value), mProcessor->mLanguageTag);
 }
 
 bool KelAudioProcessorEditor::effectiveDark() const

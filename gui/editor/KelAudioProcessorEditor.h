@@ -73,7 +73,8 @@ class KelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public juce::Timer,
                                 public juce::OpenGLRenderer,
                                 public juce::FocusChangeListener,
-                                public juce::DarkModeSettingListener
+                                public juce::DarkModeSettingListener,
+                                public EditorRingReceiver
 {
 public:
     // Canvas sizes in points, with and without the advanced pane.
@@ -132,6 +133,12 @@ public:
     // The focused control becomes the display's focused element and the MIDI-learn target.
     void globalFocusChanged(juce::Component* focused) override;
     void darkModeSettingChanged() override;
+    // EditorRingReceiver: the host's tempo into the tempo record (message
+    // thread); its transport, start and a reset into the display (render thread).
+    void takeHostTempo(double tempo) override;
+    void showHostTransport(double position, double tempo) override;
+    void hostPlayingChanged(bool playing) override;
+    void resetDisplay() override;
 
     // Assembly: builds every control, layer and toolbar once.
     void buildControls();
@@ -164,8 +171,10 @@ public:
     // Shows a menu at a point of the root layer; its result comes to popupMenuCallback.
     void showMenuAt(juce::Point<int> position, juce::PopupMenu& menu);
     // The context menu about the parameter under a point of the root layer,
-    // or the window's menu when none is there (eventComponent null: a task button's).
-    void showParameterMenu(juce::Point<int> position, juce::Component* eventComponent);
+    // or the window's menu when none is there (eventComponent null: a task
+    // button's); with an anchor it opens below that root-layer rectangle.
+    void showParameterMenu(juce::Point<int> position, juce::Component* eventComponent,
+                           juce::Rectangle<int> anchor = {});
     void runMenuCommand(int command, int argument, const PopupInfo& info);
     void setLanguage(int language);
     // 0 light, 1 dark, 2 following the platform.

@@ -150,17 +150,22 @@ juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const Genera
     return menu;
 }
 
-juce::PopupMenu::Options windowMenuOptions(juce::Component& anchor, juce::Point<int> position,
-                                           bool withMinimumWidth)
+juce::PopupMenu::Options windowMenuOptions(juce::Component& scaleSource, juce::Point<int> position,
+                                           bool withMinimumWidth, juce::Rectangle<int> anchor)
 {
     // A desktop window of its own, not a child of the root layer: the window's
     // OpenGL context paints no JUCE children, so a menu inside it stays unseen.
-    // Its target component gives it the zoom; the screen area sets the point.
-    juce::Component* parent = anchor.getParentComponent();
-    const auto screen = parent != nullptr ? parent->localPointToGlobal(position) : position;
+    // Its target component gives it the zoom; the screen area places it. A
+    // zero-size area is a point, where the framework opens a menu upwards in
+    // the lower half of the screen; a rectangle is aligned to.
+    juce::Component* parent = scaleSource.getParentComponent();
+    const auto toScreen = [parent](juce::Rectangle<int> area) {
+        return parent != nullptr ? parent->localAreaToGlobal(area) : area;
+    };
+    const juce::Rectangle<int> target = anchor.isEmpty() ? toScreen({position.x, position.y, 0, 0}) : toScreen(anchor);
     auto options = juce::PopupMenu::Options()
-                       .withTargetComponent(&anchor)
-                       .withTargetScreenArea({screen.x, screen.y, 0, 0})
+                       .withTargetComponent(&scaleSource)
+                       .withTargetScreenArea(target)
                        .withItemThatMustBeVisible(0)
                        .withMaximumNumColumns(1)
                        .withStandardItemHeight(22);

@@ -68,10 +68,13 @@ struct GeneralSubmenus
 juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const GeneralSubmenus& general);
 
 // One column of 22-unit items in a window of its own, opening at position
-// (coordinates of the anchor's parent, the root layer) turned into a screen
-// point, at the window's scale, which the menu takes from the anchor; the
-// context menu adds a minimum width of 30, the toolbar menus go without.
-// The anchor is hidden and has no area, so a click outside the menu closes it
-// and reaches the window as it would without one.
-juce::PopupMenu::Options windowMenuOptions(juce::Component& anchor, juce::Point<int> position,
-                                           bool withMinimumWidth);
+// (coordinates of the scale source's parent, the root layer) turned into a
+// screen point, at the window's scale, which the menu takes from the scale
+// source; the context menu adds a minimum width of 30, the toolbar menus go
+// without. The scale source is hidden and has no area, so a click outside the
+// menu closes it and reaches the window as it would without one. With an
+// anchor (a root-layer rectangle, such as a button's) the menu opens below it,
+// its top-left corner at the anchor's bottom-left one, and above it only when
+// the screen has no room below.
+juce::PopupMenu::Options windowMenuOptions(juce::Component& scaleSource, juce::Point<int> position,
+                                           bool withMinimumWidth, juce::Rectangle<int> anchor = {});

@@ -12,14 +12,15 @@
 
 using PresetModalFactory = std::function<std::shared_ptr<KelPresetModal>(
     const std::shared_ptr<KelPresetController>& presets, const juce::String& presetUrl,
-    const KelModalViewer::ModalSettings& request, PresetUrlValues values)>;
+    const KelModalViewer::ModalSettings& request, int editorWidth, PresetUrlValues values)>;
 
 // The dialog a request names (kind under key 0: 0 save, 1 update, 2 edit,
-// 3 delete, 4 replace), made by the installed factory or else by the browser.
-// A request without key 0 throws std::runtime_error "MRVChecked: value not valid".
+// 3 delete, 4 replace) for a window of a width, made by the installed factory
+// or else by the browser. A request without key 0 throws std::runtime_error
+// "MRVChecked: value not valid".
 std::shared_ptr<KelPresetModal> makePresetModal(const std::shared_ptr<KelPresetController>& presets,
                                                 const juce::String& presetUrl,
-                                                const KelModalViewer::ModalSettings& request,
+                                                const KelModalViewer::ModalSettings& request, int editorWidth,
                                                 PresetUrlValues values);
 
 // Replaces the factory; an empty function restores the browser's.

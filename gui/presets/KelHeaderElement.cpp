@@ -145,8 +145,8 @@ void KelHeaderElement::onRowMouse(std::string uuid, const juce::MouseEvent& even
         overlay.endDrag();
         return;
     }
-    // Control-click asks for the menu on every platform, as on a Mac.
-    if (event.mods.isPopupMenu() || event.mods.isCtrlDown())
+    // The right button asks for the menu; Ctrl-click is the Command-click on Linux.
+    if (event.mods.isPopupMenu())
     {
         mPresetMenuRequest.emit(uuid);
         return;

@@ -251,6 +251,7 @@ void KelPresetView::onContextMenuResult(int result, juce::Component::SafePointer
     if (view == nullptr)
         return;
     view->popupStateChanged.emit(false);
+    KelPopupMenu::regainWindowFocus(*view);
     if (result <= 0)
         return;
     switch (result)

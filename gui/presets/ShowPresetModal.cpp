@@ -5,6 +5,7 @@
 #include <GuiTextHelpers.h>
 #include <ProductConstants.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -58,7 +59,7 @@ bool isRequestedDefault(const KelPresetModal& dialog)
 
 std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetController>& presets,
                                                 const juce::String& presetUrl,
-                                                const KelModalViewer::ModalSettings& request,
+                                                const KelModalViewer::ModalSettings& request, int editorWidth,
                                                 PresetUrlValues values)
 {
     const auto kindEntry = request.entries.find(presetrequest::kind);
@@ -134,6 +135,8 @@ std::shared_ptr<KelPresetModal> showPresetModal(const std::shared_ptr<KelPresetC
     default:
         return nullptr;
     }
+    // As wide as the window it will cover from the start; the viewer gives the height.
+    built->setSize(std::max(editorWidth, 0), built->getHeight());
     built->finishRows();
     return built;
 }

@@ -117,6 +117,24 @@ TEST_F(HubFixture, ClearedSubscriptionsStopPublishingAndDelivery)
     EXPECT_TRUE(received.empty()) << "the ring still holds an item, but nobody listens";
 }
 
+TEST_F(HubFixture, ARingWithoutAListenerIsEmptiedUnread)
+{
+    subscribeInts(5, 0);
+    hub.open();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(hub.publish(5, 0, DataPoint<int>(i)));
+    hub.clearSubscriptions();
+    subscribeInts(4, 1); // another display: the hub delivers again
+    hub.open();
+    ASSERT_TRUE(hub.publish(4, 1, DataPoint<int>(7)));
+    ASSERT_EQ(hub.queuedItems(5, 0), 3u);
+
+    hub.deliverPending();
+    EXPECT_EQ(received, std::vector<int>{7}) << "nothing of the unheard ring is delivered";
+    EXPECT_EQ(hub.queuedItems(5, 0), 0u);
+    EXPECT_EQ(hub.queuedItems(4, 1), 0u);
+}
+
 TEST_F(HubFixture, ResubscriptionGivesAFreshRing)
 {
     subscribeInts(5, 0);

@@ -44,7 +44,7 @@ bool drawFrames(KelAudioProcessor& processor, KelAudioProcessorEditor& editor, i
     const auto drawn = std::make_shared<std::atomic<int>>(0);
     for (int frame = 0; frame < count; ++frame)
     {
-        if (!processor.mRenderRing.push([drawn](KelAudioProcessorEditor*) { ++*drawn; }))
+        if (!processor.mRenderRing.push([drawn](EditorRingReceiver*) { ++*drawn; }))
             return false;
         const bool done = mrvtest::dispatchUntil([&] {
             editor.glContext().triggerRepaint();

@@ -81,11 +81,14 @@ TEST_F(ControlBase, ModifierClicks)
         HostGestureSpy spy(processor.parameter(int(c.index)));
         click(*control, c.keys);
         EXPECT_FLOAT_EQ(plainOf(c.index), c.to) << c.index << " keys " << c.keys;
-        EXPECT_EQ(spy.begins(), 1) << c.index << " " << spy.pattern();
-        EXPECT_EQ(spy.ends(), 1) << c.index << " " << spy.pattern();
+        // A click that changes nothing tells the host nothing.
         if (c.from != c.to)
         {
             EXPECT_TRUE(spy.isOneGestureWithValues()) << spy.pattern();
+        }
+        else
+        {
+            EXPECT_EQ(spy.pattern(), "") << c.index;
         }
     }
 }
@@ -131,10 +134,39 @@ TEST_F(ControlBase, RightClickGoesToTheParentAndChangesNothing)
     EXPECT_EQ(spy.pattern(), "");
     EXPECT_FLOAT_EQ(plainOf(bassGain), 3.0f);
 
-    // Ctrl is the fine modifier here, not the menu: a Ctrl-click is a press of the control.
+    // Ctrl is the fine modifier here, not the menu: a Ctrl-click is a press of
+    // the control, which moves nothing and so opens no gesture.
     click(*control, ctrl);
     EXPECT_EQ(parent.pressesReceived, 1);
-    EXPECT_EQ(spy.pattern(), "[]");
+    EXPECT_EQ(spy.pattern(), "");
+}
+
+TEST_F(ControlBase, APressOpensItsGestureWithItsFirstValue)
+{
+    auto gain = slider(bassGain);
+    setPlain(*gain, 3);
+    HostGestureSpy spy(processor.parameter(bassGain));
+    const auto at = valueCentre(*gain);
+
+    // A double-click: its first click moves nothing, its second resets.
+    gain->mouseDown(mouseEvent(*gain, at, leftButton(), 1, 1000));
+    gain->mouseUp(mouseEvent(*gain, at, {}, 1, 1040));
+    EXPECT_EQ(spy.pattern(), "") << "the first click of a double-click";
+    gain->mouseDown(mouseEvent(*gain, at, leftButton(), 2, 1080));
+    gain->mouseUp(mouseEvent(*gain, at, {}, 2, 1120));
+    EXPECT_EQ(spy.pattern(), "[v]");
+    EXPECT_FLOAT_EQ(plainOf(bassGain), 0.0f);
+
+    // A press that then drags is one gesture from its first value to the release.
+    spy.clear();
+    gain->mouseDown(mouseEvent(*gain, at, leftButton(), 1, 3000));
+    EXPECT_EQ(spy.pattern(), "");
+    for (int i = 1; i <= 2; ++i)
+        gain->mouseDrag(mouseEvent(*gain, at - juce::Point<float>(0, 10.0f * float(i)), leftButton(), 1, 3000 + 20 * i, true));
+    EXPECT_EQ(processor.parameter(bassGain).mGestureCounts.at(juce::KelAudioParameter::pointerGesture), 1);
+    gain->mouseUp(mouseEvent(*gain, at - juce::Point<float>(0, 20), {}, 1, 3100, true));
+    EXPECT_TRUE(spy.isOneGestureWithValues()) << spy.pattern();
+    EXPECT_EQ(processor.parameter(bassGain).mGestureCounts.at(juce::KelAudioParameter::pointerGesture), 0);
 }
 
 TEST_F(ControlBase, MidiLearnArmingBlocksInput)
@@ -206,7 +238,7 @@ TEST_F(ControlBase, WheelIsIgnoredDuringAPressAndWhenDisabled)
     control->mouseDown(mouseEvent(*control, at, leftButton(), 1, 2000));
     wheel(*control, 0.01f, false, 2010);
     control->mouseUp(mouseEvent(*control, at, {}, 1, 2020));
-    EXPECT_EQ(spy.pattern(), "[]");
+    EXPECT_EQ(spy.pattern(), "");
     EXPECT_FLOAT_EQ(plainOf(bassGain), 0.0f);
 }
 
@@ -403,6 +435,23 @@ TEST_F(ControlBase, StepsSkipExcludedChoicesAndStopAtTheEnd)
     HostGestureSpy spy(processor.parameter(processingMode));
     EXPECT_EQ(plain->incrementValue(0), 3.0f);
     EXPECT_EQ(spy.pattern(), "");
+}
+
+TEST_F(ControlBase, TheLookAndFeelColoursAControlWithItsParametersAccent)
+{
+    KelLookAndFeel lookAndFeel;
+    const KelControl::LookAndFeelMethods& methods = lookAndFeel;
+    for (int theme : {0, 1})
+    {
+        lookAndFeel.setTheme(theme);
+        for (unsigned index : {masterOnOff, bassGain, processingMode})
+        {
+            auto control = slider(index);
+            EXPECT_EQ(methods.getControlColour(*control), lookAndFeel.accentColourOf(int(index)))
+                << "parameter " << index << " theme " << theme;
+        }
+    }
+    EXPECT_EQ(methods.getControlColour(*slider(masterOnOff)), juce::Colour(0xffffffff));
 }
 
 TEST_F(ControlBase, RefreshColoursTheFocusRingWithTheThemesAccent)

@@ -120,7 +120,7 @@ TEST_F(ControlKeys, DoubleClickKeyEntryMovesTheFocus)
     click(*first, 0, 2);
     EXPECT_TRUE(first->hasKeyboardFocus(false));                         // a double-click takes it, value unchanged
     EXPECT_FLOAT_EQ(plainOf(bassGain), 4.0f);
-    EXPECT_EQ(spy.pattern(), "[]");                                      // the single click's empty press gesture
+    EXPECT_EQ(spy.pattern(), "");                                        // neither click tells the host anything
 
     // Return gives the focus back even with nothing typed; the backquote goes to the previous control.
     EXPECT_TRUE(press(*first, juce::KeyPress::returnKey));

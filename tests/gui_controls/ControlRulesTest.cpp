@@ -1,5 +1,6 @@
 // The rules of the control base that need no component: traits from the
 // parameter table, enablement, step classes and typed entry.
+#include "ControlAnimation.h"
 #include "ControlTraits.h"
 #include "ParameterIndex.h"
 #include "ParameterTable.h"
@@ -48,6 +49,48 @@ TEST(ControlTraits, AccentPerTheme)
     EXPECT_EQ(accentArgb(t, 0), 0xff1f6bb4u);
     EXPECT_EQ(accentArgb(t, 1), 0xff2c85dau);
     EXPECT_EQ(accentArgb(controlTraits(masterOnOff), 1), 0xffffffffu);
+}
+
+TEST(ControlTraits, ValueTextJustificationIsTheTableRowsSecondStyle)
+{
+    // Rows of this product and rows of a table that places its texts otherwise.
+    struct Case
+    {
+        unsigned index;
+        int secondStyle; // -1: as the product's table has it
+        int justification;
+    };
+    const Case cases[] = {
+        {bassGain, -1, 0},
+        {preprocessInputGain, -1, 2},
+        {postprocessOutputGain, -1, 2},
+        {bassGain, 2, 2},
+        {masterMix, 1, 1},
+        {preprocessInputGain, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ParameterSpec row = parameterSpec(int(c.index));
+        if (c.secondStyle >= 0)
+            row.controlStyle2 = c.secondStyle;
+        EXPECT_EQ(controlTraits(row).textJustification, c.justification) << c.index << " " << c.secondStyle;
+    }
+}
+
+TEST(ControlAnimation, SmoothingLeavesEToTheMinusFiveAfterOneTimeConstant)
+{
+    // 60 frames per second: 100 ms is 6 frames, 50 ms 3.
+    const struct
+    {
+        float timeConstantMs;
+        float coefficient;
+    } cases[] = {{100.0f, 0.4346f}, {50.0f, 0.1889f}, {1000.0f, 0.9200f}};
+    for (const auto& c : cases)
+    {
+        ControlAnimation animation(c.timeConstantMs);
+        EXPECT_NEAR(animation.coefficient.load(), c.coefficient, 5e-5f) << c.timeConstantMs;
+        EXPECT_NEAR(std::pow(animation.coefficient.load(), c.timeConstantMs * 0.06f), std::exp(-5.0f), 1e-6f);
+    }
 }
 
 namespace

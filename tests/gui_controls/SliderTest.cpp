@@ -157,7 +157,7 @@ TEST_F(SliderTest, PressesOnTheThumbTicksAndTrack)
         press(*s, c.at, c.keys);
         release(*s, c.at);
         EXPECT_NEAR(plainOf(bassGain), c.expected, c.within);
-        EXPECT_EQ(spy.pattern(), c.within == 0 && c.expected == 12 ? "[]" : "[v]");
+        EXPECT_EQ(spy.pattern(), c.within == 0 && c.expected == 12 ? "" : "[v]");
     }
 }
 

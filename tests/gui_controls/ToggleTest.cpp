@@ -126,7 +126,7 @@ TEST_F(ToggleTest, AClickThatTookTheFocusDoesNotToggle)
         press(*t, onBox, 20'000 + c.sinceFocus);
         release(*t, onBox, onBox, 20'050 + c.sinceFocus, false);
         EXPECT_EQ(plainOf(bassOn), c.after);
-        EXPECT_EQ(spy.pattern(), c.after == 1 ? "[]" : "[v]");
+        EXPECT_EQ(spy.pattern(), c.after == 1 ? "" : "[v]");
     }
 
     // A real focus change by a click stamps the time the window is measured from.

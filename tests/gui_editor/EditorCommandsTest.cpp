@@ -10,6 +10,9 @@
 #include <ParameterIndex.h>
 #include <ParameterTable.h>
 #include <ProductConstants.h>
+#include <TaskButtonIds.h>
+
+#include <ControlAnimation.h>
 
 namespace
 {
@@ -303,6 +306,96 @@ TEST_F(EditorCommands, MidiLearnWindowSizeAndStartUpPreferences)
     EXPECT_EQ(KelUserPrefs().alwaysOpenAdvPane.value, KelUserPrefs::AlwaysOpenAdvPane::openInNewInstances);
     choose(28, 0);
     EXPECT_EQ(KelUserPrefs().gpuAcceleration.value, KelUserPrefs::GPUAcceleration::reduced);
+}
+
+TEST_F(EditorCommands, AClosingMenuLeavesHoverMarksOnlyUnderThePointer)
+{
+    KelControl& gain = *editor->controls()[bassGain];
+    KelControl& mix = *editor->controls()[masterMix];
+    for (KelControl* control : {&gain, &mix})
+    {
+        control->setLanguage(0, 0, true);
+        control->mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {}, 0.0f,
+                                             0.0f, 0.0f, 0.0f, 0.0f, control, control, juce::Time(), {5.0f, 5.0f},
+                                             juce::Time(), 0, false));
+        ASSERT_TRUE(control->painter().staging.hovered);
+    }
+    // The menu about Bass Gain closes with the pointer over Master Mix.
+    juce::Desktop::setMousePosition(mix.getScreenBounds().getCentre());
+    ASSERT_TRUE(mrvtest::dispatchUntil(
+        [&] { return mix.getScreenBounds().contains(juce::Desktop::getMousePosition()); }));
+    choose(0, 0, about(bassGain));
+    EXPECT_FALSE(gain.painter().staging.hovered) << "the pointer left it while the menu was open";
+    EXPECT_TRUE(mix.painter().staging.hovered) << "the control under the pointer keeps its marks";
+}
+
+TEST_F(EditorCommands, MidiLearnPulsesItsButtonAndKeepsHqFromTakingTheFocus)
+{
+    ControlAnimation& pulse = editor->bannerToolbar().buttons.at(TaskButton::midiLearn)->painter().pulse();
+    KelControl& lowCutFrequency = *editor->controls()[lowCutFreq];
+    const juce::MouseCursor numberCursor = lowCutFrequency.getMouseCursor();
+
+    choose(29);
+    EXPECT_TRUE(pulse.active.load()) << "the MIDI Learn button pulses while learning";
+    EXPECT_EQ(pulse.progress.load(), 0.0f);
+    EXPECT_FALSE(pulse.finishNow.load());
+    for (const auto& control : editor->controls())
+    {
+        EXPECT_TRUE(control->mMidiLearnArmed);
+        EXPECT_EQ(control->getMouseClickGrabsKeyboardFocus(), control->parameterIndex() != hqMode)
+            << "parameter " << control->parameterIndex();
+    }
+    EXPECT_EQ(lowCutFrequency.getMouseCursor(), lowCutFrequency.getParentComponent()->getMouseCursor())
+        << "a number control shows its parent's cursor while learning";
+    EXPECT_NE(lowCutFrequency.getMouseCursor(), numberCursor);
+
+    choose(29);
+    EXPECT_TRUE(pulse.finishNow.load()) << "the pulse ends at the painter's next frame";
+    pulse.advance();
+    EXPECT_FALSE(pulse.active.load());
+    for (const auto& control : editor->controls())
+        EXPECT_TRUE(control->getMouseClickGrabsKeyboardFocus()) << "parameter " << control->parameterIndex();
+    EXPECT_EQ(lowCutFrequency.getMouseCursor(), numberCursor) << "and its resize cursor again after";
+
+    // With keyboard entry on a double-click no click takes the focus, learning or not.
+    choose(12, 1);
+    choose(29);
+    for (const auto& control : editor->controls())
+        EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus()) << "parameter " << control->parameterIndex();
+    choose(29);
+}
+
+TEST_F(EditorCommands, AWindowOpenedWithDoubleClickKeyEntryTakesNoFocusOnAClick)
+{
+    editor.reset();
+    KelUserPrefs().doubleClickKeyEntry.set(KelUserPrefs::DoubleClickKeyEntry::doubleClick);
+    editor = openEditor();
+    for (const auto& control : editor->controls())
+        EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus()) << "parameter " << control->parameterIndex();
+    EXPECT_FALSE(editor->getWantsKeyboardFocus());
+}
+
+TEST_F(EditorCommands, TheLanguageTagComesFromTheProcessor)
+{
+    struct Case
+    {
+        const char* tag;
+        int preference;
+        int inEffect;
+    };
+    const Case cases[] = {
+        {"ja-JP", KelLanguage::None, 2},
+        {"zh-TW", KelLanguage::None, 8},
+        {"he", KelLanguage::None, 0},
+        {"fr", KelLanguage::None, 4},
+        {"ja-JP", 6, 6}, // a chosen language wins over the tag
+    };
+    for (const Case& c : cases)
+    {
+        processor.mLanguageTag = c.tag;
+        editor->preferences().language.set(KelLanguage::Language(c.preference));
+        EXPECT_EQ(editor->getLanguageInEffect(), c.inEffect) << c.tag << " " << c.preference;
+    }
 }
 
 TEST_F(EditorCommands, ResetToTheLastPresetWithAnUnknownIdentifierDoesNothing)

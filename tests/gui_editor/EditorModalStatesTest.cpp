@@ -24,9 +24,9 @@ protected:
         if (IsSkipped())
             return;
         setPresetModalFactory([this](const std::shared_ptr<KelPresetController>& presets, const juce::String& url,
-                                     const Settings& request, PresetUrlValues values) {
-            auto dialog = showPresetModal(presets, url, request, values);
-            made.push_back({dialog, int(request.entries.at(0)), url});
+                                     const Settings& request, int width, PresetUrlValues values) {
+            auto dialog = showPresetModal(presets, url, request, width, values);
+            made.push_back({dialog, int(request.entries.at(0)), url, width, dialog ? dialog->getWidth() : -1});
             return dialog;
         });
         editor = openEditor();
@@ -64,6 +64,8 @@ protected:
         std::weak_ptr<KelPresetModal> dialog;
         int kind;
         juce::String url;
+        int width;      // the window's width the dialog was asked for
+        int madeWidth;  // the width it came with
     };
     std::vector<Made> made;
     std::unique_ptr<KelAudioProcessorEditor> editor;
@@ -140,6 +142,8 @@ TEST_F(EditorModalStates, TheViewerSpansTheOpenPanesAndShowsDismissOnlyWhenAsked
         editor->setAdvancedPaneOpen(open, true);
         editor->setModalState(State::presetDialog, false, dialogRequest(open ? 1 : 2, true));
         KelModalViewer& viewer = editor->modalViewer();
+        EXPECT_EQ(made.back().width, open ? 722 : 552) << "the dialog is made for the window's width";
+        EXPECT_EQ(made.back().madeWidth, open ? 722 : 552) << "and comes laid out that wide";
         EXPECT_EQ(viewer.getBounds(), juce::Rectangle<int>(0, 0, open ? 722 : 552, 404));
         EXPECT_EQ(viewer.dismissButton->getX(), open ? 690 : 520);
         EXPECT_TRUE(viewer.dismissButton->isVisible());

@@ -3,9 +3,11 @@
 // manual and the settings address) with plain, Option- and Command-clicks.
 #include "EditorFixture.h"
 #include "RecordingDesktopActions.h"
+#include "ShownMenuWindow.h"
 
 #include <ParameterConversions.h>
 #include <ParameterIndex.h>
+#include <GuiStaticTables.h>
 #include <ProductConstants.h>
 #include <TaskButtonIds.h>
 
@@ -206,6 +208,29 @@ TEST_F(EditorTaskButtons, TheAdvancedControlsButtonOpensAndClosesThePane)
     EXPECT_TRUE(editor->isAdvancedPaneOpen());
     paneButton.clicked.emit(0, TaskButton::advancedControls);
     EXPECT_FALSE(editor->isAdvancedPaneOpen());
+}
+
+TEST_F(EditorTaskButtons, ThePluginOptionsMenuOpensBelowItsButton)
+{
+    editor.reset();
+    auto window = openEditor(true);
+    ASSERT_TRUE(waitForFirstFrame(*window));
+    // Low on the screen, where a menu at a point would open upwards.
+    const juce::Rectangle<int> area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    window->setTopLeftPosition(40, area.getCentreY() - 340);
+    const juce::Rectangle<float> layout = taskButtonBounds(taskButtonSpec(TaskButton::pluginOptions));
+    const juce::Point<int> corner =
+        window->rootLayer().localPointToGlobal(juce::Point<int>(int(layout.getX()), int(layout.getBottom())));
+    ASSERT_GT(corner.y, area.getCentreY());
+
+    window->taskButtons().buttons.at(TaskButton::pluginOptions)->clicked.emit(0, TaskButton::pluginOptions);
+    const juce::Component* menu = nullptr;
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return (menu = mrvtest::shownMenuWindow(*window)) != nullptr; }));
+    const juce::Rectangle<int> shown = menu->getScreenBounds();
+    EXPECT_NEAR(shown.getY(), corner.y, 2) << "the menu's top meets the button's bottom";
+    EXPECT_NEAR(shown.getX(), corner.x, 2);
+    juce::PopupMenu::dismissAllActiveMenus();
+    mrvtest::dispatchUntil([&] { return mrvtest::shownMenuWindow(*window) == nullptr; });
 }
 
 TEST_F(EditorTaskButtons, OptionClickOnThePresetNameReloadsTheLastPreset)

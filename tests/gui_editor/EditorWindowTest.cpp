@@ -8,8 +8,12 @@
 #include <ParameterTable.h>
 #include <TaskButtonIds.h>
 
+#include <MRV0417KelSketch.h>
+
 #include <atomic>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -231,7 +235,7 @@ TEST_F(EditorWindow, ControlsAreOnePerParameterInTheirLayersInDisplayOrder)
 TEST_F(EditorWindow, WorkQueuedForAnEarlierWindowIsDroppedNotRun)
 {
     std::atomic<int> runs{0};
-    const auto count = [&runs](KelAudioProcessorEditor*) { ++runs; };
+    const auto count = [&runs](EditorRingReceiver*) { ++runs; };
     {
         auto first = openEditor();
         // Queued after the first window's last tick, never drained by it.
@@ -243,6 +247,84 @@ TEST_F(EditorWindow, WorkQueuedForAnEarlierWindowIsDroppedNotRun)
     ASSERT_TRUE(processor.mTimerRing.push(count));
     second->timerCallback();
     EXPECT_EQ(runs.load(), 1);
+}
+
+// The host's transport as the audio callback reads it.
+struct TestPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+
+// A product display that records the transport and resets reaching it.
+struct RecordingDisplay : MRV0417KelSketch
+{
+    RecordingDisplay() : MRV0417KelSketch(SketchConfig{}, DisplaySetup{}, nullptr) {}
+    void setHostTransport(double position, double tempo) override { transports.emplace_back(position, tempo); }
+    void resetElements() override
+    {
+        ++resets;
+        MRV0417KelSketch::resetElements();
+    }
+    std::vector<std::pair<double, double>> transports;
+    int resets = 0;
+};
+
+TEST_F(EditorWindow, TheAudioCallbackHandsTheHostsTempoTransportAndResetToTheWindow)
+{
+    processor.prepareToPlay(48000.0, 256);
+    TestPlayHead head;
+    head.info.setBpm(97.0);
+    head.info.setPpqPosition(12.5);
+    head.info.setIsPlaying(true);
+    processor.setPlayHead(&head);
+    juce::AudioBuffer<float> buffer(2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    auto editor = openEditor(); // its first tick opens the timer ring
+    // This thread stands in for the render thread: it opens the render ring
+    // and gives the panel a display.
+    KelSketchPublic& panel = editor->displayPanel();
+    processor.mRenderRing.drain(editor.get());
+    KelAudioProcessor::AudioParamsForUI record;
+    record.innerBlockSize = record.hostBlockSize = 256;
+    record.innerSampleRate = record.hostSampleRate = 48000.0;
+    record.numInputChannels = record.numOutputChannels = 2;
+    record.inputLayout = record.outputLayout = 1;
+    panel.setHostConfig(record);
+    ASSERT_NE(panel.display, nullptr);
+    auto owned = std::make_unique<RecordingDisplay>();
+    RecordingDisplay& display = *owned;
+    panel.display = std::move(owned);
+    panel.prepareFrame(0);
+    display.transports.clear();
+
+    processor.processBlock(buffer, midi);
+    editor->timerCallback();
+    EXPECT_EQ(editor->hostTempo().current, 97.0);
+    EXPECT_EQ(editor->controls()[bassFreq]->mHostBpm, 97.0) << "the tick hands the tempo to the controls";
+    processor.mRenderRing.drain(editor.get());
+    panel.prepareFrame(0);
+    using Pairs = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(display.transports, (Pairs{{12.5, 97.0}}));
+
+    // A faster tempo: the record tells it went up.
+    head.info.setBpm(120.0);
+    head.info.setPpqPosition(13.0);
+    processor.processBlock(buffer, midi);
+    processor.mTimerRing.drain(editor.get());
+    EXPECT_EQ(editor->hostTempo().current, 120.0);
+    EXPECT_EQ(editor->hostTempo().previous, 97.0);
+    EXPECT_TRUE(editor->hostTempo().increased);
+    EXPECT_TRUE(editor->hostTempo().changed);
+
+    const int resetsBefore = display.resets;
+    processor.reset();
+    EXPECT_EQ(display.resets, resetsBefore) << "not before the render thread's turn";
+    processor.mRenderRing.drain(editor.get());
+    EXPECT_GT(display.resets, resetsBefore) << "a processor reset resets the display";
+    processor.setPlayHead(nullptr);
 }
 
 TEST_F(EditorWindow, UndoAndRedoButtonsShowTheHistoryRightAtOpen)
@@ -364,7 +446,7 @@ TEST_F(EditorWindow, ClosingTheWindowEndsMidiLearn)
 TEST_F(EditorWindow, AThrowingTimerItemLeavesTheTickWithoutEscaping)
 {
     auto editor = openEditor();
-    ASSERT_TRUE(processor.mTimerRing.push([](KelAudioProcessorEditor*) { throw std::runtime_error("queued work failed"); }));
+    ASSERT_TRUE(processor.mTimerRing.push([](EditorRingReceiver*) { throw std::runtime_error("queued work failed"); }));
     EXPECT_NO_THROW(editor->timerCallback());
     // The next tick runs as usual.
     hostSets(bassGain, 2.0f);
@@ -378,8 +460,8 @@ TEST_F(EditorWindow, AThrowingRenderItemLosesOneFrameNotTheRenderThread)
     ASSERT_TRUE(waitForFirstFrame(*editor));
     ASSERT_EQ(editor->renderState(), KelAudioProcessorEditor::rendering) << "OpenGL 3.2 under Xvfb";
     std::atomic<bool> ranAfter{false};
-    ASSERT_TRUE(processor.mRenderRing.push([](KelAudioProcessorEditor*) { throw std::runtime_error("render work failed"); }));
-    ASSERT_TRUE(processor.mRenderRing.push([&ranAfter](KelAudioProcessorEditor*) { ranAfter = true; }));
+    ASSERT_TRUE(processor.mRenderRing.push([](EditorRingReceiver*) { throw std::runtime_error("render work failed"); }));
+    ASSERT_TRUE(processor.mRenderRing.push([&ranAfter](EditorRingReceiver*) { ranAfter = true; }));
     EXPECT_TRUE(mrvtest::dispatchUntil([&] {
         editor->glContext().triggerRepaint();
         return ranAfter.load();

@@ -5,3 +5,12 @@ mrv_add_gtest(mrv_gui_editor_journeys_test
     SOURCES JourneysTest.cpp VisibilityChainTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
     LIBS mrv::gui_editor mrv::juce_runtime X11::X11
     GUI)
+
+# Through the window's menus: menu choice, click and Tab, MIDI learn, window
+# sizes; the screen read back through ScreenProbe.
+mrv_add_gtest(mrv_gui_editor_menu_journeys_test
+    SOURCES MenuJourneysTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
+            ${PROJECT_SOURCE_DIR}/tests/host/ScreenProbe.cpp
+    LIBS mrv::gui_editor mrv::juce_runtime X11::X11
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/host
+    GUI)

@@ -111,7 +111,7 @@ protected:
     template <class Dialog = KelPresetModal>
     std::shared_ptr<Dialog> open(const KelModalViewer::ModalSettings& r)
     {
-        auto built = showPresetModal(store, capturedUrl, r, capturedValues());
+        auto built = showPresetModal(store, capturedUrl, r, 552, capturedValues());
         if (built == nullptr)
             return nullptr;
         editor.attach(*built);

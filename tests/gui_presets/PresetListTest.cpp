@@ -140,13 +140,31 @@ TEST_F(PresetList, PressesLoadOnceAndPopupClicksAskForTheMenu)
     recorder.requests = &menuRequests;
     header(0).mPresetMenuRequest.connect(&Recorder::onMenu, &recorder);
 
+    // On Linux the menu is the right button's; Ctrl-click is the Command-click, a press.
+    struct Click
+    {
+        const char* name;
+        int modifiers;
+        bool asksForMenu;
+    };
+    const Click clicks[] = {
+        {"right button", juce::ModifierKeys::rightButtonModifier, true},
+        {"right button with Ctrl", juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier, true},
+        {"Ctrl-click", juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier, false},
+    };
+    KelPresetElement& u1 = row(0, 0);
+    for (const Click& click : clicks)
+    {
+        SCOPED_TRACE(click.name);
+        menuRequests.clear();
+        const juce::String current = currentName();
+        u1.mouseDown(rowEvent(u1, 0, juce::ModifierKeys(click.modifiers), false));
+        EXPECT_EQ(menuRequests, click.asksForMenu ? std::vector<std::string>{"u-1"} : std::vector<std::string>{});
+        EXPECT_EQ(currentName(), click.asksForMenu ? current : juce::String("U1")) << "a menu click loads nothing";
+    }
+
     KelPresetElement& u2 = row(0, 1);
     const size_t before = undoSteps();
-    u2.mouseDown(rowEvent(u2, 0, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), false));
-    u2.mouseDown(rowEvent(u2, 0, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier), false));
-    EXPECT_EQ(menuRequests, (std::vector<std::string>{"u-2", "u-2"}));
-    EXPECT_EQ(currentName(), "F2") << "a menu click loads nothing";
-
     u2.mouseDown(rowEvent(u2, 0, left(), false, 1));
     u2.mouseUp(rowEvent(u2, 0, juce::ModifierKeys(), false, 1));
     u2.mouseDown(rowEvent(u2, 0, left(), false, 2));

@@ -202,7 +202,7 @@ TEST_F(PresetView, EveryRequestBuildsTheDialogItNames)
     view->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey));
     ASSERT_EQ(catcher.requests.size(), 4u);
 
-    const auto dialogFor = [&](size_t i) { return showPresetModal(store, "url", catcher.requests[i], PresetUrlValues{}); };
+    const auto dialogFor = [&](size_t i) { return showPresetModal(store, "url", catcher.requests[i], 552, PresetUrlValues{}); };
     EXPECT_NE(dynamic_cast<KelPresetSaveModal*>(dialogFor(0).get()), nullptr);
     EXPECT_NE(dynamic_cast<KelPresetEditModal*>(dialogFor(1).get()), nullptr);
     EXPECT_NE(dynamic_cast<KelPresetUpdateModal*>(dialogFor(2).get()), nullptr);

@@ -1,6 +1,7 @@
 #include "BareXDisplay.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <initializer_list>
 
@@ -24,4 +25,15 @@ BareXDisplay::~BareXDisplay()
 {
     if (mDisplay != nullptr)
         XCloseDisplay(mDisplay);
+}
+
+void BareXDisplay::setMinimised(unsigned long window, bool minimised)
+{
+    if (mDisplay == nullptr)
+        return;
+    const Atom state = XInternAtom(mDisplay, "WM_STATE", False);
+    const long value[2] = {minimised ? IconicState : NormalState, 0};
+    XChangeProperty(mDisplay, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(value),
+                    2);
+    XSync(mDisplay, False);
 }

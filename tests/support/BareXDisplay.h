@@ -23,6 +23,10 @@ public:
     // False without a display (a test is then skipped).
     bool available() const { return mDisplay != nullptr; }
 
+    // Marks a top-level window minimised (iconic) or normal, as a window
+    // manager does through its WM_STATE property.
+    void setMinimised(unsigned long window, bool minimised);
+
 private:
     _XDisplay* mDisplay;
 };

@@ -1,9 +1,11 @@
 // The processor with its editor open, as a host runs them: blocks on an audio
 // thread, parameters moved and the state saved on the message thread, which
 // also runs the editor's timer, and the editor's render thread compositing;
-// the window is closed and opened again while the audio runs. In the plain
-// build every block runs under the real-time sanitizer; the thread-sanitizer
-// build checks what the three threads share.
+// the window is closed and opened again while the audio runs. The host's
+// transport plays and stops and its tempo moves, so every block queues the
+// tempo and position for the window. In the plain build every block runs
+// under the real-time sanitizer; the thread-sanitizer build checks what the
+// three threads share.
 #include "BareXDisplay.h"
 #include "HostAudioThread.h"
 #include "KelAudioProcessor.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -25,6 +28,23 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 using namespace ParameterIndex;
 
+// A host's transport read once per block on the audio thread: it moves on a
+// little each block, plays and stops every 100 blocks and changes tempo every 150.
+struct MovingPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        const int block = blocks.fetch_add(1, std::memory_order_relaxed);
+        PositionInfo info;
+        info.setIsPlaying(block / 100 % 2 == 0);
+        info.setBpm(block / 150 % 2 == 0 ? 120.0 : 96.0);
+        info.setPpqPosition(block * 0.01);
+        info.setTimeInSeconds(block * double(kBlock) / kRate);
+        return info;
+    }
+    mutable std::atomic<int> blocks{0};
+};
+
 class EditorThreads : public ::testing::Test
 {
 protected:
@@ -34,7 +54,9 @@ protected:
             GTEST_SKIP() << "no X display";
         processor.setRateAndBufferSizeDetails(kRate, kBlock);
         processor.prepareToPlay(kRate, kBlock);
+        processor.setPlayHead(&playHead);
     }
+    void TearDown() override { processor.setPlayHead(nullptr); }
 
     // Opened on the desktop, as a host shows it; null when it never drew.
     std::unique_ptr<KelAudioProcessorEditor> openRenderingEditor()
@@ -87,6 +109,7 @@ protected:
 
     TemporaryPreferenceFolder preferenceFolder;
     juce::ScopedJuceInitialiser_GUI juce;
+    MovingPlayHead playHead;
     KelAudioProcessor processor;
     std::mt19937 random{11};
 };
@@ -106,6 +129,8 @@ TEST_F(EditorThreads, AudioStaysCleanWhileTheEditorRendersClosesAndReopens)
         const int before = audio.blocks();
         moveParameters(std::chrono::milliseconds(1500), *editor);
         EXPECT_GT(audio.blocks() - before, 50);
+        const double tempo = editor->hostTempo().current;
+        EXPECT_TRUE(tempo == 120.0 || tempo == 96.0) << "the window hears the host's tempo: " << tempo;
         EXPECT_EQ(editor->renderState(), KelAudioProcessorEditor::rendering);
         editor.reset();
         mrvtest::dispatchPendingMessages();

@@ -191,7 +191,7 @@ TEST_F(LookAndFeelTest, ControlColourIsTheParameterAccentOfTheTheme)
     {
         try
         {
-            lookAndFeel.getControlColour(index);
+            lookAndFeel.accentColourOf(index);
             ADD_FAILURE() << "index " << index << " did not throw";
         }
         catch (const std::out_of_range& e)
@@ -202,12 +202,12 @@ TEST_F(LookAndFeelTest, ControlColourIsTheParameterAccentOfTheTheme)
     for (int theme : {0, 1})
     {
         lookAndFeel.setTheme(theme);
-        EXPECT_EQ(lookAndFeel.getControlColour(0), juce::Colour(0xffffffff));
+        EXPECT_EQ(lookAndFeel.accentColourOf(0), juce::Colour(0xffffffff));
         for (int index = 0; index < numParameters; ++index)
         {
             const ColourSpec& rgb =
                 theme == 1 ? parameterTable[size_t(index)].accentColour : parameterTable[size_t(index)].accentColourLight;
-            const juce::Colour colour = lookAndFeel.getControlColour(index);
+            const juce::Colour colour = lookAndFeel.accentColourOf(index);
             EXPECT_EQ(colour.getAlpha(), 255);
             EXPECT_EQ(colour.getRed(), juce::roundToInt(juce::jlimit(0.0f, 1.0f, rgb.red) * 255.0f)) << index;
             EXPECT_EQ(colour.getBlue(), juce::roundToInt(juce::jlimit(0.0f, 1.0f, rgb.blue) * 255.0f)) << index;

@@ -263,7 +263,11 @@ TEST_F(MenuJourneys, AfterAMenuAClickFocusesItsControlAndTabGoesOnFromThere)
             << "focused: " << (juce::Component::getCurrentlyFocusedComponent() != nullptr
                                    ? juce::Component::getCurrentlyFocusedComponent()->getName()
                                    : juce::String("nothing"));
-        EXPECT_EQ(processor.mMidiLearnTarget.load(), int(preprocessInputGain));
+        // The framework tells focus listeners asynchronously, so the learn
+        // target follows the focus a message-loop turn later.
+        EXPECT_TRUE(mrvtest::dispatchUntil(
+            [&] { return processor.mMidiLearnTarget.load() == int(preprocessInputGain); }))
+            << "learn target " << processor.mMidiLearnTarget.load();
         // The focus ring shows around it on screen.
         pause(200);
         const auto focused = screen(*editor);

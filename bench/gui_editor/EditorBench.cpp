@@ -56,7 +56,7 @@ bool nextFrame(KelAudioProcessorEditor& editor)
     for (int i = 0; i < 2; ++i)
     {
         auto started = std::make_shared<std::atomic<bool>>(false);
-        if (!runtime().processor.mRenderRing.push([started](KelAudioProcessorEditor*) { *started = true; }))
+        if (!runtime().processor.mRenderRing.push([started](EditorRingReceiver*) { *started = true; }))
             return false;
         if (!mrvtest::dispatchUntil([&] {
                 editor.glContext().triggerRepaint();

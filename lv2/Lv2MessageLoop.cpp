@@ -1,4 +1,5 @@
 #include "Lv2MessageLoop.h"
+#include "Lv2XConnection.h"
 
 namespace juce
 {
@@ -60,7 +61,10 @@ void Lv2MessageLoop::editorClosed()
 void Lv2MessageLoop::dispatchPending()
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    while (juce::dispatchNextMessageOnSystemQueue(true))
+    // Once the X connection is lost, nothing more runs: any message may reach
+    // Xlib (the editor's timer asks whether its window is showing), and Xlib
+    // on a dead connection crashes the host.
+    while (!xConnectionLost() && juce::dispatchNextMessageOnSystemQueue(true))
     {
     }
 }

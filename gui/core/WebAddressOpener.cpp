@@ -28,8 +28,11 @@ bool isWebAddress(const std::string& address)
 }
 } // namespace
 
+// The default report is a lambda, not the function itself: a function pointer
+// in a std::function exports its type information from the plug-in.
 WebAddressOpener::WebAddressOpener(std::string program, Report report)
-    : mProgram(std::move(program)), mReport(report ? std::move(report) : Report(printLine))
+    : mProgram(std::move(program)),
+      mReport(report ? std::move(report) : Report([](const char* message) { printLine(message); }))
 {
 }
 

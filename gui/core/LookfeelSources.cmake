@@ -15,3 +15,8 @@ target_sources(mrv_gui_core PRIVATE
 # nothing of the controls' library is linked).
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KelControlColour.cpp
     PROPERTIES INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/gui/controls)
+# UBSan's vptr check would make this file need the controls' type information,
+# which the core library must not link; the control it reads is never cast.
+if(MRV_FUZZ OR MRV_SANITIZER STREQUAL "address")
+    set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/KelControlColour.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=vptr)
+endif()

@@ -132,7 +132,16 @@ protected:
     {
         ASSERT_NE(item, nullptr) << "the menu never stayed open";
         clickAt(centreOf(*item));
+        waitForMenuClosed(editor);
+    }
+
+    // Until the menu is gone and the window has had the chance to take the
+    // keyboard focus back, which the X server tells it a moment later (a busy
+    // machine makes that moment long; a window that never asks just waits).
+    static void waitForMenuClosed(const KelAudioProcessorEditor& editor)
+    {
         ASSERT_TRUE(mrvtest::dispatchUntil([&] { return !anyMenuShown(editor); }));
+        mrvtest::dispatchUntil([&] { return editor.getPeer() != nullptr && editor.getPeer()->isFocused(); });
         pause();
     }
 
@@ -252,8 +261,7 @@ TEST_F(MenuJourneys, AfterAMenuAClickFocusesItsControlAndTabGoesOnFromThere)
         {
             ASSERT_NE(item, nullptr);
             ASSERT_TRUE(xdotool("key Escape"));
-            ASSERT_TRUE(mrvtest::dispatchUntil([&] { return !anyMenuShown(*editor); }));
-            pause();
+            waitForMenuClosed(*editor);
         }
 
         // A click on a number control sets nothing: it only takes the keyboard.

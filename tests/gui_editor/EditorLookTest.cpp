@@ -39,7 +39,10 @@ using namespace ParameterIndex;
 
 const PrivateXServer xServer("1600x1000x24");
 
-constexpr mrvtest::Tolerance tolerance{3, 0.003};
+// A value text at 200 % lands on either of two sub-pixel phases from run to
+// run (its edges differ by up to 15 levels); what these pictures guard (a
+// label covered, a colour or a glyph missing) differs by far more.
+constexpr mrvtest::Tolerance tolerance{16, 0.003};
 
 struct Look
 {

@@ -10,6 +10,6 @@ mrv_add_gtest(mrv_gui_editor_journeys_test
 # sizes; the screen read back through ScreenProbe.
 mrv_add_gtest(mrv_gui_editor_menu_journeys_test
     SOURCES MenuJourneysTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
-            ${PROJECT_SOURCE_DIR}/tests/support/ScreenProbe.cpp
+            ${PROJECT_SOURCE_DIR}/tests/support/ScreenProbe.cpp ${PROJECT_SOURCE_DIR}/tests/support/PrivateXServer.cpp
     LIBS mrv::gui_editor mrv::juce_runtime X11::X11
     GUI)

@@ -6,6 +6,7 @@
 // what the screen shows and what the host was told (its gesture log).
 #include "EditorFixture.h"
 #include "HostGestureSpy.h"
+#include "PrivateXServer.h"
 #include "RecordingDesktopActions.h"
 #include "ScreenProbe.h"
 
@@ -23,6 +24,10 @@
 namespace
 {
 using namespace ParameterIndex;
+
+// Menus close, and the keyboard goes elsewhere, when another program's window
+// takes the focus: these journeys get a display of their own.
+const PrivateXServer xServer("1280x1024x24");
 
 // Runs xdotool to its end; the window sees the events once the message loop runs.
 bool xdotool(const std::string& arguments)
@@ -62,6 +67,8 @@ class MenuJourneys : public EditorFixture
 protected:
     void SetUp() override
     {
+        if (!xServer.failure().empty())
+            GTEST_SKIP() << xServer.failure();
         EditorFixture::SetUp();
         if (IsSkipped())
             return;

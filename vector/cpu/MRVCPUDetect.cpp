@@ -1,5 +1,6 @@
 #include "MRVCPUDetect.h"
 
+#include <atomic>
 #include <cpuid.h>
 
 MRVCpuidRegs MRVHostCpuid::cpuid(uint32_t leaf, uint32_t subleaf) const
@@ -24,8 +25,10 @@ constexpr bool has(uint32_t reg, uint32_t bits) { return (reg & bits) == bits; }
 uint32_t maxBasicLeaf(const MRVCpuidSource& cpu) { return cpu.cpuid(0, 0).eax; }
 uint32_t maxExtendedLeaf(const MRVCpuidSource& cpu) { return cpu.cpuid(0x80000000u, 0).eax; }
 
-// The running processor, read once: CPUID and XGETBV run on the first query only.
-int cachedLevel = -1;
+// The running processor, read once: CPUID and XGETBV run on the first query
+// only. Atomic, since threads that create transforms ask at the same time; two
+// first queries just detect the same level twice.
+std::atomic<int> cachedLevel{-1};
 
 struct HostFeatures
 {
@@ -95,9 +98,13 @@ bool detectUsableAVX512F(const MRVCpuidSource& cpu)
 
 int instrset_detect()
 {
-    if (cachedLevel < 0)
-        cachedLevel = detectLevel(MRVHostCpuid{});
-    return cachedLevel;
+    int level = cachedLevel.load(std::memory_order_relaxed);
+    if (level < 0)
+    {
+        level = detectLevel(MRVHostCpuid{});
+        cachedLevel.store(level, std::memory_order_relaxed);
+    }
+    return level;
 }
 
 bool hasFMA3() { return instrset_detect() >= 7 && hostFeatures().fma3; }

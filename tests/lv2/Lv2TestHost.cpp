@@ -42,7 +42,7 @@ const char* UridMap::unmap(LV2_URID urid) const
 
 World::World(const std::string& bundle) : mWorld(lilv_world_new())
 {
-    // The bundle's folder first, then the system's specifications; never ~/.lv2.
+    // The bundle's folder first, then the system's LV2 vocabularies; never ~/.lv2.
     const size_t slash = bundle.find_last_of('/');
     const std::string path = (slash == std::string::npos ? "." : bundle.substr(0, slash)) + ":/usr/lib/lv2";
     LilvNode* option = lilv_new_string(mWorld, path.c_str());

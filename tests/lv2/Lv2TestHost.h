@@ -38,7 +38,7 @@ private:
     LV2_URID_Unmap mUnmap;
 };
 
-// lilv's view of one plug-in bundle and the LV2 specifications installed on
+// lilv's view of one plug-in bundle and the LV2 vocabularies installed on
 // the system (nothing a user installed), with the plug-in of a URI.
 class World
 {

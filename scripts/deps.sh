@@ -16,8 +16,9 @@ packages=(
   # real hosts and test tools
   xvfb xauth imagemagick jalv jackd2 lilv-utils liblilv-dev libsndfile1-dev libxtst-dev
   binutils qemu-user
-  # a full DAW: its headless Lua session tool (ardour7-lua) in tests, its GUI in screenshots
-  ardour
+  # full DAWs: Ardour's headless Lua session tool (ardour7-lua) in tests, its GUI and
+  # Qtractor's in the checks by hand that the plug-in behaves in real hosts
+  ardour qtractor
   # sanitizers, the real-time sanitizer runtime, fuzzing
   clang-19 libclang-rt-19-dev
   # the editor's 2D layer (Cairo, HarfBuzz, FriBidi; FreeType and fontconfig above),

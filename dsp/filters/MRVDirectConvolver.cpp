@@ -67,6 +67,44 @@ void MRVDirectConvolver::convolve(double* const* out, unsigned numOutChannels, u
         vDSP_convD_fused(mHistory.getChannel(c) + mStart + 1 + done, lastTap, out[c] + offset + done, n - done, length);
 }
 
+void MRVDirectConvolver::convolveRange(double* const* out, unsigned numOutChannels, unsigned offset, unsigned n,
+                                       unsigned from, unsigned to)
+{
+    const unsigned length = mKernel.mLength;
+    const double* h = mKernel.mCoefficients.data();
+    const unsigned numOut = std::min(numOutChannels, mHistory.getNumChannels());
+    unsigned done = 0;
+    if (numOut == 2)
+        done = mStereo.process(mHistory.getChannel(0) + mStart + 1, mHistory.getChannel(1) + mStart + 1, h, length,
+                               out[0] + offset, out[1] + offset, n, from, to);
+    // The rest (a call's last few outputs, other channel counts) tap by tap.
+    for (unsigned c = 0; c < numOut; ++c)
+    {
+        const double* a = mHistory.getChannel(c) + mStart + 1;
+        for (unsigned k = done; k < n; ++k)
+        {
+            const unsigned first = from > k ? from - k : 0;
+            const unsigned end = std::min(length, to > k ? to - k : 0u);
+            double sum = 0.0;
+            for (unsigned p = first; p < end; ++p)
+                sum += a[k + p] * h[length - 1 - p];
+            out[c][offset + k] = sum;
+        }
+    }
+}
+
+void MRVDirectConvolver::processSplit(const double* const* in, double* const* out, double* const* earlier,
+                                      unsigned numChannels, unsigned offset, unsigned n, unsigned since)
+{
+    n = std::min(n, mMaxSamplesPerCall);
+    append(in, numChannels, offset, n);
+    const unsigned split = mKernel.mLength - 1 - since;
+    convolveRange(out, numChannels, offset, n, split, ~0u);
+    if (earlier != nullptr)
+        convolveRange(earlier, numChannels, 0, n, 0, split);
+    retainLast(n);
+}
+
 void MRVDirectConvolver::process(const double* const* in, double* const* out, unsigned numChannels, unsigned offset,
                                  unsigned n)
 {

@@ -25,6 +25,13 @@ public:
     // side (the partitioned convolver's head).
     void process(const double* const* in, double* const* out, unsigned numChannels, unsigned offset, unsigned n);
 
+    // The same, the sums split between the inputs from `since` samples before
+    // the call's first on (into out) and the older ones (into earlier, unless
+    // null): a partitioned convolver's head whose older block comes from its
+    // transforms. since < the kernel length; numChannels at most the history's.
+    void processSplit(const double* const* in, double* const* out, double* const* earlier, unsigned numChannels,
+                      unsigned offset, unsigned n, unsigned since);
+
     // Appends samples [offset, offset + n) to the history without producing output.
     void appendHistory(const double* const* in, unsigned numChannels, unsigned offset, unsigned n);
 
@@ -38,6 +45,9 @@ public:
 private:
     void append(const double* const* in, unsigned numInChannels, unsigned offset, unsigned n);
     void convolve(double* const* out, unsigned numOutChannels, unsigned offset, unsigned n);
+    // Outputs from the inputs a[i] with from <= i < to alone, a[k + L − 1] being new sample k.
+    void convolveRange(double* const* out, unsigned numOutChannels, unsigned offset, unsigned n, unsigned from,
+                       unsigned to);
     void retainLast(unsigned n);
 
     unsigned mMaxSamplesPerCall;

@@ -34,6 +34,9 @@ MRVPartitionedConvolver::MRVPartitionedConvolver(unsigned numChannels, unsigned 
       mJointTerms(mNumPartitions),
       mZeroSpectrum(kSpectrumSize, true),
       mAheadTail(numChannels * kSpectrumSize, true),
+      mShiftedHead(kSpectrumSize, true),
+      mOwnHead(numChannels, B),
+      mOlderHead(numChannels, B),
       mFFT(std::make_unique<vMRV_FFT::FFTData<vMRV_FFT::Real, double>>(N)),
       mInputQueue(numChannels, N, false),
       mOutputQueue(numChannels, N, false)
@@ -62,10 +65,12 @@ void MRVPartitionedConvolver::reset()
     mOutputQueue.writeValue(B, 0.0);
     zeroChannels(mTailOverlap, B);
     zeroChannels(mHeadOverlap, B);
+    zeroChannels(mOwnHead, B);
     mTailHeld = false;
     mOverlapMerged = false;
     mTailPending = false;
     mHeadStale = false;
+    mSplitBlock = false;
 }
 
 void MRVPartitionedConvolver::inverseTransform(double* bins)
@@ -107,6 +112,7 @@ double MRVPartitionedConvolver::resetCost() const
 
 void MRVPartitionedConvolver::loadStep()
 {
+    const unsigned P = mNumPartitions;
     if (mLoadNext == 0)
     {
         double peak = 0.0;
@@ -120,6 +126,12 @@ void MRVPartitionedConvolver::loadStep()
     if (mLoadNext < mNumPartitions)
         return;
     mIfftWork.clear();
+    // A shift by half the transform is the sign of every odd bin.
+    const double* h0 = mPartitions[P - 1].bins.data();
+    const double* h1 = mPartitions[P - 2].bins.data();
+    double* shifted = mShiftedHead.data();
+    for (unsigned k = 0; k < kSpectrumSize; ++k)
+        shifted[k] = (k / 2) % 2 == 0 ? h1[k] + h0[k] : h1[k] - h0[k];
     mPairedTerms = pairedTerms();
     mLoadKernel = nullptr;
 }
@@ -198,6 +210,30 @@ void MRVPartitionedConvolver::accumulate(unsigned set, unsigned first, unsigned 
         double* const acc[2] = {accumulator(set, c), accumulator(set, c + channels - 1)};
         if (count > 0)
             MRVSpectralSum::accumulate(acc, channels, mTerms.data(), count, kBins);
+    }
+}
+
+void MRVPartitionedConvolver::accumulateShifted(unsigned set)
+{
+    for (unsigned c = 0; c < mNumChannels; c += 2)
+    {
+        const unsigned channels = std::min(2u, mNumChannels - c);
+        const MRVSpectralSum::Term term{mShiftedHead.data(), {aged(c, 0), aged(c + channels - 1, 0)}};
+        double* const acc[2] = {accumulator(set, c), accumulator(set, c + channels - 1)};
+        MRVSpectralSum::accumulate(acc, channels, &term, 1, kBins);
+    }
+}
+
+void MRVPartitionedConvolver::splitHead(const double* const* in, double* const* out, unsigned offset, unsigned n,
+                                        unsigned position)
+{
+    double* const* older = mSplitBlock ? nullptr : mOlderHead.getChannels();
+    mHead.processSplit(in, out, older, mNumChannels, offset, n, position);
+    for (unsigned c = 0; c < mNumChannels; ++c)
+    {
+        std::copy_n(out[c] + offset, n, mOwnHead.getChannel(c) + position);
+        if (older != nullptr)
+            vMRV_simd->vAdd(older[c], out[c] + offset, n);
     }
 }
 
@@ -422,6 +458,7 @@ void MRVPartitionedConvolver::processJointBlocks(const double* const* input, dou
     mTailHeld = true;
     mTailPending = true;
     mHeadStale = false;
+    mSplitBlock = false;
 }
 
 void MRVPartitionedConvolver::processBlocks(const MRVChannelBuffer<double>& in, MRVChannelBuffer<double>& out,
@@ -454,11 +491,15 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
     double* const* output = out.getChannels();
     const unsigned P = mNumPartitions;
 
-    const bool aligned = mInputQueue.mFill == 0 && n == B;
+    const unsigned position = mInputQueue.mFill; // of the call's first sample in its block
+    const bool aligned = position == 0 && n == B;
+    const bool split = mNumChannels == 2; // the stereo head sums the two blocks apart
     const bool heldTail = mTailHeld;
     if (heldTail && !aligned)
         releaseHeldTail();
-    if (aligned && !heldTail && mHeadStale)
+    if (aligned && !heldTail && mHeadStale && mSplitBlock)
+        zeroChannels(mHeadOverlap, B); // the tail brought the older block's partition 0
+    else if (aligned && !heldTail && mHeadStale)
     {
         // The previous block's partition 0 ran directly: rebuild the overlap it
         // leaves, from the block before the one about to be transformed.
@@ -477,8 +518,12 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
     {
         transformInput();
         // The next block's tail is complete with partition 1 (stored at P - 2)
-        // times the block just transformed.
-        accumulate(mTailSet, P - 2, P - 2, 1);
+        // times the block just transformed, and with a split head partition 0's
+        // share of the next block too.
+        if (split && !aligned)
+            accumulateShifted(mTailSet);
+        else
+            accumulate(mTailSet, P - 2, P - 2, 1);
         if (aligned)
             holdTail = true;
         else
@@ -493,6 +538,7 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
         mHead.appendHistory(input, mNumChannels, offset, B);
         computeAlignedHead(output, offset, heldTail);
         mHeadStale = false;
+        mSplitBlock = false;
         if (holdTail)
         {
             mTailSet = 1 - mTailSet;
@@ -502,7 +548,22 @@ void MRVPartitionedConvolver::process(const MRVChannelBuffer<double>& in, MRVCha
     }
 
     mHeadStale = true;
-    mHead.process(input, output, mNumChannels, offset, n);
+    if (!split)
+        mHead.process(input, output, mNumChannels, offset, n);
+    else
+    {
+        const unsigned own = std::min(n, B - position);
+        splitHead(input, output, offset, own, position);
+        if (position + n >= B)
+        {
+            // The completed block's own head came back in the overlap: out with it.
+            for (unsigned c = 0; c < mNumChannels; ++c)
+                vMRV_simd->vSub(mTailOverlap.getChannel(c), mOwnHead.getChannel(c), mTailOverlap.getChannel(c), B);
+            mSplitBlock = true;
+            if (own < n)
+                splitHead(input, output, offset + own, n - own, 0);
+        }
+    }
     for (unsigned c = 0; c < mNumChannels; ++c)
         vMRV_simd->vAdd(mOutputQueue.channelData(c) + mOutputQueue.mReadPosition, output[c] + offset, n);
     mOutputQueue.consume(n);

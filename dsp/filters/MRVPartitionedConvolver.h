@@ -10,6 +10,12 @@
 // back at once into an output queue. Several whole blocks in one call sum
 // their tails jointly, reading each input spectrum from memory once for all
 // of them, and one-block calls sum two blocks' early partitions jointly.
+// In a stereo flow of calls shorter than a block, the direct head sums only
+// the inputs of its own block: when such a call completes a block, the next
+// block's tail takes partition 0 times the completed block's spectrum shifted
+// by a block, whose transform leaves the older block's share in the next
+// block's samples and the completed block's own head in the overlap, where it
+// is taken out again. That halves the head's direct work.
 // Partitions whose taps are negligible cost nothing. Spectra stay in FFTW's
 // own layout (bins 0 … 128 as interleaved pairs), the kernel's carrying the
 // inverse's 1/256, so no transform repacks or scales.
@@ -119,6 +125,14 @@ private:
     // p − lag blocks before the newest, over the used stored indices
     // first .. last (partition p at P − 1 − p), two channels at a time.
     void accumulate(unsigned set, unsigned first, unsigned last, int lag);
+    // Every channel's accumulator in set += (partition 1 + partition 0 shifted
+    // by a block) x the newest input: the tail after a block completed by a
+    // call shorter than a block.
+    void accumulateShifted(unsigned set);
+    // A stereo call's outputs [offset, offset + n) that lie in one block, from
+    // its position in it: the head over this block's inputs (kept for the
+    // overlap's correction), plus the older block's unless the tail brings it.
+    void splitHead(const double* const* in, double* const* out, unsigned offset, unsigned n, unsigned position);
     // Inverse transform of a channel's accumulator into mIfftWork; leaves the accumulator zero.
     void inverseTransform(double* bins);
 
@@ -155,6 +169,13 @@ private:
     bool mAheadReady = false;
     // The stored partitions the paired early sums run over (first, end), or none.
     std::pair<unsigned, unsigned> mPairedTerms{0, 0};
+    // Partition 1 plus partition 0 times (−1)^k, times 1/256.
+    MRVArray<double> mShiftedHead;
+    // The head's sums over the current block's own inputs, by position in it.
+    MRVChannelBuffer<double> mOwnHead;
+    MRVChannelBuffer<double> mOlderHead; // the older block's share, when computed directly
+    // The block being output got the older block's partition 0 from its tail.
+    bool mSplitBlock = false;
     // A kernel being loaded in steps: the next partition, and the skip threshold once known.
     const double* mLoadKernel = nullptr;
     unsigned mLoadLength = 0;

@@ -34,7 +34,7 @@ void MRVStereoHead::prepare(const double* h, unsigned length)
 }
 
 unsigned MRVStereoHead::process(const double* a0, const double* a1, const double* h, unsigned length, double* c0,
-                                double* c1, unsigned n)
+                                double* c1, unsigned n, unsigned from, unsigned to)
 {
     if (length == 0 || length % 8 != 0 || length > mMaxLength)
         return 0;
@@ -49,6 +49,6 @@ unsigned MRVStereoHead::process(const double* a0, const double* a1, const double
     const unsigned block = loop == mrvStereoHeadSse2 ? 8 : 16;
     const unsigned count = n / block * block;
     if (count > 0)
-        loop(a0, a1, mWindows.data(), length, c0, c1, count);
+        loop(a0, a1, mWindows.data(), length, c0, c1, count, from, to);
     return count;
 }

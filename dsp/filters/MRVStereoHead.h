@@ -28,9 +28,12 @@ public:
     // SSE4.1 back-end) up to n (0 for a length that is not a multiple of 8 or
     // above maxLength); the caller computes the rest. a_ch holds count +
     // length − 1 values.
-    // Re-copies the kernel when it differs from the last one seen.
+    // Re-copies the kernel when it differs from the last one seen. Inputs
+    // a_ch[i] outside [from, to) count as zeros, and the steps that would take
+    // them are skipped (a partitioned convolver's head sums the current block's
+    // inputs and the block before apart).
     unsigned process(const double* a0, const double* a1, const double* h, unsigned length, double* c0, double* c1,
-                     unsigned n);
+                     unsigned n, unsigned from = 0, unsigned to = ~0u);
 
 private:
     void prepare(const double* h, unsigned length);
@@ -44,12 +47,12 @@ private:
 // The loops, each compiled for its own instruction sets: outputs [0, n) in
 // blocks of 16 (8 for SSE2), n a multiple of the block, length a multiple of
 // 8; window u of the zero-padded kernel at windows + 8 u (padded tap v is
-// h[v − 16]).
+// h[v − 16]); only inputs a_ch[i] with from <= i < to.
 void mrvStereoHeadAvx512(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
-                         double* c1, unsigned n);
+                         double* c1, unsigned n, unsigned from, unsigned to);
 void mrvStereoHeadFma(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
-                      double* c1, unsigned n);
+                      double* c1, unsigned n, unsigned from, unsigned to);
 void mrvStereoHeadAvx(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
-                      double* c1, unsigned n);
+                      double* c1, unsigned n, unsigned from, unsigned to);
 void mrvStereoHeadSse2(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
-                       double* c1, unsigned n);
+                       double* c1, unsigned n, unsigned from, unsigned to);

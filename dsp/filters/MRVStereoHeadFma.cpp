@@ -21,8 +21,8 @@ struct Lanes
 } // namespace
 
 void mrvStereoHeadFma(const double* a0, const double* a1, const double* windows, unsigned length, double* c0,
-                      double* c1, unsigned n)
+                      double* c1, unsigned n, unsigned from, unsigned to)
 {
-    runBlocks(a0, a1, windows, length, c0, c1, n);
+    runBlocks(a0, a1, windows, length, c0, c1, n, from, to);
     _mm256_zeroupper();
 }

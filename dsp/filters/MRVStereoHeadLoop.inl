@@ -12,23 +12,26 @@ constexpr unsigned kRegisters = 4; // per channel and block
 constexpr unsigned kBlock = kRegisters * Lanes::width;
 
 void runBlocks(const double* a0, const double* a1, const double* windows, unsigned length, double* c0, double* c1,
-               unsigned n)
+               unsigned n, unsigned from, unsigned to)
 {
     using V = typename Lanes::V;
     // Outputs k0 + e take a[k0 + t]·h[length − 1 − t + e] over
     // t = 0 … length + 14: taps e of the window starting at u = length + 15 − t
     // (padded taps) for e < 8, of the one 8 further past that, one window back
-    // per step.
+    // per step. Only the steps whose input a[k0 + t] lies in [from, to) run.
     for (unsigned k0 = 0; k0 < n; k0 += kBlock)
     {
+        const unsigned t0 = from > k0 ? from - k0 : 0;
+        const unsigned end = to > k0 ? to - k0 : 0; // no std::min: nothing shared with generic code
+        const unsigned t1 = end < length + 15 ? end : length + 15;
         V sum[2][kRegisters]; // channel, register
         for (auto& channel : sum)
             for (V& s : channel)
                 s = Lanes::zero();
         const double* x0 = a0 + k0;
         const double* x1 = a1 + k0;
-        const double* window = windows + 8 * (length + 15);
-        for (unsigned t = 0; t < length + 15; ++t)
+        const double* window = windows + 8 * (length + 15 - t0);
+        for (unsigned t = t0; t < t1; ++t)
         {
             V h[kRegisters];
             for (unsigned r = 0; r < kRegisters; ++r)

@@ -59,3 +59,40 @@ TEST(DirectConvolver, MixedCallsMatchThePlainSumAcrossHistoryMovesAndResets)
         }
     }
 }
+
+// A split call: the sums over the inputs from `since` samples before the call
+// on, and over the older ones, each the plain sum over its inputs, for the
+// stereo loop and the tap-by-tap rest (37 outputs: 32 and 5) on one and two channels.
+TEST(DirectConvolver, SplitCallsSumTheNewerAndOlderInputsApart)
+{
+    constexpr unsigned kTaps = 128, kCall = 37;
+    const std::vector<double> h = noise(kTaps, 6);
+    for (unsigned channels : {1u, 2u})
+        for (unsigned since : {0u, 20u, 90u, 127u})
+        {
+            SCOPED_TRACE(testing::Message() << channels << " channels, since " << since);
+            MRVDirectConvolver convolver(channels, kTaps, kTaps);
+            std::copy(h.begin(), h.end(), convolver.mKernel.mCoefficients.data());
+            convolver.mKernel.mIsIdentity = 0;
+            constexpr size_t kStart = 300; // a history of noise before the split call
+            const std::vector<double> x[2] = {noise(kStart + kCall, 30), noise(kStart + kCall, 31)};
+            std::vector<double> newer[2] = {std::vector<double>(kStart + kCall), std::vector<double>(kStart + kCall)};
+            std::vector<double> older[2] = {std::vector<double>(kCall, 7.0), std::vector<double>(kCall, 7.0)};
+            const double* in[2] = {x[0].data(), x[1].data()};
+            double* out[2] = {newer[0].data(), newer[1].data()};
+            double* olderOut[2] = {older[0].data(), older[1].data()};
+            for (size_t start = 0; start < kStart; start += 100)
+                convolver.process(in, out, channels, unsigned(start), unsigned(std::min<size_t>(100, kStart - start)));
+            convolver.processSplit(in, out, olderOut, channels, kStart, kCall, since);
+            for (unsigned ch = 0; ch < channels; ++ch)
+                for (unsigned k = 0; k < kCall; ++k)
+                {
+                    const size_t m = kStart + k, first = kStart - since; // the newer inputs' first
+                    double expectNewer = 0.0, expectOlder = 0.0;
+                    for (size_t j = 0; j < kTaps; ++j)
+                        (m - j >= first ? expectNewer : expectOlder) += h[j] * x[ch][m - j];
+                    ASSERT_NEAR(newer[ch][m], expectNewer, 1e-12) << "channel " << ch << " output " << k;
+                    ASSERT_NEAR(older[ch][k], expectOlder, 1e-12) << "channel " << ch << " output " << k;
+                }
+        }
+}

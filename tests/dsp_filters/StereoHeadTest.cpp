@@ -57,6 +57,37 @@ TEST_P(StereoHeadOnBackend, EqualsThePlainSumForTheOutputsItReports)
         }
 }
 
+// A range of inputs: a partitioned convolver's head sums its own block's
+// inputs and the older block's apart; an empty range gives zeros.
+TEST_P(StereoHeadOnBackend, SumsOnlyTheInputsInItsRange)
+{
+    constexpr unsigned kLength = 128, kOutputs = 64;
+    const struct
+    {
+        unsigned from, to;
+    } ranges[] = {{0, ~0u}, {127, ~0u}, {63, ~0u}, {0, 63}, {50, 100}, {100, 101}, {300, ~0u}, {40, 40}};
+    const std::vector<double> h = noise(kLength, 21);
+    const std::vector<double> a[2] = {noise(kOutputs + kLength - 1, 22), noise(kOutputs + kLength - 1, 23)};
+    MRVStereoHead head(kLength);
+    for (const auto& range : ranges)
+    {
+        SCOPED_TRACE(testing::Message() << "inputs " << range.from << " to " << range.to);
+        std::vector<double> c[2] = {std::vector<double>(kOutputs, 7.0), std::vector<double>(kOutputs, 7.0)};
+        ASSERT_EQ(head.process(a[0].data(), a[1].data(), h.data(), kLength, c[0].data(), c[1].data(), kOutputs,
+                               range.from, range.to),
+                  kOutputs);
+        for (unsigned ch = 0; ch < 2; ++ch)
+            for (unsigned k = 0; k < kOutputs; ++k)
+            {
+                double expected = 0.0;
+                for (unsigned p = 0; p < kLength; ++p)
+                    if (k + p >= range.from && k + p < range.to)
+                        expected += a[ch][k + p] * h[kLength - 1 - p];
+                ASSERT_NEAR(c[ch][k], expected, 1e-12) << "channel " << ch << " output " << k;
+            }
+    }
+}
+
 // Below AVX-512 each output is the per-channel path's sum on the back-end.
 TEST_P(StereoHeadOnBackend, IsThePerChannelConvolutionBitForBit)
 {

@@ -7,7 +7,8 @@
 // with FMA, AVX, SSE4.1): the plug-in takes its instruction-set ceiling from
 // the environment when it loads (MRVInstructionSets.h), so the program runs
 // itself once per back-end with MRV_ISA_CEILING set, one after the other. With
-// MRV_ISA_CEILING already set it runs that back-end's rows alone.
+// MRV_ISA_CEILING already set it runs that back-end's rows alone. A reader
+// that closes the output early (a pipe into head) ends the runs quietly.
 #include "BenchCeilings.h"
 #include "BusySetting.h"
 #include "PluginHost.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -270,10 +272,25 @@ int runEveryBackend(int argc, char** argv)
             ::_exit(127);
         }
         int childStatus = 0;
-        if (child < 0 || ::waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus)
-            || WEXITSTATUS(childStatus) != 0)
+        if (child < 0 || ::waitpid(child, &childStatus, 0) != child)
         {
-            std::fprintf(stderr, "plugin_bench: the %s run failed\n", isa);
+            std::fprintf(stderr, "plugin_bench: the %s run did not start\n", isa);
+            status = 1;
+            continue;
+        }
+        // The reader of the output went away (a pipe into head): the later runs
+        // would only die the same way, so stop as any writer to a closed pipe does.
+        if (WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == SIGPIPE)
+            return status;
+        if (WIFSIGNALED(childStatus))
+        {
+            std::fprintf(stderr, "plugin_bench: the %s run ended by signal %d (%s)\n", isa, WTERMSIG(childStatus),
+                         ::strsignal(WTERMSIG(childStatus)));
+            status = 1;
+        }
+        else if (WEXITSTATUS(childStatus) != 0)
+        {
+            std::fprintf(stderr, "plugin_bench: the %s run failed with status %d\n", isa, WEXITSTATUS(childStatus));
             status = 1;
         }
     }

@@ -8,6 +8,7 @@
 //
 // Apart from that, the time of every block of a stretch of audio, with a tone
 // setting moving or not: the worst block against the block's duration.
+// And the first blocks of a chain just built, which design every kernel at once.
 #include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "MRVPublicDSP.h"
@@ -28,7 +29,8 @@ namespace
 class Rig
 {
 public:
-    Rig(double rate, unsigned block, bool hq) : mBlock(block), mHost(mrvtest::hostConfig(block, rate), hq)
+    Rig(double rate, unsigned block, bool hq, bool warmUp = true)
+        : mBlock(block), mHost(mrvtest::hostConfig(block, rate), hq)
     {
         mHost.reset();
         set(ParameterIndex::bassGain, 4.5f);
@@ -47,7 +49,8 @@ public:
         mOutL.resize(block);
         mOutR.resize(block);
         // Past the first designs, crossfades and ramps.
-        blocks(unsigned(std::ceil(0.3 * rate / block)));
+        if (warmUp)
+            blocks(unsigned(std::ceil(0.3 * rate / block)));
     }
 
     void set(unsigned index, float value) { mHost.setParameter(index, value, false); }
@@ -165,6 +168,40 @@ void blockTimes(benchmark::State& state)
     state.SetLabel(std::string(hq ? "HQ" : "standard") + ", " + kMoving[int(moving)] + ", fastest of " +
                    std::to_string(state.iterations()) + " runs per block");
 }
+// The first blocks of a chain just built (at load, or swapped in for "HQ
+// Mode"), which take every setting as changed: each block's time, the
+// fastest of several fresh chains.
+void firstBlocks(benchmark::State& state)
+{
+    const double rate = double(state.range(0));
+    const unsigned block = unsigned(state.range(1));
+    const bool hq = state.range(2) != 0;
+    constexpr unsigned kBlocks = 16;
+    std::vector<double> fastest(kBlocks, INFINITY);
+    for (auto _ : state)
+    {
+        Rig rig(rate, block, hq, false);
+        double total = 0.0;
+        for (unsigned j = 0; j < kBlocks; ++j)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            rig.block();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            fastest[j] = std::min(fastest[j], seconds);
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+    }
+    const auto worst = std::max_element(fastest.begin(), fastest.end());
+    const double duration = block / rate;
+    state.counters["block_us"] = duration * 1e6;
+    state.counters["first_us"] = fastest[0] * 1e6;
+    state.counters["worst_us"] = *worst * 1e6;
+    state.counters["worst_over_block"] = *worst / duration;
+    state.counters["worst_block"] = double(worst - fastest.begin());
+    state.SetLabel(std::string(hq ? "HQ" : "standard") + ", first " + std::to_string(kBlocks) + " blocks, fastest of " +
+                   std::to_string(state.iterations()) + " chains");
+}
 } // namespace
 
 BENCHMARK(wholeChain)
@@ -174,5 +211,11 @@ BENCHMARK(wholeChain)
 BENCHMARK(blockTimes)
     ->ArgNames({"rate", "block", "hq", "moving"})
     ->ArgsProduct({kRates, {64, 512}, {0, 1}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Iterations(kRuns);
+
+BENCHMARK(firstBlocks)
+    ->ArgNames({"rate", "block", "hq"})
+    ->ArgsProduct({kRates, {64, 512}, {0, 1}})
     ->UseManualTime()
     ->Iterations(kRuns);

@@ -11,4 +11,6 @@ target_sources(mrv_gui_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KelRenderTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelTexture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PaneBackgroundRender.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SingleQuadRender.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/RetainedWindowFrame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SingleQuadRender.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowQuads.cpp)

@@ -3,6 +3,7 @@
 // flushed, so GPU and raster layers hold the same pixels.
 
 #include "GLStateGuard.h"
+#include "WindowQuads.h"
 #include "gpu/GrBackendSurface.h"
 #include "gpu/GrDirectContext.h"
 
@@ -69,6 +70,7 @@ private:
 
         GLStateGuard guard{GL_TEXTURE_BINDING_2D};
         glBindTexture(GL_TEXTURE_2D, mTexture);
+        noteTextureContentChanged(mTexture);
         const int w = width();
         const int h = height();
         if (mOrigin == kTopLeft_GrSurfaceOrigin)

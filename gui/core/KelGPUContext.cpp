@@ -1,5 +1,7 @@
 #include "KelGPUContext.h"
 
+#include "WindowQuads.h"
+
 #include <algorithm>
 
 using namespace juce::gl;
@@ -11,6 +13,9 @@ void KelGPUContext::bind(const KelRenderTarget& target)
     const auto width = static_cast<GLsizei>(target.width);
     const auto height = static_cast<GLsizei>(target.height);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebufferId);
+    // What is drawn into an offscreen target changes its texture.
+    if (target.texture)
+        noteTextureContentChanged(target.texture->textureId);
     glViewport(0, 0, width, height);
     quad->targetOffsetX = target.offsetX;
     quad->targetOffsetY = target.offsetY;

@@ -1,6 +1,7 @@
 #include "KelTexture.h"
 
 #include "GLStateGuard.h"
+#include "WindowQuads.h"
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ KelTexture::KelTexture(int32_t w, int32_t h)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    noteTextureContentChanged(textureId);
 }
 
 void KelTexture::upload(const void* rgbaPixels, float x, float y)
@@ -27,6 +29,7 @@ void KelTexture::upload(const void* rgbaPixels, float x, float y)
         GLStateGuard guard{GL_TEXTURE_BINDING_2D};
         glBindTexture(GL_TEXTURE_2D, textureId);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgbaPixels);
+        noteTextureContentChanged(textureId);
     }
     setOffset(x, y);
 }
@@ -35,6 +38,7 @@ void KelTexture::release()
 {
     if (textureId != 0)
     {
+        noteTextureContentChanged(textureId);
         glDeleteTextures(1, &textureId);
         textureId = 0;
     }

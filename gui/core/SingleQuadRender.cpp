@@ -1,6 +1,9 @@
 #include "SingleQuadRender.h"
 
 #include "GLStateGuard.h"
+#include "WindowQuads.h"
+
+#include <algorithm>
 
 using namespace juce::gl;
 
@@ -142,19 +145,47 @@ SingleQuadRender::SingleQuadRender() : shader(std::make_shared<Shader>())
 void SingleQuadRender::draw(const KelTexture& t)
 {
     Shader& s = *shader;
+    const float viewportW = static_cast<float>(viewportWidth);
+    const float viewportH = static_cast<float>(viewportHeight);
+    WindowQuad quad;
+    quad.program = s.program;
+    quad.vertexArray = vertexArray;
+    quad.texture = t.textureId;
+    std::copy(s.locations.begin(), s.locations.end(), quad.locations);
+    quad.loc[0] = t.offsetX - targetOffsetX;
+    quad.loc[1] = (targetOffsetY - t.offsetY) + viewportH;
+    quad.loc[2] = t.contentWidth;
+    quad.loc[3] = t.contentHeight;
+    quad.viewport[0] = viewportW;
+    quad.viewport[1] = viewportH;
+    // A texture of no texels has no region to offset into.
+    quad.textureOffset[0] = t.width > 0 ? t.sourceOffsetX / static_cast<float>(t.width) : 0.0f;
+    quad.textureOffset[1] = t.height > 0 ? t.sourceOffsetY / static_cast<float>(t.height) : 0.0f;
+    quad.textureScale[2] = t.flipY ? 1.0f : 0.0f;
+    quad.alpha = t.alpha;
+
+    if (windowQuadsRecording())
+    {
+        // The window's quads are drawn later, where they changed (WindowQuads.h).
+        quad.contentVersion = textureContentVersion(t.textureId);
+        quad.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+        glGetIntegerv(GL_BLEND_SRC_RGB, &quad.blendSource[0]);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &quad.blendSource[1]);
+        glGetIntegerv(GL_BLEND_DST_RGB, &quad.blendDestination[0]);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &quad.blendDestination[1]);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &quad.blendEquation[0]);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &quad.blendEquation[1]);
+        if (recordWindowQuad(quad))
+            return;
+    }
+
     glUseProgram(s.program);
     s.nextUniform = 0;
     const auto next = [&s] { return s.locations[s.nextUniform++]; };
-
-    const float viewportW = static_cast<float>(viewportWidth);
-    const float viewportH = static_cast<float>(viewportHeight);
-    glUniform4f(next(), t.offsetX - targetOffsetX, (targetOffsetY - t.offsetY) + viewportH, t.contentWidth,
-                t.contentHeight);
+    glUniform4f(next(), quad.loc[0], quad.loc[1], quad.loc[2], quad.loc[3]);
     glUniform2f(next(), viewportW, viewportH);
-    // A texture of no texels has no region to offset into.
-    glUniform2f(next(), t.width > 0 ? t.sourceOffsetX / static_cast<float>(t.width) : 0.0f,
-                t.height > 0 ? t.sourceOffsetY / static_cast<float>(t.height) : 0.0f);
-    glUniform3f(next(), 1.0f, 1.0f, t.flipY ? 1.0f : 0.0f);
+    glUniform2f(next(), quad.textureOffset[0], quad.textureOffset[1]);
+    glUniform3f(next(), 1.0f, 1.0f, quad.textureScale[2]);
     glUniform1f(next(), t.alpha);
 
     glActiveTexture(GL_TEXTURE0);

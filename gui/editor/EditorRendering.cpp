@@ -1,8 +1,10 @@
 // The render thread's side of the window: GPU state per native context, and
 // each frame the pane backgrounds (repainted only when size or scale change),
 // then the layer tree the timer published, composited with premultiplied
-// blending, and the render load measurement. Frames come only when asked for
-// (FramePacing.h); each says at its end whether its own state needs another.
+// blending, and the render load measurement. The window's quads are recorded
+// and drawn into a retained image only where they changed, which is then
+// copied to the window (RetainedWindowFrame.h). Frames come only when asked
+// for (FramePacing.h); each says at its end whether its own state needs another.
 // The window framebuffer has no multisampling: every quad lands on whole
 // device pixels once still (a layer is repainted at its whole-pixel offset
 // with the fraction drawn into its raster; the display's canvases sit at
@@ -57,6 +59,7 @@ void KelAudioProcessorEditor::releaseRenderResources()
     mBackgroundScale = 0.0f;
     if (mGPUContext != nullptr)
         mGPUContext->releaseGLObjects();
+    mWindowFrame.forget();
 }
 
 void KelAudioProcessorEditor::showHostTransport(double position, double tempo)
@@ -133,9 +136,13 @@ bool KelAudioProcessorEditor::renderFrame()
     // own framebuffers, so it is done before the window target is bound.
     if (!mPaneBackgroundImage.isValid() || juce::OpenGLImageType::getFrameBufferFrom(mPaneBackgroundImage) == nullptr)
         mBackgroundsDirty = true;
+    bool backgroundPainted = false;
     if (mBackgroundsDirty.exchange(false) || width != mBackgroundSize[0] || height != mBackgroundSize[1]
         || renderScale != mBackgroundScale)
+    {
         paintPaneBackgrounds(width, height, renderScale);
+        backgroundPainted = true;
+    }
     if (mRenderState.load() == renderFailed)
         return false;
 
@@ -144,13 +151,12 @@ bool KelAudioProcessorEditor::renderFrame()
     try
     {
         mGPUContext->pushRenderTarget(&window);
-        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
         const bool drawDisplay = mRenderState.load() == rendering && !mModalViewer->showing.load();
         const KelLayerSnapshot* snapshot = mLayerBuffers.take();
         if (snapshot == nullptr)
         {
+            glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             mGPUContext->popRenderTarget();
             return anotherWanted;
         }
@@ -161,47 +167,55 @@ bool KelAudioProcessorEditor::renderFrame()
             glViewport(0, 0, width, height);
         }
 
-        if (auto* frameBuffer = juce::OpenGLImageType::getFrameBufferFrom(mPaneBackgroundImage);
-            frameBuffer != nullptr && frameBuffer->getTextureID() != 0)
         {
+            const ScopedWindowQuadRecording recording(mWindowFrame.beginFrame());
+            if (drawDisplay)
+            {
+                // Over the pane picture, which the retained frame draws first.
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                mDisplayPanel->compositeFrame();
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glViewport(0, 0, width, height);
+                anotherWanted = anotherWanted || mDisplayPanel->wantsFrame();
+            }
+
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+            KelFocusRingParent::Painter& ring = *mFocusRing->painter;
+            const auto target = std::atomic_load(&mFocusRing->currentData);
+            const KelFocusRing::Data shown = target != nullptr && target == snapshot->focusData
+                                                 ? *target
+                                                 : KelFocusRing::Data{};
+            if (!sameOutline(ring.data, shown))
+            {
+                ring.data = shown;
+                mFocusRing->scaffold->markDirty();
+            }
+            frameLock.unlock();
+
+            drawLayerSnapshot(*snapshot, *mGPUContext);
+        }
+        for (const auto& node : snapshot->nodes)
+            anotherWanted = anotherWanted || (node.scaffold && subtreeSettling(*node.scaffold));
+
+        mWindowFrame.present(*mGPUContext, width, height, backgroundPainted, [this, width, height] {
+            auto* frameBuffer = juce::OpenGLImageType::getFrameBufferFrom(mPaneBackgroundImage);
+            if (frameBuffer == nullptr || frameBuffer->getTextureID() == 0)
+                return;
             const GLStateGuard restore({GL_TEXTURE_BINDING_2D, GL_VERTEX_ARRAY_BINDING, GL_ARRAY_BUFFER_BINDING,
-                                        GL_ELEMENT_ARRAY_BUFFER_BINDING, GL_FRAMEBUFFER_BINDING});
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                                        GL_ELEMENT_ARRAY_BUFFER_BINDING});
             glBindTexture(GL_TEXTURE_2D, frameBuffer->getTextureID());
             const juce::Rectangle<int> area(0, 0, width, height);
             mGLContext.copyTexture(area, area, width, height, false);
             glBindTexture(GL_TEXTURE_2D, 0);
-        }
-
-        if (drawDisplay)
-        {
-            mDisplayPanel->compositeFrame();
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, width, height);
-            anotherWanted = anotherWanted || mDisplayPanel->wantsFrame();
-        }
-
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-        KelFocusRingParent::Painter& ring = *mFocusRing->painter;
-        const auto target = std::atomic_load(&mFocusRing->currentData);
-        const KelFocusRing::Data shown = target != nullptr && target == snapshot->focusData ? *target
-                                                                                             : KelFocusRing::Data{};
-        if (!sameOutline(ring.data, shown))
-        {
-            ring.data = shown;
-            mFocusRing->scaffold->markDirty();
-        }
-        frameLock.unlock();
-
-        drawLayerSnapshot(*snapshot, *mGPUContext);
-        for (const auto& node : snapshot->nodes)
-            anotherWanted = anotherWanted || (node.scaffold && subtreeSettling(*node.scaffold));
+        });
         mGPUContext->popRenderTarget();
     }
     catch (...)
     {
+        glDisable(GL_SCISSOR_TEST);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         while (mGPUContext->targets.size() > stackDepth)
             mGPUContext->popRenderTarget();

@@ -40,6 +40,7 @@
 #include <KelFocusRing.h>
 #include <KelHUDControl.h>
 #include <KelGPUContext.h>
+#include <RetainedWindowFrame.h>
 #include <KelLayerBuffers.h>
 #include <KelLayoutComponent.h>
 #include <KelLookAndFeel.h>
@@ -329,6 +330,7 @@ private:
     MRVChecked<KelAudioProcessor::AudioParamsForUI> mLastHostSetUp;
     // Render thread: the GPU state and the size and scale the pane image was painted at.
     std::unique_ptr<KelGPUContext> mGPUContext;
+    RetainedWindowFrame mWindowFrame;
     int mBackgroundSize[2] = {0, 0};
     float mBackgroundScale = 0.0f;
     std::shared_ptr<KelFocusRingParent> mFocusRing;

@@ -7,7 +7,8 @@ set(MRV_OFFSCREEN_GL_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/OffscreenGL.cpp
 set(MRV_OFFSCREEN_GL_LIBS OpenGL::OpenGL OpenGL::GLX X11::X11)
 
 mrv_add_gtest(mrv_gui_gpu_test
-    SOURCES GpuLayerTest.cpp GLStateGuardTest.cpp GLCapabilitiesTest.cpp GpuSurfacesTest.cpp ${MRV_OFFSCREEN_GL_SOURCES}
+    SOURCES GpuLayerTest.cpp GLStateGuardTest.cpp GLCapabilitiesTest.cpp GpuSurfacesTest.cpp RetainedWindowFrameTest.cpp
+        ${MRV_OFFSCREEN_GL_SOURCES}
     LIBS mrv::gui_core mrv::juce_runtime ${MRV_OFFSCREEN_GL_LIBS}
     GUI)
 

@@ -1,5 +1,7 @@
 #include "KelPopupMenu.h"
 
+#include "DesktopKeyboardFocus.h"
+
 #include "KelLookAndFeel.h"
 #include "SkiaGraphicsBridge.h"
 
@@ -49,7 +51,11 @@ void KelPopupMenu::addHeader(juce::PopupMenu& menu, const juce::String& text)
 void KelPopupMenu::regainWindowFocus(juce::Component& inWindow)
 {
     juce::ComponentPeer* peer = inWindow.getPeer();
-    if (peer != nullptr && juce::Process::isForegroundProcess() && inWindow.isShowing() && !peer->isFocused())
+    if (peer == nullptr || !inWindow.isShowing() || peer->isFocused())
+        return;
+    // The menu's window losing the focus as it closed told the framework the
+    // application was left, so that alone does not say another one has it.
+    if (juce::Process::isForegroundProcess() || keyboardFocusIsWithNoWindow())
         peer->grabFocus();
 }
 

@@ -59,7 +59,9 @@ struct KelPopupMenu
     // window; when the owner's window got it back later, at the next click,
     // the framework would hand the keyboard to whatever had it before the
     // menu, over the control that click focused. So the window takes it back
-    // now, unless another application has it.
+    // now, unless another application has it (a menu closed with Escape has
+    // gone from the screen before this runs, and its focus with it: then the
+    // focus is with no window, which is not another application's).
     static void regainWindowFocus(juce::Component& inWindow);
 };
 

@@ -1,6 +1,7 @@
 # Look and feel, colour palettes, tooltip and menu drawing, the focus ring,
 # tooltip window, popup-menu items and forms.
 target_sources(mrv_gui_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopKeyboardFocus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelFocusRing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelGenericForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelLookAndFeel.cpp
@@ -15,6 +16,8 @@ target_sources(mrv_gui_core PRIVATE
 # nothing of the controls' library is linked).
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KelControlColour.cpp
     PROPERTIES INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/gui/controls)
+# Reads the X focus with the framework's X headers, which must come first.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/DesktopKeyboardFocus.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 # UBSan's vptr check would make this file need the controls' type information,
 # which the core library must not link; the control it reads is never cast.
 if(MRV_FUZZ OR MRV_SANITIZER STREQUAL "address")

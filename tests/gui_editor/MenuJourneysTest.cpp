@@ -1,5 +1,5 @@
 // What a user does through the window's menus, as the X server delivers it:
-// a menu item chosen, then a click on a
+// a menu item chosen (or the menu closed with Escape), then a click on a
 // control and Tab; MIDI learn switched on from its menu, a control clicked to
 // become the learn target and "hq" clicked without taking it; a window size
 // chosen right after hovering another one. Each checks the keyboard focus,
@@ -238,15 +238,17 @@ TEST_F(MenuJourneys, AfterAMenuAClickFocusesItsControlAndTabGoesOnFromThere)
         const char* name;
         std::function<void(KelAudioProcessorEditor&)> open;
         const char* item;
+        bool escape; // closed with Escape rather than the item chosen
     };
     const auto languageButton = [](KelAudioProcessorEditor& e) {
         clickAt(centreOf(bannerButton(e, TaskButton::language)));
     };
     const Case cases[] = {
-        {"language menu, item chosen", languageButton, "English"},
+        {"language menu, item chosen", languageButton, "English", false},
         {"context menu, item chosen",
          [](KelAudioProcessorEditor& e) { clickAt(e.getScreenPosition() + juce::Point<int>(300, 368), 3); },
-         "Copy as URL to Clipboard"},
+         "Copy as URL to Clipboard", false},
+        {"language menu, closed with Escape", languageButton, "English", true},
     };
     for (const Case& c : cases)
     {
@@ -257,7 +259,17 @@ TEST_F(MenuJourneys, AfterAMenuAClickFocusesItsControlAndTabGoesOnFromThere)
         ASSERT_TRUE(input.isShowing());
         const auto before = screen(*editor);
 
-        choose(*editor, openMenu(*editor, [&] { c.open(*editor); }, c.item));
+        juce::Component* item = openMenu(*editor, [&] { c.open(*editor); }, c.item);
+        if (!c.escape)
+        {
+            choose(*editor, item);
+        }
+        else
+        {
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(xdotool("key Escape"));
+            waitForMenuClosed(*editor);
+        }
 
         // A click on a number control sets nothing: it only takes the keyboard.
         GestureLog log(processor);

@@ -1,9 +1,12 @@
 #include "BareXDisplay.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <initializer_list>
+#include <thread>
 
 namespace
 {
@@ -35,5 +38,47 @@ void BareXDisplay::setMinimised(unsigned long window, bool minimised)
     const long value[2] = {minimised ? IconicState : NormalState, 0};
     XChangeProperty(mDisplay, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(value),
                     2);
+    XSync(mDisplay, False);
+}
+
+unsigned long BareXDisplay::showFocusedWindow()
+{
+    if (mDisplay == nullptr)
+        return 0;
+    const Window window = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 40, 40, 0, 0, 0);
+    XSelectInput(mDisplay, window, StructureNotifyMask);
+    XMapWindow(mDisplay, window);
+    // The focus can go only to a window that shows.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    XEvent event;
+    while (!XCheckTypedWindowEvent(mDisplay, window, MapNotify, &event))
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    XSetInputFocus(mDisplay, window, RevertToParent, CurrentTime);
+    XSync(mDisplay, False);
+    return window;
+}
+
+unsigned long BareXDisplay::focusedWindow()
+{
+    if (mDisplay == nullptr)
+        return 0;
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(mDisplay, &focus, &revertTo);
+    return focus;
+}
+
+void BareXDisplay::wake(unsigned long window)
+{
+    if (mDisplay == nullptr)
+        return;
+    const Atom wake = XInternAtom(mDisplay, "MRV_TEST_WAKE", False);
+    const long value = 1;
+    XChangeProperty(mDisplay, window, wake, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
     XSync(mDisplay, False);
 }

@@ -27,6 +27,21 @@ public:
     // manager does through its WM_STATE property.
     void setMinimised(unsigned long window, bool minimised);
 
+    // Maps a small window of this connection, which the server sees as
+    // another application's, and gives it the keyboard focus; 0 when it never
+    // showed. It lives as long as this object.
+    unsigned long showFocusedWindow();
+
+    // Changes a property of a window, so that its owner hears from the server
+    // and reads what it had taken off its connection but not handled yet (the
+    // framework handles events only when its connection turns readable, so
+    // events a round trip of its own read wait for the next one).
+    void wake(unsigned long window);
+
+    // The window that has the keyboard focus: 0 for none, 1 for the window
+    // under the pointer, else a window id.
+    unsigned long focusedWindow();
+
 private:
     _XDisplay* mDisplay;
 };

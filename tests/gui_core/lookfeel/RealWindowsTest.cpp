@@ -1,4 +1,4 @@
-// Menus and tooltips in real windows, on an X server of this program's own.
+// Menus, the keyboard focus after them, and tooltips in real windows, on an X server of this program's own.
 #include "BareXDisplay.h"
 #include "KelLookAndFeel.h"
 #include "KelPopupMenu.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 
 namespace juce
 {
@@ -24,6 +25,22 @@ void runMessages(std::chrono::milliseconds duration)
     while (Clock::now() < end)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
+}
+
+// Runs messages until done, for at most five seconds; done's last answer.
+template <typename Done>
+bool runMessagesUntil(Done done)
+{
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (!done() && Clock::now() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    return done();
+}
+
+unsigned long handleOf(const juce::Component& window)
+{
+    return reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle());
 }
 
 struct TipPanel : juce::Component, juce::SettableTooltipClient
@@ -166,5 +183,49 @@ TEST_F(RealWindows, ATipAppearsAfterItsDelayWhereTheLookAndFeelPlacesIt)
     const juce::Point<int> mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt();
     EXPECT_EQ(tooltips.getScreenBounds(), lookAndFeel->mLookAndFeel.getTooltipBounds("Low Cut", mouse, screen));
     EXPECT_EQ(tooltips.getScreenBounds().getPosition(), mouse + juce::Point<int>(8, 18));
+}
+// A menu closed with Escape is off the screen before its callback runs: the
+// server has put the keyboard focus, which the menu's window held, on no
+// window, and the framework, told that window lost it, believes the
+// application was left. The window takes the keyboard back all the same.
+TEST_F(RealWindows, AWindowTakesTheKeyboardBackFromAMenuGoneFromTheScreen)
+{
+    // A menu's window as the framework makes it: temporary, on the desktop.
+    juce::Component menuWindow;
+    menuWindow.setBounds(60, 60, 80, 40);
+    menuWindow.addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+    menuWindow.setVisible(true);
+    runMessages(std::chrono::milliseconds(100));
+    // The framework gives an open menu the focus when its owner's window gets it.
+    menuWindow.getPeer()->grabFocus();
+    ASSERT_TRUE(runMessagesUntil([&] { return display->focusedWindow() == handleOf(menuWindow); }));
+    display->wake(handleOf(menuWindow));
+    runMessages(std::chrono::milliseconds(200));
+
+    menuWindow.setVisible(false);
+    display->wake(handleOf(*window));
+    ASSERT_TRUE(runMessagesUntil([] { return !juce::Process::isForegroundProcess(); }));
+    ASSERT_FALSE(window->getPeer()->isFocused());
+
+    KelPopupMenu::regainWindowFocus(panel);
+    EXPECT_TRUE(runMessagesUntil([&] { return window->getPeer()->isFocused(); }));
+}
+
+// Another application's window that took the keyboard keeps it.
+TEST_F(RealWindows, AWindowLeavesTheKeyboardWithAnotherApplication)
+{
+    window->getPeer()->grabFocus();
+    ASSERT_TRUE(runMessagesUntil([&] { return display->focusedWindow() == handleOf(*window); }));
+    display->wake(handleOf(*window));
+    runMessages(std::chrono::milliseconds(200));
+    const unsigned long other = display->showFocusedWindow();
+    ASSERT_NE(other, 0ul);
+    display->wake(handleOf(*window));
+    ASSERT_TRUE(runMessagesUntil([] { return !juce::Process::isForegroundProcess(); }));
+
+    KelPopupMenu::regainWindowFocus(panel);
+    runMessages(std::chrono::milliseconds(100));
+    EXPECT_EQ(display->focusedWindow(), other);
+    EXPECT_FALSE(window->getPeer()->isFocused());
 }
 } // namespace

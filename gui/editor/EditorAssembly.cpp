@@ -31,8 +31,7 @@ constexpr int displayDrawnControlKind = 12;
 
 bool placedInAdvancedPane(const KelControl& control)
 {
-    const int32_t pane = parameterSpec(int(control.parameterIndex())).pane;
-    return pane == 2 || pane == 3;
+    return inAdvancedPane(control.traits());
 }
 } // namespace
 
@@ -100,12 +99,11 @@ void KelAudioProcessorEditor::buildControls()
     const int32_t theme = effectiveDark() ? 1 : 0;
     for (const auto& control : mControls)
     {
-        const int32_t kind = parameterSpec(int(control->parameterIndex())).controlKind;
         control->mDoubleClickKeyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
         control->setMouseClickGrabsKeyboardFocus(
             controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
         control->mWheelEnabled = mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled
-                                 && (kind == 0 || kind == 6 || kind == 13);
+                                 && takesWheel(control->traits());
         control->mTooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
         control->mCoarse = mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0;
         mDisplayPanel->controlMap[control->parameterIndex()] = control;

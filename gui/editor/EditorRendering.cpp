@@ -9,6 +9,7 @@
 // whole pixels; the pane image covers the window), so samples would change
 // no pixel of a settled frame, only cost one resolve per frame.
 #include "CallbackBoundary.h"
+#include "DroppedErrors.h"
 #include "KelAudioProcessorEditor.h"
 
 #include <GLCapabilities.h>
@@ -202,6 +203,7 @@ bool KelAudioProcessorEditor::renderFrame()
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("render frame");
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         while (mGPUContext->targets.size() > stackDepth)
             mGPUContext->popRenderTarget();

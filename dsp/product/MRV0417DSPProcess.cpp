@@ -42,8 +42,8 @@ constexpr bool fitsHub(MeterChannel<T> channel)
 {
     return channel.kind < MRV0417DSP::kNumMeterKinds && channel.index < MeterMessaging::numIndices;
 }
-static_assert(fitsHub(MRV0417MeterChannels::minimumPhaseKernel) && fitsHub(MRV0417MeterChannels::linearPhaseKernel) &&
-              fitsHub(MRV0417MeterChannels::hqFlag) && fitsHub(MRV0417MeterChannels::outputBlock));
+static_assert(fitsHub(MRV0417MeterChannels::minimumPhaseKernel) && fitsHub(MRV0417MeterChannels::linearPhaseKernel)
+              && fitsHub(MRV0417MeterChannels::hqFlag) && fitsHub(MRV0417MeterChannels::outputBlock));
 } // namespace
 
 using namespace ParameterIndex;

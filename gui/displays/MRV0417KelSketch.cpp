@@ -1,10 +1,10 @@
 #include "MRV0417KelSketch.h"
 
-#include "ParameterIndex.h"
 #include "DspParameterInfo.h"
-#include "ParameterTable.h"
 #include "MRV0417MeterChannels.h"
 #include "MRVAudioBufferMeter.h"
+#include "ParameterIndex.h"
+#include "ParameterTable.h"
 #include "SharedMeterTypes.h"
 
 #include <algorithm>
@@ -14,8 +14,8 @@ namespace
 {
 namespace P = ParameterIndex;
 
-constexpr int bassIndicatorId = 0, trebleIndicatorId = 1, airIndicatorId = 2, outputMeterId = 3,
-              thumbnailId = 4, impulseViewId = 5;
+constexpr int bassIndicatorId = 0, trebleIndicatorId = 1, airIndicatorId = 2, outputMeterId = 3, thumbnailId = 4,
+              impulseViewId = 5;
 
 // Two smoothed values as the amount -0.5..0.5 one bar shows.
 float indicatorValue(float mixPercent, float normalisedGain)

@@ -29,10 +29,7 @@ const juce::Rectangle<int> hud{498, 130, 46, 26};
 constexpr int blankControlKind = 11;
 constexpr int displayDrawnControlKind = 12;
 
-bool placedInAdvancedPane(const KelControl& control)
-{
-    return inAdvancedPane(control.traits());
-}
+bool placedInAdvancedPane(const KelControl& control) { return inAdvancedPane(control.traits()); }
 } // namespace
 
 void KelAudioProcessorEditor::buildControls()
@@ -102,8 +99,8 @@ void KelAudioProcessorEditor::buildControls()
         control->mDoubleClickKeyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
         control->setMouseClickGrabsKeyboardFocus(
             controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
-        control->mWheelEnabled = mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled
-                                 && takesWheel(control->traits());
+        control->mWheelEnabled =
+            mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled && takesWheel(control->traits());
         control->mTooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
         control->mCoarse = mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0;
         mDisplayPanel->controlMap[control->parameterIndex()] = control;

@@ -72,9 +72,10 @@ TEST_F(HubFixture, ChannelsReachTheRingOfTheirKindAndIndex)
     {
         MeterMessaging channelHub(6);
         int value = 0;
-        ASSERT_TRUE(channelHub.subscribe(channel, [&](const MeterData& d) {
-            value = static_cast<const DataPoint<int>&>(d).value;
-        }, DataPoint<int>())) << channel.kind << "," << channel.index;
+        ASSERT_TRUE(channelHub.subscribe(
+            channel, [&](const MeterData& d) { value = static_cast<const DataPoint<int>&>(d).value; },
+            DataPoint<int>()))
+            << channel.kind << "," << channel.index;
         channelHub.open();
         EXPECT_TRUE(channelHub.publish(channel, DataPoint<int>(7)));
         EXPECT_TRUE(channelHub.publishWith(channel, [](DataPoint<int>& item) { item.value = 8; }));

@@ -45,12 +45,13 @@ TEST(ControlTraits, FlagsFromTheTable)
 
 TEST(ControlTraits, AdvancedPaneAndWheelKinds)
 {
-    const std::set<int> advanced{processingMode, processingModeListen, linearPhase, hqMode, preprocessInputGain,
-                                 postprocessOutputGain};
+    const std::set<int> advanced{processingMode, processingModeListen, linearPhase,
+                                 hqMode,         preprocessInputGain,  postprocessOutputGain};
     // Sliders, number controls and the arrowed list; no switch, toggle or plain list.
-    const std::set<int> wheel{lowCutFreq,  lowCutSlope, bassFreq,    bassGain,  bassSlope,  trebleFreq,
-                              trebleGain,  trebleSlope, highCutFreq, highCutSlope, masterAir, masterMix,
-                              masterGain,  linearPhase, preprocessInputGain, postprocessOutputGain};
+    const std::set<int> wheel{
+        lowCutFreq,          lowCutSlope,          bassFreq,     bassGain,  bassSlope, trebleFreq, trebleGain,
+        trebleSlope,         highCutFreq,          highCutSlope, masterAir, masterMix, masterGain, linearPhase,
+        preprocessInputGain, postprocessOutputGain};
     for (int i = 0; i < numControlParameters; ++i)
     {
         const ControlTraits t = controlTraits(i);

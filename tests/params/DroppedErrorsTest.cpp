@@ -65,7 +65,7 @@ TEST(DroppedErrors, ALongMessageIsCutToWholeCharacters)
 {
     std::string accents;
     for (int i = 0; i < 300; ++i)
-        accents += "\xc3\xa9"; // é, two bytes
+        accents += "\xc3\xa9";                   // é, two bytes
     DroppedErrors::record("x", accents.c_str()); // "x: " puts every é at an odd offset
     const std::string kept = DroppedErrors::lastMessage();
     EXPECT_TRUE(isWellFormedUtf8(kept.data(), kept.size()));

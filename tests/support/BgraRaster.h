@@ -14,7 +14,8 @@ namespace mrvtest
 struct BgraRaster
 {
     BgraRaster(int w, int h)
-        : width(w), pixels(size_t(w) * size_t(h), 0u),
+        : width(w),
+          pixels(size_t(w) * size_t(h), 0u),
           surface(SkSurface::MakeRasterDirect(SkImageInfo::Make(w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
                                               pixels.data(), size_t(w) * 4))
     {

@@ -1,5 +1,7 @@
 #include "MRVSingleFunctionWorkThread.h"
 
+#include "DroppedErrors.h"
+
 MRVSingleFunctionWorkThread::MRVSingleFunctionWorkThread()
     : mWork([] {})
 {
@@ -57,6 +59,7 @@ void MRVSingleFunctionWorkThread::run()
         }
         catch (...)
         {
+            DroppedErrors::recordCurrentException("worker thread job");
             // An escaping exception would terminate the host process.
             mNumFailed.fetch_add(1, std::memory_order_relaxed);
         }

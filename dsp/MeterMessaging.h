@@ -11,6 +11,7 @@
 // can still be writing into it.
 
 #include "AtomicFIFODataStore.h"
+#include "MeterChannel.h"
 #include "MeterData.h"
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +63,19 @@ public:
     template <class T, class Fill>
     bool publishWith(unsigned kind, unsigned index, Fill&& fill);
 
+    // Audio thread: the same on a channel, whose payload type the value has.
+    template <class T>
+    bool publish(MeterChannel<T> channel, const std::type_identity_t<T>& value)
+    {
+        return publish<T>(channel.kind, channel.index, value);
+    }
+
+    template <class T, class Fill>
+    bool publishWith(MeterChannel<T> channel, Fill&& fill)
+    {
+        return publishWith<T>(channel.kind, channel.index, std::forward<Fill>(fill));
+    }
+
     // Audio thread: whether a display listens.
     bool isEnabled() const { return mEnabled.load(std::memory_order_acquire); }
 
@@ -69,6 +84,14 @@ public:
     // nothing changes) for a key outside the hub's kinds and indices.
     template <class T>
     bool subscribe(unsigned kind, unsigned index, Callback callback, const T& prototype);
+
+    // Render thread: the same on a channel; the callback's MeterData is the
+    // channel's payload type.
+    template <class T>
+    bool subscribe(MeterChannel<T> channel, Callback callback, const std::type_identity_t<T>& prototype)
+    {
+        return subscribe<T>(channel.kind, channel.index, std::move(callback), prototype);
+    }
 
     // Render thread: no key is published any more, every callback is dropped
     // and the hub is closed. The rings stay until replaced or destroyed.

@@ -1,6 +1,8 @@
 // The two functions an LV2 host looks up in the plug-in's binary: the
 // plug-in's descriptor and its editor's. Nothing thrown leaves them.
 #include "Lv2Editor.h"
+
+#include "DroppedErrors.h"
 #include "Lv2Plugin.h"
 #include "ProductConstants.h"
 
@@ -28,6 +30,7 @@ const LV2_State_Interface stateInterface{
         }
         catch (...)
         {
+            DroppedErrors::recordCurrentException("LV2 state save");
             return LV2_STATE_ERR_UNKNOWN;
         }
     },
@@ -39,6 +42,7 @@ const LV2_State_Interface stateInterface{
         }
         catch (...)
         {
+            DroppedErrors::recordCurrentException("LV2 state restore");
             return LV2_STATE_ERR_UNKNOWN;
         }
     }};
@@ -52,6 +56,7 @@ const LV2_Descriptor pluginDescriptor{
         }
         catch (...)
         {
+            DroppedErrors::recordCurrentException("LV2 instantiation");
             return nullptr;
         }
     },
@@ -85,6 +90,7 @@ const LV2UI_Descriptor editorDescriptor{
         }
         catch (...)
         {
+            DroppedErrors::recordCurrentException("LV2 window creation");
             return nullptr;
         }
     },

@@ -3,9 +3,20 @@
 #include <lv2/atom/util.h>
 #include <lv2/time/time.h>
 
+#include <utility>
+
 namespace
 {
 LV2_URID mapped(const LV2_URID_Map& map, const char* uri) { return map.map(map.handle, uri); }
+
+// The body of an atom of the given type that holds a whole body, as a double.
+template <class Typed>
+std::optional<double> bodyOf(const LV2_Atom& atom, LV2_URID type)
+{
+    if (atom.type != type || atom.size < sizeof(Typed::body))
+        return std::nullopt;
+    return double(reinterpret_cast<const Typed*>(&atom)->body);
+}
 } // namespace
 
 Lv2PlayHead::Lv2PlayHead(const LV2_URID_Map& map, double sampleRate)
@@ -31,14 +42,14 @@ std::optional<double> Lv2PlayHead::number(const LV2_Atom* atom) const
 {
     if (atom == nullptr)
         return std::nullopt;
-    if (atom->type == mInt && atom->size >= sizeof(int32_t))
-        return double(reinterpret_cast<const LV2_Atom_Int*>(atom)->body);
-    if (atom->type == mLong && atom->size >= sizeof(int64_t))
-        return double(reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
-    if (atom->type == mFloat && atom->size >= sizeof(float))
-        return double(reinterpret_cast<const LV2_Atom_Float*>(atom)->body);
-    if (atom->type == mDouble && atom->size >= sizeof(double))
-        return reinterpret_cast<const LV2_Atom_Double*>(atom)->body;
+    using Reader = std::optional<double> (*)(const LV2_Atom&, LV2_URID);
+    const std::pair<Reader, LV2_URID> readers[] = {{bodyOf<LV2_Atom_Int>, mInt},
+                                                   {bodyOf<LV2_Atom_Long>, mLong},
+                                                   {bodyOf<LV2_Atom_Float>, mFloat},
+                                                   {bodyOf<LV2_Atom_Double>, mDouble}};
+    for (const auto& [reader, type] : readers)
+        if (const auto value = reader(*atom, type))
+            return value;
     return std::nullopt;
 }
 

@@ -71,7 +71,7 @@ KelAudioParameter::KelAudioParameter(const ParameterID& parameterID, const Strin
     mExcludedValues.max_load_factor(1.0f);
 }
 
-float KelAudioParameter::getValue() const { return convertValue(2, mPlainValue.load()); }
+float KelAudioParameter::getValue() const { return normalisedFromPlain(mPlainValue.load()); }
 
 float KelAudioParameter::storeValue(float normalised)
 {
@@ -148,19 +148,20 @@ bool KelAudioParameter::takeChangedValue(float& current, float& previous)
     if (!mChanged.exchange(false))
         return false;
     const float before = mPlainForUI.exchange(mPlainValue.load());
-    previous = convertValue(2, before);
+    previous = normalisedFromPlain(before);
     current = getValue();
     return true;
 }
 
 float KelAudioParameter::convertValue(int mode, float value) const
 {
-    AtomicFloatPair& cache = mode == 0 ? mSnapCache : (mode == 1 ? mIdentityCache : mNormalisedCache);
+    AtomicFloatPair& cache = mode == snapMode ? mSnapCache : (mode == identityMode ? mIdentityCache : mNormalisedCache);
     const auto [input, result] = cache.load();
     if (input == value)
         return result;
-    const float converted = mode == 0 ? snapParameterValue(mIndex, value)
-                                      : (mode == 1 ? value : convertToNormalised(mIndex, value));
+    const float converted = mode == snapMode       ? snapParameterValue(mIndex, value)
+                            : mode == identityMode ? value
+                                                   : convertToNormalised(mIndex, value);
     cache.store(value, converted);
     return converted;
 }

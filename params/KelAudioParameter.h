@@ -67,6 +67,12 @@ public:
     // mode 0: snapped plain value, 1: the value itself, other: normalised value.
     // Cached per mode: repeated calls for one input are a load and a compare.
     float convertValue(int mode, float value) const;
+    static constexpr int snapMode = 0, identityMode = 1, normalisedMode = 2;
+
+    // convertValue's conversions by name: the plain value snapped to what the
+    // parameter allows, and the normalised value of a plain one.
+    float snappedPlain(float plain) const { return convertValue(snapMode, plain); }
+    float normalisedFromPlain(float plain) const { return convertValue(normalisedMode, plain); }
 
     // The value text with its unit in a display language (no snapping).
     String getTextWithUnit(int language, float plain) const;

@@ -142,3 +142,12 @@ struct ParameterSpec
     int32_t versionHint = 0;                // major * 65536 + minor * 256 + patch
     bool valueFieldFlag = false;
 };
+
+// Whether a row of this pane sits in the advanced pane (panes 2 and 3), whose
+// controls show only while it is open.
+constexpr bool isAdvancedPane(int32_t pane) { return pane == 2 || pane == 3; }
+
+// Whether a control of this kind takes the mouse wheel (where the Scrolling
+// preference allows it): sliders (0), number controls (6) and lists with
+// arrows (13).
+constexpr bool kindTakesWheel(int32_t controlKind) { return controlKind == 0 || controlKind == 6 || controlKind == 13; }

@@ -525,7 +525,7 @@ juce::AudioProcessor::CurveData KelAudioProcessor::getResponseCurve(CurveData::T
     for (int i = 0; i < numParameters; ++i)
     {
         const auto& parameter = *mParameters[size_t(i)];
-        values[size_t(i)] = parameter.convertValue(0, parameter.mPlainValue.load(std::memory_order_relaxed));
+        values[size_t(i)] = parameter.snappedPlain(parameter.mPlainValue.load(std::memory_order_relaxed));
     }
     CurveData data;
     data.xRange = {20.0f, 20000.0f};
@@ -545,7 +545,7 @@ void KelAudioProcessor::collectValues()
     for (int i = 0; i < numParameters; ++i)
     {
         const auto& parameter = *mParameters[size_t(i)];
-        mCurrentValues[size_t(i)] = parameter.convertValue(0, parameter.mPlainValue.load(std::memory_order_relaxed));
+        mCurrentValues[size_t(i)] = parameter.snappedPlain(parameter.mPlainValue.load(std::memory_order_relaxed));
     }
 }
 

@@ -2,12 +2,12 @@
 // A triple-buffered single value from one producer thread to one consumer
 // thread. The producer writes its private slot and exchanges it with the
 // middle slot; the consumer exchanges its slot with the middle one when a new
-// value waits. The middle slot's index and the "fresh" flag share one atomic
-// word, so the consumer never takes an older value marked as new.
+// value waits (the indices: TripleBufferIndex), so the consumer never takes an
+// older value marked as new.
+
+#include "TripleBufferIndex.h"
 
 #include <array>
-#include <atomic>
-#include <cstdint>
 #include <utility>
 
 template <class T>
@@ -21,33 +21,25 @@ public:
     // Producer: the value becomes the latest; earlier unread values are dropped.
     void publish(const T& value)
     {
-        mSlots[size_t(mWriteSlot)] = value;
-        const uint32_t old = mMiddle.exchange(uint32_t(mWriteSlot) | freshBit, std::memory_order_acq_rel);
-        mWriteSlot = int(old & indexMask);
+        mSlots[mIndex.writerSlot()] = value;
+        mIndex.publish();
     }
 
     // Consumer: the consumer's slot (null before the first value) and whether
     // it holds a value not fetched before. The slot stays valid until the next fetch.
     std::pair<const T*, bool> fetch()
     {
-        if ((mMiddle.load(std::memory_order_relaxed) & freshBit) == 0)
+        if (!mIndex.take())
             return {mLastRead, false};
-        const uint32_t old = mMiddle.exchange(uint32_t(mReadSlot), std::memory_order_acq_rel);
-        mReadSlot = int(old & indexMask);
-        mLastRead = &mSlots[size_t(mReadSlot)];
+        mLastRead = &mSlots[mIndex.readerSlot()];
         return {mLastRead, true};
     }
 
     // Any thread: a value waits that the consumer has not fetched.
-    bool hasFresh() const { return (mMiddle.load(std::memory_order_acquire) & freshBit) != 0; }
+    bool hasFresh() const { return mIndex.hasFresh(); }
 
 private:
-    static constexpr uint32_t freshBit = 4;
-    static constexpr uint32_t indexMask = 3;
-
     std::array<T, 3> mSlots{};
-    int mReadSlot = 2;                  // consumer only
-    int mWriteSlot = 0;                 // producer only
-    std::atomic<uint32_t> mMiddle{1};   // middle slot index | freshBit
+    TripleBufferIndex mIndex;
     const T* mLastRead = nullptr;       // consumer only
 };

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkgconf git
+  # the formatter the tree's .clang-format is written for
+  clang-format
   # libraries
   juce-modules-source nlohmann-json3-dev zlib1g-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

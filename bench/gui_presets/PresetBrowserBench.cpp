@@ -204,15 +204,34 @@ struct LargeBrowser
     }
 };
 
-void BM_OpenLargeBrowser(benchmark::State& state)
+// Builds the browser of the run's arguments (presets, presets per section);
+// false, with the run skipped, where there is no GL context.
+bool buildForRun(LargeBrowser& browser, benchmark::State& state)
 {
-    LargeBrowser browser(int(state.range(0)), int(state.range(1)));
     if (!browser.gl.failure().empty())
     {
         state.SkipWithError(browser.gl.failure().c_str());
-        return;
+        return false;
     }
     browser.build();
+    return true;
+}
+
+// The same, opened with its first frame drawn.
+bool openForRun(LargeBrowser& browser, benchmark::State& state)
+{
+    if (!buildForRun(browser, state))
+        return false;
+    browser.open();
+    browser.finishFrame();
+    return true;
+}
+
+void BM_OpenLargeBrowser(benchmark::State& state)
+{
+    LargeBrowser browser(int(state.range(0)), int(state.range(1)));
+    if (!buildForRun(browser, state))
+        return;
     for (auto _ : state)
     {
         browser.open();
@@ -227,14 +246,8 @@ void BM_OpenLargeBrowser(benchmark::State& state)
 void BM_IdleTickLargeBrowser(benchmark::State& state)
 {
     LargeBrowser browser(int(state.range(0)), int(state.range(1)));
-    if (!browser.gl.failure().empty())
-    {
-        state.SkipWithError(browser.gl.failure().c_str());
+    if (!openForRun(browser, state))
         return;
-    }
-    browser.build();
-    browser.open();
-    browser.finishFrame();
     for (auto _ : state)
     {
         browser.tickAndFrame();
@@ -255,14 +268,8 @@ BENCHMARK(BM_OpenLargeBrowser)
 void BM_StepLargeBrowser(benchmark::State& state)
 {
     LargeBrowser browser(int(state.range(0)), int(state.range(1)));
-    if (!browser.gl.failure().empty())
-    {
-        state.SkipWithError(browser.gl.failure().c_str());
+    if (!openForRun(browser, state))
         return;
-    }
-    browser.build();
-    browser.open();
-    browser.finishFrame();
     const juce::KeyPress down(juce::KeyPress::downKey);
     for (auto _ : state)
     {

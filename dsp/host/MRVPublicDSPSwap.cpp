@@ -2,6 +2,8 @@
 // worker tasks that build and free chains.
 #include "MRVPublicDSP.h"
 
+#include "DroppedErrors.h"
+
 void MRVPublicDSP::decideHQ()
 {
     const bool on = mActive->mParameters[ParameterIndex::hqMode].value == 1.0f;
@@ -136,6 +138,7 @@ void MRVPublicDSP::initUpcomingDSP()
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("HQ chain build");
         // Cancel the swap: the active chain stays and the next change of
         // "HQ Mode" starts a new attempt.
         mHQRequested.exchange(mHQActive.load());

@@ -2,6 +2,7 @@
 #include "MRV0417DSP.h"
 
 #include "Accelerate.h"
+#include "MRV0417MeterChannels.h"
 #include "MRVAudioBufferMeter.h"
 #include "MRVBackend.h"
 #include "ParameterIndex.h"
@@ -35,8 +36,14 @@ void adapt(const From* const* from, unsigned fromCount, To* const* to, unsigned 
     for (unsigned c = 0; c < std::min(fromCount, toCount); ++c)
         copy(from[c], to[c], n);
 }
-
-constexpr unsigned kKernelDisplayLength = 64;
+// A channel outside the hub's keys would publish nothing, silently.
+template <class T>
+constexpr bool fitsHub(MeterChannel<T> channel)
+{
+    return channel.kind < MRV0417DSP::kNumMeterKinds && channel.index < MeterMessaging::numIndices;
+}
+static_assert(fitsHub(MRV0417MeterChannels::minimumPhaseKernel) && fitsHub(MRV0417MeterChannels::linearPhaseKernel)
+              && fitsHub(MRV0417MeterChannels::hqFlag) && fitsHub(MRV0417MeterChannels::outputBlock));
 } // namespace
 
 using namespace ParameterIndex;
@@ -180,15 +187,18 @@ void MRV0417DSP::publishDisplayData()
     MeterMessaging& hub = *mMeterHub;
     if (!hub.isEnabled())
         return;
-    hub.publish(5, 2, SharedMeterTypes::DataPoint<bool>(mHQ));
+    namespace Channels = MRV0417MeterChannels;
+    hub.publish(Channels::hqFlag, SharedMeterTypes::DataPoint<bool>(mHQ));
     const double* minimum = mMinimumPhaseEQ->getKernel();
-    hub.publishWith<SharedMeterTypes::DataArray<double>>(
-        5, 0, [minimum](SharedMeterTypes::DataArray<double>& item) { item.assign(minimum, kKernelDisplayLength); });
+    hub.publishWith(Channels::minimumPhaseKernel, [minimum](SharedMeterTypes::DataArray<double>& item) {
+        item.assign(minimum, Channels::kernelLength);
+    });
     if (mLinearPhaseEQ)
     {
-        const double* centre = mLinearPhaseEQ->getKernel() + mFFTSize / 2 - kKernelDisplayLength / 2;
-        hub.publishWith<SharedMeterTypes::DataArray<double>>(
-            5, 1, [centre](SharedMeterTypes::DataArray<double>& item) { item.assign(centre, kKernelDisplayLength); });
+        const double* centre = mLinearPhaseEQ->getKernel() + mFFTSize / 2 - Channels::kernelLength / 2;
+        hub.publishWith(Channels::linearPhaseKernel, [centre](SharedMeterTypes::DataArray<double>& item) {
+            item.assign(centre, Channels::kernelLength);
+        });
     }
 }
 
@@ -239,8 +249,8 @@ void MRV0417DSP::process(float* const* inputs, float* const* outputs, float* con
 
     MeterMessaging& hub = *mMeterHub;
     if (hub.isEnabled())
-        hub.publishWith<SharedMeterTypes::MRVAudioBufferMeter<float>>(
-            3, 0, [this, n](SharedMeterTypes::MRVAudioBufferMeter<float>& item) { item.copyFrom(mBlock, n); });
+        hub.publishWith(MRV0417MeterChannels::outputBlock,
+                        [this, n](SharedMeterTypes::MRVAudioBufferMeter<float>& item) { item.copyFrom(mBlock, n); });
 
     const unsigned outChannels = mOutput.getNumChannels();
     adapt(mBlock.getChannels(), channels, outputs, outChannels, n, [](const float* a, float* b, unsigned k) {

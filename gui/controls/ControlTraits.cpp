@@ -31,6 +31,7 @@ ControlTraits controlTraits(const ParameterSpec& spec)
     t.controlKind = spec.controlKind;
     t.unitType = spec.valueKind;
     t.visualStyle = spec.controlStyle;
+    t.pane = spec.pane;
     t.discrete = spec.discreteKind == 1;
     const float minimum = index <= 1 ? 0.0f : spec.minValue;
     t.bipolar = !t.discrete && minimum < 0.0f;

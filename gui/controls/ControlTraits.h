@@ -25,6 +25,7 @@ struct ControlTraits
     int controlKind = 0;
     int unitType = 0;
     int visualStyle = 0;
+    int pane = 0;                // the table's pane; see inAdvancedPane
     bool discrete = false;       // switches and choices: no double-click reset
     bool bipolar = false;        // continuous with a negative minimum: Shift+Alt negates
     bool horizontal = true;      // drag axis
@@ -46,6 +47,10 @@ struct ControlTraits
     int valueFontId = 0;         // value text layout
     float valueFontSize = 0;
 };
+
+// The table's rules (ParameterSpec.h) on a control's traits.
+inline bool inAdvancedPane(const ControlTraits& traits) { return isAdvancedPane(traits.pane); }
+inline bool takesWheel(const ControlTraits& traits) { return kindTakesWheel(traits.controlKind); }
 
 // The traits of parameter index; an index outside 0 … 23 throws
 // std::out_of_range "array::at".

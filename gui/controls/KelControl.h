@@ -204,6 +204,10 @@ protected:
     void moveFocusToEditor();
     // Whether the press started by this event may reset or tap (kinds go on when false).
     bool handlePress(const juce::MouseEvent& event);
+    // Message thread: how a slider's, toggle's and number control's press
+    // opens: handlePress, the value a drag starts from, then the modifier
+    // clicks. True when one of them took the press.
+    bool openPress(const juce::MouseEvent& event);
     // The steady clock of the choice entry's commit delay; tests replace it.
     virtual int64_t steadyNowNs() const;
     static constexpr int64_t choiceCommitDelayNs = 250'000'000;

@@ -17,6 +17,14 @@ int64_t eventMs(const juce::MouseEvent& event) { return event.eventTime.toMillis
 
 void KelControl::mouseDown(const juce::MouseEvent& event) { handlePress(event); }
 
+bool KelControl::openPress(const juce::MouseEvent& event)
+{
+    if (handlePress(event))
+        return true;
+    mDragStartValue = mValue.load();
+    return handleModifierClick(keyModifiersOf(event.mods.getRawFlags()));
+}
+
 bool KelControl::handlePress(const juce::MouseEvent& event)
 {
     mMouseDownTime = eventMs(event);

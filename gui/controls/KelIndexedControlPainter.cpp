@@ -13,6 +13,7 @@
 #include "TextData.h"
 
 #include "core/SkCanvas.h"
+#include "core/SkColor.h"
 #include "core/SkMaskFilter.h"
 #include "core/SkPaint.h"
 #include "core/SkRRect.h"
@@ -31,8 +32,6 @@ constexpr float arrowSize = 18.0f, valueTextSize = 14.0f;
 constexpr SkColor textStroke = 0xff111111;
 constexpr float pulseGrowth = 3.0f, pulseSwell = 0.15f;
 constexpr float pressedDarkening = 0.71428573f;
-
-SkColor withAlpha(uint32_t argb, U8CPU alpha) { return (argb & 0xffffffu) | uint32_t(alpha) << 24; }
 
 U8CPU alphaByte(float a) { return a <= 0 ? 0 : a >= 1 ? 255 : U8CPU(std::nearbyint(a * 255.0f)); }
 
@@ -122,25 +121,25 @@ void KelIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Dat
     case 1:
         if (mTraits.momentary)
         {
-            canvas->drawRRect(rrect, outline(withAlpha(accent, 0x80)));
-            canvas->drawRRect(rrect, fill(withAlpha(accent, alphaByte(0.3f * on))));
+            canvas->drawRRect(rrect, outline(SkColorSetA(accent, 0x80)));
+            canvas->drawRRect(rrect, fill(SkColorSetA(accent, alphaByte(0.3f * on))));
         }
         else if (isSwitch)
         {
-            canvas->drawRRect(rrect, fill(withAlpha(accent, alphaByte(on))));
+            canvas->drawRRect(rrect, fill(SkColorSetA(accent, alphaByte(on))));
             if (on == 0)
-                canvas->drawRRect(rrect, outline(withAlpha(accent, 0x26)));
+                canvas->drawRRect(rrect, outline(SkColorSetA(accent, 0x26)));
         }
         else
         {
-            canvas->drawRRect(rrect, outline(withAlpha(accent, 0x80)));
+            canvas->drawRRect(rrect, outline(SkColorSetA(accent, 0x80)));
         }
         break;
     case 2:
         if (isSwitch)
         {
-            canvas->drawRRect(rrect, outline(withAlpha(accent, alphaByte((1 - on) * 0.5f))));
-            canvas->drawRRect(rrect, fill(withAlpha(accent, alphaByte(on))));
+            canvas->drawRRect(rrect, outline(SkColorSetA(accent, alphaByte((1 - on) * 0.5f))));
+            canvas->drawRRect(rrect, fill(SkColorSetA(accent, alphaByte(on))));
         }
         else
         {
@@ -150,14 +149,14 @@ void KelIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Dat
     case 3:
     {
         canvas->drawRRect(rrect, fill(accent));
-        SkPaint edge = outline(withAlpha(SK_ColorBLACK, 0x2b));
+        SkPaint edge = outline(SkColorSetA(SK_ColorBLACK, 0x2b));
         edge.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(0.5f)));
         canvas->drawRRect(rrect, edge);
         break;
     }
     case 4:
         if (isSwitch && on != 0)
-            canvas->drawRRect(rrect, fill(withAlpha(accent, alphaByte(on))));
+            canvas->drawRRect(rrect, fill(SkColorSetA(accent, alphaByte(on))));
         break;
     case 8:
         if (isSwitch)
@@ -169,8 +168,8 @@ void KelIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Dat
     case 11:
         if (mTraits.momentary)
         {
-            canvas->drawRRect(rrect, outline(withAlpha(accent, 0x40)));
-            canvas->drawRRect(rrect, fill(withAlpha(accent, alphaByte(0.3f * on))));
+            canvas->drawRRect(rrect, outline(SkColorSetA(accent, 0x40)));
+            canvas->drawRRect(rrect, fill(SkColorSetA(accent, alphaByte(0.3f * on))));
         }
         break;
     default:
@@ -230,7 +229,7 @@ void KelIndexedControl::ControlPainter::paintArrows(SkCanvas* canvas, uint32_t a
 
         const float left = k == 1 ? (wide ? x + 4 : x - 10) : (wide ? right - 8 : right + 6);
         const SkRect box = SkRect::MakeLTRB(left, mLabelArea.y(), left + 4, mLabelArea.bottom());
-        const SkColor colour = withAlpha(accent, alphaByte(0.25f + 0.75f * level));
+        const SkColor colour = SkColorSetA(accent, alphaByte(0.25f + 0.75f * level));
         const TextData& text = mArrowGlyphs[size_t(k - 1)];
         const SkRect& ink = mArrowInk[size_t(k - 1)];
         if (text.blob == nullptr)

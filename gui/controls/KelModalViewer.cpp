@@ -1,5 +1,6 @@
 #include "KelModalViewer.h"
 
+#include "DroppedErrors.h"
 #include "KelPalette.h"
 
 #include "core/SkBlendMode.h"
@@ -66,6 +67,7 @@ bool KelModalViewer::keyPressed(const juce::KeyPress& key)
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("dialog key");
         // A failing close or view must not take the window down with it.
         return true;
     }

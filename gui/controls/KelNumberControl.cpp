@@ -68,10 +68,7 @@ void KelNumberControl::updateMouseCursor()
 
 void KelNumberControl::mouseDown(const juce::MouseEvent& event)
 {
-    if (handlePress(event))
-        return;
-    mDragStartValue = mValue.load();
-    if (handleModifierClick(keyModifiersOf(event.mods.getRawFlags())))
+    if (openPress(event))
         return;
     mDragAnchor = event.getPosition();
 }

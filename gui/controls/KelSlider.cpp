@@ -104,12 +104,9 @@ bool KelSlider::hitTest(int x, int y)
 
 void KelSlider::mouseDown(const juce::MouseEvent& event)
 {
-    if (handlePress(event))
+    if (openPress(event))
         return;
-    mDragStartValue = mValue.load();
     const int modifiers = keyModifiersOf(event.mods.getRawFlags());
-    if (handleModifierClick(modifiers))
-        return;
     const bool growKeys = (modifiers & (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier)) != 0;
     if (mTraits.visualStyle == popUpStyle && growKeys)
         showPopUp();

@@ -8,6 +8,7 @@
 #include "TextBlockDrawing.h"
 
 #include "core/SkCanvas.h"
+#include "core/SkColor.h"
 #include "core/SkMaskFilter.h"
 #include "core/SkPaint.h"
 #include "core/SkRRect.h"
@@ -39,8 +40,6 @@ Shadow shadowFor(int style, uint32_t accent, int theme)
     default: return {0x26000000u, 6};
     }
 }
-
-SkColor withAlpha(uint32_t argb, U8CPU alpha) { return (argb & 0xffffffu) | uint32_t(alpha) << 24; }
 } // namespace
 
 KelSlider::ControlPainter::ControlPainter(const ControlTraits& traits, float normalisedValue, const SliderTrack& track)
@@ -81,11 +80,11 @@ void KelSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
         paint.setBlendMode(SkBlendMode::kSrcOver);
         paint.setStyle(SkPaint::kStroke_Style);
         paint.setStrokeWidth(1.0f);
-        paint.setColor(withAlpha(accent, outlinedAlpha));
+        paint.setColor(SkColorSetA(accent, outlinedAlpha));
         canvas->drawRRect(body, paint);
         paint.setStyle(SkPaint::kFill_Style);
         const uint32_t bodyColour = scaffold != nullptr ? scaffold->findColour(outlinedBodyColourId) : 0u;
-        paint.setColor(withAlpha(bodyColour, outlinedAlpha));
+        paint.setColor(SkColorSetA(bodyColour, outlinedAlpha));
         canvas->drawRRect(body, paint);
     }
     else if (style != edgeLineStyle)

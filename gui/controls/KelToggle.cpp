@@ -119,10 +119,7 @@ void KelToggle::selectStateAt(juce::Point<float> point)
 
 void KelToggle::mouseDown(const juce::MouseEvent& event)
 {
-    if (handlePress(event))
-        return;
-    mDragStartValue = mValue.load();
-    if (handleModifierClick(keyModifiersOf(event.mods.getRawFlags())))
+    if (openPress(event))
         return;
     const int index = int(mParameterIndex);
     const float selected = snapToStep(index, StepClass::fine, normalisedToPlain(index, mDragStartValue.get()));

@@ -7,6 +7,7 @@
 #include "ProductConstants.h"
 
 #include "core/SkCanvas.h"
+#include "core/SkColor.h"
 #include "core/SkPaint.h"
 #include "core/SkRRect.h"
 
@@ -39,8 +40,6 @@ SkPaint stroke(SkColor colour, float width)
     return paint;
 }
 
-SkColor withAlpha(uint32_t argb, U8CPU alpha) { return (argb & 0xffffffu) | uint32_t(alpha) << 24; }
-
 // The off knob: the accent washed out toward grey, dark on dark panels.
 SkColor offKnobColour(uint32_t accent, int theme)
 {
@@ -67,7 +66,7 @@ void KelToggle::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
     }
     const SkRect outline = mTraits.controlKind == 8 ? selected.makeOutset(1, 1) : selected;
     canvas->drawRRect(SkRRect::MakeRectXY(outline, mCornerRadius, mCornerRadius),
-                      stroke(withAlpha(accentArgb(mTraits, data.theme), outlineAlpha), 2.0f));
+                      stroke(SkColorSetA(accentArgb(mTraits, data.theme), outlineAlpha), 2.0f));
 }
 
 void KelToggle::ControlPainter::paintSwitch(SkCanvas* canvas, const Data& data, const SkRect& selected)
@@ -89,7 +88,7 @@ void KelToggle::ControlPainter::paintSwitch(SkCanvas* canvas, const Data& data, 
     if (normalisedToPlain(mTraits.index, data.value) == 1.0f)
     {
         canvas->drawCircle(selected.centerX(), selected.centerY(), knobRadius, fill(accent));
-        canvas->drawCircle(ringX, ringY, ringRadius, stroke(withAlpha(accent, 0x80), ringWidth));
+        canvas->drawCircle(ringX, ringY, ringRadius, stroke(SkColorSetA(accent, 0x80), ringWidth));
         canvas->drawRect(bar, fill(onBarWhite));
         return;
     }

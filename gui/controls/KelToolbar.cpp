@@ -2,6 +2,8 @@
 
 #include "WindowScaleChoices.h"
 
+#include "core/SkColor.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -13,11 +15,6 @@ constexpr int toolbarTextColourId = 0x3000005;
 constexpr int32_t glyphFontId = 3, textFontId = 0;
 constexpr uint32_t transparentWhite = 0x00ffffffu, white = 0xffffffffu;
 constexpr int backgroundRectangle = 3, backgroundRounded = 1;
-
-uint32_t withAlpha(uint32_t argb, uint32_t alpha)
-{
-    return (argb & 0x00ffffffu) | (alpha << 24);
-}
 
 KelTextStyle centredStyle(int32_t fontId, uint32_t colour, float size)
 {
@@ -102,8 +99,8 @@ void KelToolbar::buildButton(KeTaskButtonId id)
     {
     case TaskButton::undo:
     case TaskButton::redo:
-        b.setButtonData(0, glyphFor(id), centredStyle(glyphFontId, withAlpha(t, 0x59), 14), false);
-        b.setButtonData(1, glyphFor(id), centredStyle(glyphFontId, withAlpha(t, 0xff), 14), false);
+        b.setButtonData(0, glyphFor(id), centredStyle(glyphFontId, SkColorSetA(t, 0x59), 14), false);
+        b.setButtonData(1, glyphFor(id), centredStyle(glyphFontId, SkColorSetA(t, 0xff), 14), false);
         b.scaffold->setColour(KelTextButton::backgroundOff, transparentWhite);
         b.scaffold->setColour(KelTextButton::backgroundOn, transparentWhite);
         b.setBackgroundKind(backgroundRectangle);
@@ -114,7 +111,7 @@ void KelToolbar::buildButton(KeTaskButtonId id)
     case TaskButton::previousPreset:
     case TaskButton::nextPreset:
         b.setText(glyphFor(id), centredStyle(glyphFontId, t, 18), false);
-        b.scaffold->setColour(KelTextButton::backgroundHover, withAlpha(t, 0x26));
+        b.scaffold->setColour(KelTextButton::backgroundHover, SkColorSetA(t, 0x26));
         b.setBackgroundKind(backgroundRectangle);
         b.cycles = false;
         break;
@@ -123,8 +120,8 @@ void KelToolbar::buildButton(KeTaskButtonId id)
         for (int s : {KelTextButton::backgroundOff, KelTextButton::outlineOff, KelTextButton::outlineOn,
                       KelTextButton::outlineHover})
             b.scaffold->setColour(s, transparentWhite);
-        b.scaffold->setColour(KelTextButton::backgroundOn, withAlpha(t, 0x26));
-        b.scaffold->setColour(KelTextButton::backgroundHover, withAlpha(t, 0x26));
+        b.scaffold->setColour(KelTextButton::backgroundOn, SkColorSetA(t, 0x26));
+        b.scaffold->setColour(KelTextButton::backgroundHover, SkColorSetA(t, 0x26));
         b.setBackgroundKind(backgroundRectangle);
         b.cycles = true;
         break;
@@ -132,13 +129,13 @@ void KelToolbar::buildButton(KeTaskButtonId id)
     case TaskButton::compareB:
     {
         const char* letter = id == TaskButton::compareA ? "A" : "B";
-        b.setButtonData(0, letter, centredStyle(glyphFontId, withAlpha(t, 0x59), 15), false);
+        b.setButtonData(0, letter, centredStyle(glyphFontId, SkColorSetA(t, 0x59), 15), false);
         b.setButtonData(1, letter, centredStyle(glyphFontId, t, 15), false);
         b.scaffold->setColour(KelTextButton::backgroundOff, transparentWhite);
         b.scaffold->setColour(KelTextButton::backgroundOn, transparentWhite);
-        b.scaffold->setColour(KelTextButton::outlineOff, withAlpha(t, 0));
-        b.scaffold->setColour(KelTextButton::outlineOn, withAlpha(t, 0x80));
-        b.scaffold->setColour(KelTextButton::backgroundHover, withAlpha(t, 0x26));
+        b.scaffold->setColour(KelTextButton::outlineOff, SkColorSetA(t, 0));
+        b.scaffold->setColour(KelTextButton::outlineOn, SkColorSetA(t, 0x80));
+        b.scaffold->setColour(KelTextButton::backgroundHover, SkColorSetA(t, 0x26));
         b.setBackgroundKind(backgroundRounded);
         b.setOutline(true);
         b.cycles = false;
@@ -150,8 +147,8 @@ void KelToolbar::buildButton(KeTaskButtonId id)
         break;
     case TaskButton::zoomIn:
     case TaskButton::zoomOut:
-        b.setButtonData(0, glyphFor(id), centredStyle(glyphFontId, withAlpha(white, 0x3f), 14), false);
-        b.setButtonData(1, glyphFor(id), centredStyle(glyphFontId, withAlpha(white, 0xf2), 14), false);
+        b.setButtonData(0, glyphFor(id), centredStyle(glyphFontId, SkColorSetA(white, 0x3f), 14), false);
+        b.setButtonData(1, glyphFor(id), centredStyle(glyphFontId, SkColorSetA(white, 0xf2), 14), false);
         b.scaffold->setColour(KelTextButton::backgroundOff, transparentWhite);
         b.scaffold->setColour(KelTextButton::backgroundOn, transparentWhite);
         b.setBackgroundKind(backgroundRounded);
@@ -159,7 +156,7 @@ void KelToolbar::buildButton(KeTaskButtonId id)
         b.makeFirstStateInactive();
         break;
     default: // the banner's menu and link buttons
-        b.setText(glyphFor(id), centredStyle(glyphFontId, withAlpha(white, 0xf2), 14), false);
+        b.setText(glyphFor(id), centredStyle(glyphFontId, SkColorSetA(white, 0xf2), 14), false);
         b.setBackgroundKind(backgroundRounded);
         b.cycles = id != TaskButton::manual && id != TaskButton::settingsUrl;
         if (id == TaskButton::midiLearn)

@@ -1,5 +1,7 @@
 #include "AsyncFunction.h"
 
+#include "DroppedErrors.h"
+
 namespace KelHelpers
 {
 AsyncFunction::AsyncFunction(std::function<void()> function) : mFunction(std::move(function)) {}
@@ -22,6 +24,7 @@ void AsyncFunction::timerCallback()
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("timer callback");
     }
 }
 } // namespace KelHelpers

@@ -1,5 +1,7 @@
 #include "GzipJson.h"
 
+#include "DroppedErrors.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string>
@@ -29,6 +31,7 @@ nlohmann::json parseGzippedJSON(const void* data, size_t size, size_t maxTextByt
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("compressed JSON reading");
         // Not JSON, or out of memory: the document is simply absent.
         return nullptr;
     }

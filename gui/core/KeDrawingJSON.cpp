@@ -1,5 +1,6 @@
 #include "KeDrawingJSON.h"
 
+#include "DroppedErrors.h"
 #include "GzipJson.h"
 
 #include <BinaryData.h>
@@ -76,6 +77,7 @@ void KeDrawingJSON::mergeTranslations(TranslationLimits limits)
         }
         catch (...)
         {
+            DroppedErrors::recordCurrentException("translation merging");
             // Out of memory while merging: English stays available.
         }
     });

@@ -1,5 +1,6 @@
 #include "KelClickableLink.h"
 
+#include "DroppedErrors.h"
 #include "core/SkCanvas.h"
 #include "core/SkPaint.h"
 
@@ -30,6 +31,7 @@ void KelClickableLink::Painter::paint(SkCanvas* canvas)
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("link drawing");
         // The render thread must go on; the link then shows nothing this frame.
     }
 }
@@ -61,6 +63,7 @@ void KelClickableLink::mouseDown(const MouseEvent&)
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("link opening");
         // Nothing thrown by the opener may leave a mouse callback.
     }
 }

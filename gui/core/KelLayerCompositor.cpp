@@ -1,5 +1,6 @@
 #include "KelLayerCompositor.h"
 
+#include "DroppedErrors.h"
 #include "core/SkCanvas.h"
 #include "core/SkImageInfo.h"
 
@@ -216,6 +217,7 @@ void repaintLayer(Scaffold& s, SkCanvas& canvas, bool surfaceIsNew)
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("layer painting");
         // A failing painter costs its own picture, not the frame.
         canvas.restoreToCount(saveCount);
         canvas.drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
@@ -327,6 +329,7 @@ bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapsho
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("layer frame");
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         while (context.targets.size() > stackDepth)
             context.popRenderTarget();

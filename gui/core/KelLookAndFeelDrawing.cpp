@@ -1,5 +1,7 @@
 // The look and feel's tooltip and popup-menu drawing through the raster bridge.
 #include "GuiTextHelpers.h"
+
+#include "DroppedErrors.h"
 #include "KelLookAndFeel.h"
 #include "SkiaGraphicsBridge.h"
 
@@ -68,6 +70,7 @@ juce::Rectangle<int> KelLookAndFeel::getTooltipBounds(const juce::String& tipTex
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("tooltip layout");
         // A text that cannot be laid out still gets a (small) tip.
     }
 
@@ -126,6 +129,7 @@ void KelLookAndFeel::measureMenuItem(const juce::String& text, bool isSeparator,
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("menu item layout");
         // Measured as an empty text: the menu still opens.
     }
     idealHeight = int(h) + (isHeader ? 7 : 4);

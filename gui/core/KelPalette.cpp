@@ -1,16 +1,13 @@
 #include "KelPalette.h"
 
+#include "core/SkColor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 
 namespace
 {
-uint32_t withAlpha(uint32_t argb, uint32_t alpha)
-{
-    return (argb & 0x00FFFFFFu) | (alpha << 24);
-}
-
 uint32_t hsb(float hue, float saturation, float brightness, uint8_t alpha)
 {
     return juce::Colour(hue, saturation, brightness, alpha).getARGB();
@@ -27,8 +24,8 @@ KelColourPairs makePalette(std::optional<int> theme)
     if (!theme)
         return {{ownColourId(1), 0xFF55ACFFu},
                 {ownColourId(2), 0xFF2A70B2u},
-                {ownColourId(3), withAlpha(0xFFFFFFFFu, 0xF2)},
-                {ownColourId(4), withAlpha(0xFFFFFFFFu, 0xBF)},
+                {ownColourId(3), SkColorSetA(0xFFFFFFFFu, 0xF2)},
+                {ownColourId(4), SkColorSetA(0xFFFFFFFFu, 0xBF)},
                 {juce::ToggleButton::tickColourId, 0xFFFFFFFFu},
                 {juce::TextEditor::outlineColourId, 0xFF77BCFFu},
                 {juce::TextEditor::focusedOutlineColourId, 0xFFFFFFFFu},
@@ -40,20 +37,20 @@ KelColourPairs makePalette(std::optional<int> theme)
     const juce::Colour accent(dark ? 0xFF0C7AE2u : 0xFF55ACFFu);
     const float cap = dark ? 0.8f : 0.4f;
     const float menuHighlightHue = 215.0f / 360.0f;
-    return {{ownColourId(5), withAlpha(base, 0xD9)},
+    return {{ownColourId(5), SkColorSetA(base, 0xD9)},
             {ownColourId(6), grey(dark ? 0.05f : 0.95f)},
             {ownColourId(11), dark ? 0xFF1A1A1Au : 0xFFF7F7F7u},
             {ownColourId(7), hsb(accent.getHue(), std::min(accent.getSaturation(), cap), 1.0f, 140)},
             {ownColourId(8), grey(dark ? 0.225f : 0.95f)},
             {ownColourId(9), grey(dark ? 0.165f : 0.95f)},
-            {juce::PopupMenu::textColourId, withAlpha(base, 0xD9)},
-            {juce::PopupMenu::highlightedTextColourId, withAlpha(base, 0xD9)},
+            {juce::PopupMenu::textColourId, SkColorSetA(base, 0xD9)},
+            {juce::PopupMenu::highlightedTextColourId, SkColorSetA(base, 0xD9)},
             {juce::PopupMenu::highlightedBackgroundColourId,
              dark ? hsb(menuHighlightHue, 0.75f, 1.0f, 166) : hsb(menuHighlightHue, 0.8f, 1.0f, 76)},
             {juce::PopupMenu::backgroundColourId, grey(dark ? 0.165f : 0.95f)},
             {juce::TooltipWindow::backgroundColourId, grey(dark ? 0.22f : 0.95f)},
-            {juce::TooltipWindow::textColourId, withAlpha(base, 0xD9)},
-            {juce::ScrollBar::trackColourId, withAlpha(base, 0x26)},
+            {juce::TooltipWindow::textColourId, SkColorSetA(base, 0xD9)},
+            {juce::ScrollBar::trackColourId, SkColorSetA(base, 0x26)},
             {juce::ScrollBar::thumbColourId, grey(dark ? 0.65f : 0.45f)}};
 }
 

@@ -1,5 +1,6 @@
 #include "KelSkiaJuceComponent.h"
 
+#include "DroppedErrors.h"
 #include "SkiaGraphicsBridge.h"
 
 #include "core/SkBlendMode.h"
@@ -68,6 +69,7 @@ void KelSkiaJuceComponent::paint(juce::Graphics& g)
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("component painting");
         // Exceptions never leave a paint callback; this frame shows nothing of it.
     }
     canvas->restoreToCount(saveCount);

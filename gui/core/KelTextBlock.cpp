@@ -1,5 +1,7 @@
 #include "KelTextBlock.h"
 
+#include "DroppedErrors.h"
+
 namespace juce
 {
 void KelTextBlock::Painter::paint(SkCanvas* canvas)
@@ -12,6 +14,7 @@ void KelTextBlock::Painter::paint(SkCanvas* canvas)
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("text block painting");
         // The render thread must go on; the block then shows nothing this frame.
     }
 }

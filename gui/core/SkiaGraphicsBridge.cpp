@@ -1,5 +1,6 @@
 #include "SkiaGraphicsBridge.h"
 
+#include "DroppedErrors.h"
 #include "core/SkCanvas.h"
 #include "core/SkImageInfo.h"
 #include "core/SkSurface.h"
@@ -44,6 +45,7 @@ void paintSkiaIntoGraphics(juce::Graphics& g, const std::function<void(SkCanvas*
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("paint callback");
         // Exceptions never leave a paint callback; the picture is dropped.
         return;
     }

@@ -1,5 +1,6 @@
 #include "TextData.h"
 
+#include "DroppedErrors.h"
 #include "KelSkTextBlobBuilderRunHandler.h"
 
 #include "core/SkCanvas.h"
@@ -96,6 +97,7 @@ void TextData::shape(const std::string& newText, const KelTextStyle& newStyle, S
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("text shaping");
         // A shaping failure (memory) leaves an empty line rather than leaving the painter.
         blob = nullptr;
         bounds = SkRect::MakeLTRB(origin.fX, origin.fY, origin.fX, origin.fY);

@@ -1,5 +1,6 @@
 #include "KelSketchPublic.h"
 
+#include "DroppedErrors.h"
 #include "ParameterSteps.h"
 
 #include <algorithm>
@@ -348,6 +349,7 @@ void KelSketchPublic::deliverMeterData()
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("meter delivery");
         // A meter reading lost; the next delivery brings newer ones.
     }
 }

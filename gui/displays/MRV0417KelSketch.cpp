@@ -1,9 +1,10 @@
 #include "MRV0417KelSketch.h"
 
-#include "ParameterIndex.h"
 #include "DspParameterInfo.h"
-#include "ParameterTable.h"
+#include "MRV0417MeterChannels.h"
 #include "MRVAudioBufferMeter.h"
+#include "ParameterIndex.h"
+#include "ParameterTable.h"
 #include "SharedMeterTypes.h"
 
 #include <algorithm>
@@ -13,9 +14,8 @@ namespace
 {
 namespace P = ParameterIndex;
 
-constexpr int bassIndicatorId = 0, trebleIndicatorId = 1, airIndicatorId = 2, outputMeterId = 3,
-              thumbnailId = 4, impulseViewId = 5;
-constexpr unsigned kernelDisplayLength = 64;
+constexpr int bassIndicatorId = 0, trebleIndicatorId = 1, airIndicatorId = 2, outputMeterId = 3, thumbnailId = 4,
+              impulseViewId = 5;
 
 // Two smoothed values as the amount -0.5..0.5 one bar shows.
 float indicatorValue(float mixPercent, float normalisedGain)
@@ -72,11 +72,13 @@ void MRV0417KelSketch::subscribe(MeterMessaging& hub, const DisplaySetup& setup)
     const auto blockSize = unsigned(std::max(setup.blockSize, 1));
     const std::shared_ptr<MRVIRMeter> view = impulseView;
     const std::shared_ptr<MRVLevelMeter> meter = outputMeter;
-    const SharedMeterTypes::DataArray<double> kernel(kernelDisplayLength);
-    hub.subscribe(5, 0, [view](const MeterData& d) { view->receiveMinimumPhase(d); }, kernel);
-    hub.subscribe(5, 1, [view](const MeterData& d) { view->receiveLinearPhase(d); }, kernel);
-    hub.subscribe(5, 2, [view](const MeterData& d) { view->receiveHqFlag(d); }, SharedMeterTypes::DataPoint<bool>());
-    hub.subscribe(3, 0, [meter](const MeterData& d) { meter->receive(d); },
+    namespace Channels = MRV0417MeterChannels;
+    const SharedMeterTypes::DataArray<double> kernel(Channels::kernelLength);
+    hub.subscribe(Channels::minimumPhaseKernel, [view](const MeterData& d) { view->receiveMinimumPhase(d); }, kernel);
+    hub.subscribe(Channels::linearPhaseKernel, [view](const MeterData& d) { view->receiveLinearPhase(d); }, kernel);
+    hub.subscribe(Channels::hqFlag, [view](const MeterData& d) { view->receiveHqFlag(d); },
+                  SharedMeterTypes::DataPoint<bool>());
+    hub.subscribe(Channels::outputBlock, [meter](const MeterData& d) { meter->receive(d); },
                   SharedMeterTypes::MRVAudioBufferMeter<float>(channels, blockSize));
 }
 

@@ -42,7 +42,8 @@ void MRVIRMeter::receiveLinearPhase(const MeterData& data)
 {
     const auto& kernel = dynamic_cast<const SharedMeterTypes::DataArray<double>&>(data);
     const unsigned count = std::min(kernel.size, kernel.capacity);
-    // Shorter kernels have no centre 13 taps from their start; the DSP always sends 64.
+    // Shorter kernels have no centre 13 taps from their start; the chain always
+    // sends MRV0417MeterChannels::kernelLength.
     if (count < 2 * centreTap)
         return;
     const unsigned first = count / 2 - centreTap;

@@ -4,6 +4,8 @@
 // quads into the editor's render target.
 
 #include "GLStateGuard.h"
+
+#include "DroppedErrors.h"
 #include "KelSketchAbstract.h"
 #include "MRVBackend.h"
 #include "SingleQuadRender.h"
@@ -131,6 +133,7 @@ void KelSketchAbstract::compositeLayers(KelRenderTarget* target, int minimumOrde
             }
             catch (...)
             {
+                DroppedErrors::recordCurrentException("display element drawing");
                 failedElements.insert(element->id);
             }
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);

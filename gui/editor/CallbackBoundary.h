@@ -4,6 +4,8 @@
 // their frames ends the process. What threw loses the rest of its tick,
 // frame or event; the window goes on with the next one. Any thread.
 
+#include "DroppedErrors.h"
+
 #include <exception>
 
 template <class Body>
@@ -15,6 +17,7 @@ void runAtCallbackBoundary(Body&& body) noexcept
     }
     catch (...)
     {
-        // Nothing to do with it here: the next tick or frame starts afresh.
+        DroppedErrors::recordCurrentException("window callback");
+        // Counted for the diagnostics report; the next tick or frame starts afresh.
     }
 }

@@ -7,8 +7,7 @@ namespace
 bool rowAccepted(int row, bool advancedPaneOpen, const ControlAcceptsFocus& accepts)
 {
     const int parameter = controlFocusOrder.at(size_t(row));
-    const int pane = parameterSpec(parameter).pane;
-    if (!advancedPaneOpen && (pane == 2 || pane == 3))
+    if (!advancedPaneOpen && isAdvancedPane(parameterSpec(parameter).pane))
         return false;
     return accepts && accepts(parameter);
 }

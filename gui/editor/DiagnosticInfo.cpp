@@ -3,6 +3,7 @@
 #include "PresetUrlPaste.h"
 
 #include <ChannelLayouts.h>
+#include <DroppedErrors.h>
 #include <Preferences.h>
 #include <ProductConstants.h>
 
@@ -196,6 +197,11 @@ DiagnosticFacts collectDiagnosticInfo(const DiagnosticSources& sources, bool for
         facts["fileProblems"] = lines;
         facts["fileProblemsShort"] = summary;
     }
+    if (sources.droppedErrors > 0)
+    {
+        facts["droppedErrors"] = juce::String(juce::uint64(sources.droppedErrors));
+        facts["lastDroppedError"] = juce::String::fromUTF8(sources.lastDroppedError.c_str());
+    }
     if (forPopup)
         return facts;
 
@@ -229,6 +235,8 @@ DiagnosticSources makeDiagnosticSources(const KelAudioProcessor& processor,
         sources.presetFiles = processor.mPresetController->presetFiles;
     sources.preferenceDamage =
         PreferenceStore::shared().damagedFiles({makePreferencesAppID(""), makePreferencesAppID(productNumber)});
+    sources.droppedErrors = DroppedErrors::count();
+    sources.lastDroppedError = DroppedErrors::lastMessage();
     if (forPopup)
         return sources;
     sources.hostDescription = juce::PluginHostType().getHostDescription();

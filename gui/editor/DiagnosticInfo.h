@@ -3,7 +3,9 @@
 // names: the build, the host's set-up as the window last received it, the
 // scale, the preset counts, a write-and-read test of the preference store
 // and, when there are any, the files that could not be read and what became
-// of them ("fileProblems", one line each, and "fileProblemsShort");
+// of them ("fileProblems", one line each, and "fileProblemsShort"), and the
+// errors dropped at callback boundaries ("droppedErrors", the count, and
+// "lastDroppedError");
 // in the full form also the host application, the current setting's URL, the
 // machine, the system, the processor, the cores and the user preferences.
 // The window gathers the sources (makeDiagnosticSources) and the collection
@@ -35,6 +37,8 @@ struct DiagnosticSources
     std::string preferencesDomain;                               // where the store test writes
     std::vector<PresetFile> presetFiles;                         // with the status of their last reading
     std::vector<PreferenceStore::Damage> preferenceDamage;       // preference files found damaged
+    uint64_t droppedErrors = 0;                                  // errors callback boundaries caught
+    std::string lastDroppedError;                                // the newest one's place and message
     // The full form only:
     juce::String hostDescription;                                // the recognised host, "Unknown" when none
     juce::File hostPath;                                         // the host application's file

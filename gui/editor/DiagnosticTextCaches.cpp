@@ -6,6 +6,7 @@
 #include <SkiaGraphicsBridge.h>
 
 #include "core/SkCanvas.h"
+#include "core/SkColor.h"
 #include "core/SkPaint.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ constexpr float measureWidth = 1000.0f;
 constexpr float paragraphGap = 8.0f;
 constexpr float inset = 4.0f;
 
-SkColor withAlpha(SkColor colour, U8CPU alpha) { return SkColorSetA(colour, alpha); }
 } // namespace
 
 DiagnosticTextCaches::DiagnosticTextCaches(DiagnosticFacts facts, const std::shared_ptr<CPUUsage>& audioLoad,
@@ -96,7 +96,7 @@ void DiagnosticTextCaches::drawContent(SkCanvas* canvas, float width, float heig
     {
         SkPaint fill;
         fill.setAntiAlias(true);
-        fill.setColor(withAlpha(backgroundColour, 0xe6));
+        fill.setColor(SkColorSetA(backgroundColour, 0xe6));
         canvas->drawRect(SkRect::MakeWH(width, height), fill);
         KelParagraph confirmation;
         confirmation.reset(false);
@@ -122,7 +122,7 @@ void DiagnosticTextCaches::drawContent(SkCanvas* canvas, float width, float heig
             SkPaint line;
             line.setAntiAlias(true);
             line.setStrokeWidth(1);
-            line.setColor(withAlpha(textColour, 0x26));
+            line.setColor(SkColorSetA(textColour, 0x26));
             canvas->drawLine(0, y + 4, width - 8, y + 4, line);
             y += paragraphGap;
         }

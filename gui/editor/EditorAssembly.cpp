@@ -29,11 +29,7 @@ const juce::Rectangle<int> hud{498, 130, 46, 26};
 constexpr int blankControlKind = 11;
 constexpr int displayDrawnControlKind = 12;
 
-bool placedInAdvancedPane(const KelControl& control)
-{
-    const int32_t pane = parameterSpec(int(control.parameterIndex())).pane;
-    return pane == 2 || pane == 3;
-}
+bool placedInAdvancedPane(const KelControl& control) { return inAdvancedPane(control.traits()); }
 } // namespace
 
 void KelAudioProcessorEditor::buildControls()
@@ -100,12 +96,11 @@ void KelAudioProcessorEditor::buildControls()
     const int32_t theme = effectiveDark() ? 1 : 0;
     for (const auto& control : mControls)
     {
-        const int32_t kind = parameterSpec(int(control->parameterIndex())).controlKind;
         control->mDoubleClickKeyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
         control->setMouseClickGrabsKeyboardFocus(
             controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
-        control->mWheelEnabled = mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled
-                                 && (kind == 0 || kind == 6 || kind == 13);
+        control->mWheelEnabled =
+            mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled && takesWheel(control->traits());
         control->mTooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
         control->mCoarse = mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0;
         mDisplayPanel->controlMap[control->parameterIndex()] = control;

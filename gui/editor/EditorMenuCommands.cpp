@@ -121,7 +121,7 @@ void KelAudioProcessorEditor::resetParametersToDefault(const PopupInfo& info)
     for (int32_t index : indices)
     {
         juce::KelAudioParameter* parameter = mProcessor->mParameters.at(size_t(index));
-        const float normalised = parameter->convertValue(2, parameterSpec(index).defaultValue);
+        const float normalised = parameter->normalisedFromPlain(parameterSpec(index).defaultValue);
         parameter->setValue(normalised);
         parameter->sendValueChangedMessageToListeners(normalised);
     }
@@ -157,10 +157,7 @@ void KelAudioProcessorEditor::toggleScrolling()
     const bool on = mPrefs.scrolling.value != KelUserPrefs::Scrolling::enabled;
     mPrefs.scrolling.set(on ? KelUserPrefs::Scrolling::enabled : KelUserPrefs::Scrolling::disabled);
     for (const auto& control : mControls)
-    {
-        const int32_t kind = parameterSpec(int(control->parameterIndex())).controlKind;
-        control->mWheelEnabled = on && (kind == 0 || kind == 6 || kind == 13);
-    }
+        control->mWheelEnabled = on && takesWheel(control->traits());
 }
 
 void KelAudioProcessorEditor::toggleTooltips()

@@ -11,6 +11,7 @@
 // whole pixels; the pane image covers the window), so samples would change
 // no pixel of a settled frame, only cost one resolve per frame.
 #include "CallbackBoundary.h"
+#include "DroppedErrors.h"
 #include "KelAudioProcessorEditor.h"
 
 #include <GLCapabilities.h>

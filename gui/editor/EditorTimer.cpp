@@ -240,7 +240,7 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
 
     mPresetController->updateModified(int(index), hostValue);
 
-    if (!mAdvancedPaneOpen && changed && (spec.pane == 2 || spec.pane == 3))
+    if (!mAdvancedPaneOpen && changed && isAdvancedPane(spec.pane))
         mTaskButtons->buttons.at(TaskButton::advancedControls)->painter().flash().start();
 }
 

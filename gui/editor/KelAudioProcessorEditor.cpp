@@ -87,7 +87,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         for (const ParameterSpec& spec : parameterTable)
         {
             juce::KelAudioParameter* parameter = processor.mParameters.at(size_t(spec.index));
-            const float value = parameter->convertValue(2, parameter->mPlainValue.load());
+            const float value = parameter->normalisedFromPlain(parameter->mPlainValue.load());
             applyParameterValue(unsigned(spec.index), value, value);
         }
 

@@ -115,6 +115,8 @@ KelDiagnostic::Runs KelDiagnostic::getStyledText(DiagnosticFacts facts, std::sha
     addRow(runs, "Version: ", fact("version"));
     if (forPopup && facts.count("fileProblemsShort") != 0)
         addRow(runs, "Problems: ", facts["fileProblemsShort"]);
+    if (forPopup && facts.count("droppedErrors") != 0)
+        addRow(runs, "Errors: ", facts["droppedErrors"] + " caught");
     if (forPopup)
     {
         runs.push_back({"Click to Copy to Clipboard", withFont(1, 1)});
@@ -136,6 +138,13 @@ KelDiagnostic::Runs KelDiagnostic::getStyledText(DiagnosticFacts facts, std::sha
     {
         addHeading(runs, "### Files");
         runs.push_back({facts["fileProblems"], baseStyle()});
+        runs.push_back({"\n", baseStyle()});
+    }
+    if (facts.count("droppedErrors") != 0)
+    {
+        addHeading(runs, "### Errors");
+        addRow(runs, "Caught: ", facts["droppedErrors"]);
+        addRow(runs, "Last: ", fact("lastDroppedError"));
         runs.push_back({"\n", baseStyle()});
     }
     addHeading(runs, "### Tests");

@@ -1,5 +1,6 @@
 #include "PluginEditorInstall.h"
 
+#include "DroppedErrors.h"
 #include "KelAudioProcessorEditor.h"
 
 namespace
@@ -14,6 +15,7 @@ juce::AudioProcessorEditor* makeEditor(KelAudioProcessor& processor)
     }
     catch (...)
     {
+        DroppedErrors::recordCurrentException("window creation");
         return nullptr;
     }
 }

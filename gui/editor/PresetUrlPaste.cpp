@@ -7,7 +7,7 @@ PlainParameterValues getPlainParameterValues(const KelAudioProcessor& processor)
     PlainParameterValues plain{};
     for (size_t index = 0; index < plain.size(); ++index)
         if (const auto* parameter = processor.mParameters[index])
-            plain[index] = parameter->convertValue(0, parameter->mPlainValue.load());
+            plain[index] = parameter->snappedPlain(parameter->mPlainValue.load());
     return plain;
 }
 

@@ -64,6 +64,27 @@ TEST_F(HubFixture, KeysOutsideTheTableAndWrongPayloadTypesAreRejected)
     EXPECT_FALSE(hub.hasOverflowed());
 }
 
+TEST_F(HubFixture, ChannelsReachTheRingOfTheirKindAndIndex)
+{
+    // Index 4 or above is no kind of a six-kind hub: a channel that swapped
+    // kind and index would be rejected.
+    for (const MeterChannel<DataPoint<int>> channel : {MeterChannel<DataPoint<int>>{5, 2}, {0, 19}, {3, 4}})
+    {
+        MeterMessaging channelHub(6);
+        int value = 0;
+        ASSERT_TRUE(channelHub.subscribe(
+            channel, [&](const MeterData& d) { value = static_cast<const DataPoint<int>&>(d).value; },
+            DataPoint<int>()))
+            << channel.kind << "," << channel.index;
+        channelHub.open();
+        EXPECT_TRUE(channelHub.publish(channel, DataPoint<int>(7)));
+        EXPECT_TRUE(channelHub.publishWith(channel, [](DataPoint<int>& item) { item.value = 8; }));
+        EXPECT_EQ(channelHub.queuedItems(channel.kind, channel.index), 2u) << channel.kind << "," << channel.index;
+        channelHub.deliverPending();
+        EXPECT_EQ(value, 8);
+    }
+}
+
 TEST_F(HubFixture, DeliversEveryItemInOrderToEveryCallback)
 {
     std::vector<int> second;

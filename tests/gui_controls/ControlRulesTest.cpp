@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <set>
 
 using namespace ParameterIndex;
 
@@ -40,6 +41,23 @@ TEST(ControlTraits, FlagsFromTheTable)
     }
     EXPECT_THROW(controlTraits(24), std::out_of_range);
     EXPECT_THROW(controlTraits(-1), std::out_of_range);
+}
+
+TEST(ControlTraits, AdvancedPaneAndWheelKinds)
+{
+    const std::set<int> advanced{processingMode, processingModeListen, linearPhase,
+                                 hqMode,         preprocessInputGain,  postprocessOutputGain};
+    // Sliders, number controls and the arrowed list; no switch, toggle or plain list.
+    const std::set<int> wheel{
+        lowCutFreq,          lowCutSlope,          bassFreq,     bassGain,  bassSlope, trebleFreq, trebleGain,
+        trebleSlope,         highCutFreq,          highCutSlope, masterAir, masterMix, masterGain, linearPhase,
+        preprocessInputGain, postprocessOutputGain};
+    for (int i = 0; i < numControlParameters; ++i)
+    {
+        const ControlTraits t = controlTraits(i);
+        EXPECT_EQ(inAdvancedPane(t), advanced.count(i) == 1) << i;
+        EXPECT_EQ(takesWheel(t), wheel.count(i) == 1) << i;
+    }
 }
 
 TEST(ControlTraits, AccentPerTheme)

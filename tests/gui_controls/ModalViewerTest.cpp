@@ -1,11 +1,9 @@
 // The modal viewer: Escape and other keys, the Dismiss button (a text
 // button drawn as a layer), retired views, the layout of its children and
 // the painter that dims the window.
+#include "BgraRaster.h"
 #include "KelModalViewer.h"
 #include "ScrollEvents.h"
-
-#include "core/SkCanvas.h"
-#include "core/SkSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +14,7 @@
 
 namespace
 {
-// A cleared BGRA raster of w x h pixels.
-struct Raster
-{
-    Raster(int w, int h)
-        : width(w), pixels(size_t(w) * size_t(h), 0u),
-          surface(SkSurface::MakeRasterDirect(SkImageInfo::Make(w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
-                                              pixels.data(), size_t(w) * 4))
-    {
-    }
-    SkCanvas* canvas() { return surface->getCanvas(); }
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-    int width;
-    std::vector<uint32_t> pixels;
-    sk_sp<SkSurface> surface;
-};
+using Raster = mrvtest::BgraRaster;
 
 // A modal view that records the keys it receives.
 struct RecordingView : juce::Component

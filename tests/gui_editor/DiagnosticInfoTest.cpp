@@ -123,6 +123,24 @@ TEST_F(DiagnosticCollection, FilesThatCouldNotBeReadAreToldWithTheirPaths)
     EXPECT_EQ(collectDiagnosticInfo(s, false).count("fileProblems"), 0u);
 }
 
+// Errors dropped at callback boundaries are told, with the newest one, in
+// both forms; none adds nothing.
+TEST_F(DiagnosticCollection, DroppedErrorsAreToldWithTheNewest)
+{
+    DiagnosticSources s = sources();
+    for (const bool popup : {true, false})
+        EXPECT_EQ(collectDiagnosticInfo(s, popup).count("droppedErrors"), 0u);
+
+    s.droppedErrors = 3;
+    s.lastDroppedError = "render frame: out of memory";
+    for (const bool popup : {true, false})
+    {
+        const DiagnosticFacts facts = collectDiagnosticInfo(s, popup);
+        EXPECT_EQ(facts.at("droppedErrors"), "3");
+        EXPECT_EQ(facts.at("lastDroppedError"), "render frame: out of memory");
+    }
+}
+
 TEST_F(DiagnosticCollection, SetUpScaleAndBuildAreWrittenAsTheReportShowsThem)
 {
     struct Case

@@ -139,6 +139,29 @@ TEST(DiagnosticReport, FileProblemsHaveARowInThePopupAndASectionOnTheClipboard)
     }
 }
 
+TEST(DiagnosticReport, DroppedErrorsHaveARowInThePopupAndASectionOnTheClipboard)
+{
+    DiagnosticFacts popup = popupFacts();
+    popup["droppedErrors"] = "2";
+    popup["lastDroppedError"] = "paint callback: bad_alloc";
+    EXPECT_TRUE(joined(KelDiagnostic::getStyledText(popup, nullptr, nullptr, true))
+                    .endsWith("Version: 3.15.0\nErrors: 2 caught\nClick to Copy to Clipboard"));
+
+    DiagnosticFacts full = fullFacts();
+    full["droppedErrors"] = popup["droppedErrors"];
+    full["lastDroppedError"] = popup["lastDroppedError"];
+    const juce::String clipboard = joined(KelDiagnostic::getStyledText(full, nullptr, nullptr, false));
+    EXPECT_TRUE(clipboard.contains("Dark Mode: Auto\n\n### Errors\nCaught: 2\nLast: paint callback: bad_alloc\n\n"
+                                   "### Tests\n"))
+        << clipboard;
+
+    for (const bool forPopup : {true, false})
+    {
+        const juce::String without = joined(KelDiagnostic::getStyledText(fullFacts(), nullptr, nullptr, forPopup));
+        EXPECT_FALSE(without.contains("Errors")) << forPopup;
+    }
+}
+
 TEST(DiagnosticReport, MissingFactsReadAsQuestionMarksAndNeverFail)
 {
     const juce::String popup = joined(KelDiagnostic::getStyledText({}, nullptr, nullptr, true));

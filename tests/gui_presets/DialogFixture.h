@@ -5,7 +5,7 @@
 // as the window passes them.
 // Message thread (the test's thread) only.
 
-#include "PresetStoreFixture.h"
+#include "PresetGuiFixture.h"
 
 #include <KelLookAndFeel.h>
 #include <KelPresetDialogs.h>
@@ -82,31 +82,16 @@ inline const char* const factoryPresets = R"({"PW3X": {"sections": [
     {"section": "Fb", "presets": [
         {"name": "F3", "uuid": "f-3", "values": {"8": 2}}]}]}})";
 
-class DialogFixture : public ::testing::Test
+class DialogFixture : public presettest::PresetGuiFixture
 {
 protected:
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    const std::shared_ptr<KelLookAndFeelWrapper> lookAndFeel = KelLookAndFeelWrapper::getInstance();
-    presettest::TempFolder folder;
-    juce::File userFile = folder.root.getChildFile("Music/Mervane/MrvUserPresets.json");
-    juce::File factoryFile = folder.root.getChildFile("Plinthwave.vst3/Contents/Resources/KePresets.json");
-    presettest::FakeHost host;
-    std::shared_ptr<KelPresetController> store;
     EditorRequests editor;
 
     // Both files as the store's fixtures hold them, unless a test wrote its own.
     void start(const char* user = presettest::userFixture, const char* factory = factoryPresets)
     {
-        if (user != nullptr)
-            presettest::writeFile(userFile, user);
-        if (factory != nullptr)
-            presettest::writeFile(factoryFile, factory);
-        store = std::make_shared<KelPresetController>(&host, PresetPaths{userFile, factoryFile});
-        store->currentPresetChanged.connect(&presettest::FakeHost::recordLastPreset, &host);
-        store->init();
+        buildStore(user, factory, false);
     }
-
-    void TearDown() override { store.reset(); }
 
     template <class Dialog = KelPresetModal>
     std::shared_ptr<Dialog> open(const KelModalViewer::ModalSettings& r)
@@ -119,10 +104,8 @@ protected:
         return std::dynamic_pointer_cast<Dialog>(built);
     }
 
-    std::string listed() const { return presettest::describe(store->sections, store->presets); }
     unsigned indexOf(const juce::String& uuid) const { return store->findPresetIndex(uuid).get(); }
     juce::String defaultName() const { return store->presets.at(store->defaultIndex).name; }
-    std::string userText() const { return presettest::readFile(userFile); }
 };
 
 // The text a title, explanation or error row shows (its accessible title).

@@ -5,7 +5,7 @@
 // helpers to find rows. Message thread (the test's own thread).
 
 #include "KelPresetComponent.h"
-#include "PresetTestSupport.h"
+#include "PresetGuiFixture.h"
 
 #include <KelLookAndFeel.h>
 
@@ -37,41 +37,16 @@ inline const char* const factoryPresets = R"({"PW3X": {"favorite": "f-2", "secti
     {"section": "Factory B", "presets": [
         {"name": "F3", "uuid": "f-3", "values": {"8": 2}}]}]}})";
 
-class PresetBrowserFixture : public ::testing::Test
+class PresetBrowserFixture : public presettest::PresetGuiFixture
 {
 protected:
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    const std::shared_ptr<KelLookAndFeelWrapper> lookAndFeel = KelLookAndFeelWrapper::getInstance();
-    presettest::TempFolder folder;
-    juce::File userFile = folder.root.getChildFile("user/MrvUserPresets.json");
-    juce::File factoryFile = folder.root.getChildFile("factory/KePresets.json");
-    presettest::FakeHost host;
-    KelUndoManager undo;
-    std::shared_ptr<KelPresetController> store;
-    std::unique_ptr<presettest::LoadRecorder> recorder;
+    PresetBrowserFixture() : PresetGuiFixture("user/MrvUserPresets.json", "factory/KePresets.json") {}
 
+    // An empty text leaves its file as it is.
     void start(const std::string& user = userPresets, const std::string& factory = factoryPresets)
     {
-        if (!user.empty())
-            presettest::writeFile(userFile, user);
-        if (!factory.empty())
-            presettest::writeFile(factoryFile, factory);
-        store = std::make_shared<KelPresetController>(&host, PresetPaths{userFile, factoryFile});
-        store->currentPresetChanged.connect(&presettest::FakeHost::recordLastPreset, &host);
-        recorder = std::make_unique<presettest::LoadRecorder>(host, *store, undo);
-        store->init();
+        buildStore(user.empty() ? nullptr : user.c_str(), factory.empty() ? nullptr : factory.c_str(), true);
     }
-
-    ~PresetBrowserFixture() override
-    {
-        recorder.reset();
-        store.reset();
-    }
-
-    unsigned indexOf(const char* uuid) const { return store->findPresetIndex(uuid).get(); }
-    std::string listed() const { return presettest::describe(store->sections, store->presets); }
-    juce::String currentName() const { return store->presets.at(store->currentIndex).name; }
-    size_t undoSteps() const { return undo.getHistory().size(); }
 
     // A press (or, with dragged, a drag event) on row at offsetY below the press point.
     static juce::MouseEvent rowEvent(KelPresetElement& row, float offsetY, juce::ModifierKeys mods, bool dragged,

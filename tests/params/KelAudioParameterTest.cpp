@@ -237,6 +237,15 @@ TEST_F(KelAudioParameterTest, ConversionCachesFollowTheirInput)
     EXPECT_EQ(lowCutFreq.convertValue(0, 20.0f), 20.0f);
 }
 
+TEST_F(KelAudioParameterTest, NamedConversionsAreTheirModes)
+{
+    for (const float plain : {10.0f, 447.0f, 1234.5f, 20000.0f})
+    {
+        EXPECT_EQ(lowCutFreq.snappedPlain(plain), snapParameterValue(2, plain)) << plain;
+        EXPECT_EQ(lowCutFreq.normalisedFromPlain(plain), convertToNormalised(2, plain)) << plain;
+    }
+}
+
 TEST(KelAudioParameterLinks, SwitchAndSourceDriveAFollower)
 {
     ParameterTestProcessor processor;

@@ -1,12 +1,16 @@
 #pragma once
 // A store over a temporary user file and factory file, with the processor
-// stand-in and a log of every signal.
+// stand-in; PresetStoreFixture adds a log of every signal. The preset GUI's
+// fixtures build on PresetFilesFixture too.
+// Message thread (the test's own thread).
 
 #include "PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace presettest
 {
@@ -25,26 +29,43 @@ inline const char* const userFixture = R"({"PW3X": {"sections": [
     {"section": "More", "presets": [
         {"name": "U4", "uuid": "u-4", "note": "n4", "values": {"5": 4}}]}]}})";
 
-class PresetStoreFixture : public ::testing::Test
+// The user and factory files at paths below a temporary folder (by default
+// where a user's and a plug-in bundle's files lie), and a store over them
+// shared by pointer as the editor shares it.
+class PresetFilesFixture : public ::testing::Test
 {
 protected:
-    TempFolder folder;
-    juce::File userFile = folder.root.getChildFile("Music/Mervane/MrvUserPresets.json");
-    juce::File factoryFile = folder.root.getChildFile("Plinthwave.vst3/Contents/Resources/KePresets.json");
-    FakeHost host;
-    SignalLog log;
-    KelUndoManager undo;
-    std::unique_ptr<KelPresetController> store;
-    std::unique_ptr<LoadRecorder> recorder;
-
-    void start()
+    explicit PresetFilesFixture(const char* userPath = "Music/Mervane/MrvUserPresets.json",
+                                const char* factoryPath = "Plinthwave.vst3/Contents/Resources/KePresets.json")
+        : userFile(folder.root.getChildFile(userPath)), factoryFile(folder.root.getChildFile(factoryPath))
     {
-        store = std::make_unique<KelPresetController>(&host, PresetPaths{userFile, factoryFile});
+    }
+
+    TempFolder folder;
+    juce::File userFile;
+    juce::File factoryFile;
+    FakeHost host;
+    KelUndoManager undo;
+    std::shared_ptr<KelPresetController> store;
+    std::unique_ptr<LoadRecorder> recorder; // with recordLoads: loads become undo steps
+
+    // Writes the files given (null leaves a file as it is), then builds the
+    // store, which records its current preset with the host; beforeInit sees
+    // it before it loads.
+    void buildStore(const char* user, const char* factory, bool recordLoads,
+                    const std::function<void(KelPresetController&)>& beforeInit = {})
+    {
+        if (user != nullptr)
+            writeFile(userFile, user);
+        if (factory != nullptr)
+            writeFile(factoryFile, factory);
+        store = std::make_shared<KelPresetController>(&host, PresetPaths{userFile, factoryFile});
         store->currentPresetChanged.connect(&FakeHost::recordLastPreset, &host);
-        log.attach(*store);
-        recorder = std::make_unique<LoadRecorder>(host, *store, undo);
+        if (beforeInit)
+            beforeInit(*store);
+        if (recordLoads)
+            recorder = std::make_unique<LoadRecorder>(host, *store, undo);
         store->init();
-        log.events.clear();
     }
 
     void TearDown() override
@@ -57,5 +78,19 @@ protected:
     std::string listed() const { return describe(store->sections, store->presets); }
     juce::String currentName() const { return store->presets.at(store->currentIndex).name; }
     size_t undoSteps() const { return undo.getHistory().size(); }
+    std::string userText() const { return readFile(userFile); }
+};
+
+class PresetStoreFixture : public PresetFilesFixture
+{
+protected:
+    SignalLog log;
+
+    // The files as the test wrote them; the log starts after the first load.
+    void start()
+    {
+        buildStore(nullptr, nullptr, true, [this](KelPresetController& built) { log.attach(built); });
+        log.events.clear();
+    }
 };
 } // namespace presettest

@@ -1,3 +1,4 @@
+#include "BgraRaster.h"
 #include "KelFocusRing.h"
 #include "KelLookAndFeel.h"
 #include "KelTooltipWindow.h"
@@ -13,28 +14,7 @@
 
 namespace
 {
-// A cleared BGRA raster of w × h pixels.
-struct Raster
-{
-    Raster(int w, int h)
-        : width(w), pixels(size_t(w) * size_t(h), 0u),
-          surface(SkSurface::MakeRasterDirect(SkImageInfo::Make(w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
-                                              pixels.data(), size_t(w) * 4))
-    {
-    }
-    SkCanvas* canvas() { return surface->getCanvas(); }
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-    bool anyInk() const
-    {
-        for (uint32_t p : pixels)
-            if (p != 0)
-                return true;
-        return false;
-    }
-    int width;
-    std::vector<uint32_t> pixels;
-    sk_sp<SkSurface> surface;
-};
+using Raster = mrvtest::BgraRaster;
 
 KelFocusRing::Data ring(int shape)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The product display's model of the equaliser's magnitude response, made to
-// follow what the chain does: the bass and treble shelves, "Master Air" and the
+// The model of the equaliser's magnitude response that the product display
+// draws and the processor's curve query answers from, made to follow what the
+// chain does: the bass and treble shelves, "Master Air" and the
 // mix as the gain of the FIR kernels the chain designs from them
 // (ToneKernelResponse), and the low and high cuts as the chain's designed
 // Butterworth sections, a fractional order mixing the two whole orders'

@@ -101,6 +101,18 @@ void wholeChain(benchmark::State& state)
     state.SetLabel(std::string(hq ? "HQ" : "standard") + (automated ? ", change every block" : ", static"));
 }
 
+// Runs one block's work, adds its time to the run's total and keeps it when
+// it is the fastest seen for that block.
+template <typename Work>
+void timeBlock(double& fastest, double& total, Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fastest = std::min(fastest, seconds);
+    total += seconds;
+}
+
 // Times of the blocks of one stretch of audio, each the fastest of several
 // runs of the same stretch, so that what the scheduler and the other tenants
 // of the machine take drops out and each block's own work remains. A tone
@@ -144,14 +156,12 @@ void blockTimes(benchmark::State& state)
         unsigned step = 0;
         for (unsigned j = 0; j < count; ++j)
         {
-            const auto start = std::chrono::steady_clock::now();
-            // A move lands in the first block that starts at or after its time.
-            if (moving != Moving::nothing && double(j) * block >= double(step) * moveSamples)
-                move(rig, moving, step++);
-            rig.block();
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            fastest[j] = std::min(fastest[j], seconds);
-            total += seconds;
+            timeBlock(fastest[j], total, [&] {
+                // A move lands in the first block that starts at or after its time.
+                if (moving != Moving::nothing && double(j) * block >= double(step) * moveSamples)
+                    move(rig, moving, step++);
+                rig.block();
+            });
         }
         state.SetIterationTime(total);
     }
@@ -184,11 +194,7 @@ void firstBlocks(benchmark::State& state)
         double total = 0.0;
         for (unsigned j = 0; j < kBlocks; ++j)
         {
-            const auto start = std::chrono::steady_clock::now();
-            rig.block();
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            fastest[j] = std::min(fastest[j], seconds);
-            total += seconds;
+            timeBlock(fastest[j], total, [&] { rig.block(); });
         }
         state.SetIterationTime(total);
     }

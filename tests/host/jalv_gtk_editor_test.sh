@@ -236,11 +236,26 @@ shot presets-menu
 ours=$(awk '$2 == "filled" { print $1; exit }' <<<"$rows")
 other=$(awk -v ours="$ours" '$2 == "empty" && $1 != ours { print $1; exit }' <<<"$rows")
 [ -n "$ours" ] && [ -n "$other" ] || { echo "$rows"; fail "found no current preset and no other in jalv's Presets menu"; }
-choose_row "$other"
-click_presets_menu
-choose_row "$ours"
+# The title already names "$preset_name" since jalv saved it, so each load is
+# seen as the title changing. A click on jalv's own GTK menu can go unseen on
+# a loaded machine (the menu then stays open, or closes on the next click):
+# a load that did not happen is tried again, up to three times.
 title_names_ours() { xdotool getwindowname "$host" | grep -q -- "- $preset_name\$"; }
-wait_until 30 title_names_ours || fail "jalv did not load \"$preset_name\" (its title: $(xdotool getwindowname "$host"))"
+title_names_other() { ! title_names_ours; }
+load_row() { # y, the title check that tells it loaded
+    local y=$1 loaded=$2
+    for _ in 1 2 3; do
+        choose_row "$y"
+        wait_until 20 "$loaded" && return 0
+        xdotool key Escape sleep 0.3
+        click_presets_menu
+    done
+    return 1
+}
+load_row "$other" title_names_other || fail "jalv loaded no other preset (its title: $(xdotool getwindowname "$host"))"
+echo "the host loaded another preset: $(xdotool getwindowname "$host")"
+click_presets_menu
+load_row "$ours" title_names_ours || fail "jalv did not load \"$preset_name\" (its title: $(xdotool getwindowname "$host"))"
 echo "the host loaded \"$preset_name\""
 sleep 0.8
 gain_crop "$workdir/gain-restored.png"

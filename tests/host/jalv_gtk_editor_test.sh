@@ -197,10 +197,11 @@ shot gain-lowered
 # The host loads "$preset_name" from its Presets menu, which lists the
 # presets in no fixed order and marks the current one (the one it saved)
 # with a filled radio button. The rows are found on the screen: along the
-# column through the buttons' centres, a filled button is one long dark run,
-# an empty one two short ones. jalv does not load the current preset again,
-# so another row goes first, then ours.
-menu_rows() { # prints "y filled" per radio button of the open menu
+# column through the buttons' centres, each button's ring shows as two
+# one-pixel runs about 15 pixels apart, and a filled button has a long run
+# between them. jalv does not load the current preset again, so another row
+# goes first, then ours.
+menu_rows() { # prints "y filled|empty" per radio button of the open menu
     import -window root "$workdir/menu.png" 2>/dev/null
     convert "$workdir/menu.png" -crop "1x$((editor_height))+$((editor_x + radio_x))+$editor_y" +repage \
         -colorspace gray -threshold 60% txt:- \
@@ -212,10 +213,16 @@ menu_rows() { # prints "y filled" per radio button of the open menu
             END {
                 for (i = 0; i < n; i++) {
                     split(runs[i], r, " ")
-                    if (r[2] - r[1] >= 5) { print top + int((r[1] + r[2]) / 2), "filled"; continue }
-                    if (i + 1 < n) {
-                        split(runs[i + 1], q, " ")
-                        if (q[1] - r[2] >= 5 && q[1] - r[2] <= 14) { print top + int((r[1] + q[2]) / 2), "empty"; i++ }
+                    if (r[2] - r[1] > 2) continue
+                    filled = 0
+                    for (j = i + 1; j < n; j++) {
+                        split(runs[j], q, " ")
+                        if (q[2] - q[1] <= 2) break
+                        filled = 1
+                    }
+                    if (j < n && q[1] - r[2] >= 12 && q[1] - r[2] <= 17) {
+                        print top + int((r[1] + q[2]) / 2), (filled ? "filled" : "empty")
+                        i = j
                     }
                 }
             }'

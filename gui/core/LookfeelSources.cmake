@@ -8,6 +8,7 @@ target_sources(mrv_gui_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KelLookAndFeelDrawing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelPalette.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelPopupMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QueuedXEventsWake.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelScaffoldColours.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelTextCache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelTooltipWindow.cpp
@@ -16,8 +17,9 @@ target_sources(mrv_gui_core PRIVATE
 # nothing of the controls' library is linked).
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KelControlColour.cpp
     PROPERTIES INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/gui/controls)
-# Reads the X focus with the framework's X headers, which must come first.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/DesktopKeyboardFocus.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# Read the X connection with the framework's X headers, which must come first.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/DesktopKeyboardFocus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QueuedXEventsWake.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 # UBSan's vptr check would make this file need the controls' type information,
 # which the core library must not link; the control it reads is never cast.
 if(MRV_FUZZ OR MRV_SANITIZER STREQUAL "address")

@@ -1,9 +1,11 @@
 // The 16 ms tick that keeps the window in step with the processor: queued
 // work, host set-up, parameter changes, refresh, focus ring and the layer
 // tree's hand-over to the render thread, with a frame asked for only when
-// something shown would change; and the parameter-sync routines.
+// something shown would change, and a wake for X events read off the
+// connection unseen; and the parameter-sync routines.
 #include "CallbackBoundary.h"
 #include "KelAudioProcessorEditor.h"
+#include "QueuedXEventsWake.h"
 
 #include <ParameterConversions.h>
 #include <ParameterTable.h>
@@ -77,6 +79,10 @@ void KelAudioProcessorEditor::runTimerTick()
 
     mHostTempo.changed = mHostTempo.unset = mHostTempo.increased = mHostTempo.decreased = false;
     mHostTempo.previous = mHostTempo.current;
+
+    // Last, after this tick's own questions to the X server, which read
+    // events as the render thread's frames do.
+    wakeForQueuedXEvents(*this);
 }
 
 void KelAudioProcessorEditor::takeHostTempo(double tempo)

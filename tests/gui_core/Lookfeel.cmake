@@ -20,11 +20,14 @@ target_include_directories(mrv_lookfeel_showcase PRIVATE ${PROJECT_SOURCE_DIR}/t
 
 mrv_add_gtest(mrv_gui_lookfeel_windows_test
     SOURCES ${lookfeel_dir}/RealWindowsTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp ${PROJECT_SOURCE_DIR}/tests/support/PrivateXServer.cpp
-            ${guitext_dir}/InstalledTextFonts.cpp
+            ${PROJECT_SOURCE_DIR}/tests/support/FrameworkXRoundTrips.cpp ${guitext_dir}/InstalledTextFonts.cpp
     LIBS mrv::gui_core mrv::juce_runtime X11::X11
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
     DEPENDS mrv_installed_content
     GUI)
+# Reads the framework's X connection with its X headers, which must come first.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/FrameworkXRoundTrips.cpp
+    TARGET_DIRECTORY mrv_gui_lookfeel_windows_test PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
 mrv_add_gtest(mrv_gui_palette_threads_test
     SOURCES ${lookfeel_dir}/PaletteThreadsTest.cpp

@@ -5,15 +5,31 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <initializer_list>
 #include <thread>
 
 namespace
 {
 int ignoreProtocolError(Display*, XErrorEvent*) { return 0; }
+
+// A server whose last client has just left resets, and refuses connections
+// meanwhile: the test before this one may have been that last client.
+Display* openDisplay()
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        return nullptr;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        if (Display* display = XOpenDisplay(nullptr))
+            return display;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
+}
 } // namespace
 
-BareXDisplay::BareXDisplay() : mDisplay(XOpenDisplay(nullptr))
+BareXDisplay::BareXDisplay() : mDisplay(openDisplay())
 {
     if (mDisplay == nullptr)
         return;

@@ -1,9 +1,11 @@
 // Menus, the keyboard focus after them, and tooltips in real windows, on an X server of this program's own.
 #include "BareXDisplay.h"
+#include "FrameworkXRoundTrips.h"
 #include "KelLookAndFeel.h"
 #include "KelPopupMenu.h"
 #include "KelTooltipWindow.h"
 #include "PrivateXServer.h"
+#include "QueuedXEventsWake.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +29,11 @@ void runMessages(std::chrono::milliseconds duration)
             juce::Thread::sleep(1);
 }
 
-// Runs messages until done, for at most five seconds; done's last answer.
+// Runs messages until done, for at most the limit; done's last answer.
 template <typename Done>
-bool runMessagesUntil(Done done)
+bool runMessagesUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5))
 {
-    const auto end = Clock::now() + std::chrono::seconds(5);
+    const auto end = Clock::now() + limit;
     while (!done() && Clock::now() < end)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
@@ -45,6 +47,17 @@ unsigned long handleOf(const juce::Component& window)
 
 struct TipPanel : juce::Component, juce::SettableTooltipClient
 {
+    void mouseDown(const juce::MouseEvent&) override { ++presses; }
+    int presses = 0;
+};
+
+// The window's regular tick, as the editor's timer runs it.
+struct WakeTick : juce::Timer
+{
+    explicit WakeTick(const juce::Component& window) : mWindow(window) { startTimer(16); }
+    ~WakeTick() override { stopTimer(); }
+    void timerCallback() override { wakeForQueuedXEvents(mWindow); }
+    const juce::Component& mWindow;
 };
 
 // One server for the whole program, started before any test makes a window.
@@ -227,5 +240,31 @@ TEST_F(RealWindows, AWindowLeavesTheKeyboardWithAnotherApplication)
     runMessages(std::chrono::milliseconds(100));
     EXPECT_EQ(display->focusedWindow(), other);
     EXPECT_FALSE(window->getPeer()->isFocused());
+}
+
+// A thread making round trips on the framework's connection, as the render
+// thread does when it presents a frame, reads the clicks the server sends off
+// the connection before the message loop sees it readable. Each click still
+// reaches the window at once, not at the pointer's next move.
+TEST_F(RealWindows, AClickAnotherThreadReadOffTheConnectionStillReachesTheWindow)
+{
+    WakeTick tick(*window);
+    FrameworkXRoundTrips roundTrips;
+    const juce::Point<int> centre = panel.getScreenBounds().getCentre();
+    constexpr int kClicks = 12;
+    int late = 0;
+    for (int i = 1; i <= kClicks; ++i)
+    {
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE(xdotool.start(juce::StringArray{"xdotool", "mousemove", juce::String(centre.x),
+                                                    juce::String(centre.y + i % 2), "click", "1"}))
+            << "xdotool (Debian package xdotool) is needed";
+        xdotool.waitForProcessToFinish(5000);
+        if (!runMessagesUntil([&] { return panel.presses >= i; }, std::chrono::milliseconds(400)))
+            ++late;
+        // A late click arrives with the next one's events: counted once.
+        panel.presses = i;
+    }
+    EXPECT_EQ(late, 0) << "of " << kClicks << " clicks";
 }
 } // namespace

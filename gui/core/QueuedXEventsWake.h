@@ -1,0 +1,23 @@
+#pragma once
+// Gets X events that wait unseen in Xlib's queue handled.
+//
+// The framework reads its X connection only when the connection turns
+// readable. A round trip made outside its handler, on the same connection,
+// reads whatever the server sent meanwhile into Xlib's queue: the OpenGL
+// render thread presenting a frame does, and so does a question to the server
+// on the message thread (where the keyboard focus is). Events read that way
+// wait until the server next sends something; a click then takes effect only
+// when the pointer next moves, and looks lost. So a window's regular tick asks
+// whether events wait, and if they do sends its own window a message through
+// the server, whose arrival makes the connection readable again.
+//
+// Message thread only.
+
+namespace juce
+{
+class Component;
+}
+
+// Wakes the framework's X event handling when events wait in Xlib's queue;
+// does nothing for a window not on the desktop or without an X display.
+void wakeForQueuedXEvents(const juce::Component& window);

@@ -27,7 +27,7 @@ mrv_add_gtest(mrv_gui_lookfeel_windows_test
     GUI)
 # Reads the framework's X connection with its X headers, which must come first.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/FrameworkXRoundTrips.cpp
-    TARGET_DIRECTORY mrv_gui_lookfeel_windows_test PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
 mrv_add_gtest(mrv_gui_palette_threads_test
     SOURCES ${lookfeel_dir}/PaletteThreadsTest.cpp

@@ -8,7 +8,7 @@
 //
 // Apart from that, the time of every block of a stretch of audio, with a tone
 // setting moving or not: the worst block against the block's duration.
-// And the first blocks of a chain just built, which design every kernel at once.
+// And the first blocks of a chain just built and designed ahead for its values.
 #include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "MRVPublicDSP.h"
@@ -40,6 +40,12 @@ public:
         set(ParameterIndex::highCutOn, 1.0f);
         set(ParameterIndex::highCutSlope, 27.0f);
         set(ParameterIndex::linearPhase, 50.0f);
+        // As the processor does when it builds the host: the chain is designed
+        // for the values its first block holds.
+        std::vector<float> values;
+        for (const MRVAbstractDSP::ParameterSlot& slot : mHost.getActiveChain()->mParameters)
+            values.push_back(slot.value);
+        mHost.designAhead(values);
         mrvtest::Noise source(1);
         for (auto* channel : {&mInL, &mInR})
         {
@@ -179,8 +185,8 @@ void blockTimes(benchmark::State& state)
                    std::to_string(state.iterations()) + " runs per block");
 }
 // The first blocks of a chain just built (at load, or swapped in for "HQ
-// Mode"), which take every setting as changed: each block's time, the
-// fastest of several fresh chains.
+// Mode") and designed ahead by the thread that built it, which take every
+// setting as changed: each block's time, the fastest of several fresh chains.
 void firstBlocks(benchmark::State& state)
 {
     const double rate = double(state.range(0));

@@ -100,6 +100,11 @@ public:
     // Clears the node's signal state; called by reset and when playback starts
     // in real time.
     virtual void clearState() {}
+    // The thread that built the node, after its reset and before its first
+    // block (as the DSP host builds chains): the values its slots are expected
+    // to hold then (one per slot), for the node to design from now, so that
+    // its first block redoes only what differs. The slots are not touched.
+    virtual void designAhead(const float* values) {}
 
     // A new value for a slot; with snap it first goes through the snap hook
     // (an empty hook throws std::bad_function_call). An index outside the

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -196,6 +197,12 @@ void KelAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
     }
     if (host == nullptr)
         return;
+    // The first block sends every value: designed from them here, it does not
+    // design every kernel at once.
+    std::vector<float> values(mParameters.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = mParameters[i]->snappedPlain(mParameters[i]->mPlainValue.load(std::memory_order_relaxed));
+    host->designAhead(values);
     {
         const std::lock_guard<std::mutex> lock(mDSPMutex);
         mDSP = host;

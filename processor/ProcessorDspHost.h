@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ProcessorDspHost
 {
@@ -31,6 +32,9 @@ public:
     virtual std::weak_ptr<KelDspLinkTarget> getLinkTarget() const { return {}; }
 
     virtual void reset() = 0;
+    // Message thread, after construction and before the first block: the
+    // plain values the first block will bring, to design from now.
+    virtual void designAhead(const std::vector<float>& plainValues) {}
     // Whether the host renders non-realtime: set by prepareToPlay, and by the
     // audio callback before a block whenever it changed since.
     virtual void setNonRealtime(bool nonRealtime) = 0;

@@ -20,6 +20,7 @@ public:
     std::weak_ptr<KelDspLinkTarget> getLinkTarget() const override { return mHost; }
 
     void reset() override { mHost->reset(); }
+    void designAhead(const std::vector<float>& plainValues) override { mHost->designAhead(plainValues); }
     void setNonRealtime(bool nonRealtime) override { mHost->setNonRealtime(nonRealtime); }
 
     void setTimeInSeconds(double seconds) override { mHost->getActiveChain()->setTimeInSeconds(seconds); }

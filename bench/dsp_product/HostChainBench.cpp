@@ -8,7 +8,7 @@
 //
 // Apart from that, the time of every block of a stretch of audio, with a tone
 // setting moving or not: the worst block against the block's duration.
-// And the first blocks of a chain just built, which design every kernel at once.
+// And the first blocks of a chain just built and designed ahead for its values.
 #include "HostConfigs.h"
 #include "MRV0417DSP.h"
 #include "MRVPublicDSP.h"
@@ -40,6 +40,12 @@ public:
         set(ParameterIndex::highCutOn, 1.0f);
         set(ParameterIndex::highCutSlope, 27.0f);
         set(ParameterIndex::linearPhase, 50.0f);
+        // As the processor does when it builds the host: the chain is designed
+        // for the values its first block holds.
+        std::vector<float> values;
+        for (const MRVAbstractDSP::ParameterSlot& slot : mHost.getActiveChain()->mParameters)
+            values.push_back(slot.value);
+        mHost.designAhead(values);
         mrvtest::Noise source(1);
         for (auto* channel : {&mInL, &mInR})
         {
@@ -69,6 +75,8 @@ public:
         for (unsigned i = 0; i < count; ++i)
             block();
     }
+
+    const MRVPublicDSP& host() const { return mHost; }
 
 private:
     unsigned mBlock;
@@ -179,8 +187,8 @@ void blockTimes(benchmark::State& state)
                    std::to_string(state.iterations()) + " runs per block");
 }
 // The first blocks of a chain just built (at load, or swapped in for "HQ
-// Mode"), which take every setting as changed: each block's time, the
-// fastest of several fresh chains.
+// Mode") and designed ahead by the thread that built it, which take every
+// setting as changed: each block's time, the fastest of several fresh chains.
 void firstBlocks(benchmark::State& state)
 {
     const double rate = double(state.range(0));
@@ -208,6 +216,49 @@ void firstBlocks(benchmark::State& state)
     state.SetLabel(std::string(hq ? "HQ" : "standard") + ", first " + std::to_string(kBlocks) + " blocks, fastest of " +
                    std::to_string(state.iterations()) + " chains");
 }
+// The blocks of a realtime "HQ Mode" swap to a chain the worker built, from
+// the block that swaps it in: each block's time counted from the swap, the
+// fastest of several swaps.
+void swapBlocks(benchmark::State& state)
+{
+    const double rate = double(state.range(0));
+    const unsigned block = unsigned(state.range(1));
+    const bool hq = state.range(2) != 0; // the variant swapped in
+    constexpr unsigned kBlocks = 16;
+    constexpr unsigned kMaxWait = 100000; // blocks; bounds the waits for the worker
+    std::vector<double> fastest(kBlocks, INFINITY);
+    for (auto _ : state)
+    {
+        Rig rig(rate, block, !hq);
+        // Drops the pre-built chain, so the swap waits for a build on the worker.
+        rig.set(ParameterIndex::hqMode, hq ? 0.0f : 1.0f);
+        for (unsigned i = 0; i < kMaxWait && rig.host().isSwapPending(); ++i)
+            rig.block();
+        rig.set(ParameterIndex::hqMode, hq ? 1.0f : 0.0f);
+        double total = 0.0;
+        unsigned j = 0;
+        for (unsigned i = 0; i < kMaxWait && j < kBlocks; ++i)
+        {
+            double seconds = INFINITY;
+            timeBlock(seconds, total, [&] { rig.block(); });
+            if (rig.host().isHQActive() == hq) // the swap happens at a block's start
+            {
+                fastest[j] = std::min(fastest[j], seconds);
+                ++j;
+            }
+        }
+        state.SetIterationTime(total);
+    }
+    const auto worst = std::max_element(fastest.begin(), fastest.end());
+    const double duration = block / rate;
+    state.counters["block_us"] = duration * 1e6;
+    state.counters["swap_us"] = fastest[0] * 1e6;
+    state.counters["worst_us"] = *worst * 1e6;
+    state.counters["worst_over_block"] = *worst / duration;
+    state.counters["worst_block"] = double(worst - fastest.begin());
+    state.SetLabel(std::string("to ") + (hq ? "HQ" : "standard") + ", " + std::to_string(kBlocks)
+                   + " blocks from the swap, fastest of " + std::to_string(state.iterations()) + " swaps");
+}
 } // namespace
 
 BENCHMARK(wholeChain)
@@ -221,6 +272,11 @@ BENCHMARK(blockTimes)
     ->Iterations(kRuns);
 
 BENCHMARK(firstBlocks)
+    ->ArgNames({"rate", "block", "hq"})
+    ->ArgsProduct({kRates, {64, 512}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(kRuns);
+BENCHMARK(swapBlocks)
     ->ArgNames({"rate", "block", "hq"})
     ->ArgsProduct({kRates, {64, 512}, {0, 1}})
     ->UseManualTime()

@@ -98,6 +98,7 @@ MRVPublicDSP::MRVPublicDSP(const MRVAbstractDSP::HostConfig& config, bool hqRequ
         mAuxInput = MRVChannelBuffer<float>(aux);
         mAuxInput.makeView(mInput, inputs, inputs + aux);
     }
+    mBuildValues.resize(mActive->mParameters.size());
     mBypass = std::make_unique<MRVBypassMixer>(outputs, block, maxLatency, &rate);
     mPreGain = makeGain(block, rate);
     mPostGain = makeGain(block, rate);
@@ -140,10 +141,26 @@ void MRVPublicDSP::setNonRealtime(bool nonRealtime)
     mActive->setNonRealtime(nonRealtime);
 }
 
-void MRVPublicDSP::setParameter(unsigned index, float value, bool snap)
+float MRVPublicDSP::slotValue(unsigned index, float value) const
 {
     if (index == ParameterIndex::processingMode && !(mConfig.numInputChannels == 2 && mConfig.numOutputChannels == 2))
-        value = 0.0f;
+        return 0.0f;
+    return value;
+}
+
+void MRVPublicDSP::designAhead(const std::vector<float>& values)
+{
+    std::vector<float> slots(mActive->mParameters.size());
+    for (unsigned i = 0; i < std::min(values.size(), slots.size()); ++i)
+        slots[i] = slotValue(i, values[i]);
+    mActive->designAhead(slots.data());
+    if (mUpcoming && mUpcoming != mActive && mUpcomingReady.load())
+        mUpcoming->designAhead(slots.data());
+}
+
+void MRVPublicDSP::setParameter(unsigned index, float value, bool snap)
+{
+    value = slotValue(index, value);
     mActive->setParameter(index, value, snap);
     if (index == ParameterIndex::hqMode)
         decideHQ();

@@ -8,7 +8,10 @@
 // chain and allocates nothing while the host renders in real time; in a
 // non-realtime render a change of "HQ Mode", and any swap still pending,
 // builds and swaps inside the block without a fade, waiting for the worker,
-// so an offline render follows the parameter exactly.
+// so an offline render follows the parameter exactly. A chain is designed
+// for the values it starts with by the thread that builds it (the worker
+// designs from the values the audio thread hands it when it asks for the
+// build), so its first block stays within budget.
 
 #include "KelMetaParameter.h"
 #include "KelSignals.h"
@@ -23,6 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MRVPublicDSP : public KelDspLinkTarget
 {
@@ -53,6 +57,10 @@ public:
     void setNonRealtime(bool nonRealtime);
     // Message thread, never during processBlock.
     void reset();
+    // Message thread, before the first block: the plain parameter values the
+    // first block will hold (one per slot), for the active chain and a
+    // pre-built one to design from now, so that block stays within budget.
+    void designAhead(const std::vector<float>& values);
 
     // Forwards a kind-3 link to the active chain.
     void handleParameterLink(KelMetaParameter& follower, KelMetaParameter& leader) override;
@@ -87,6 +95,9 @@ private:
     void followAfterSwap();
     void finishSwapNow();
     unsigned latencyOf(const MRVAbstractDSP& chain) const;
+    // The value a slot takes for a plain value: processing modes other than
+    // stereo need a stereo layout.
+    float slotValue(unsigned index, float value) const;
     std::shared_ptr<MRVAbstractDSP> buildChain(bool hq) const;
     void resetConverters(bool hqOnly);
 
@@ -113,6 +124,10 @@ private:
     MRVChannelBuffer<float> mInnerMainInput;
     MRVChannelBuffer<float> mInnerAuxInput;
     std::atomic<bool> mBuildFailed{false}; // the worker's build threw: fade back in, stay on the active chain
-    bool mHQChangeWaiting = false;        // an "HQ Mode" value arrived while a swap was pending
-    MRVSingleFunctionWorkThread mWorker;  // last: stopped and joined before anything else is freed
+    bool mHQChangeWaiting = false;         // an "HQ Mode" value arrived while a swap was pending
+    // The active chain's values when a build was submitted, which the worker
+    // designs the new chain from: written by the audio thread only while no
+    // build runs, read by the build (the submission orders the two).
+    std::vector<float> mBuildValues;
+    MRVSingleFunctionWorkThread mWorker; // last: stopped and joined before anything else is freed
 };

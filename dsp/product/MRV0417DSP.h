@@ -12,7 +12,8 @@
 // fixed share of each block's duration by nominal costs (MRVWorkBudget), so
 // no block carries a whole design and the output does not depend on how fast
 // the machine runs. The first block after construction or reset does all of
-// it at once.
+// it at once, unless the thread that built the chain designed it ahead for the
+// values that block holds.
 
 #include "MRVAbstractDSP.h"
 #include "MRVArray.h"
@@ -45,6 +46,8 @@ public:
     void process(float* const* inputs, float* const* outputs, float* const* auxInputs, unsigned numSamples,
                  bool flag) override;
     void reset() override;
+    // The tone curves and the equalisers' kernels for these values, at once.
+    void designAhead(const float* values) override;
 
     // The FFT size of a variant at a run rate.
     static unsigned fftSizeFor(double sampleRate, bool hq);
@@ -73,6 +76,9 @@ private:
     void runCuts(unsigned n);
     void updateCurves();
     MRV0417ToneCurves::Values toneValues() const;
+    // Whether the first block may skip the tone design: designAhead's values
+    // are the ones it holds.
+    bool toneDesignedAhead() const;
     // The recomputed curves to the equalisers.
     void deliverCurves();
     void publishDisplayData();
@@ -102,5 +108,7 @@ private:
     std::unique_ptr<MRVFAMEQ<double, double>> mMinimumPhaseEQ;
     std::unique_ptr<MRVFAMEQ<double, double>> mLinearPhaseEQ;
     std::unique_ptr<MRV0417ToneCurves> mCurves;
-    bool mPrimed = false; // a block ran since construction or reset
+    bool mPrimed = false;        // a block ran since construction or reset
+    bool mDesignedAhead = false; // designAhead ran and no block since
+    MRV0417ToneCurves::Values mAheadTone{};
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -144,11 +145,45 @@ void MRV0417DSP::runCuts(unsigned n)
         runCut(*mLowCut, *mLowCutOn, n);
 }
 
+namespace
+{
+template <class ValueOf>
+MRV0417ToneCurves::Values toneValuesOf(ValueOf value)
+{
+    return {value(bassOn),    value(bassFreq),   value(bassGain),   value(bassSlope),
+            value(trebleOn),  value(trebleFreq), value(trebleGain), value(trebleSlope),
+            value(masterAir), value(masterMix),  value(linearPhase)};
+}
+} // namespace
+
 MRV0417ToneCurves::Values MRV0417DSP::toneValues() const
 {
-    return {value(bassOn),   value(bassFreq),   value(bassGain),   value(bassSlope),
-            value(trebleOn), value(trebleFreq), value(trebleGain), value(trebleSlope),
-            value(masterAir), value(masterMix), value(linearPhase)};
+    return toneValuesOf([this](unsigned index) { return value(index); });
+}
+
+void MRV0417DSP::designAhead(const float* values)
+{
+    mAheadTone = toneValuesOf([values](unsigned index) { return values[index]; });
+    // Every curve, as a first block requests them, and from nothing running:
+    // the chain was just built or reset.
+    mCurves->request(MRV0417ToneCurves::treble | MRV0417ToneCurves::bass | MRV0417ToneCurves::air
+                     | (mHQ ? MRV0417ToneCurves::total : 0u));
+    MRVWorkBudget atOnce;
+    if (mCurves->advance(atOnce, mAheadTone))
+        deliverCurves();
+    mMinimumPhaseEQ->designAhead();
+    if (mLinearPhaseEQ)
+        mLinearPhaseEQ->designAhead();
+    mDesignedAhead = true;
+}
+
+bool MRV0417DSP::toneDesignedAhead() const
+{
+    if (!mDesignedAhead)
+        return false;
+    // Bit for bit: the curves were computed from exactly these values.
+    const MRV0417ToneCurves::Values now = toneValues();
+    return std::memcmp(&now, &mAheadTone, sizeof now) == 0;
 }
 
 void MRV0417DSP::updateCurves()
@@ -162,6 +197,13 @@ void MRV0417DSP::updateCurves()
         curves |= MRV0417ToneCurves::air;
     if (mHQ && changed(linearPhase))
         curves |= MRV0417ToneCurves::total;
+    // Designed ahead for exactly these values: the kernels wait, loaded, and
+    // switch in in this block as if designed here. Otherwise the first block
+    // designs everything from its values, as without a design ahead, so the
+    // chain never depends on the values it was designed ahead for.
+    if (toneDesignedAhead())
+        curves = 0;
+    mDesignedAhead = false;
     mCurves->request(curves);
     // The equalisers' designs and loads go first; new curves wait for them,
     // and they wait for nothing else, so neither starves the other.

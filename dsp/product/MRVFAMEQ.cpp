@@ -89,6 +89,7 @@ void MRVFAMEQ<S, C>::init(const MRVAudioContext& context, unsigned fftSize, bool
     mCrossfading = false;
     mActiveIsA = true;
     mFirstBlock = true;
+    mHeldForFirstBlock = false;
     mKernelIsIdentity = true;
     mSettleCount = 0;
 }
@@ -162,6 +163,13 @@ bool MRVFAMEQ<S, C>::hasDesignWork() const
 }
 
 template <class S, class C>
+void MRVFAMEQ<S, C>::designAhead()
+{
+    advanceWork(mAtOnce);
+    mHeldForFirstBlock = mKernelReady && mKernelLoaded;
+}
+
+template <class S, class C>
 void MRVFAMEQ<S, C>::advanceWork(MRVWorkBudget& budget)
 {
     for (;;)
@@ -201,6 +209,7 @@ void MRVFAMEQ<S, C>::advanceWork(MRVWorkBudget& budget)
             if (!budget.take(mDesign->beginCost()))
                 return;
             // A kernel designed before but not switched in is dropped.
+            mHeldForFirstBlock = false;
             mDesign->begin(mCurveDb.data(), mKernel->mCoefficients.data());
             mKernelPending = false;
             mKernelReady = false;
@@ -272,6 +281,7 @@ void MRVFAMEQ<S, C>::switchKernel(bool crossfade)
     mFirstBlock = false;
     if (!mKernelReady || !mKernelLoaded || mCrossfading)
         return;
+    mHeldForFirstBlock = false;
 
     mKernelIsIdentity = mKernel->mIsIdentity != 0;
     if (crossfade)
@@ -302,7 +312,8 @@ void MRVFAMEQ<S, C>::reset()
     do
     {
         advanceWork(mAtOnce);
-        switchKernel(false);
+        if (!mHeldForFirstBlock)
+            switchKernel(false);
     } while (hasDesignWork());
     if (mDirectMode)
     {

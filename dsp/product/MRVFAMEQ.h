@@ -61,6 +61,10 @@ public:
     // Whether a design or a load runs or is due (a curve waiting for the
     // crossfade to end is not yet due).
     bool hasDesignWork() const;
+    // Before the first block: designs and loads the waiting curve at once. The
+    // next processDouble switches the kernel in as if it had designed it
+    // itself, and a reset() before then leaves it waiting for that block.
+    void designAhead();
 
     // The most recently designed kernel's fftSize coefficients.
     const double* getKernel() const { return mKernel->mCoefficients.data(); }
@@ -114,6 +118,7 @@ private:
     bool mActiveIsA = true;
     bool mLinearPhase = false;
     bool mFirstBlock = true;
+    bool mHeldForFirstBlock = false; // designAhead's kernel: reset() does not switch it in
     bool mDirectMode = false;
     bool mKernelIsIdentity = true;
     unsigned mSettleCount = 0;

@@ -64,8 +64,7 @@ void KelAudioProcessorEditor::buildControls()
             control->setBounds(int(r.x), int(r.y), int(r.width), int(r.height));
             if (spec.controlKind == displayDrawnControlKind)
             {
-                control->addKeyListener(&mDisplayPanel->keyForwarder);
-                mDisplayPanel->registeredControls.push_back(control);
+                mDisplayPanel->registerDisplayDrawnControl(control);
             }
             else
                 control->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
@@ -103,7 +102,7 @@ void KelAudioProcessorEditor::buildControls()
             mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled && takesWheel(control->traits());
         control->mTooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
         control->mCoarse = mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0;
-        mDisplayPanel->controlMap[control->parameterIndex()] = control;
+        mDisplayPanel->mapControl(control->parameterIndex(), control);
         control->setLanguage(language, theme, mPrefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled);
     }
 

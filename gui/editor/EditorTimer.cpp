@@ -186,9 +186,7 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
     const bool changed = control.setNormalisedValue(hostValue);
     const ParameterSpec& spec = parameterSpec(int(index));
 
-    const uint64_t pair = packValuePair({hostValue, convertedValue});
-    if (mDisplayPanel->parameterPairs.at(index).exchange(pair) != pair)
-        mDisplayPanel->parametersChanged = true;
+    mDisplayPanel->offerParameterPair(index, {hostValue, convertedValue});
     mHUDControl->updateFromParameter(index, hostValue);
 
     if (!spec.switchListsA.empty() && !spec.switchListsB.empty())

@@ -240,7 +240,7 @@ void KelAudioProcessorEditor::toggleMidiLearn()
             controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
         control->updateMouseCursor();
     }
-    mDisplayPanel->midiLearnActive = mMidiLearnOn;
+    mDisplayPanel->setMidiLearnActive(mMidiLearnOn);
     if (mMidiLearnOn)
     {
         mMidiLearnOverlay = std::make_shared<MidiLearnOverlay>();

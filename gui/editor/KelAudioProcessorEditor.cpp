@@ -26,8 +26,8 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
       mProcessor(&processor),
       mGPUMode(int32_t(mPrefs.gpuAcceleration.value)),
       mLookAndFeel(KelLookAndFeelWrapper::getInstance()),
-      mAudioLoad(processor.mAudioCPU),
-      mRenderLoad(processor.mGuiCPU),
+      mAudioLoad(processor.audioLoadMeter()),
+      mRenderLoad(processor.renderLoadMeter()),
       mDisplayPanel(std::make_shared<KelSketchPublic>(processor, mGPUMode == 1)),
       mBasicBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, false),
       mAdvancedBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, true),
@@ -306,7 +306,7 @@ void KelAudioProcessorEditor::darkModeSettingChanged()
 
 int32_t KelAudioProcessorEditor::getLanguageInEffect() const
 {
-    return languageInEffect(int(mPrefs.language.value), mProcessor->mLanguageTag);
+    return languageInEffect(int(mPrefs.language.value), mProcessor->hostLanguageTag());
 }
 
 bool KelAudioProcessorEditor::effectiveDark() const

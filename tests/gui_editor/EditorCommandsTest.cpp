@@ -52,12 +52,12 @@ TEST_F(EditorCommands, EveryMenuCloseResetsTheMenuStateWhateverWasChosen)
     {
         SCOPED_TRACE(result);
         editor->setPopupMenuShowing(true);
-        processor.mAudioCPU->enabled = true;
-        processor.mGuiCPU->load = 0.5f;
+        processor.audioLoadMeter()->enabled = true;
+        processor.renderLoadMeter()->load = 0.5f;
         KelAudioProcessorEditor::popupMenuCallback(result, editor.get(), {});
         EXPECT_TRUE(editor->hitTest(10, 10)) << "the popup flag still refuses clicks";
-        EXPECT_FALSE(processor.mAudioCPU->enabled.load());
-        EXPECT_EQ(processor.mGuiCPU->load.load(), -1.0f);
+        EXPECT_FALSE(processor.audioLoadMeter()->enabled.load());
+        EXPECT_EQ(processor.renderLoadMeter()->load.load(), -1.0f);
     }
 }
 
@@ -392,7 +392,7 @@ TEST_F(EditorCommands, TheLanguageTagComesFromTheProcessor)
     };
     for (const Case& c : cases)
     {
-        processor.mLanguageTag = c.tag;
+        processor.setHostLanguageTag(c.tag);
         editor->preferences().language.set(KelLanguage::Language(c.preference));
         EXPECT_EQ(editor->getLanguageInEffect(), c.inEffect) << c.tag << " " << c.preference;
     }

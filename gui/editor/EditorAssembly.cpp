@@ -95,13 +95,13 @@ void KelAudioProcessorEditor::buildControls()
     const int32_t theme = effectiveDark() ? 1 : 0;
     for (const auto& control : mControls)
     {
-        control->mDoubleClickKeyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
+        control->setDoubleClickKeyEntry(int32_t(mPrefs.doubleClickKeyEntry.value));
         control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
-        control->mWheelEnabled =
-            mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled && takesWheel(control->traits());
-        control->mTooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
-        control->mCoarse = mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0;
+            controlTakesFocusOnClick(control->doubleClickKeyEntry(), mMidiLearnOn, control->parameterIndex()));
+        control->setWheelEnabled(mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled
+                                 && takesWheel(control->traits()));
+        control->setTooltipsEnabled(mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled);
+        control->setGranularity(mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0);
         mDisplayPanel->mapControl(control->parameterIndex(), control);
         control->setLanguage(language, theme, mPrefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled);
     }
@@ -211,7 +211,7 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
             {
                 for (auto& animation : control->painter().animations)
                     static_cast<ControlAnimation&>(*animation).jump = true;
-                control->mNeedsRefresh = true;
+                control->requestRefresh();
             }
         if (forced)
             paneButton.setSelectedIndex(1, false);

@@ -157,7 +157,7 @@ void KelAudioProcessorEditor::toggleScrolling()
     const bool on = mPrefs.scrolling.value != KelUserPrefs::Scrolling::enabled;
     mPrefs.scrolling.set(on ? KelUserPrefs::Scrolling::enabled : KelUserPrefs::Scrolling::disabled);
     for (const auto& control : mControls)
-        control->mWheelEnabled = on && takesWheel(control->traits());
+        control->setWheelEnabled(on && takesWheel(control->traits()));
 }
 
 void KelAudioProcessorEditor::toggleTooltips()
@@ -170,7 +170,7 @@ void KelAudioProcessorEditor::toggleTooltips()
 void KelAudioProcessorEditor::applyTooltipsEnabled(bool on)
 {
     for (const auto& control : mControls)
-        control->mTooltipsEnabled = on;
+        control->setTooltipsEnabled(on);
     for (const auto& button : mHUDControl->buttons())
         button->tooltipsEnabled = on;
     for (auto& [id, button] : mTaskButtons->buttons)
@@ -234,7 +234,7 @@ void KelAudioProcessorEditor::setGranularity(int value)
 {
     mPrefs.granularity.set(KelUserPrefs::Granularity(value));
     for (const auto& control : mControls)
-        control->mCoarse = value == 1 ? 1 : 0;
+        control->setGranularity(value == 1 ? 1 : 0);
     mDisplayPanel->granularity.set(value);
 }
 
@@ -248,9 +248,9 @@ void KelAudioProcessorEditor::setKeyEntryMode(int value)
     setWantsKeyboardFocus(!doubleClick);
     for (const auto& control : mControls)
     {
-        control->mDoubleClickKeyEntry = value;
+        control->setDoubleClickKeyEntry(value);
         control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(value, control->mMidiLearnArmed, control->parameterIndex()));
+            controlTakesFocusOnClick(value, control->midiLearnArmed(), control->parameterIndex()));
     }
     mDisplayPanel->doubleClickKeyEntry.set(value);
     mDisplayPanel->setMouseClickGrabsKeyboardFocus(!doubleClick);

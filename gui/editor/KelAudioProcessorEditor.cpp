@@ -235,9 +235,9 @@ void KelAudioProcessorEditor::toggleMidiLearn()
     // A click on "hq" must not move the learn target, which follows the focus.
     for (const auto& control : mControls)
     {
-        control->mMidiLearnArmed = mMidiLearnOn;
+        control->setMidiLearnArmed(mMidiLearnOn);
         control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
+            controlTakesFocusOnClick(control->doubleClickKeyEntry(), mMidiLearnOn, control->parameterIndex()));
         control->updateMouseCursor();
     }
     mDisplayPanel->setMidiLearnActive(mMidiLearnOn);

@@ -83,7 +83,7 @@ TEST_F(EditorCommands, BooleanPreferencesToggleAndReachTheWindow)
     const bool tooltips = prefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
     choose(15);
     for (const auto& control : editor->controls())
-        EXPECT_EQ(control->mTooltipsEnabled.load(), !tooltips);
+        EXPECT_EQ(control->tooltipsEnabled(), !tooltips);
     for (auto& [id, button] : editor->mainToolbar().buttons)
         EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "main toolbar button " << id;
     for (auto& [id, button] : editor->bannerToolbar().buttons)
@@ -105,13 +105,13 @@ TEST_F(EditorCommands, ScrollingTurnedOnEnablesTheWheelOnlyOnSlidersNumbersAndKi
     if (prefs.scrolling.value == KelUserPrefs::Scrolling::enabled)
         choose(14);
     for (const auto& control : editor->controls())
-        EXPECT_FALSE(control->mWheelEnabled.load());
+        EXPECT_FALSE(control->wheelEnabled());
     choose(14);
     ASSERT_EQ(prefs.scrolling.value, KelUserPrefs::Scrolling::enabled);
     for (const auto& control : editor->controls())
     {
         const int kind = parameterSpec(int(control->parameterIndex())).controlKind;
-        EXPECT_EQ(control->mWheelEnabled.load(), kind == 0 || kind == 6 || kind == 13)
+        EXPECT_EQ(control->wheelEnabled(), kind == 0 || kind == 6 || kind == 13)
             << "parameter " << control->parameterIndex();
     }
 }
@@ -122,10 +122,10 @@ TEST_F(EditorCommands, GranularityAndKeyEntryReachEveryControlAndTheDisplay)
     EXPECT_EQ(editor->preferences().granularity.value, KelUserPrefs::Granularity::coarse);
     EXPECT_EQ(editor->displayPanel().granularity.get(), 1);
     for (const auto& control : editor->controls())
-        EXPECT_EQ(control->mCoarse.load(), 1);
+        EXPECT_EQ(control->granularity(), 1);
     choose(16, 0);
     for (const auto& control : editor->controls())
-        EXPECT_EQ(control->mCoarse.load(), 0);
+        EXPECT_EQ(control->granularity(), 0);
 
     choose(12, 1);
     EXPECT_EQ(editor->preferences().doubleClickKeyEntry.value, KelUserPrefs::DoubleClickKeyEntry::doubleClick);
@@ -134,7 +134,7 @@ TEST_F(EditorCommands, GranularityAndKeyEntryReachEveryControlAndTheDisplay)
     EXPECT_EQ(editor->displayPanel().doubleClickKeyEntry.get(), 1);
     for (const auto& control : editor->controls())
     {
-        EXPECT_EQ(control->mDoubleClickKeyEntry.load(), 1);
+        EXPECT_EQ(control->doubleClickKeyEntry(), 1);
         EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus());
     }
     choose(12, 0);
@@ -341,7 +341,7 @@ TEST_F(EditorCommands, MidiLearnPulsesItsButtonAndKeepsHqFromTakingTheFocus)
     EXPECT_FALSE(pulse.finishNow.load());
     for (const auto& control : editor->controls())
     {
-        EXPECT_TRUE(control->mMidiLearnArmed);
+        EXPECT_TRUE(control->midiLearnArmed());
         EXPECT_EQ(control->getMouseClickGrabsKeyboardFocus(), control->parameterIndex() != hqMode)
             << "parameter " << control->parameterIndex();
     }

@@ -304,7 +304,7 @@ TEST_F(EditorWindow, TheAudioCallbackHandsTheHostsTempoTransportAndResetToTheWin
     processor.processBlock(buffer, midi);
     editor->timerCallback();
     EXPECT_EQ(editor->hostTempo().current, 97.0);
-    EXPECT_EQ(editor->controls()[bassFreq]->mHostBpm, 97.0) << "the tick hands the tempo to the controls";
+    EXPECT_EQ(editor->controls()[bassFreq]->hostTempo(), 97.0) << "the tick hands the tempo to the controls";
     processor.mRenderRing.drain(editor.get());
     panel.prepareFrame(0);
     using Pairs = std::vector<std::pair<double, double>>;

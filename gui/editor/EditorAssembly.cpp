@@ -91,20 +91,8 @@ void KelAudioProcessorEditor::buildControls()
         parent->addChild(control);
     }
 
-    const int32_t language = getLanguageInEffect();
-    const int32_t theme = effectiveDark() ? 1 : 0;
     for (const auto& control : mControls)
-    {
-        control->setDoubleClickKeyEntry(int32_t(mPrefs.doubleClickKeyEntry.value));
-        control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(control->doubleClickKeyEntry(), mMidiLearnOn, control->parameterIndex()));
-        control->setWheelEnabled(mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled
-                                 && takesWheel(control->traits()));
-        control->setTooltipsEnabled(mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled);
-        control->setGranularity(mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0);
         mDisplayPanel->mapControl(control->parameterIndex(), control);
-        control->setLanguage(language, theme, mPrefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled);
-    }
 
     mDisplayPanel->setBounds(0, 0, fullWidth, canvasHeight);
     mRootLayer.addChild(mDisplayPanel);
@@ -114,21 +102,16 @@ void KelAudioProcessorEditor::buildControls()
 
     mHUDControl = std::make_shared<KelHUDControl>(hudLayout);
     mHUDControl->setBounds(Area::hud);
-    mHUDControl->loadDrawings(language);
-    for (const auto& button : mHUDControl->buttons())
-        button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
     mRootLayer.addChild(mHUDControl);
 
     mBannerToolbar = std::make_shared<juce::KelBannerToolbar>();
     mBannerToolbar->setBounds(Area::bannerToolbar);
-    setToolbarTooltips(*mBannerToolbar);
     connectTaskButtons(*mBannerToolbar);
     mRootLayer.addChild(mBannerToolbar);
 
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mFooterLayer, [](juce::Component*) {}));
 
     mPresetView = std::make_shared<KelPresetView>(mPresetController);
-    mPresetView->setLanguage(language);
     mPresetView->setBounds(Area::presetView);
     mPresetView->setWantsKeyboardFocus(false);
     mPresetView->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
@@ -142,7 +125,6 @@ void KelAudioProcessorEditor::buildControls()
     mMainToolbar->setBounds(Area::mainToolbar);
     mMainToolbar->setPresetModified(mPresetController->modified);
     mMainToolbar->setPresetName(mPresetController->getPresetName(mPresetController->getLastPresetId()).get(), false);
-    setToolbarTooltips(*mMainToolbar);
     connectTaskButtons(*mMainToolbar);
     mPresetController->presetNameChanged.connect(&juce::KelMainToolbar::setPresetName, mMainToolbar.get());
     mPresetController->modifiedChanged.connect(&juce::KelMainToolbar::setPresetModified, mMainToolbar.get());
@@ -152,10 +134,7 @@ void KelAudioProcessorEditor::buildControls()
     mTaskButtons = std::make_shared<juce::KelTaskButtons>();
     mTaskButtons->setBounds(Area::taskButton);
     for (auto& [id, button] : mTaskButtons->buttons)
-    {
-        button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
         button->clicked.connect(&KelAudioProcessorEditor::sideTaskButtonClicked, this, id, std::placeholders::_1);
-    }
     mRootLayer.addChild(mTaskButtons);
 
     mRootLayer.addChild(mFocusRing);
@@ -166,12 +145,6 @@ void KelAudioProcessorEditor::buildControls()
     mRootLayer.addChildComponent(mMenuAnchor);
 
     addAndMakeVisible(mRootLayer);
-}
-
-void KelAudioProcessorEditor::setToolbarTooltips(juce::KelToolbar& toolbar)
-{
-    for (auto& [id, button] : toolbar.buttons)
-        button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
 }
 
 void KelAudioProcessorEditor::connectTaskButtons(juce::KelToolbar& toolbar)

@@ -55,20 +55,12 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mModalViewer = std::make_unique<KelModalViewer>();
         mModalViewer->setInterceptsMouseClicks(true, true);
         mModalViewer->setWantsKeyboardFocus(true);
-        mModalViewer->dismissButton->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
 
         processor.mMidiMapChanged.connect(&KelAudioProcessorEditor::midiMapChanged, this);
 
         buildControls();
-
-        const int32_t keyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
-        mDisplayPanel->language.set(getLanguageInEffect());
-        mDisplayPanel->darkMode.set(effectiveDark() ? 1 : 0);
-        mDisplayPanel->meteringEnabled.set(mPrefs.metering.value == KelUserPrefs::Metering::enabled);
-        mDisplayPanel->doubleClickKeyEntry.set(keyEntry);
-        mDisplayPanel->granularity.set(int32_t(mPrefs.granularity.value));
+        applyPreferences();
         mDisplayPanel->focusedParameter.set(-1);
-        mDisplayPanel->setMouseClickGrabsKeyboardFocus(keyEntry != 1);
 
         // The panes open as the saved state says; a state from before the
         // "AdvancedPaneOpen" attribute has only the older one; a new instance
@@ -92,7 +84,6 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         }
 
         mHUDControl->valueRequested.connect(&KelAudioProcessorEditor::setHUDValue, this);
-        setWantsKeyboardFocus(mPrefs.doubleClickKeyEntry.value != KelUserPrefs::DoubleClickKeyEntry::doubleClick);
         setParameterLockStates(getParameterLockStates(state));
         mMidiMap = state.getMidiMap();
         mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};

@@ -14,6 +14,9 @@
 
 #include <ControlAnimation.h>
 
+#include <sstream>
+#include <string>
+
 namespace
 {
 using namespace ParameterIndex;
@@ -373,6 +376,64 @@ TEST_F(EditorCommands, AWindowOpenedWithDoubleClickKeyEntryTakesNoFocusOnAClick)
     for (const auto& control : editor->controls())
         EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus()) << "parameter " << control->parameterIndex();
     EXPECT_FALSE(editor->getWantsKeyboardFocus());
+}
+
+// What the user preferences set in a window, as one text to compare.
+std::string preferenceState(KelAudioProcessorEditor& editor)
+{
+    KelSketchPublic& panel = editor.displayPanel();
+    std::ostringstream text;
+    text << "window keys " << editor.getWantsKeyboardFocus() << ", panel: metering " << panel.meteringEnabled.get()
+         << " language " << panel.language.get() << " dark " << panel.darkMode.get() << " granularity "
+         << panel.granularity.get() << " key entry " << panel.doubleClickKeyEntry.get() << " click focus "
+         << panel.getMouseClickGrabsKeyboardFocus() << "\n";
+    for (const auto& control : editor.controls())
+    {
+        const KelControlPainter::Data& look = control->painter().staging;
+        text << "control " << control->parameterIndex() << ": tooltips " << control->tooltipsEnabled() << " wheel "
+             << control->wheelEnabled() << " granularity " << control->granularity() << " key entry "
+             << control->doubleClickKeyEntry() << " click focus " << control->getMouseClickGrabsKeyboardFocus()
+             << " language " << look.language << " theme " << look.theme << " hover " << look.hoverMarkers << "\n";
+    }
+    for (juce::KelToolbar* toolbar : {static_cast<juce::KelToolbar*>(&editor.mainToolbar()),
+                                      static_cast<juce::KelToolbar*>(&editor.bannerToolbar())})
+        for (auto& [id, button] : toolbar->buttons)
+            text << "toolbar button " << id << " tooltips " << button->tooltipsEnabled << "\n";
+    for (auto& [id, button] : editor.taskButtons().buttons)
+        text << "task button " << id << " tooltips " << button->tooltipsEnabled << "\n";
+    text << "dismiss tooltips " << editor.modalViewer().dismissButton->tooltipsEnabled << "\n";
+    return text.str();
+}
+
+TEST_F(EditorCommands, AWindowOpenedWithAStoredPreferenceShowsWhatChoosingItGave)
+{
+    struct Case
+    {
+        const char* name;
+        int command;
+        int argument;
+    };
+    const Case cases[] = {
+        {"metering", 13, 0},
+        {"scrolling", 14, 0},
+        {"tooltips", 15, 0},
+        {"hover markers", 17, 0},
+        {"coarse steps", 16, 1},
+        {"double-click key entry", 12, 1},
+        {"language", 23, KelLanguage::Spanish},
+        {"dark mode", 25, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string before = preferenceState(*editor);
+        choose(c.command, c.argument);
+        const std::string chosen = preferenceState(*editor);
+        EXPECT_NE(chosen, before) << "the choice changes the window";
+        editor.reset();
+        editor = openEditor();
+        EXPECT_EQ(preferenceState(*editor), chosen);
+    }
 }
 
 TEST_F(EditorCommands, TheLanguageTagComesFromTheProcessor)

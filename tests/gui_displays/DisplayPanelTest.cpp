@@ -19,9 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -177,6 +180,27 @@ TEST_F(DisplayPanelTest, AnInvalidRecordRemovesTheDisplayAndTheSameValidRecordBr
         EXPECT_NE(display(), nullptr) << "the last valid record again makes a new display";
         EXPECT_TRUE(hubListens(*hub));
     }
+}
+
+TEST_F(DisplayPanelTest, ARecordArrivingDuringWithDisplayReplacesTheDisplayOnlyAfterTheFunction)
+{
+    panel.setHostConfig(validRecord());
+    const MRV0417KelSketch* first = display();
+    std::atomic<bool> replaced{false};
+    std::thread renderThread;
+    panel.withDisplay([&](MRV0417KelSketch* current) {
+        renderThread = std::thread([&] {
+            panel.setHostConfig(validRecord(nullptr, 96000.0));
+            replaced = true;
+        });
+        // Long enough for an unguarded replacement to have happened.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(replaced.load()) << "the new record waits for the function";
+        EXPECT_EQ(current, first);
+    });
+    renderThread.join();
+    EXPECT_TRUE(replaced.load());
+    EXPECT_NE(display(), first) << "and then makes its display";
 }
 
 TEST_F(DisplayPanelTest, AfterAContextLossTheNextFrameMakesTheDisplayAgainFromTheLastRecord)

@@ -29,23 +29,23 @@ void MRVAbstractDSP::EdgeFlag::endBlock()
 MRVAbstractDSP::MRVAbstractDSP(const HostConfig& config, unsigned option, const DspParameterInfo* parameterTable,
                                unsigned numParameters, unsigned numOutputValues, unsigned numMeterKinds,
                                ValueHook snapHook, ValueHook normaliseHook)
-    : mConfig(config),
-      mInnerBlockSize(int(option != 0 ? option : 1) * config.maxBlockSize),
+    : mInnerBlockSize(int(option != 0 ? option : 1) * config.maxBlockSize),
       mInnerSampleRate(double(option != 0 ? option : 1) * config.sampleRate),
+      mOuterBlockSize(option != 0 ? mInnerBlockSize / int(option) : mInnerBlockSize),
+      mOuterSampleRate(option != 0 ? mInnerSampleRate / option : config.sampleRate),
+      mInnerRate(option != 0),
+      mParameters(numParameters),
+      mResetter(std::make_shared<MRVResetter>()),
+      mConfig(config),
       mNumInputChannels(config.numInputChannels),
       mNumOutputChannels(config.numOutputChannels),
       mNumAuxInputChannels(config.numAuxInputChannels),
       mOption(option),
-      mOuterBlockSize(option != 0 ? mInnerBlockSize / int(option) : mInnerBlockSize),
-      mOuterSampleRate(option != 0 ? mInnerSampleRate / option : config.sampleRate),
       mNumParameters(numParameters),
       mSnapHook(std::move(snapHook)),
       mNormaliseHook(std::move(normaliseHook)),
-      mParameters(numParameters),
-      mResetter(std::make_shared<MRVResetter>()),
       mOutputValues(numOutputValues, 0.0f),
-      mMeterHub(std::make_shared<MeterMessaging>(numMeterKinds)),
-      mInnerRate(option != 0)
+      mMeterHub(std::make_shared<MeterMessaging>(numMeterKinds))
 {
     const unsigned inner = toUnsigned(mInnerBlockSize);
     const unsigned outer = toUnsigned(mOuterBlockSize);
@@ -96,6 +96,25 @@ void MRVAbstractDSP::endBlock()
     mPlaying.endBlock();
     mListening.endBlock();
     mTempoChanged = false;
+}
+
+void MRVAbstractDSP::takeBlockStateFrom(const MRVAbstractDSP& other)
+{
+    mParameters = other.mParameters; // equal sizes: copied in place
+    mPpqPosition = other.mPpqPosition;
+    mBpm = other.mBpm;
+    mTempoChanged = other.mTempoChanged;
+    mPlaying = other.mPlaying;
+    mTimeInSeconds = other.mTimeInSeconds;
+    mFrameRate = other.mFrameRate;
+    mListening = other.mListening;
+    setNonRealtime(other.isNonRealtime());
+}
+
+void MRVAbstractDSP::markEveryParameterChanged()
+{
+    for (ParameterSlot& slot : mParameters)
+        slot.changed = true;
 }
 
 void MRVAbstractDSP::setParameter(unsigned index, float value, bool snap)

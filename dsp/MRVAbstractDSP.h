@@ -121,18 +121,28 @@ public:
 
     const std::shared_ptr<MeterMessaging>& getMeterHub() const { return mMeterHub; }
 
-    HostConfig mConfig;
+    // --- the node's shape, fixed at construction (any thread)
+    int innerBlockSize() const { return mInnerBlockSize; }
+    double innerSampleRate() const { return mInnerSampleRate; }
+    // Whether the node runs at a multiple of the host rate, behind converters.
+    bool runsAtInnerRate() const { return mInnerRate; }
+
+    // --- audio thread (or the DSP host while no block runs)
+    const std::vector<ParameterSlot>& parameterSlots() const { return mParameters; }
+    // A node taking over from another of the same shape: its parameter slots,
+    // transport, listening and offline flag, copied in place (no allocation).
+    void takeBlockStateFrom(const MRVAbstractDSP& other);
+    // Every slot counts as changed, so the next block sees all of them.
+    void markEveryParameterChanged();
+    bool isNonRealtime() const { return mNonRealtime.load(std::memory_order_relaxed); }
+
+protected:
+    // What a node reads while it processes; the base keeps it current per block.
     int mInnerBlockSize;
     double mInnerSampleRate;
-    int mNumInputChannels;
-    int mNumOutputChannels;
-    int mNumAuxInputChannels;
-    unsigned mOption;
     int mOuterBlockSize;
     double mOuterSampleRate;
-    unsigned mNumParameters;
-    ValueHook mSnapHook;
-    ValueHook mNormaliseHook;
+    bool mInnerRate;
     std::vector<ParameterSlot> mParameters;
     std::shared_ptr<MRVResetter> mResetter;
     MRVAudioContext mContextMain;
@@ -140,11 +150,6 @@ public:
     MRVAudioContext mContextMono;
     MRVAudioContext mContextStereo;
     MRVAudioContext mContextHost;
-    std::vector<float> mOutputValues;
-    std::shared_ptr<MeterMessaging> mMeterHub;
-    bool mInnerRate;
-    int mLatencySamples = 0;
-    bool mLatencySet = false;
     double mPpqPosition = 0.0;
     double mBpm = 0.0;
     bool mTempoChanged = true;
@@ -152,6 +157,20 @@ public:
     double mTimeInSeconds = 0.0;
     int mFrameRate = 0;
     EdgeFlag mListening;
+
+private:
+    HostConfig mConfig;
+    int mNumInputChannels;
+    int mNumOutputChannels;
+    int mNumAuxInputChannels;
+    unsigned mOption;
+    unsigned mNumParameters;
+    ValueHook mSnapHook;
+    ValueHook mNormaliseHook;
+    std::vector<float> mOutputValues;
+    std::shared_ptr<MeterMessaging> mMeterHub;
+    int mLatencySamples = 0;
+    bool mLatencySet = false;
     std::atomic<bool> mNonRealtime{false};
     std::unique_ptr<MRVAudioBase> mAuxiliary;
 };

@@ -304,8 +304,8 @@ void KelAudioProcessor::publishAudioParamsForUI(bool)
         record.hostSampleRate = config.sampleRate;
         if (const auto chain = host->getActiveChain())
         {
-            record.innerBlockSize = chain->mInnerBlockSize;
-            record.innerSampleRate = chain->mInnerSampleRate;
+            record.innerBlockSize = chain->innerBlockSize();
+            record.innerSampleRate = chain->innerSampleRate();
             record.meterMessaging = chain->getMeterHub();
         }
         else

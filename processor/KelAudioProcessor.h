@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 class KelAudioProcessorEditor;
 class MeterMessaging;
@@ -143,9 +144,21 @@ public:
     void publishAudioParamsForUI(bool);
 
     std::shared_ptr<ProcessorDspHost> getDspHost() const { return mDSP; }
+    // Any thread: the load meters of the audio callback and of the editor's
+    // render thread, shared with the editor that shows them.
+    const std::shared_ptr<CPUUsage>& audioLoadMeter() const { return mAudioCPU; }
+    const std::shared_ptr<CPUUsage>& renderLoadMeter() const { return mGuiCPU; }
+    // Message thread: the language the host asks for, which a window whose
+    // Language preference is "None" shows ("en" until a host says otherwise).
+    const std::string& hostLanguageTag() const { return mLanguageTag; }
+    void setHostLanguageTag(std::string tag) { mLanguageTag = std::move(tag); }
 
+private:
+    // First of the members, so the DSP host goes last.
     std::shared_ptr<ProcessorDspHost> mDSP;
     std::mutex mDSPMutex;
+
+public:
     KelSignals::Signal<void()> mMidiMapChanged;
     // To the open editor: its timer drains the first, its render thread the
     // second. The audio callback queues the host's tempo and transport, reset
@@ -153,7 +166,6 @@ public:
     FunctionRing<EditorRingReceiver> mTimerRing{true};
     FunctionRing<EditorRingReceiver> mRenderRing{true};
     FunctionRing<KelAudioProcessor> mAudioRingA{false};
-    FunctionRing<KelAudioProcessor> mAudioRingB{false};
     LockFreeMailbox<AudioParamsForUI> mEditorParams;
     LockFreeMailbox<AudioParamsForUI> mRenderParams;
     std::array<juce::KelAudioParameter*, numParameters> mParameters{};
@@ -163,17 +175,11 @@ public:
     KelUndoManager mUndoManager;
     KelParameterManager mParameterManager{*this, mUndoManager};
     std::shared_ptr<KelPresetController> mPresetController;
-    std::shared_ptr<CPUUsage> mAudioCPU = std::make_shared<CPUUsage>();
-    std::shared_ptr<CPUUsage> mGuiCPU = std::make_shared<CPUUsage>();
 
     // MIDI learn, written by the editor: armed, and the parameter a learned
     // source will drive (-1: none).
     std::atomic<bool> mMidiLearnArmed{false};
     std::atomic<int> mMidiLearnTarget{-1};
-
-    // Message thread: the language the host asks for, which a window whose
-    // Language preference is "None" shows ("en" until a host says otherwise).
-    std::string mLanguageTag{"en"};
 
 private:
     static BusesProperties defaultBuses();
@@ -192,6 +198,10 @@ private:
     void createParameters();
     void sendMidiMapToAudioThread(const MidiMap& map);
 
+    FunctionRing<KelAudioProcessor> mAudioRingB{false};
+    std::shared_ptr<CPUUsage> mAudioCPU = std::make_shared<CPUUsage>();
+    std::shared_ptr<CPUUsage> mGuiCPU = std::make_shared<CPUUsage>();
+    std::string mLanguageTag{"en"};
     ProcessorDspHostFactory mDspFactory;
     std::unique_ptr<MRVChannelBuffer<float>> mInputBuffer;
     std::unique_ptr<MRVChannelBuffer<float>> mOutputBuffer;

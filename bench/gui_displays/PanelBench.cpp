@@ -36,7 +36,7 @@ void displayReplacement(benchmark::State& state)
     for (auto _ : state)
     {
         panel.setHostConfig((flip = !flip) ? a : b);
-        benchmark::DoNotOptimize(panel.display.get());
+        benchmark::DoNotOptimize(panel.hasDisplay());
     }
 }
 BENCHMARK(displayReplacement)->Unit(benchmark::kMicrosecond);

@@ -100,7 +100,7 @@ void renderFrames(benchmark::State& state, Change change)
         state.SkipWithError("no OpenGL 3.2 frame");
         return;
     }
-    CPUUsage& load = *runtime().processor.mGuiCPU;
+    CPUUsage& load = *runtime().processor.renderLoadMeter();
     load.load = -1.0f;
     load.enabled = true;
     juce::KelAudioParameter& gain = *runtime().processor.mParameters[ParameterIndex::bassGain];

@@ -118,7 +118,7 @@ std::shared_ptr<MRVAbstractDSP> MRVPublicDSP::buildChain(bool hq) const
 unsigned MRVPublicDSP::latencyOf(const MRVAbstractDSP& chain) const
 {
     double latency = double(std::max(chain.getLatencySamples(), 0));
-    if (chain.mInnerRate)
+    if (chain.runsAtInnerRate())
         latency = std::trunc(latency / double(mOversamplingFactor) + mConverterLatency);
     return unsigned(latency);
 }
@@ -217,7 +217,7 @@ void MRVPublicDSP::processBlock(const MRVChannelBuffer<float>& input, MRVChannel
 
 void MRVPublicDSP::updateGainsAndBypass()
 {
-    const std::vector<MRVAbstractDSP::ParameterSlot>& s = mActive->mParameters;
+    const std::vector<MRVAbstractDSP::ParameterSlot>& s = mActive->parameterSlots();
     const float power = s[ParameterIndex::masterOnOff].value;
     if (s[ParameterIndex::masterOnOff].changed)
     {

@@ -6,7 +6,7 @@
 
 void MRVPublicDSP::decideHQ()
 {
-    const bool on = mActive->mParameters[ParameterIndex::hqMode].value == 1.0f;
+    const bool on = mActive->parameterSlots()[ParameterIndex::hqMode].value == 1.0f;
     if (mNonRealtime)
         finishSwapNow();
     // Before the first block and in a non-realtime render the swap happens
@@ -94,19 +94,8 @@ void MRVPublicDSP::swapInUpcomingDSP(bool requireSilence, bool cleanUpOnWorker)
     mHQActive.exchange(mHQRequested.load());
     MRVAbstractDSP& next = *mUpcoming;
     if (mUpcoming != mActive)
-    {
-        next.mParameters = mActive->mParameters; // equal sizes: copied in place
-        next.mPpqPosition = mActive->mPpqPosition;
-        next.mBpm = mActive->mBpm;
-        next.mTempoChanged = mActive->mTempoChanged;
-        next.mPlaying = mActive->mPlaying;
-        next.mTimeInSeconds = mActive->mTimeInSeconds;
-        next.mFrameRate = mActive->mFrameRate;
-        next.mListening = mActive->mListening;
-        next.setNonRealtime(mActive->mNonRealtime.load());
-    }
-    for (MRVAbstractDSP::ParameterSlot& slot : next.mParameters)
-        slot.changed = true;
+        next.takeBlockStateFrom(*mActive);
+    next.markEveryParameterChanged();
 
     mInactive = mActive;
     mActive = mUpcoming;

@@ -226,7 +226,7 @@ void MRV0417DSP::deliverCurves()
 
 void MRV0417DSP::publishDisplayData()
 {
-    MeterMessaging& hub = *mMeterHub;
+    MeterMessaging& hub = *getMeterHub();
     if (!hub.isEnabled())
         return;
     namespace Channels = MRV0417MeterChannels;
@@ -289,7 +289,7 @@ void MRV0417DSP::process(float* const* inputs, float* const* outputs, float* con
     if (mMidSide)
         mMidSide->decode(mBlock.getChannels(), channels, n);
 
-    MeterMessaging& hub = *mMeterHub;
+    MeterMessaging& hub = *getMeterHub();
     if (hub.isEnabled())
         hub.publishWith(MRV0417MeterChannels::outputBlock,
                         [this, n](SharedMeterTypes::MRVAudioBufferMeter<float>& item) { item.copyFrom(mBlock, n); });

@@ -167,21 +167,39 @@ public:
     KelSignals::Signal<void(bool)> popupStateChanged;
     KelSignals::Signal<void(ABAction)> abActionRequested;
 
-    // Written by the editor.
-    std::array<std::atomic<bool>, numControlParameters> mSwitchedOff{};
-    std::map<unsigned, std::atomic<bool>> mControllers;
-    bool mMidiLearnArmed = false;
-    std::atomic<int32_t> mDoubleClickKeyEntry{0};
-    std::atomic<bool> mWheelEnabled{false};
-    std::atomic<bool> mTooltipsEnabled{false};
-    std::atomic<int32_t> mCoarse{0};
-    double mHostBpm = 0;
-    bool mHostBpmValid = false;
-
-    std::atomic<float> mCaretPhase{0};
-    std::atomic<bool> mTextDirty{false};
-    std::atomic<bool> mNeedsRefresh{false};
-    bool mPopupOpen = false;
+    // --- the editor's settings for the control (message thread; the atomics
+    // are read by the painter on the render thread)
+    // Whether parameter index's value switches this control off; true when
+    // that changed.
+    bool setSwitchedOff(unsigned index, bool off) { return mSwitchedOff.at(index).exchange(off) != off; }
+    // Whether a controlling parameter's control is enabled; true when that changed.
+    bool setControllerEnabled(unsigned controller, bool enabled)
+    {
+        return mControllers.at(controller).exchange(enabled) != enabled;
+    }
+    void setMidiLearnArmed(bool armed) { mMidiLearnArmed = armed; }
+    bool midiLearnArmed() const { return mMidiLearnArmed; }
+    // 1: typed entry opens on a double-click only.
+    void setDoubleClickKeyEntry(int32_t mode) { mDoubleClickKeyEntry = mode; }
+    int32_t doubleClickKeyEntry() const { return mDoubleClickKeyEntry.load(); }
+    void setWheelEnabled(bool enabled) { mWheelEnabled = enabled; }
+    bool wheelEnabled() const { return mWheelEnabled.load(); }
+    void setTooltipsEnabled(bool enabled) { mTooltipsEnabled = enabled; }
+    bool tooltipsEnabled() const { return mTooltipsEnabled.load(); }
+    // 1: the plain steps are the coarse ones.
+    void setGranularity(int32_t granularity) { mCoarse = granularity == 1 ? 1 : 0; }
+    int32_t granularity() const { return mCoarse.load(); }
+    // The host's tempo, for typed entries in beats.
+    void setHostTempo(double bpm)
+    {
+        mHostBpm = bpm;
+        mHostBpmValid = true;
+    }
+    double hostTempo() const { return mHostBpm; }
+    // The next refresh redraws the control even when its value did not move.
+    void requestRefresh() { mNeedsRefresh = true; }
+    bool refreshRequested() const { return mNeedsRefresh.load(); }
+    bool isPopupOpen() const { return mPopupOpen; }
 
 protected:
     // For a control kind's constructor (message thread): its painter takes the
@@ -238,8 +256,22 @@ protected:
     bool mAutoCommitPending = false;
     int64_t mLastTypedTimeNs = 0;
     std::unique_ptr<TapState> mTap;
+    std::atomic<bool> mTextDirty{false};
+    std::atomic<bool> mNeedsRefresh{false};
+    bool mPopupOpen = false;
 
 private:
+    std::array<std::atomic<bool>, numControlParameters> mSwitchedOff{};
+    std::map<unsigned, std::atomic<bool>> mControllers;
+    bool mMidiLearnArmed = false;
+    std::atomic<int32_t> mDoubleClickKeyEntry{0};
+    std::atomic<bool> mWheelEnabled{false};
+    std::atomic<bool> mTooltipsEnabled{false};
+    std::atomic<int32_t> mCoarse{0};
+    double mHostBpm = 0;
+    bool mHostBpmValid = false;
+    std::atomic<float> mCaretPhase{0};
+
     void startAnimation(size_t index) { mPainter->animation(index).start(); }
     void wheelSmooth(int64_t time, juce::Point<float> d, StepClass c, float startValue);
     void wheelNotched(int64_t time, juce::Point<float> d, StepClass c);

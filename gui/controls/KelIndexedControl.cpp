@@ -352,7 +352,7 @@ void KelIndexedControl::valueMenuFinished(int result, KelIndexedControl* control
         c.withGesture(juce::KelAudioParameter::pointerGesture, [&] { c.setPlainValue(false, float(result - 1)); });
     }
     else if (c.mOpenPopups <= 1 && c.wallClockMs() - c.mMouseDownTime < listDoubleClickMs
-             && c.mDoubleClickKeyEntry.load() == 0)
+             && c.doubleClickKeyEntry() == 0)
     {
         // A list replaced by a newer one also ends with nothing chosen; only the newest counts.
         // Otherwise the press that opened the list was the first half of a double-click.

@@ -56,7 +56,7 @@ KelNumberControl::KelNumberControl(juce::KelAudioParameter* parameter, unsigned 
 
 void KelNumberControl::updateMouseCursor()
 {
-    if (mMidiLearnArmed)
+    if (midiLearnArmed())
     {
         juce::Component* parent = getParentComponent();
         setMouseCursor(parent != nullptr ? parent->getMouseCursor() : juce::MouseCursor::NormalCursor);

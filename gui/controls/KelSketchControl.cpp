@@ -51,8 +51,7 @@ void KelSketchControl::mouseDown(const juce::MouseEvent& event)
 {
     clearTooltip();
     mouseInside = false;
-    if (getWantsKeyboardFocus() && isEnabled()
-        && (mDoubleClickKeyEntry.load() == 0 || event.getNumberOfClicks() == 2))
+    if (getWantsKeyboardFocus() && isEnabled() && (doubleClickKeyEntry() == 0 || event.getNumberOfClicks() == 2))
         grabKeyboardFocus();
     if (!hasKeyboardFocus(false))
         moveFocusToEditor();
@@ -62,7 +61,7 @@ void KelSketchControl::mouseDown(const juce::MouseEvent& event)
 void KelSketchControl::mouseEnter(const juce::MouseEvent& event)
 {
     mouseInside = true;
-    if (mTooltipsEnabled.load() && !tooltipShown)
+    if (tooltipsEnabled() && !tooltipShown)
         showTooltip();
     mDisplay->mouseEnter(event.getEventRelativeTo(mDisplay));
 }

@@ -292,7 +292,7 @@ void KelSlider::hidePopUp()
 
 void KelSlider::mouseUp(const juce::MouseEvent& event)
 {
-    if (mTraits.visualStyle == popUpStyle && mPopUp && mDoubleClickKeyEntry.load() == 1 && !hasKeyboardFocus(false))
+    if (mTraits.visualStyle == popUpStyle && mPopUp && doubleClickKeyEntry() == 1 && !hasKeyboardFocus(false))
         hidePopUp();
     KelControl::mouseUp(event);
 }

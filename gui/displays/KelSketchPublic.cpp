@@ -163,6 +163,17 @@ void KelSketchPublic::endOrphanedGestures()
             parameters[i]->endGesture(juce::KelAudioParameter::pointerGesture);
 }
 
+void KelSketchPublic::registerDisplayDrawnControl(const std::shared_ptr<KelControl>& control)
+{
+    control->addKeyListener(&keyForwarder);
+    registeredControls.push_back(control);
+}
+
+void KelSketchPublic::mapControl(unsigned parameterIndex, std::shared_ptr<KelControl> control)
+{
+    controlMap[parameterIndex] = std::move(control);
+}
+
 SketchControlTarget* KelSketchPublic::lookUpControl(unsigned parameterIndex)
 {
     const auto found = controlMap.find(parameterIndex);

@@ -11,17 +11,17 @@
 // - Message thread: construction and destruction, the mouse, key and focus
 //   callbacks, filesDropped, setElementParameterState, the mirrored settings'
 //   set(), the parameter pairs with parametersChanged, midiLearnActive,
-//   registeredControls and controlMap. Input that touches the display runs
-//   under `mutex`.
+//   registerDisplayDrawnControl and mapControl. Input that touches the
+//   display runs under the panel's lock.
 // - Render thread (the editor's OpenGL renderer, each frame in this order):
 //   setHostConfig when a new set-up record arrived, the hub's deliverPending,
 //   prepareFrame once the render target is bound and cleared, the editor's
 //   background, compositeFrame; openGLContextClosing from the context's
 //   closing callback; setHostTransport and initializeSketch from the
 //   processor's render-thread queue. Only setHostConfig (and a frame that
-//   remakes the display after a context loss) takes `mutex`, while it
-//   replaces or removes the display; the editor may take it briefly to hand
-//   the display a value.
+//   remakes the display after a context loss) takes the lock, while it
+//   replaces or removes the display; others reach the display only through
+//   withDisplay, which holds it.
 // - Between frames: the editor's timer delivers the hub's data and asks
 //   wantsFrame on the message thread, holding the editor's frame lock, which
 //   the render thread holds through the panel's share of every frame; so
@@ -53,6 +53,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class KelSketchPublic : public juce::Component, public KelFocusRing
@@ -148,25 +149,50 @@ public:
     static bool isValid(const AudioParamsForUI& record);
     static bool sameRecord(const AudioParamsForUI& a, const AudioParamsForUI& b);
 
+    // Any thread: runs fn with the panel's lock held, on the calling thread,
+    // and returns what it returns. fn gets the display, or null when none
+    // exists; the pointer is valid only inside fn.
+    template <typename Fn>
+    decltype(auto) withDisplay(Fn&& fn)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return std::forward<Fn>(fn)(display.get());
+    }
+    // Any thread: whether a display exists now.
+    bool hasDisplay()
+    {
+        return withDisplay([](const MRV0417KelSketch* current) { return current != nullptr; });
+    }
+
+    // Message thread: while MIDI learn is armed the display's parameter
+    // changes are discarded.
+    void setMidiLearnActive(bool active) { midiLearnActive = active; }
+    // Any thread: the next frame runs forced (after the render target was rebuilt).
+    void forceNextFrame() { forceFrame = true; }
+    // Message thread, while the editor builds: a control the display draws,
+    // whose keys then go to the display element hosting it.
+    void registerDisplayDrawnControl(const std::shared_ptr<KelControl>& control);
+    // Message thread, while the editor builds: the control that shows a
+    // parameter, for the display's key routing.
+    void mapControl(unsigned parameterIndex, std::shared_ptr<KelControl> control);
+    // The key listener registered controls carry.
+    juce::KeyListener& controlKeyForwarder() { return keyForwarder; }
+
+    // Message thread: a parameter's value pair for the display; the next frame
+    // takes it when it differs from the last one offered. Lock-free.
+    void offerParameterPair(size_t index, ValuePair pair)
+    {
+        const uint64_t word = packValuePair(pair);
+        if (parameterPairs.at(index).exchange(word) != word)
+            parametersChanged = true;
+    }
+
+    // Fixed for the panel's life.
     const bool useGPU;
-    // Written by the editor while MIDI learn is armed: the display's parameter
-    // changes are then discarded.
-    bool midiLearnActive = false;
-    std::atomic<bool> focusOverlayVisible{false};
-    // The next frame runs forced (the editor sets it after rebuilding its render target).
-    std::atomic<bool> forceFrame{false};
-    // Render thread: the last accepted record.
-    AudioParamsForUI hostInfo;
-    std::array<juce::KelAudioParameter*, displayParameterCount> parameters{};
-    std::unique_ptr<MRV0417KelSketch> display;
-    std::recursive_mutex mutex;
-    std::shared_ptr<MeterMessaging> meterMessaging;
-    // Written by the editor, one exchange per pair, then parametersChanged.
+    // The exchange behind offerParameterPair, one word per pair, then
+    // parametersChanged; a frame takes the marked pairs.
     ParameterPairs parameterPairs{};
     std::atomic<bool> parametersChanged{false};
-    std::vector<std::shared_ptr<juce::Component>> registeredControls;
-    std::unordered_map<unsigned, std::shared_ptr<KelControl>> controlMap;
-    SketchControlKeyForwarder keyForwarder{*this};
 
     // Mirrored settings.
     MirroredSetting<bool> advancedPaneOpen{false};
@@ -178,6 +204,8 @@ public:
     MirroredSetting<int32_t> focusedParameter{-1};
 
 private:
+    friend struct KelSketchPublicTestPeer;
+
     // Turns the scene's key calls into the display's key routing, with the
     // panel as the key's origin.
     class DisplayKeyHandler : public KelKeyHandler
@@ -212,6 +240,21 @@ private:
     KelFocusRing::Data focusOutline();
     void takeKeyboardFocusAfterPress();
     void passToParent(int kind, const juce::MouseEvent& event);
+
+    // Written by the editor while MIDI learn is armed (setMidiLearnActive).
+    bool midiLearnActive = false;
+    std::atomic<bool> focusOverlayVisible{false};
+    // The next frame runs forced.
+    std::atomic<bool> forceFrame{false};
+    // Render thread: the last accepted record.
+    AudioParamsForUI hostInfo;
+    std::array<juce::KelAudioParameter*, displayParameterCount> parameters{};
+    std::unique_ptr<MRV0417KelSketch> display;
+    std::recursive_mutex mutex;
+    std::shared_ptr<MeterMessaging> meterMessaging;
+    std::vector<std::shared_ptr<juce::Component>> registeredControls;
+    std::unordered_map<unsigned, std::shared_ptr<KelControl>> controlMap;
+    SketchControlKeyForwarder keyForwarder{*this};
 
     juce::MouseCursor savedCursor;
     bool hasSavedCursor = false;

@@ -64,8 +64,7 @@ void KelAudioProcessorEditor::buildControls()
             control->setBounds(int(r.x), int(r.y), int(r.width), int(r.height));
             if (spec.controlKind == displayDrawnControlKind)
             {
-                control->addKeyListener(&mDisplayPanel->keyForwarder);
-                mDisplayPanel->registeredControls.push_back(control);
+                mDisplayPanel->registerDisplayDrawnControl(control);
             }
             else
                 control->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
@@ -92,20 +91,8 @@ void KelAudioProcessorEditor::buildControls()
         parent->addChild(control);
     }
 
-    const int32_t language = getLanguageInEffect();
-    const int32_t theme = effectiveDark() ? 1 : 0;
     for (const auto& control : mControls)
-    {
-        control->mDoubleClickKeyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
-        control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
-        control->mWheelEnabled =
-            mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled && takesWheel(control->traits());
-        control->mTooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
-        control->mCoarse = mPrefs.granularity.value == KelUserPrefs::Granularity::coarse ? 1 : 0;
-        mDisplayPanel->controlMap[control->parameterIndex()] = control;
-        control->setLanguage(language, theme, mPrefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled);
-    }
+        mDisplayPanel->mapControl(control->parameterIndex(), control);
 
     mDisplayPanel->setBounds(0, 0, fullWidth, canvasHeight);
     mRootLayer.addChild(mDisplayPanel);
@@ -115,21 +102,16 @@ void KelAudioProcessorEditor::buildControls()
 
     mHUDControl = std::make_shared<KelHUDControl>(hudLayout);
     mHUDControl->setBounds(Area::hud);
-    mHUDControl->loadDrawings(language);
-    for (const auto& button : mHUDControl->buttons())
-        button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
     mRootLayer.addChild(mHUDControl);
 
     mBannerToolbar = std::make_shared<juce::KelBannerToolbar>();
     mBannerToolbar->setBounds(Area::bannerToolbar);
-    setToolbarTooltips(*mBannerToolbar);
     connectTaskButtons(*mBannerToolbar);
     mRootLayer.addChild(mBannerToolbar);
 
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mFooterLayer, [](juce::Component*) {}));
 
     mPresetView = std::make_shared<KelPresetView>(mPresetController);
-    mPresetView->setLanguage(language);
     mPresetView->setBounds(Area::presetView);
     mPresetView->setWantsKeyboardFocus(false);
     mPresetView->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
@@ -143,7 +125,6 @@ void KelAudioProcessorEditor::buildControls()
     mMainToolbar->setBounds(Area::mainToolbar);
     mMainToolbar->setPresetModified(mPresetController->modified);
     mMainToolbar->setPresetName(mPresetController->getPresetName(mPresetController->getLastPresetId()).get(), false);
-    setToolbarTooltips(*mMainToolbar);
     connectTaskButtons(*mMainToolbar);
     mPresetController->presetNameChanged.connect(&juce::KelMainToolbar::setPresetName, mMainToolbar.get());
     mPresetController->modifiedChanged.connect(&juce::KelMainToolbar::setPresetModified, mMainToolbar.get());
@@ -153,10 +134,7 @@ void KelAudioProcessorEditor::buildControls()
     mTaskButtons = std::make_shared<juce::KelTaskButtons>();
     mTaskButtons->setBounds(Area::taskButton);
     for (auto& [id, button] : mTaskButtons->buttons)
-    {
-        button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
         button->clicked.connect(&KelAudioProcessorEditor::sideTaskButtonClicked, this, id, std::placeholders::_1);
-    }
     mRootLayer.addChild(mTaskButtons);
 
     mRootLayer.addChild(mFocusRing);
@@ -167,12 +145,6 @@ void KelAudioProcessorEditor::buildControls()
     mRootLayer.addChildComponent(mMenuAnchor);
 
     addAndMakeVisible(mRootLayer);
-}
-
-void KelAudioProcessorEditor::setToolbarTooltips(juce::KelToolbar& toolbar)
-{
-    for (auto& [id, button] : toolbar.buttons)
-        button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
 }
 
 void KelAudioProcessorEditor::connectTaskButtons(juce::KelToolbar& toolbar)
@@ -212,7 +184,7 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
             {
                 for (auto& animation : control->painter().animations)
                     static_cast<ControlAnimation&>(*animation).jump = true;
-                control->mNeedsRefresh = true;
+                control->requestRefresh();
             }
         if (forced)
             paneButton.setSelectedIndex(1, false);

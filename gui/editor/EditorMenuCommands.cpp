@@ -5,7 +5,6 @@
 
 #include "CallbackBoundary.h"
 #include "DesktopActions.h"
-#include "EditorInputRules.h"
 #include "KelDiagnostic.h"
 #include "MenuItemId.h"
 #include "PresetReset.h"
@@ -149,111 +148,52 @@ void KelAudioProcessorEditor::toggleMetering()
 {
     const bool on = mPrefs.metering.value != KelUserPrefs::Metering::enabled;
     mPrefs.metering.set(on ? KelUserPrefs::Metering::enabled : KelUserPrefs::Metering::disabled);
-    mDisplayPanel->meteringEnabled.set(on);
+    applyMeteringPreference();
 }
 
 void KelAudioProcessorEditor::toggleScrolling()
 {
     const bool on = mPrefs.scrolling.value != KelUserPrefs::Scrolling::enabled;
     mPrefs.scrolling.set(on ? KelUserPrefs::Scrolling::enabled : KelUserPrefs::Scrolling::disabled);
-    for (const auto& control : mControls)
-        control->mWheelEnabled = on && takesWheel(control->traits());
+    applyScrollingPreference();
 }
 
 void KelAudioProcessorEditor::toggleTooltips()
 {
     const bool on = mPrefs.tooltips.value != KelUserPrefs::Tooltips::enabled;
     mPrefs.tooltips.set(on ? KelUserPrefs::Tooltips::enabled : KelUserPrefs::Tooltips::disabled);
-    applyTooltipsEnabled(on);
-}
-
-void KelAudioProcessorEditor::applyTooltipsEnabled(bool on)
-{
-    for (const auto& control : mControls)
-        control->mTooltipsEnabled = on;
-    for (const auto& button : mHUDControl->buttons())
-        button->tooltipsEnabled = on;
-    for (auto& [id, button] : mTaskButtons->buttons)
-        button->tooltipsEnabled = on;
-    for (auto& [id, button] : mMainToolbar->buttons)
-        button->tooltipsEnabled = on;
-    for (auto& [id, button] : mBannerToolbar->buttons)
-        button->tooltipsEnabled = on;
-    mModalViewer->dismissButton->tooltipsEnabled = on;
+    applyTooltipsPreference();
 }
 
 void KelAudioProcessorEditor::toggleHoverMarkers()
 {
     const bool on = mPrefs.hoverMarkers.value != KelUserPrefs::HoverMarkers::enabled;
     mPrefs.hoverMarkers.set(on ? KelUserPrefs::HoverMarkers::enabled : KelUserPrefs::HoverMarkers::disabled);
-    restyleControls();
-}
-
-void KelAudioProcessorEditor::restyleControls()
-{
-    const int32_t language = getLanguageInEffect();
-    const int32_t theme = effectiveDark() ? 1 : 0;
-    const bool hoverMarkers = mPrefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled;
-    for (const auto& control : mControls)
-        control->setLanguage(language, theme, hoverMarkers);
+    applyHoverMarkersPreference();
 }
 
 void KelAudioProcessorEditor::setLanguage(int language)
 {
     mPrefs.language.set(KelLanguage::Language(language));
-    const int32_t inEffect = getLanguageInEffect();
-    mDisplayPanel->language.set(inEffect);
-    for (KelLayoutComponent* pane : {&mBasicBackground, &mAdvancedBackground})
-    {
-        pane->dataMover.write()->language = inEffect;
-        pane->repaint();
-    }
-    mHUDControl->loadDrawings(inEffect);
-    mPresetView->setLanguage(inEffect);
-    restyleControls();
-    mBackgroundsDirty = true;
+    applyLanguagePreference();
 }
 
 void KelAudioProcessorEditor::setDarkMode(int mode)
 {
     mPrefs.darkMode.set(KelUserPrefs::DarkMode(mode));
-    const int32_t theme = effectiveDark() ? 1 : 0;
-    mDisplayPanel->darkMode.set(theme);
-    for (KelLayoutComponent* pane : {&mBasicBackground, &mAdvancedBackground})
-    {
-        pane->dataMover.write()->theme = theme;
-        pane->repaint();
-    }
-    mLookAndFeel->mLookAndFeel.setTheme(theme);
-    sendLookAndFeelChange();
-    restyleControls();
-    mBackgroundsDirty = true;
+    applyDarkModePreference();
 }
 
 void KelAudioProcessorEditor::setGranularity(int value)
 {
     mPrefs.granularity.set(KelUserPrefs::Granularity(value));
-    for (const auto& control : mControls)
-        control->mCoarse = value == 1 ? 1 : 0;
-    mDisplayPanel->granularity.set(value);
+    applyGranularityPreference();
 }
 
 void KelAudioProcessorEditor::setKeyEntryMode(int value)
 {
     mPrefs.doubleClickKeyEntry.set(KelUserPrefs::DoubleClickKeyEntry(value));
-    const bool doubleClick = value == 1;
-    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (doubleClick && focused != nullptr && (focused == this || isParentOf(focused)))
-        focused->giveAwayKeyboardFocus();
-    setWantsKeyboardFocus(!doubleClick);
-    for (const auto& control : mControls)
-    {
-        control->mDoubleClickKeyEntry = value;
-        control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(value, control->mMidiLearnArmed, control->parameterIndex()));
-    }
-    mDisplayPanel->doubleClickKeyEntry.set(value);
-    mDisplayPanel->setMouseClickGrabsKeyboardFocus(!doubleClick);
+    applyKeyEntryPreference();
 }
 
 void KelAudioProcessorEditor::toggleParameterLock(int index)

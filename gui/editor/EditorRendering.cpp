@@ -108,7 +108,7 @@ bool KelAudioProcessorEditor::renderFrame()
     handDisplayItsSetUp();
     mDisplayPanel->deliverMeterData();
     // A display still to be made from the stand-in set-up needs more frames.
-    bool anotherWanted = mDisplayPanel->display == nullptr;
+    bool anotherWanted = !mDisplayPanel->hasDisplay();
 
     if (mRenderState.load() != rendering)
     {
@@ -241,7 +241,7 @@ void KelAudioProcessorEditor::handDisplayItsSetUp()
         mDisplayDataReceived = true;
         mDisplayPanel->setHostConfig(*record);
     }
-    if (mDisplayPanel->display != nullptr)
+    if (mDisplayPanel->hasDisplay())
     {
         mFramesWithoutDisplay = 0;
         return;
@@ -267,7 +267,7 @@ void KelAudioProcessorEditor::paintPaneBackgrounds(int width, int height, float 
     // The display keeps its canvases at the scale of its last forced frame:
     // without this a new window size left it drawing at the old one, where the
     // layers hide it.
-    mDisplayPanel->forceFrame = true;
+    mDisplayPanel->forceNextFrame();
     if (mPaneBackgroundImage.isValid() && mPaneBackgroundImage.getWidth() == width
         && mPaneBackgroundImage.getHeight() == height)
         mPaneBackgroundImage.clear(mPaneBackgroundImage.getBounds());

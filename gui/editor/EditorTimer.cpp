@@ -51,10 +51,7 @@ void KelAudioProcessorEditor::runTimerTick()
 
     if (mHostTempo.changed)
         for (const auto& control : mControls)
-        {
-            control->mHostBpm = mHostTempo.current;
-            control->mHostBpmValid = true;
-        }
+            control->setHostTempo(mHostTempo.current);
 
     if (availabilityAsked)
         updateAvailability(false);
@@ -192,9 +189,7 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
     const bool changed = control.setNormalisedValue(hostValue);
     const ParameterSpec& spec = parameterSpec(int(index));
 
-    const uint64_t pair = packValuePair({hostValue, convertedValue});
-    if (mDisplayPanel->parameterPairs.at(index).exchange(pair) != pair)
-        mDisplayPanel->parametersChanged = true;
+    mDisplayPanel->offerParameterPair(index, {hostValue, convertedValue});
     mHUDControl->updateFromParameter(index, hostValue);
 
     if (!spec.switchListsA.empty() && !spec.switchListsB.empty())
@@ -218,7 +213,7 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
             const bool off = match != spec.disableWhen.end()
                              && std::find(match->second.begin(), match->second.end(), dependent) != match->second.end();
             KelControl& target = *mControls.at(size_t(dependent));
-            if (target.mSwitchedOff.at(index).exchange(off) != off)
+            if (target.setSwitchedOff(index, off))
                 target.updateDisabledState();
         }
     }
@@ -230,7 +225,7 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
                 continue;
             KelControl& target = *mControls.at(size_t(dependent));
             const bool enabled = !mControls.at(i)->isDisabled();
-            if (target.mControllers.at(unsigned(i)).exchange(enabled) != enabled)
+            if (target.setControllerEnabled(unsigned(i), enabled))
                 target.updateDisabledState();
         }
 

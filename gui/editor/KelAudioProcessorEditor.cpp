@@ -26,8 +26,8 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
       mProcessor(&processor),
       mGPUMode(int32_t(mPrefs.gpuAcceleration.value)),
       mLookAndFeel(KelLookAndFeelWrapper::getInstance()),
-      mAudioLoad(processor.mAudioCPU),
-      mRenderLoad(processor.mGuiCPU),
+      mAudioLoad(processor.audioLoadMeter()),
+      mRenderLoad(processor.renderLoadMeter()),
       mDisplayPanel(std::make_shared<KelSketchPublic>(processor, mGPUMode == 1)),
       mBasicBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, false),
       mAdvancedBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, true),
@@ -55,20 +55,12 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mModalViewer = std::make_unique<KelModalViewer>();
         mModalViewer->setInterceptsMouseClicks(true, true);
         mModalViewer->setWantsKeyboardFocus(true);
-        mModalViewer->dismissButton->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
 
         processor.mMidiMapChanged.connect(&KelAudioProcessorEditor::midiMapChanged, this);
 
         buildControls();
-
-        const int32_t keyEntry = int32_t(mPrefs.doubleClickKeyEntry.value);
-        mDisplayPanel->language.set(getLanguageInEffect());
-        mDisplayPanel->darkMode.set(effectiveDark() ? 1 : 0);
-        mDisplayPanel->meteringEnabled.set(mPrefs.metering.value == KelUserPrefs::Metering::enabled);
-        mDisplayPanel->doubleClickKeyEntry.set(keyEntry);
-        mDisplayPanel->granularity.set(int32_t(mPrefs.granularity.value));
+        applyPreferences();
         mDisplayPanel->focusedParameter.set(-1);
-        mDisplayPanel->setMouseClickGrabsKeyboardFocus(keyEntry != 1);
 
         // The panes open as the saved state says; a state from before the
         // "AdvancedPaneOpen" attribute has only the older one; a new instance
@@ -92,7 +84,6 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         }
 
         mHUDControl->valueRequested.connect(&KelAudioProcessorEditor::setHUDValue, this);
-        setWantsKeyboardFocus(mPrefs.doubleClickKeyEntry.value != KelUserPrefs::DoubleClickKeyEntry::doubleClick);
         setParameterLockStates(getParameterLockStates(state));
         mMidiMap = state.getMidiMap();
         mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};
@@ -235,12 +226,12 @@ void KelAudioProcessorEditor::toggleMidiLearn()
     // A click on "hq" must not move the learn target, which follows the focus.
     for (const auto& control : mControls)
     {
-        control->mMidiLearnArmed = mMidiLearnOn;
+        control->setMidiLearnArmed(mMidiLearnOn);
         control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(control->mDoubleClickKeyEntry.load(), mMidiLearnOn, control->parameterIndex()));
+            controlTakesFocusOnClick(control->doubleClickKeyEntry(), mMidiLearnOn, control->parameterIndex()));
         control->updateMouseCursor();
     }
-    mDisplayPanel->midiLearnActive = mMidiLearnOn;
+    mDisplayPanel->setMidiLearnActive(mMidiLearnOn);
     if (mMidiLearnOn)
     {
         mMidiLearnOverlay = std::make_shared<MidiLearnOverlay>();
@@ -306,7 +297,7 @@ void KelAudioProcessorEditor::darkModeSettingChanged()
 
 int32_t KelAudioProcessorEditor::getLanguageInEffect() const
 {
-    return languageInEffect(int(mPrefs.language.value), mProcessor->mLanguageTag);
+    return languageInEffect(int(mPrefs.language.value), mProcessor->hostLanguageTag());
 }
 
 bool KelAudioProcessorEditor::effectiveDark() const

@@ -265,7 +265,6 @@ private:
     bool renderFrame();
     void paintPaneBackgrounds(int width, int height, float renderScale);
     void releaseRenderResources();
-    void setToolbarTooltips(juce::KelToolbar& toolbar);
     void reselectLastPreset();
     void connectTaskButtons(juce::KelToolbar& toolbar);
     void resetParametersToDefault(const PopupInfo& info);
@@ -273,8 +272,19 @@ private:
     void toggleMetering();
     void toggleScrolling();
     void toggleTooltips();
-    void applyTooltipsEnabled(bool on);
     void toggleHoverMarkers();
+    // One per user preference (EditorPreferences.cpp): the window's parts
+    // brought to the stored value, when it is built and when the value changes.
+    void applyPreferences();
+    void applyLanguagePreference();
+    void applyDarkModePreference();
+    void applyHoverMarkersPreference();
+    void applyMeteringPreference();
+    void applyScrollingPreference();
+    void applyTooltipsPreference();
+    void applyGranularityPreference();
+    void applyKeyEntryPreference();
+    // Every control's language, theme and hover marks.
     void restyleControls();
     void showBannerMenu(KeTaskButtonId id);
     juce::String currentPresetUrl() const;

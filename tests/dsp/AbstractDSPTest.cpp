@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -46,11 +47,31 @@ float snapToHalves(unsigned, float plain) { return std::round(plain * 2.0f) / 2.
 // A minimal node: counts the calls the base makes into it.
 struct TestNode : MRVAbstractDSP
 {
-    explicit TestNode(unsigned option = 0, const MRVAbstractDSP::HostConfig& config = stereoConfig())
-        : MRVAbstractDSP(config, option, testTable, numTestParameters, 0, 6, snapToHalves,
+    explicit TestNode(unsigned option = 0, const MRVAbstractDSP::HostConfig& config = stereoConfig(),
+                      ValueHook snapHook = snapToHalves)
+        : MRVAbstractDSP(config, option, testTable, numTestParameters, 0, 6, std::move(snapHook),
                          [](unsigned, float v) { return v / 100.0f; })
     {
     }
+    // The per-block state a node reads, open to the checks.
+    using MRVAbstractDSP::mContextHost;
+    using MRVAbstractDSP::mContextMain;
+    using MRVAbstractDSP::mContextMono;
+    using MRVAbstractDSP::mContextStereo;
+    using MRVAbstractDSP::mFrameRate;
+    using MRVAbstractDSP::mInnerBlockSize;
+    using MRVAbstractDSP::mInnerRate;
+    using MRVAbstractDSP::mInnerSampleRate;
+    using MRVAbstractDSP::mListening;
+    using MRVAbstractDSP::mOuterBlockSize;
+    using MRVAbstractDSP::mOuterSampleRate;
+    using MRVAbstractDSP::mParameters;
+    using MRVAbstractDSP::mPlaying;
+    using MRVAbstractDSP::mPpqPosition;
+    using MRVAbstractDSP::mResetter;
+    using MRVAbstractDSP::mTempoChanged;
+    using MRVAbstractDSP::mTimeInSeconds;
+
     void process(float* const*, float* const*, float* const*, unsigned, bool) override {}
     void clearState() override { ++clears; }
     int clears = 0;
@@ -174,8 +195,9 @@ TEST(AbstractDSP, SnappingToTheCurrentValueIsNoChange)
     EXPECT_TRUE(node.mParameters[1].changed);
     EXPECT_EQ(node.mParameters[1].value, current + 1.5f);
 
-    node.mSnapHook = nullptr;
-    EXPECT_THROW(node.setParameter(1, current - 4, true), std::bad_function_call);
+    TestNode unhooked(0, stereoConfig(), nullptr);
+    unhooked.endBlock();
+    EXPECT_THROW(unhooked.setParameter(1, current - 4, true), std::bad_function_call);
 }
 
 TEST(AbstractDSP, PlaybackStartClearsStateOnlyInRealTime)

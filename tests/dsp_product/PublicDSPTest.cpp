@@ -111,7 +111,7 @@ TEST(PublicDSP, GainsAndProcessingModeRouting)
     monoIn.numInputChannels = 1;
     MRVPublicDSP mono(monoIn, false);
     mono.setParameter(ParameterIndex::processingMode, 3.0f, false);
-    EXPECT_EQ(mono.getActiveChain()->mParameters[ParameterIndex::processingMode].value, 0.0f);
+    EXPECT_EQ(mono.getActiveChain()->parameterSlots()[ParameterIndex::processingMode].value, 0.0f);
 }
 
 TEST(PublicDSP, MasterOffCrossfadesToTheDrySignal)

@@ -173,8 +173,8 @@ TEST_F(ControlBase, MidiLearnArmingBlocksInput)
 {
     auto control = slider(bassGain);
     setPlain(*control, 3);
-    control->mWheelEnabled = true;
-    control->mMidiLearnArmed = true;
+    control->setWheelEnabled(true);
+    control->setMidiLearnArmed(true);
     HostGestureSpy spy(processor.parameter(bassGain));
     click(*control);
     click(*control, 0, 2);
@@ -184,7 +184,7 @@ TEST_F(ControlBase, MidiLearnArmingBlocksInput)
     EXPECT_EQ(spy.pattern(), "");
     EXPECT_FLOAT_EQ(plainOf(bassGain), 3.0f);
 
-    control->mMidiLearnArmed = false;
+    control->setMidiLearnArmed(false);
     click(*control, 0, 2);
     EXPECT_EQ(spy.pattern(), "[v]");
 }
@@ -212,8 +212,8 @@ TEST_F(ControlBase, WheelTimingAndThresholds)
     for (const Case& c : cases)
     {
         auto control = slider(c.index);
-        control->mWheelEnabled = true;
-        control->mCoarse = c.coarsePreference ? 1 : 0;
+        control->setWheelEnabled(true);
+        control->setGranularity(c.coarsePreference ? 1 : 0);
         setPlain(*control, c.from);
         HostGestureSpy spy(processor.parameter(int(c.index)));
         for (const Event& e : c.events)
@@ -233,7 +233,7 @@ TEST_F(ControlBase, WheelIsIgnoredDuringAPressAndWhenDisabled)
     HostGestureSpy spy(processor.parameter(bassGain));
     wheel(*control, 0.01f, false, 1000); // wheel input is off until the editor enables it
     EXPECT_EQ(spy.pattern(), "");
-    control->mWheelEnabled = true;
+    control->setWheelEnabled(true);
     const auto at = valueCentre(*control);
     control->mouseDown(mouseEvent(*control, at, leftButton(), 1, 2000));
     wheel(*control, 0.01f, false, 2010);
@@ -363,12 +363,12 @@ TEST_F(ControlBase, LockAndEnablement)
 
     auto frequency = slider(lowCutFreq);
     EXPECT_FALSE(frequency->isDisabled());
-    frequency->mSwitchedOff[lowCutOn] = true;
+    frequency->setSwitchedOff(lowCutOn, true);
     frequency->updateDisabledState();
     EXPECT_TRUE(frequency->isDisabled());
     frequency->refresh(true);
     EXPECT_EQ(frequency->painter().staging.fade, 1.0f);
-    frequency->mSwitchedOff[lowCutOn] = false;
+    frequency->setSwitchedOff(lowCutOn, false);
     frequency->updateDisabledState();
     frequency->refresh(true);
     EXPECT_FALSE(frequency->isDisabled());
@@ -390,7 +390,7 @@ TEST_F(ControlBase, TooltipOnlyOverTheValueAreaWithThePreference)
     gain->mouseMove(mouseEvent(*gain, inside, {}, 0, 1010));
     EXPECT_TRUE(gain->getTooltip().isEmpty()); // the Tooltips preference is off
 
-    gain->mTooltipsEnabled = true;
+    gain->setTooltipsEnabled(true);
     gain->mouseMove(mouseEvent(*gain, inside, {}, 0, 1020));
     EXPECT_EQ(gain->getTooltip(), "Bass Gain");
     gain->mouseMove(mouseEvent(*gain, outside, {}, 0, 1030));

@@ -110,8 +110,8 @@ TEST_F(ControlKeys, DoubleClickKeyEntryMovesTheFocus)
 {
     auto first = makeControl<TestControlKind>(bassGain, TestControlKind::slider(bassGain));
     auto second = makeControl<TestControlKind>(bassSlope, TestControlKind::slider(bassSlope));
-    first->mDoubleClickKeyEntry = 1;
-    second->mDoubleClickKeyEntry = 1;
+    first->setDoubleClickKeyEntry(1);
+    second->setDoubleClickKeyEntry(1);
     setPlain(*first, 4);
     HostGestureSpy spy(processor.parameter(bassGain));
 
@@ -147,5 +147,5 @@ TEST_F(ControlKeys, RefreshIsIdleWhenNothingChanged)
     EXPECT_TRUE(gain->setNormalisedValue(0.75f));
     EXPECT_TRUE(gain->refresh(false)); // the value animation runs
     gain->setLocked(true);
-    EXPECT_TRUE(gain->mNeedsRefresh.load());
+    EXPECT_TRUE(gain->refreshRequested());
 }

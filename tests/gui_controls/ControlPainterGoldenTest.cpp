@@ -88,7 +88,7 @@ TEST_F(ControlPainterGoldens, PlainHoveredLockedDisabledAndDark)
     expectGolden("control-bassgain-hover", *hovered, 0);
 
     auto disabled = control(bassGain, 0, true);
-    disabled->mSwitchedOff[bassOn] = true;
+    disabled->setSwitchedOff(bassOn, true);
     disabled->updateDisabledState();
     disabled->refresh(true);
     expectGolden("control-bassgain-disabled", *disabled, 0);

@@ -101,7 +101,7 @@ TEST_F(ControlValueText, AccentTextHidesUnderAModalView)
 TEST_F(ControlValueText, PainterDimsADisabledControlsText)
 {
     auto frequency = control(lowCutFreq, 100);
-    frequency->mSwitchedOff[lowCutOn] = true;
+    frequency->setSwitchedOff(lowCutOn, true);
     frequency->updateDisabledState();
     frequency->refresh(true);
     frequency->updateValueText();

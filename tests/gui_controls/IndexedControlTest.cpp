@@ -141,7 +141,7 @@ TEST_F(IndexedControlTest, APressBetweenTheArrowsOpensTheListAtTheCurrentValue)
     EXPECT_EQ(ic->indexedPainter().mArrowHover.load(), 0);
     ASSERT_EQ(ic->shownMenus.size(), 1u);
     EXPECT_EQ(ic->openPopups(), 1);
-    EXPECT_TRUE(ic->mPopupOpen);
+    EXPECT_TRUE(ic->isPopupOpen());
     EXPECT_EQ(popup.opened, 1);
 
     const auto items = ic->lastItems();
@@ -167,7 +167,7 @@ TEST_F(IndexedControlTest, APressBetweenTheArrowsOpensTheListAtTheCurrentValue)
     EXPECT_EQ(plainOf(processingMode), 2);
     EXPECT_EQ(spy.pattern(), "[v]");
     EXPECT_EQ(ic->openPopups(), 0);
-    EXPECT_FALSE(ic->mPopupOpen);
+    EXPECT_FALSE(ic->isPopupOpen());
     EXPECT_EQ(popup.closed, 1);
 }
 
@@ -183,7 +183,7 @@ TEST_F(IndexedControlTest, AListClosedSoonAfterItsPressIsTheFirstHalfOfADoubleCl
     {
         SCOPED_TRACE(testing::Message() << c.closedAfterMs << " ms, key entry " << c.doubleClickKeyEntry);
         auto ic = control(processingMode, 4);
-        ic->mDoubleClickKeyEntry = c.doubleClickKeyEntry;
+        ic->setDoubleClickKeyEntry(c.doubleClickKeyEntry);
         HostGestureSpy spy(processor.parameter(processingMode));
         press(*ic, listMiddle, 10'000);
         release(*ic, listMiddle, 10'050);
@@ -193,7 +193,7 @@ TEST_F(IndexedControlTest, AListClosedSoonAfterItsPressIsTheFirstHalfOfADoubleCl
         EXPECT_EQ(plainOf(processingMode), c.resets ? 0 : 4);
         EXPECT_EQ(spy.pattern(), c.resets ? "[v]" : "");
         EXPECT_EQ(ic->openPopups(), 0);
-        EXPECT_FALSE(ic->mPopupOpen);
+        EXPECT_FALSE(ic->isPopupOpen());
     }
 }
 
@@ -215,14 +215,14 @@ TEST_F(IndexedControlTest, AValueChangeRebuildsTheOpenListAndOnlyTheNewestListCo
     ic->nowMs = 10'100;
     IndexedProbe::valueMenuFinished(0, ic.get());
     EXPECT_EQ(ic->openPopups(), 1);
-    EXPECT_TRUE(ic->mPopupOpen);
+    EXPECT_TRUE(ic->isPopupOpen());
     EXPECT_EQ(popup.closed, 0);
     EXPECT_EQ(spy.pattern(), "");
 
     ic->nowMs = 11'000;
     IndexedProbe::valueMenuFinished(0, ic.get());
     EXPECT_EQ(ic->openPopups(), 0);
-    EXPECT_FALSE(ic->mPopupOpen);
+    EXPECT_FALSE(ic->isPopupOpen());
     EXPECT_EQ(popup.closed, 1);
     EXPECT_EQ(plainOf(processingMode), 3);
 }
@@ -320,7 +320,7 @@ TEST_F(IndexedControlTest, TheWheelWalksTheListLikeTheArrowKeysAndWraps)
     {
         SCOPED_TRACE(testing::Message() << k.deltaY << " from " << k.start);
         auto ic = control(processingMode, k.start);
-        ic->mWheelEnabled = true;
+        ic->setWheelEnabled(true);
         HostGestureSpy spy(processor.parameter(processingMode));
         wheel(*ic, k.deltaY, false, 10'000);
         EXPECT_EQ(plainOf(processingMode), k.after);
@@ -331,7 +331,7 @@ TEST_F(IndexedControlTest, TheWheelWalksTheListLikeTheArrowKeysAndWraps)
 TEST_F(IndexedControlTest, ATooltipNamesTheValueOverItAndTheParameterElsewhere)
 {
     auto ic = control(processingMode, 1);
-    ic->mTooltipsEnabled = true;
+    ic->setTooltipsEnabled(true);
     ic->mouseEnter(mouseEvent(*ic, listMiddle, {}, 0, 1000));
     ic->mouseMove(mouseEvent(*ic, listMiddle, {}, 0, 1010));
     EXPECT_EQ(ic->getTooltip(), "Processing Mode: Left Only");

@@ -116,7 +116,7 @@ TEST_F(SketchControlTest, APressTakesKeyboardFocusByTheKeyEntryPreference)
     {
         SCOPED_TRACE(testing::Message() << "key entry " << k.doubleClickKeyEntry << ", clicks " << k.clicks);
         auto c = sketch(bassFreq);
-        c->mDoubleClickKeyEntry = k.doubleClickKeyEntry;
+        c->setDoubleClickKeyEntry(k.doubleClickKeyEntry);
         c->mouseDown(mouseEvent(*c, {50, 35}, leftButton(), k.clicks, 1000));
         EXPECT_EQ(c->hasKeyboardFocus(false), k.focused);
     }

@@ -96,14 +96,14 @@ TEST_F(SliderStylesTest, APlainPressShowsNoPopUpAndAReleaseInDoubleClickEntryHid
     EXPECT_FALSE(s->popUpShowing());
     release(*s);
 
-    s->mDoubleClickKeyEntry = 1;
+    s->setDoubleClickKeyEntry(1);
     press(*s, juce::ModifierKeys::shiftModifier);
     EXPECT_TRUE(s->popUpShowing());
     release(*s);
     EXPECT_FALSE(s->popUpShowing()) << "released without the keyboard focus";
 
     // A drag that picks up Command on the way shows it too.
-    s->mDoubleClickKeyEntry = 0;
+    s->setDoubleClickKeyEntry(0);
     press(*s, 0);
     const juce::Point<float> at{s->thumbRect().centerX() + 3, 30};
     s->mouseDrag(mouseEvent(*s, at, leftButton(juce::ModifierKeys::commandModifier), 1, 1050, true));

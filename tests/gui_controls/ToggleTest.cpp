@@ -234,7 +234,7 @@ TEST_F(ToggleTest, ValuesWithoutABoxAreRefusedNotReadPastTheList)
 TEST_F(ToggleTest, HoveringEachBoxShowsItsValueAsTooltip)
 {
     auto t = toggle(lowCutOn, 0);
-    t->mTooltipsEnabled = true;
+    t->setTooltipsEnabled(true);
     const juce::Point<float> upper{126.5f, 8.0f}, lower{126.5f, 28.0f};
     t->mouseEnter(mouseEvent(*t, upper, {}, 0, 1000));
     t->mouseMove(mouseEvent(*t, upper, {}, 0, 1010));
@@ -300,7 +300,7 @@ TEST_F(ToggleTest, ASwitchedOffControlFadesEvenWhenFramesEndTheFadeRecordFirst)
     for (bool off : {true, false})
     {
         SCOPED_TRACE(off ? "off" : "on again");
-        t->mSwitchedOff[masterOnOff] = off;
+        t->setSwitchedOff(masterOnOff, off);
         t->updateDisabledState();
         paint(); // two frames before the tick
         paint();

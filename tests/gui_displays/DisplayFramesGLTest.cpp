@@ -121,9 +121,11 @@ protected:
         // A loaded machine may take a draw over its time budget, and a draw
         // skipped in one panel only would show there a frame late.
         for (Panel* panel : {&every, &paced})
-            if (panel->panel.display)
-                for (const auto& element : panel->panel.display->elements)
-                    element->drawTimeMs = 0;
+            panel->panel.withDisplay([](MRV0417KelSketch* display) {
+                if (display != nullptr)
+                    for (const auto& element : display->elements)
+                        element->drawTimeMs = 0;
+            });
         const std::vector<uint8_t> drawn = every.frame();
         paced.panel.deliverMeterData();
         const bool framed = paced.panel.wantsFrame();

@@ -98,6 +98,12 @@ protected:
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ParameterTestProcessor processor;
     KelSketchPublic panel{processor, true};
+
+    // The panel's display, or null; this thread is the render thread.
+    MRV0417KelSketch* display()
+    {
+        return panel.withDisplay([](MRV0417KelSketch* current) { return current; });
+    }
 };
 
 TEST_F(DisplayPanelGLTest, ThePanelCompositesTheDisplayInLightAndDarkMode)
@@ -112,7 +118,7 @@ TEST_F(DisplayPanelGLTest, ThePanelCompositesTheDisplayInLightAndDarkMode)
         panel.darkMode.set(dark);
         for (int i = 0; i < 3; ++i)
             frame();
-        EXPECT_TRUE(panel.display->failedElements.empty());
+        EXPECT_TRUE(display()->failedElements.empty());
         const auto picture = mrvtest::readPixelsTopDown(kHeight, 0, 0, kWidth, kHeight);
         EXPECT_GT(coveredPixels(picture), 1000u);
         EXPECT_MATCHES_GOLDEN(dark == 1 ? "panel_dark" : "panel_light", picture.data(), kWidth, kHeight,
@@ -124,16 +130,16 @@ TEST_F(DisplayPanelGLTest, TheFocusedElementsOutlineGoesToTheFocusRingWhileThePa
 {
     panel.setHostConfig(validRecord());
     auto element = std::make_shared<OutlinedElement>();
-    panel.display->addElement(element);
-    const auto& elements = panel.display->elements;
-    panel.display->focusedElement = int(std::find(elements.begin(), elements.end(), element) - elements.begin());
+    display()->addElement(element);
+    const auto& elements = display()->elements;
+    display()->focusedElement = int(std::find(elements.begin(), elements.end(), element) - elements.begin());
     const FocusOutline outline = element->getFocusOutline();
     const DisplayElementSpec& row = *element->spec;
 
     frame();
     EXPECT_FALSE(panel.focusData->visible) << "not while the panel lacks keyboard focus";
 
-    panel.focusOverlayVisible = true;
+    panel.focusGained(juce::Component::focusChangedDirectly);
     frame();
     const KelFocusRing::Data& ring = *panel.focusData;
     EXPECT_TRUE(ring.visible);
@@ -151,7 +157,7 @@ TEST_F(DisplayPanelGLTest, TheFocusedElementsOutlineGoesToTheFocusRingWhileThePa
 
     panel.focusLost(juce::Component::focusChangedDirectly);
     EXPECT_FALSE(ring.visible);
-    EXPECT_EQ(panel.display->focusedElement, -1);
+    EXPECT_EQ(display()->focusedElement, -1);
 }
 
 TEST_F(DisplayPanelGLTest, DrawingAndMeteringGoOnAfterTheContextWasLost)
@@ -166,11 +172,11 @@ TEST_F(DisplayPanelGLTest, DrawingAndMeteringGoOnAfterTheContextWasLost)
     EXPECT_FALSE(hub->publish(5, 2, SharedMeterTypes::DataPoint<bool>(true)));
     for (int i = 0; i < 3; ++i)
         frame();
-    EXPECT_TRUE(panel.display->failedElements.empty());
+    EXPECT_TRUE(display()->failedElements.empty());
     EXPECT_EQ(mrvtest::readPixelsTopDown(kHeight, 0, 0, kWidth, kHeight), before)
         << "the remade display draws the same picture";
     EXPECT_TRUE(hub->publish(5, 2, SharedMeterTypes::DataPoint<bool>(true)));
     hub->deliverPending();
-    EXPECT_TRUE(panel.display->impulseView->hqActive) << "the impulse view receives again";
+    EXPECT_TRUE(display()->impulseView->hqActive) << "the impulse view receives again";
 }
 } // namespace

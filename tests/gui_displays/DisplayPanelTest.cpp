@@ -4,6 +4,7 @@
 // parameter states, and mouse and dropped-file input turned into host
 // gestures (also across MIDI learn and a display going away).
 #include "BareXDisplay.h"
+#include "DisplayPanelPeer.h"
 #include "HostGestureSpy.h"
 #include "KelControl.h"
 #include "KelSketchPublic.h"
@@ -18,9 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -74,10 +78,17 @@ class DisplayPanelTest : public ::testing::Test
 protected:
     DisplayPanelTest() { parent.addChildComponent(panel); }
 
+    // A panel's display, or null; this thread stands in for the render thread.
+    static MRV0417KelSketch* displayOf(KelSketchPublic& owner)
+    {
+        return owner.withDisplay([](MRV0417KelSketch* current) { return current; });
+    }
+    MRV0417KelSketch* display() { return displayOf(panel); }
+
     std::shared_ptr<DragElement> addDragElement(unsigned parameterIndex)
     {
         auto element = std::make_shared<DragElement>(parameterIndex);
-        panel.display->addElement(element);
+        display()->addElement(element);
         return element;
     }
 
@@ -117,27 +128,27 @@ protected:
 TEST_F(DisplayPanelTest, HostRecordsMakeKeepAndRemoveTheDisplay)
 {
     auto hub = std::make_shared<MeterMessaging>(6);
-    EXPECT_EQ(panel.display, nullptr) << "no display before the first record";
+    EXPECT_EQ(display(), nullptr) << "no display before the first record";
     EXPECT_EQ(panel.focusData->margin, 2.5f);
 
     panel.setHostConfig(validRecord(hub));
-    const MRV0417KelSketch* first = panel.display.get();
+    const MRV0417KelSketch* first = display();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(hubListens(*hub));
 
     panel.setHostConfig(validRecord(hub));
-    EXPECT_EQ(panel.display.get(), first) << "an equal record with the same hub keeps the display";
+    EXPECT_EQ(display(), first) << "an equal record with the same hub keeps the display";
     EXPECT_TRUE(hubListens(*hub)) << "and its subscriptions";
 
     panel.setHostConfig(validRecord(hub, 44100.0));
-    EXPECT_NE(panel.display.get(), first) << "a changed record makes a new display";
-    EXPECT_FLOAT_EQ(panel.display->sampleRate, 44100.0f);
+    EXPECT_NE(display(), first) << "a changed record makes a new display";
+    EXPECT_FLOAT_EQ(display()->sampleRate, 44100.0f);
     EXPECT_TRUE(hubListens(*hub));
 
     auto otherHub = std::make_shared<MeterMessaging>(6);
-    const MRV0417KelSketch* second = panel.display.get();
+    const MRV0417KelSketch* second = display();
     panel.setHostConfig(validRecord(otherHub, 44100.0));
-    EXPECT_NE(panel.display.get(), second) << "a new hub makes a new display";
+    EXPECT_NE(display(), second) << "a new hub makes a new display";
     EXPECT_FALSE(hubListens(*hub)) << "the old hub is detached";
     EXPECT_TRUE(hubListens(*otherHub));
 }
@@ -156,19 +167,40 @@ TEST_F(DisplayPanelTest, AnInvalidRecordRemovesTheDisplayAndTheSameValidRecordBr
     {
         SCOPED_TRACE(name);
         panel.setHostConfig(validRecord(hub));
-        ASSERT_NE(panel.display, nullptr);
+        ASSERT_NE(display(), nullptr);
         Record bad = validRecord(hub);
         spoil(bad);
         panel.setHostConfig(bad);
-        EXPECT_EQ(panel.display, nullptr);
+        EXPECT_EQ(display(), nullptr);
         EXPECT_FALSE(hubListens(*hub));
         panel.prepareFrame(0);
         panel.compositeFrame(); // the editor goes on calling; nothing happens without a display
 
         panel.setHostConfig(validRecord(hub));
-        EXPECT_NE(panel.display, nullptr) << "the last valid record again makes a new display";
+        EXPECT_NE(display(), nullptr) << "the last valid record again makes a new display";
         EXPECT_TRUE(hubListens(*hub));
     }
+}
+
+TEST_F(DisplayPanelTest, ARecordArrivingDuringWithDisplayReplacesTheDisplayOnlyAfterTheFunction)
+{
+    panel.setHostConfig(validRecord());
+    const MRV0417KelSketch* first = display();
+    std::atomic<bool> replaced{false};
+    std::thread renderThread;
+    panel.withDisplay([&](MRV0417KelSketch* current) {
+        renderThread = std::thread([&] {
+            panel.setHostConfig(validRecord(nullptr, 96000.0));
+            replaced = true;
+        });
+        // Long enough for an unguarded replacement to have happened.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(replaced.load()) << "the new record waits for the function";
+        EXPECT_EQ(current, first);
+    });
+    renderThread.join();
+    EXPECT_TRUE(replaced.load());
+    EXPECT_NE(display(), first) << "and then makes its display";
 }
 
 TEST_F(DisplayPanelTest, AfterAContextLossTheNextFrameMakesTheDisplayAgainFromTheLastRecord)
@@ -177,22 +209,22 @@ TEST_F(DisplayPanelTest, AfterAContextLossTheNextFrameMakesTheDisplayAgainFromTh
     panel.setHostConfig(validRecord(hub));
     panel.darkMode.set(1);
     panel.prepareFrame(0);
-    const MRV0417KelSketch* before = panel.display.get();
+    const MRV0417KelSketch* before = display();
 
     panel.openGLContextClosing();
-    EXPECT_EQ(panel.display.get(), before) << "the display stays while no context exists";
+    EXPECT_EQ(display(), before) << "the display stays while no context exists";
     EXPECT_FALSE(hubListens(*hub)) << "the hub is detached with the context";
 
     panel.setHostConfig(validRecord(hub)); // the editor may hand the same record again
-    ASSERT_NE(panel.display, nullptr);
-    EXPECT_NE(panel.display.get(), before);
+    ASSERT_NE(display(), nullptr);
+    EXPECT_NE(display(), before);
     EXPECT_TRUE(hubListens(*hub)) << "meters and the impulse view are fed again";
-    EXPECT_TRUE(panel.display->outputMeter->darkMode) << "the new display starts with the mirrored settings";
+    EXPECT_TRUE(display()->outputMeter->darkMode) << "the new display starts with the mirrored settings";
 
-    before = panel.display.get();
+    before = display();
     panel.openGLContextClosing();
     panel.prepareFrame(0); // or it does not: the first frame of the new context remakes it
-    EXPECT_NE(panel.display.get(), before);
+    EXPECT_NE(display(), before);
     EXPECT_TRUE(hubListens(*hub));
     panel.prepareFrame(0);
     EXPECT_TRUE(hubListens(*hub));
@@ -236,7 +268,7 @@ TEST_F(DisplayPanelTest, MirroredSettingsReachTheDisplayAtTheNextFrameOnlyOnce)
         KelSketchPublic fresh(processor, false);
         fresh.setHostConfig(validRecord());
         fresh.prepareFrame(0);
-        MRV0417KelSketch& display = *fresh.display;
+        MRV0417KelSketch& display = *displayOf(fresh);
         c.write(fresh);
         EXPECT_FALSE(c.applied(display)) << "not before the render thread's frame";
         fresh.prepareFrame(0);
@@ -246,7 +278,7 @@ TEST_F(DisplayPanelTest, MirroredSettingsReachTheDisplayAtTheNextFrameOnlyOnce)
         EXPECT_FALSE(c.applied(display)) << "a setting is applied once per change";
 
         fresh.setHostConfig(validRecord(nullptr, 96000.0));
-        EXPECT_TRUE(c.applied(*fresh.display)) << "a new display starts with every mirrored setting";
+        EXPECT_TRUE(c.applied(*displayOf(fresh))) << "a new display starts with every mirrored setting";
     }
 }
 
@@ -257,12 +289,12 @@ TEST_F(DisplayPanelTest, ValuePairsReachTheDisplayWhenMarkedChanged)
     const float gain = plainToNormalised(P::bassGain, 9.0f);
     panel.parameterPairs[P::bassGain].store(packValuePair({gain, gain}));
     panel.prepareFrame(0);
-    EXPECT_NE(panel.display->mirror.targetValues[P::bassGain], gain) << "unmarked pairs wait";
+    EXPECT_NE(display()->mirror.targetValues[P::bassGain], gain) << "unmarked pairs wait";
 
     panel.parametersChanged = true;
     panel.prepareFrame(0);
-    EXPECT_FLOAT_EQ(panel.display->mirror.targetValues[P::bassGain], gain);
-    EXPECT_NEAR(panel.display->mirror.plainValues[P::bassGain], 9.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(display()->mirror.targetValues[P::bassGain], gain);
+    EXPECT_NEAR(display()->mirror.plainValues[P::bassGain], 9.0f, 1e-4f);
     EXPECT_FALSE(panel.parametersChanged.load()) << "the frame consumes the flag";
 }
 
@@ -270,16 +302,16 @@ TEST_F(DisplayPanelTest, ElementStatesDimElementsOnNewDisplaysToo)
 {
     panel.setHostConfig(validRecord());
     panel.setElementParameterState(thumbnailId, P::masterOnOff, true);
-    EXPECT_FALSE(panel.display->responseThumbnail->dimmedByParameters) << "not before the frame";
+    EXPECT_FALSE(display()->responseThumbnail->dimmedByParameters) << "not before the frame";
     panel.prepareFrame(0);
-    EXPECT_TRUE(panel.display->responseThumbnail->dimmedByParameters);
+    EXPECT_TRUE(display()->responseThumbnail->dimmedByParameters);
 
     panel.setHostConfig(validRecord(nullptr, 44100.0));
-    EXPECT_TRUE(panel.display->responseThumbnail->dimmedByParameters) << "a new display takes the newest states";
+    EXPECT_TRUE(display()->responseThumbnail->dimmedByParameters) << "a new display takes the newest states";
 
     panel.setElementParameterState(thumbnailId, P::masterOnOff, false);
     panel.prepareFrame(0);
-    EXPECT_FALSE(panel.display->responseThumbnail->dimmedByParameters);
+    EXPECT_FALSE(display()->responseThumbnail->dimmedByParameters);
 }
 
 // The states the editor sends for "Master On/Off" (whether its plain value is
@@ -303,8 +335,8 @@ TEST_F(DisplayPanelTest, MasterOffDimsTheThumbnailAndImpulseViewAndOnLightsThem)
         SCOPED_TRACE(plain);
         send(plain);
         const bool off = plain == 0.0f;
-        EXPECT_EQ(panel.display->responseThumbnail->dimmed, off);
-        EXPECT_EQ(panel.display->impulseView->dimmed, off);
+        EXPECT_EQ(display()->responseThumbnail->dimmed, off);
+        EXPECT_EQ(display()->impulseView->dimmed, off);
     }
 }
 
@@ -357,7 +389,7 @@ TEST_F(DisplayPanelTest, UnderMidiLearnADragChangesNothingButCountsAsHandled)
     addDragElement(P::bassGain);
     HostGestureSpy spy(processor.parameter(P::bassGain));
     const float before = processor.parameter(P::bassGain).getValue();
-    panel.midiLearnActive = true;
+    panel.setMidiLearnActive(true);
     EXPECT_TRUE(panel.handleMouse(mouseDown, mouse(pressAt)));
     panel.mouseDrag(mouse(pressAt, {}, true));
     panel.mouseUp(mouse(pressAt, {}, true));
@@ -372,7 +404,7 @@ TEST_F(DisplayPanelTest, AGestureBegunBeforeMidiLearnIsStillEndedAtTheHost)
     addDragElement(P::bassGain);
     HostGestureSpy spy(processor.parameter(P::bassGain));
     panel.mouseDown(mouse(pressAt));
-    panel.midiLearnActive = true;
+    panel.setMidiLearnActive(true);
     panel.mouseDrag(mouse(pressAt, {}, true));
     panel.mouseUp(mouse(pressAt, {}, true));
     EXPECT_EQ(spy.pattern(), "[v]");
@@ -398,7 +430,7 @@ TEST_F(DisplayPanelTest, DestroyingThePanelEndsItsDisplaysGestures)
     HostGestureSpy spy(processor.parameter(P::bassGain));
     auto other = std::make_unique<KelSketchPublic>(processor, false);
     other->setHostConfig(validRecord());
-    other->display->addElement(std::make_shared<DragElement>(P::bassGain));
+    displayOf(*other)->addElement(std::make_shared<DragElement>(P::bassGain));
     other->mouseDown(mouse(pressAt, {}, false, other.get()));
     other.reset();
     EXPECT_EQ(spy.pattern(), "[v]") << "destroying the panel ends its display's gestures";
@@ -444,7 +476,8 @@ TEST_F(DisplayPanelTest, DroppedFilesAreCompleteProgrammaticGesturesUnlessMidiLe
         }
     };
     panel.setHostConfig(validRecord());
-    panel.display = std::make_unique<DropDisplay>(SketchConfig{}, DisplaySetup{}, nullptr);
+    KelSketchPublicTestPeer::replaceDisplay(panel,
+                                            std::make_unique<DropDisplay>(SketchConfig{}, DisplaySetup{}, nullptr));
     HostGestureSpy spy(processor.parameter(P::bassGain));
     auto& counts = processor.parameter(P::bassGain).mGestureCounts;
 
@@ -454,12 +487,12 @@ TEST_F(DisplayPanelTest, DroppedFilesAreCompleteProgrammaticGesturesUnlessMidiLe
     EXPECT_EQ(counts.at(0) + counts.at(1) + counts.at(2), 0);
 
     spy.clear();
-    panel.midiLearnActive = true;
+    panel.setMidiLearnActive(true);
     panel.filesDropped({"/tmp/a.wav"}, 10, 10);
     EXPECT_EQ(spy.pattern(), "");
 
-    panel.midiLearnActive = false;
-    panel.display.reset();
+    panel.setMidiLearnActive(false);
+    KelSketchPublicTestPeer::replaceDisplay(panel, nullptr);
     panel.filesDropped({"/tmp/a.wav"}, 10, 10);
     EXPECT_EQ(spy.pattern(), "") << "no display, no change";
 }
@@ -492,17 +525,17 @@ public:
 TEST_F(DisplayPanelTest, ArrowKeysOfAFocusedElementStepTheRegisteredControlUntilFocusIsLost)
 {
     auto control = std::make_shared<KelBlankControl>(&processor.parameter(P::bassGain), P::bassGain);
-    panel.controlMap[P::bassGain] = control;
+    panel.mapControl(P::bassGain, control);
     const juce::KeyPress up(juce::KeyPress::upKey);
     EXPECT_FALSE(panel.keyPressed(up)) << "no display, no keys";
 
     panel.setHostConfig(validRecord());
     auto element = std::make_shared<KeyElement>();
-    panel.display->addElement(element);
+    display()->addElement(element);
     EXPECT_FALSE(panel.keyPressed(up)) << "no focused element, no keys";
 
-    const auto& elements = panel.display->elements;
-    panel.display->focusedElement = int(std::find(elements.begin(), elements.end(), element) - elements.begin());
+    const auto& elements = display()->elements;
+    display()->focusedElement = int(std::find(elements.begin(), elements.end(), element) - elements.begin());
     HostGestureSpy spy(processor.parameter(P::bassGain));
     const float before = processor.parameter(P::bassGain).getValue();
     EXPECT_TRUE(panel.keyPressed(up));
@@ -513,7 +546,7 @@ TEST_F(DisplayPanelTest, ArrowKeysOfAFocusedElementStepTheRegisteredControlUntil
 
     panel.focusLost(juce::Component::focusChangedDirectly);
     EXPECT_EQ(spy.ends(), 1) << "losing focus releases the held key at the control";
-    EXPECT_EQ(panel.display->focusedElement, -1);
+    EXPECT_EQ(display()->focusedElement, -1);
     EXPECT_FALSE(panel.keyPressed(up));
 }
 } // namespace
@@ -545,21 +578,21 @@ TEST_F(DisplayPanelTest, TheKeyForwarderHandsAControlsKeysToTheElementHostingIt)
     auto control = std::make_shared<juce::Component>();
     auto other = std::make_shared<juce::Component>();
     const juce::KeyPress key('a');
-    EXPECT_FALSE(panel.keyForwarder.keyPressed(key, control.get())) << "no display";
+    EXPECT_FALSE(panel.controlKeyForwarder().keyPressed(key, control.get())) << "no display";
 
     panel.setHostConfig(validRecord());
     auto declining = std::make_shared<HostingElement>(false);
     auto consuming = std::make_shared<HostingElement>(true);
     declining->sketchControls = {control};
     consuming->sketchControls = {control};
-    panel.display->addElement(declining);
-    panel.display->addElement(consuming);
+    display()->addElement(declining);
+    display()->addElement(consuming);
 
-    EXPECT_TRUE(panel.keyForwarder.keyPressed(key, control.get()));
-    EXPECT_TRUE(panel.keyForwarder.keyStateChanged(false, control.get()));
+    EXPECT_TRUE(panel.controlKeyForwarder().keyPressed(key, control.get()));
+    EXPECT_TRUE(panel.controlKeyForwarder().keyStateChanged(false, control.get()));
     EXPECT_EQ(declining->pressed, std::vector<int>{'a'}) << "elements are asked in order";
     EXPECT_EQ(consuming->stateChanges, "u");
-    EXPECT_FALSE(panel.keyForwarder.keyPressed(key, other.get())) << "a control no element hosts";
+    EXPECT_FALSE(panel.controlKeyForwarder().keyPressed(key, other.get())) << "a control no element hosts";
     EXPECT_EQ(consuming->pressed.size(), 1u);
 }
 
@@ -576,7 +609,7 @@ TEST_F(DisplayPanelTest, TheTransportReachesTheDisplayAtTheNextFrameWhenItChange
     panel.setHostConfig(validRecord());
     auto owned = std::make_unique<TransportDisplay>(SketchConfig{}, DisplaySetup{}, nullptr);
     TransportDisplay& display = *owned;
-    panel.display = std::move(owned);
+    KelSketchPublicTestPeer::replaceDisplay(panel, std::move(owned));
     using Pairs = std::vector<std::pair<double, double>>;
 
     panel.prepareFrame(0);
@@ -611,15 +644,15 @@ TEST_F(DisplayPanelTest, APressTakesKeyboardFocusOnlyWhenItFocusesAnElement)
     addDragElement(P::bassGain);
     panel.mouseDown(mouse(pressAt));
     panel.mouseUp(mouse(pressAt, {}, true));
-    EXPECT_GE(panel.display->focusedElement, 0);
+    EXPECT_GE(display()->focusedElement, 0);
     EXPECT_TRUE(panel.hasKeyboardFocus(false)) << "a focused element brings the keys to the panel";
 
     panel.doubleClickKeyEntry.set(1);
     panel.prepareFrame(0);
-    panel.display->focusedElement = -1;
+    display()->focusedElement = -1;
     panel.mouseDown(mouse(pressAt));
     panel.mouseUp(mouse(pressAt, {}, true));
-    EXPECT_EQ(panel.display->focusedElement, -1) << "a single click does not focus under double-click entry";
+    EXPECT_EQ(display()->focusedElement, -1) << "a single click does not focus under double-click entry";
     EXPECT_FALSE(panel.hasKeyboardFocus(false)) << "without an editor above, the focus is given away";
     parent.removeFromDesktop();
 }

@@ -14,6 +14,9 @@
 
 #include <ControlAnimation.h>
 
+#include <sstream>
+#include <string>
+
 namespace
 {
 using namespace ParameterIndex;
@@ -52,12 +55,12 @@ TEST_F(EditorCommands, EveryMenuCloseResetsTheMenuStateWhateverWasChosen)
     {
         SCOPED_TRACE(result);
         editor->setPopupMenuShowing(true);
-        processor.mAudioCPU->enabled = true;
-        processor.mGuiCPU->load = 0.5f;
+        processor.audioLoadMeter()->enabled = true;
+        processor.renderLoadMeter()->load = 0.5f;
         KelAudioProcessorEditor::popupMenuCallback(result, editor.get(), {});
         EXPECT_TRUE(editor->hitTest(10, 10)) << "the popup flag still refuses clicks";
-        EXPECT_FALSE(processor.mAudioCPU->enabled.load());
-        EXPECT_EQ(processor.mGuiCPU->load.load(), -1.0f);
+        EXPECT_FALSE(processor.audioLoadMeter()->enabled.load());
+        EXPECT_EQ(processor.renderLoadMeter()->load.load(), -1.0f);
     }
 }
 
@@ -83,7 +86,7 @@ TEST_F(EditorCommands, BooleanPreferencesToggleAndReachTheWindow)
     const bool tooltips = prefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
     choose(15);
     for (const auto& control : editor->controls())
-        EXPECT_EQ(control->mTooltipsEnabled.load(), !tooltips);
+        EXPECT_EQ(control->tooltipsEnabled(), !tooltips);
     for (auto& [id, button] : editor->mainToolbar().buttons)
         EXPECT_EQ(button->tooltipsEnabled, !tooltips) << "main toolbar button " << id;
     for (auto& [id, button] : editor->bannerToolbar().buttons)
@@ -105,13 +108,13 @@ TEST_F(EditorCommands, ScrollingTurnedOnEnablesTheWheelOnlyOnSlidersNumbersAndKi
     if (prefs.scrolling.value == KelUserPrefs::Scrolling::enabled)
         choose(14);
     for (const auto& control : editor->controls())
-        EXPECT_FALSE(control->mWheelEnabled.load());
+        EXPECT_FALSE(control->wheelEnabled());
     choose(14);
     ASSERT_EQ(prefs.scrolling.value, KelUserPrefs::Scrolling::enabled);
     for (const auto& control : editor->controls())
     {
         const int kind = parameterSpec(int(control->parameterIndex())).controlKind;
-        EXPECT_EQ(control->mWheelEnabled.load(), kind == 0 || kind == 6 || kind == 13)
+        EXPECT_EQ(control->wheelEnabled(), kind == 0 || kind == 6 || kind == 13)
             << "parameter " << control->parameterIndex();
     }
 }
@@ -122,10 +125,10 @@ TEST_F(EditorCommands, GranularityAndKeyEntryReachEveryControlAndTheDisplay)
     EXPECT_EQ(editor->preferences().granularity.value, KelUserPrefs::Granularity::coarse);
     EXPECT_EQ(editor->displayPanel().granularity.get(), 1);
     for (const auto& control : editor->controls())
-        EXPECT_EQ(control->mCoarse.load(), 1);
+        EXPECT_EQ(control->granularity(), 1);
     choose(16, 0);
     for (const auto& control : editor->controls())
-        EXPECT_EQ(control->mCoarse.load(), 0);
+        EXPECT_EQ(control->granularity(), 0);
 
     choose(12, 1);
     EXPECT_EQ(editor->preferences().doubleClickKeyEntry.value, KelUserPrefs::DoubleClickKeyEntry::doubleClick);
@@ -134,7 +137,7 @@ TEST_F(EditorCommands, GranularityAndKeyEntryReachEveryControlAndTheDisplay)
     EXPECT_EQ(editor->displayPanel().doubleClickKeyEntry.get(), 1);
     for (const auto& control : editor->controls())
     {
-        EXPECT_EQ(control->mDoubleClickKeyEntry.load(), 1);
+        EXPECT_EQ(control->doubleClickKeyEntry(), 1);
         EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus());
     }
     choose(12, 0);
@@ -341,7 +344,7 @@ TEST_F(EditorCommands, MidiLearnPulsesItsButtonAndKeepsHqFromTakingTheFocus)
     EXPECT_FALSE(pulse.finishNow.load());
     for (const auto& control : editor->controls())
     {
-        EXPECT_TRUE(control->mMidiLearnArmed);
+        EXPECT_TRUE(control->midiLearnArmed());
         EXPECT_EQ(control->getMouseClickGrabsKeyboardFocus(), control->parameterIndex() != hqMode)
             << "parameter " << control->parameterIndex();
     }
@@ -375,6 +378,64 @@ TEST_F(EditorCommands, AWindowOpenedWithDoubleClickKeyEntryTakesNoFocusOnAClick)
     EXPECT_FALSE(editor->getWantsKeyboardFocus());
 }
 
+// What the user preferences set in a window, as one text to compare.
+std::string preferenceState(KelAudioProcessorEditor& editor)
+{
+    KelSketchPublic& panel = editor.displayPanel();
+    std::ostringstream text;
+    text << "window keys " << editor.getWantsKeyboardFocus() << ", panel: metering " << panel.meteringEnabled.get()
+         << " language " << panel.language.get() << " dark " << panel.darkMode.get() << " granularity "
+         << panel.granularity.get() << " key entry " << panel.doubleClickKeyEntry.get() << " click focus "
+         << panel.getMouseClickGrabsKeyboardFocus() << "\n";
+    for (const auto& control : editor.controls())
+    {
+        const KelControlPainter::Data& look = control->painter().staging;
+        text << "control " << control->parameterIndex() << ": tooltips " << control->tooltipsEnabled() << " wheel "
+             << control->wheelEnabled() << " granularity " << control->granularity() << " key entry "
+             << control->doubleClickKeyEntry() << " click focus " << control->getMouseClickGrabsKeyboardFocus()
+             << " language " << look.language << " theme " << look.theme << " hover " << look.hoverMarkers << "\n";
+    }
+    for (juce::KelToolbar* toolbar : {static_cast<juce::KelToolbar*>(&editor.mainToolbar()),
+                                      static_cast<juce::KelToolbar*>(&editor.bannerToolbar())})
+        for (auto& [id, button] : toolbar->buttons)
+            text << "toolbar button " << id << " tooltips " << button->tooltipsEnabled << "\n";
+    for (auto& [id, button] : editor.taskButtons().buttons)
+        text << "task button " << id << " tooltips " << button->tooltipsEnabled << "\n";
+    text << "dismiss tooltips " << editor.modalViewer().dismissButton->tooltipsEnabled << "\n";
+    return text.str();
+}
+
+TEST_F(EditorCommands, AWindowOpenedWithAStoredPreferenceShowsWhatChoosingItGave)
+{
+    struct Case
+    {
+        const char* name;
+        int command;
+        int argument;
+    };
+    const Case cases[] = {
+        {"metering", 13, 0},
+        {"scrolling", 14, 0},
+        {"tooltips", 15, 0},
+        {"hover markers", 17, 0},
+        {"coarse steps", 16, 1},
+        {"double-click key entry", 12, 1},
+        {"language", 23, KelLanguage::Spanish},
+        {"dark mode", 25, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string before = preferenceState(*editor);
+        choose(c.command, c.argument);
+        const std::string chosen = preferenceState(*editor);
+        EXPECT_NE(chosen, before) << "the choice changes the window";
+        editor.reset();
+        editor = openEditor();
+        EXPECT_EQ(preferenceState(*editor), chosen);
+    }
+}
+
 TEST_F(EditorCommands, TheLanguageTagComesFromTheProcessor)
 {
     struct Case
@@ -392,7 +453,7 @@ TEST_F(EditorCommands, TheLanguageTagComesFromTheProcessor)
     };
     for (const Case& c : cases)
     {
-        processor.mLanguageTag = c.tag;
+        processor.setHostLanguageTag(c.tag);
         editor->preferences().language.set(KelLanguage::Language(c.preference));
         EXPECT_EQ(editor->getLanguageInEffect(), c.inEffect) << c.tag << " " << c.preference;
     }

@@ -1,6 +1,7 @@
 // The plug-in window as a host opens it: how it starts (pane state, stale
 // queued work, undo buttons), how parameter changes reach its controls, and
 // that it survives throwing callbacks and many open/close cycles.
+#include "DisplayPanelPeer.h"
 #include "EditorFixture.h"
 
 #include <ParameterConversions.h>
@@ -293,17 +294,17 @@ TEST_F(EditorWindow, TheAudioCallbackHandsTheHostsTempoTransportAndResetToTheWin
     record.numInputChannels = record.numOutputChannels = 2;
     record.inputLayout = record.outputLayout = 1;
     panel.setHostConfig(record);
-    ASSERT_NE(panel.display, nullptr);
+    ASSERT_TRUE(panel.hasDisplay());
     auto owned = std::make_unique<RecordingDisplay>();
     RecordingDisplay& display = *owned;
-    panel.display = std::move(owned);
+    KelSketchPublicTestPeer::replaceDisplay(panel, std::move(owned));
     panel.prepareFrame(0);
     display.transports.clear();
 
     processor.processBlock(buffer, midi);
     editor->timerCallback();
     EXPECT_EQ(editor->hostTempo().current, 97.0);
-    EXPECT_EQ(editor->controls()[bassFreq]->mHostBpm, 97.0) << "the tick hands the tempo to the controls";
+    EXPECT_EQ(editor->controls()[bassFreq]->hostTempo(), 97.0) << "the tick hands the tempo to the controls";
     processor.mRenderRing.drain(editor.get());
     panel.prepareFrame(0);
     using Pairs = std::vector<std::pair<double, double>>;

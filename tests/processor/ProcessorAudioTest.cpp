@@ -120,8 +120,8 @@ TEST_P(ProcessorAudio, PublishesTheActiveChainsSetUpAndLinksTheParameters)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->hostBlockSize, kBlock);
     EXPECT_EQ(record->hostSampleRate, kRate);
-    EXPECT_EQ(record->innerBlockSize, processor.getDspHost()->getActiveChain()->mInnerBlockSize);
-    EXPECT_EQ(record->innerSampleRate, processor.getDspHost()->getActiveChain()->mInnerSampleRate);
+    EXPECT_EQ(record->innerBlockSize, processor.getDspHost()->getActiveChain()->innerBlockSize());
+    EXPECT_EQ(record->innerSampleRate, processor.getDspHost()->getActiveChain()->innerSampleRate());
     EXPECT_EQ(record->latencySamples, processor.getLatencySamples());
     EXPECT_EQ(record->meterMessaging.lock(), processor.getDspHost()->getActiveChain()->getMeterHub());
     EXPECT_NE(record->meterMessaging.lock(), nullptr);

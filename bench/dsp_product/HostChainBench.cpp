@@ -43,7 +43,7 @@ public:
         // As the processor does when it builds the host: the chain is designed
         // for the values its first block holds.
         std::vector<float> values;
-        for (const MRVAbstractDSP::ParameterSlot& slot : mHost.getActiveChain()->mParameters)
+        for (const MRVAbstractDSP::ParameterSlot& slot : mHost.getActiveChain()->parameterSlots())
             values.push_back(slot.value);
         mHost.designAhead(values);
         mrvtest::Noise source(1);

@@ -98,7 +98,7 @@ MRVPublicDSP::MRVPublicDSP(const MRVAbstractDSP::HostConfig& config, bool hqRequ
         mAuxInput = MRVChannelBuffer<float>(aux);
         mAuxInput.makeView(mInput, inputs, inputs + aux);
     }
-    mBuildValues.resize(mActive->mParameters.size());
+    mBuildValues.resize(mActive->parameterSlots().size());
     mBypass = std::make_unique<MRVBypassMixer>(outputs, block, maxLatency, &rate);
     mPreGain = makeGain(block, rate);
     mPostGain = makeGain(block, rate);
@@ -150,7 +150,7 @@ float MRVPublicDSP::slotValue(unsigned index, float value) const
 
 void MRVPublicDSP::designAhead(const std::vector<float>& values)
 {
-    std::vector<float> slots(mActive->mParameters.size());
+    std::vector<float> slots(mActive->parameterSlots().size());
     for (unsigned i = 0; i < std::min(values.size(), slots.size()); ++i)
         slots[i] = slotValue(i, values[i]);
     mActive->designAhead(slots.data());

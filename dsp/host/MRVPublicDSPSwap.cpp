@@ -37,7 +37,7 @@ void MRVPublicDSP::decideHQ()
         mSwapFade->setTarget(0.0f, 0.25f);
         // In place, no allocation: no build runs while no swap is pending.
         for (unsigned i = 0; i < mBuildValues.size(); ++i)
-            mBuildValues[i] = mActive->mParameters[i].value;
+            mBuildValues[i] = mActive->parameterSlots()[i].value;
         if (deferred)
         {
             mWorker.submit([this] { initUpcomingDSP(); });
@@ -123,7 +123,7 @@ void MRVPublicDSP::initUpcomingDSP()
     try
     {
         std::shared_ptr<MRVAbstractDSP> chain = buildChain(mHQRequested.load());
-        if (chain->mParameters.size() == mBuildValues.size())
+        if (chain->parameterSlots().size() == mBuildValues.size())
             chain->designAhead(mBuildValues.data());
         mUpcoming = std::move(chain);
         resetConverters(true);

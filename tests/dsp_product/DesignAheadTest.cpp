@@ -59,7 +59,7 @@ void applySettings(MRVAbstractDSP& chain, const Settings& settings)
 std::vector<float> slotValues(const MRVAbstractDSP& chain)
 {
     std::vector<float> values;
-    for (const MRVAbstractDSP::ParameterSlot& slot : chain.mParameters)
+    for (const MRVAbstractDSP::ParameterSlot& slot : chain.parameterSlots())
         values.push_back(slot.value);
     return values;
 }
@@ -82,7 +82,7 @@ Render renderChain(bool designs, bool hq, const Settings& then, bool resetBetwee
         chain->reset();
     applySettings(*chain, then);
 
-    const unsigned block = unsigned(chain->mInnerBlockSize);
+    const unsigned block = unsigned(chain->innerBlockSize());
     const std::vector<float> sourceL = mrvtest::noise<float>(block * kBlocks, 3);
     const std::vector<float> sourceR = mrvtest::noise<float>(block * kBlocks, 4);
     Render render;

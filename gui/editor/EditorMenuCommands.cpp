@@ -211,7 +211,7 @@ void KelAudioProcessorEditor::setLanguage(int language)
     mHUDControl->loadDrawings(inEffect);
     mPresetView->setLanguage(inEffect);
     restyleControls();
-    mBackgroundsDirty = true;
+    mRenderer.repaintPaneBackgrounds();
 }
 
 void KelAudioProcessorEditor::setDarkMode(int mode)
@@ -227,7 +227,7 @@ void KelAudioProcessorEditor::setDarkMode(int mode)
     mLookAndFeel->mLookAndFeel.setTheme(theme);
     sendLookAndFeelChange();
     restyleControls();
-    mBackgroundsDirty = true;
+    mRenderer.repaintPaneBackgrounds();
 }
 
 void KelAudioProcessorEditor::setGranularity(int value)

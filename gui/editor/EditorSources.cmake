@@ -8,7 +8,7 @@ target_sources(mrv_gui_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EditorMenuCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorMenus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorModalStates.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EditorRendering.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTaskCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FramePacing.cpp

@@ -13,20 +13,17 @@
 //
 // Threads: construction, destruction, every framework callback and the timer
 // run on the message thread; newOpenGLContextCreated, renderOpenGL and
-// openGLContextClosing on the context's render thread. They share the layer
-// buffers, the render state, backgrounds dirty, the zoom, the focus ring's
-// target and the frame pacing (atomics or single-writer hand-overs); and,
-// under the frame lock, the display panel's frame state and the focus ring's
-// painter record: the render thread holds the lock through their share of a
-// frame, the timer only tries it, to look at them between frames.
+// openGLContextClosing on the context's render thread, where the renderer
+// (EditorRenderer.h) takes them, with what the two threads share.
 // No exception leaves a callback of either thread: each callback catches at
 // its boundary and drops the rest of that tick or frame.
 //
 // Ownership: the processor creates the editor and outlives it; the editor owns
 // the preferences, the OpenGL context, every component (through shared
-// pointers, or the layers' child lists) and the GPU state of the render side.
+// pointers, or the layers' child lists) and the renderer, whose thread it
+// stops in its destructor before any member goes.
 
-#include "FramePacing.h"
+#include "EditorRenderer.h"
 #include "KelPresetView.h"
 #include "PopupInfo.h"
 #include "KelUserPrefs.h"
@@ -39,9 +36,6 @@
 #include <KelControl.h>
 #include <KelFocusRing.h>
 #include <KelHUDControl.h>
-#include <KelGPUContext.h>
-#include <RetainedWindowFrame.h>
-#include <KelLayerBuffers.h>
 #include <KelLayoutComponent.h>
 #include <KelLookAndFeel.h>
 #include <KelModalViewer.h>
@@ -82,12 +76,10 @@ public:
     static constexpr int fullWidth = 722, basicWidth = 552, canvasHeight = 404;
     static constexpr int timerPeriodMs = 16;
 
-    enum RenderState : int32_t
-    {
-        renderNotTested = 0,
-        renderFailed = 1,
-        rendering = 2,
-    };
+    using RenderState = EditorRenderer::RenderState;
+    static constexpr RenderState renderNotTested = EditorRenderer::renderNotTested;
+    static constexpr RenderState renderFailed = EditorRenderer::renderFailed;
+    static constexpr RenderState rendering = EditorRenderer::rendering;
 
     // What is in front of the controls.
     enum KelModalState : int32_t
@@ -225,7 +217,7 @@ public:
     KelAudioProcessor& processor() const { return *mProcessor; }
     const std::vector<std::shared_ptr<KelControl>>& controls() const { return mControls; }
     bool isAdvancedPaneOpen() const { return mAdvancedPaneOpen; }
-    int32_t renderState() const { return mRenderState.load(); }
+    int32_t renderState() const { return mRenderer.state(); }
     const HostTempo& hostTempo() const { return mHostTempo; }
     HostTempo& hostTempo() { return mHostTempo; }
     const MidiMap& midiMapCopy() const { return mMidiMap; }
@@ -242,13 +234,13 @@ public:
     KelUserPrefs& preferences() { return mPrefs; }
     KelSketchPublic& displayPanel() { return *mDisplayPanel; }
     KelHUDControl& hudControl() { return *mHUDControl; }
-    float zoom() const { return mZoom.load(); }
+    float zoom() const { return mRenderer.zoom(); }
     const std::set<int>& hiddenParameters() const { return mHiddenParameters; }
     bool isMidiLearnOn() const { return mMidiLearnOn; }
     juce::OpenGLContext& glContext() { return mGLContext; }
     // Any thread: the frames the render thread presented, and those the timer asked for.
-    uint64_t presentedFrames() const { return mFramePacing.presented(); }
-    uint64_t requestedFrames() const { return mFramePacing.requested(); }
+    uint64_t presentedFrames() const { return mRenderer.presentedFrames(); }
+    uint64_t requestedFrames() const { return mRenderer.requestedFrames(); }
 
 private:
     void runTimerTick();
@@ -259,12 +251,6 @@ private:
     // Message thread: whether this tick asks for a frame; when none is asked
     // for, the display takes the steps that need none.
     bool frameWanted(bool layersChanged);
-    // Frame lock held: whether the focus ring's painter shows another record than its target's.
-    bool focusRingOutdated() const;
-    // Returns whether the frame's own state needs another.
-    bool renderFrame();
-    void paintPaneBackgrounds(int width, int height, float renderScale);
-    void releaseRenderResources();
     void setToolbarTooltips(juce::KelToolbar& toolbar);
     void reselectLastPreset();
     void connectTaskButtons(juce::KelToolbar& toolbar);
@@ -289,7 +275,6 @@ private:
     void applyZoom(const WindowSize& size);
     WindowSizeRequest windowSizeRequest(bool advanced, float scaleFactor) const;
     void followHostSize(const WindowSizeRequest& request);
-    void handDisplayItsSetUp();
     void setHUDValue(unsigned index, float normalised) { setParameterFromUI(int(index), normalised); }
 
     MidiMap mMidiMap;
@@ -301,9 +286,7 @@ private:
     HostTempo mHostTempo;
     std::shared_ptr<CPUUsage> mAudioLoad, mRenderLoad;
     juce::OpenGLContext mGLContext;
-    juce::Image mPaneBackgroundImage; // render thread
     std::shared_ptr<KelSketchPublic> mDisplayPanel;
-    bool mDisplayDataReceived = false; // render thread
     KelMetaComponent mRootLayer, mAdvancedLayer, mMainLayer, mSideLayer, mFooterLayer;
     juce::Component mMenuAnchor; // a hidden child of the root layer
     // The two panes side by side, as the render thread paints them (not in the window's tree).
@@ -321,22 +304,12 @@ private:
     std::shared_ptr<KelPresetController> mPresetController;
     bool mAdvancedPaneOpen = false;
     bool mPopupMenuShowing = false;
-    std::atomic<int32_t> mRenderState{renderNotTested};
-    std::atomic<bool> mBackgroundsDirty{true};
-    std::atomic<float> mZoom{1.0f};
     float mHostScaleFactor = 1.0f;
     int mRequestedWidth = 0, mRequestedHeight = 0;
-    int mFramesWithoutDisplay = 0; // render thread
     MRVChecked<KelAudioProcessor::AudioParamsForUI> mLastHostSetUp;
-    // Render thread: the GPU state and the size and scale the pane image was painted at.
-    std::unique_ptr<KelGPUContext> mGPUContext;
-    RetainedWindowFrame mWindowFrame;
-    int mBackgroundSize[2] = {0, 0};
-    float mBackgroundScale = 0.0f;
     std::shared_ptr<KelFocusRingParent> mFocusRing;
-    KelLayerBuffers mLayerBuffers;
-    FramePacing mFramePacing;
-    std::mutex mFrameLock;
+    // Uses the members above on the render thread, which the destructor stops first.
+    EditorRenderer mRenderer;
     struct ModalRecord
     {
         KelModalState state;
@@ -347,11 +320,6 @@ private:
     std::deque<ModalRecord> mModalHistory;
     bool mMidiLearnOn = false;
     std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
-    // The render thread takes the message manager's lock to paint the pane
-    // backgrounds from the live components; closing aborts a waiting request
-    // and, with mClosing set, no new one starts.
-    juce::MessageManager::Lock mMessageLock;
-    std::atomic<bool> mClosing{false};
 
     JUCE_DECLARE_NON_COPYABLE(KelAudioProcessorEditor)
 };

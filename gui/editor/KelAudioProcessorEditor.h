@@ -28,6 +28,7 @@
 #include "PopupInfo.h"
 #include "KelUserPrefs.h"
 #include "MidiLearnOverlay.h"
+#include "ModalNavigator.h"
 #include "WindowSizeRule.h"
 
 #include <CPUUsage.h>
@@ -82,12 +83,10 @@ public:
     static constexpr RenderState rendering = EditorRenderer::rendering;
 
     // What is in front of the controls.
-    enum KelModalState : int32_t
-    {
-        noModal = 0,
-        presetBrowser = 1,
-        presetDialog = 2,
-    };
+    using KelModalState = ModalNavigator::State;
+    static constexpr KelModalState noModal = ModalNavigator::noModal;
+    static constexpr KelModalState presetBrowser = ModalNavigator::presetBrowser;
+    static constexpr KelModalState presetDialog = ModalNavigator::presetDialog;
 
     struct HostTempo
     {
@@ -195,18 +194,24 @@ public:
     void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected);
     void abActionTriggered(KelControl::ABAction action);
 
-    // --- the view in front of the controls (message thread)
+    // --- the view in front of the controls (message thread), through the navigator
     // Switches to a state unless it and the request are the current ones;
     // withHistory records the view left, for closeModalState.
-    void setModalState(KelModalState state, bool withHistory, const KelModalViewer::ModalSettings& request);
-    void openModalState(KelModalState state, KelModalViewer::ModalSettings request);
+    void setModalState(KelModalState state, bool withHistory, const KelModalViewer::ModalSettings& request)
+    {
+        mModalNavigator.set(state, withHistory, request);
+    }
+    void openModalState(KelModalState state, KelModalViewer::ModalSettings request)
+    {
+        mModalNavigator.set(state, true, request);
+    }
     // One view back: the last one recorded, else none.
-    void closeModalState();
+    void closeModalState() { mModalNavigator.close(); }
     void closeModalStates(unsigned count);
     void showModalContent(std::shared_ptr<juce::Component> content, const KelModalViewer::ModalSettings& request);
-    KelModalState modalState() const { return mModalState.load(); }
-    const KelModalViewer::ModalSettings& modalRequest() const { return mModalRequest; }
-    std::vector<KelModalState> modalHistory() const;
+    KelModalState modalState() const { return mModalNavigator.state(); }
+    const KelModalViewer::ModalSettings& modalRequest() const { return mModalNavigator.request(); }
+    std::vector<KelModalState> modalHistory() const { return mModalNavigator.history(); }
     KelModalViewer& modalViewer() { return *mModalViewer; }
     KelPresetView& presetView() { return *mPresetView; }
 
@@ -269,6 +274,9 @@ private:
     void switchCompareSlot(bool copyToBoth);
     void stepWindowSize(bool larger);
     void applyFixedWindowScale(float scale, int percent);
+    // The navigator's part in the window: shows a state's view; false for a
+    // dialog of a kind none has.
+    bool showModalView(KelModalState state, const KelModalViewer::ModalSettings& request);
     void hideModalViewer();
     void clearModalContent();
     void setAccentsHidden(const std::function<bool(const KelControl&)>& hidden);
@@ -310,14 +318,9 @@ private:
     std::shared_ptr<KelFocusRingParent> mFocusRing;
     // Uses the members above on the render thread, which the destructor stops first.
     EditorRenderer mRenderer;
-    struct ModalRecord
-    {
-        KelModalState state;
-        KelModalViewer::ModalSettings request;
-    };
-    std::atomic<KelModalState> mModalState{noModal};
-    KelModalViewer::ModalSettings mModalRequest;
-    std::deque<ModalRecord> mModalHistory;
+    ModalNavigator mModalNavigator{[this](KelModalState state, const KelModalViewer::ModalSettings& request) {
+        return showModalView(state, request);
+    }};
     bool mMidiLearnOn = false;
     std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
 

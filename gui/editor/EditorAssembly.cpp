@@ -34,6 +34,23 @@ bool placedInAdvancedPane(const KelControl& control) { return inAdvancedPane(con
 
 void KelAudioProcessorEditor::buildControls()
 {
+    placeLayersAndPanes();
+    stackControlsInLayers(makeParameterControls());
+    const int32_t language = getLanguageInEffect();
+    applyPreferencesToControls(language);
+    // Children are drawn and hit in the order they are added.
+    addDisplayAndControlLayers();
+    addHUD(language);
+    addBannerToolbarAndFooter();
+    addPresetView(language);
+    addMainToolbar();
+    addTaskButtons();
+    addFocusRingAndModalViewer();
+    addAndMakeVisible(mRootLayer);
+}
+
+void KelAudioProcessorEditor::placeLayersAndPanes()
+{
     mMainLayer.setBounds(Area::mainLayer);
     mAdvancedLayer.setBounds(Area::advancedLayer);
     mSideLayer.setBounds(Area::sideLayer);
@@ -46,9 +63,12 @@ void KelAudioProcessorEditor::buildControls()
     mBasicBackground.setBounds(0, 0, basicWidth, canvasHeight);
     mPaneBackgrounds.addAndMakeVisible(mAdvancedBackground);
     mPaneBackgrounds.addAndMakeVisible(mBasicBackground);
+}
 
-    // Controls stack in display order within their layer; a repeated display
-    // order keeps the first control.
+// One control per parameter into mControls; returns those shown, by display
+// order, where a repeated display order keeps the first control.
+std::map<int32_t, std::shared_ptr<KelControl>> KelAudioProcessorEditor::makeParameterControls()
+{
     std::map<int32_t, std::shared_ptr<KelControl>> byDisplayOrder;
     mControls.reserve(numParameters);
     for (unsigned h = 0; h < unsigned(numParameters); ++h)
@@ -73,8 +93,14 @@ void KelAudioProcessorEditor::buildControls()
         }
         mControls.push_back(std::move(control));
     }
+    return byDisplayOrder;
+}
 
-    for (auto& [order, control] : byDisplayOrder)
+// Controls stack in display order within their pane's layer.
+void KelAudioProcessorEditor::stackControlsInLayers(
+    const std::map<int32_t, std::shared_ptr<KelControl>>& byDisplayOrder)
+{
+    for (const auto& [order, control] : byDisplayOrder)
     {
         KelMetaComponent* parent = nullptr;
         switch (parameterSpec(int(control->parameterIndex())).pane)
@@ -91,8 +117,10 @@ void KelAudioProcessorEditor::buildControls()
         control->setTopLeftPosition(control->getPosition() - parent->getPosition());
         parent->addChild(control);
     }
+}
 
-    const int32_t language = getLanguageInEffect();
+void KelAudioProcessorEditor::applyPreferencesToControls(int32_t language)
+{
     const int32_t theme = effectiveDark() ? 1 : 0;
     for (const auto& control : mControls)
     {
@@ -106,28 +134,40 @@ void KelAudioProcessorEditor::buildControls()
         mDisplayPanel->controlMap[control->parameterIndex()] = control;
         control->setLanguage(language, theme, mPrefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled);
     }
+}
 
+void KelAudioProcessorEditor::addDisplayAndControlLayers()
+{
     mDisplayPanel->setBounds(0, 0, fullWidth, canvasHeight);
     mRootLayer.addChild(mDisplayPanel);
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mAdvancedLayer, [](juce::Component*) {}));
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mMainLayer, [](juce::Component*) {}));
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mSideLayer, [](juce::Component*) {}));
+}
 
+void KelAudioProcessorEditor::addHUD(int32_t language)
+{
     mHUDControl = std::make_shared<KelHUDControl>(hudLayout);
     mHUDControl->setBounds(Area::hud);
     mHUDControl->loadDrawings(language);
     for (const auto& button : mHUDControl->buttons())
         button->tooltipsEnabled = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
     mRootLayer.addChild(mHUDControl);
+}
 
+// The footer layer goes over the banner toolbar that shares its place.
+void KelAudioProcessorEditor::addBannerToolbarAndFooter()
+{
     mBannerToolbar = std::make_shared<juce::KelBannerToolbar>();
     mBannerToolbar->setBounds(Area::bannerToolbar);
     setToolbarTooltips(*mBannerToolbar);
     connectTaskButtons(*mBannerToolbar);
     mRootLayer.addChild(mBannerToolbar);
-
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mFooterLayer, [](juce::Component*) {}));
+}
 
+void KelAudioProcessorEditor::addPresetView(int32_t language)
+{
     mPresetView = std::make_shared<KelPresetView>(mPresetController);
     mPresetView->setLanguage(language);
     mPresetView->setBounds(Area::presetView);
@@ -138,7 +178,10 @@ void KelAudioProcessorEditor::buildControls()
     mPresetView->closeRequested.connect(&KelAudioProcessorEditor::closeModalState, this);
     mRootLayer.addChild(mPresetView);
     mPresetView->setVisible(false);
+}
 
+void KelAudioProcessorEditor::addMainToolbar()
+{
     mMainToolbar = std::make_shared<juce::KelMainToolbar>(mProcessor->mParameterManager.getActiveSlot() == 1);
     mMainToolbar->setBounds(Area::mainToolbar);
     mMainToolbar->setPresetModified(mPresetController->modified);
@@ -149,7 +192,10 @@ void KelAudioProcessorEditor::buildControls()
     mPresetController->modifiedChanged.connect(&juce::KelMainToolbar::setPresetModified, mMainToolbar.get());
     mRootLayer.addChild(mMainToolbar);
     reselectLastPreset();
+}
 
+void KelAudioProcessorEditor::addTaskButtons()
+{
     mTaskButtons = std::make_shared<juce::KelTaskButtons>();
     mTaskButtons->setBounds(Area::taskButton);
     for (auto& [id, button] : mTaskButtons->buttons)
@@ -158,15 +204,17 @@ void KelAudioProcessorEditor::buildControls()
         button->clicked.connect(&KelAudioProcessorEditor::sideTaskButtonClicked, this, id, std::placeholders::_1);
     }
     mRootLayer.addChild(mTaskButtons);
+}
 
+// Topmost: the focus ring, the modal viewer, then the menus' hidden anchor.
+void KelAudioProcessorEditor::addFocusRingAndModalViewer()
+{
     mRootLayer.addChild(mFocusRing);
     mRootLayer.addChild(std::shared_ptr<juce::Component>(mModalViewer.get(), [](juce::Component*) {}));
     mModalViewer->setVisible(false);
     mModalViewer->dismissSignal.connect(&KelAudioProcessorEditor::closeModalState, this);
     mMenuAnchor.setInterceptsMouseClicks(false, false);
     mRootLayer.addChildComponent(mMenuAnchor);
-
-    addAndMakeVisible(mRootLayer);
 }
 
 void KelAudioProcessorEditor::setToolbarTooltips(juce::KelToolbar& toolbar)

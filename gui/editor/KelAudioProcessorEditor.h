@@ -256,6 +256,18 @@ private:
     // Message thread: whether this tick asks for a frame; when none is asked
     // for, the display takes the steps that need none.
     bool frameWanted(bool layersChanged);
+    // Assembly steps, in buildControls' order.
+    void placeLayersAndPanes();
+    std::map<int32_t, std::shared_ptr<KelControl>> makeParameterControls();
+    void stackControlsInLayers(const std::map<int32_t, std::shared_ptr<KelControl>>& byDisplayOrder);
+    void applyPreferencesToControls(int32_t language);
+    void addDisplayAndControlLayers();
+    void addHUD(int32_t language);
+    void addBannerToolbarAndFooter();
+    void addPresetView(int32_t language);
+    void addMainToolbar();
+    void addTaskButtons();
+    void addFocusRingAndModalViewer();
     void setToolbarTooltips(juce::KelToolbar& toolbar);
     void reselectLastPreset();
     void connectTaskButtons(juce::KelToolbar& toolbar);

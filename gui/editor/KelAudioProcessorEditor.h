@@ -27,6 +27,7 @@
 #include "KelPresetView.h"
 #include "PopupInfo.h"
 #include "KelUserPrefs.h"
+#include "MenuCommands.h"
 #include "MidiLearnOverlay.h"
 #include "ModalNavigator.h"
 #include "WindowSizeRule.h"
@@ -167,6 +168,7 @@ public:
     // button's); with an anchor it opens below that root-layer rectangle.
     void showParameterMenu(juce::Point<int> position, juce::Component* eventComponent,
                            juce::Rectangle<int> anchor = {});
+    // The menu command table's (MenuCommands.h).
     void runMenuCommand(int command, int argument, const PopupInfo& info);
     void setLanguage(int language);
     // 0 light, 1 dark, 2 following the platform.
@@ -174,6 +176,10 @@ public:
     void setGranularity(int value);
     // 1: keyboard focus only on a double-click.
     void setKeyEntryMode(int value);
+    // Every tooltip of the window on or off.
+    void applyTooltipsEnabled(bool on);
+    // The controls drawn again in the language, theme and hover markers in effect.
+    void restyleControls();
     // Parameter 0 and momentary parameters are never locked.
     void toggleParameterLock(int index);
     // The default preset as one undo step, then every lock cleared.
@@ -237,6 +243,7 @@ public:
     KelMetaComponent& sideLayer() { return mSideLayer; }
     KelMetaComponent& footerLayer() { return mFooterLayer; }
     KelUserPrefs& preferences() { return mPrefs; }
+    KelPresetController& presetController() { return *mPresetController; }
     KelSketchPublic& displayPanel() { return *mDisplayPanel; }
     KelHUDControl& hudControl() { return *mHUDControl; }
     float zoom() const { return mRenderer.zoom(); }
@@ -271,14 +278,6 @@ private:
     void setToolbarTooltips(juce::KelToolbar& toolbar);
     void reselectLastPreset();
     void connectTaskButtons(juce::KelToolbar& toolbar);
-    void resetParametersToDefault(const PopupInfo& info);
-    void openManualAt(const PopupInfo& info);
-    void toggleMetering();
-    void toggleScrolling();
-    void toggleTooltips();
-    void applyTooltipsEnabled(bool on);
-    void toggleHoverMarkers();
-    void restyleControls();
     void showBannerMenu(KeTaskButtonId id);
     juce::String currentPresetUrl() const;
     DiagnosticSources diagnosticSources(bool forPopup) const;
@@ -335,6 +334,7 @@ private:
     }};
     bool mMidiLearnOn = false;
     std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
+    MenuCommands mMenuCommands{*this};
 
     JUCE_DECLARE_NON_COPYABLE(KelAudioProcessorEditor)
 };

@@ -149,3 +149,11 @@ bool KelAudioProcessorEditor::setWindowScale(float percent)
     mLookAndFeel->mLookAndFeel.mScalePercent = rounded;
     return true;
 }
+
+void KelAudioProcessorEditor::applyFixedWindowScale(float scale, int percent)
+{
+    if (!applyWindowScale(mAdvancedPaneOpen, scale))
+        return;
+    mPrefs.uiScale.set(percent);
+    mLookAndFeel->mLookAndFeel.mScalePercent = percent;
+}

@@ -26,6 +26,7 @@
 #include "EditorRenderer.h"
 #include "KelPresetView.h"
 #include "PopupInfo.h"
+#include "TaskCommands.h"
 #include "KelUserPrefs.h"
 #include "MenuCommands.h"
 #include "MidiLearnOverlay.h"
@@ -193,12 +194,16 @@ public:
     juce::PopupMenu buildDiagnosticsMenu();
     void copyDiagnosticsToClipboard();
 
-    // --- task buttons and the controls' A/B actions (message thread)
-    void taskButtonClicked(KeTaskButtonId id, unsigned selected);
-    void taskButtonOptionClicked(KeTaskButtonId id);
-    void taskButtonCommandClicked(KeTaskButtonId id);
-    void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected);
-    void abActionTriggered(KelControl::ABAction action);
+    // --- task buttons and the controls' A/B actions (message thread), through TaskCommands.h
+    void taskButtonClicked(KeTaskButtonId id, unsigned selected) { mTaskCommands.clicked(id, selected); }
+    void taskButtonOptionClicked(KeTaskButtonId id) { mTaskCommands.optionClicked(id); }
+    void taskButtonCommandClicked(KeTaskButtonId id) { mTaskCommands.commandClicked(id); }
+    void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected) { mTaskCommands.sideClicked(id, selected); }
+    void abActionTriggered(KelControl::ABAction action) { mTaskCommands.abAction(action); }
+    // A banner toolbar button's menu, below it.
+    void showBannerMenu(KeTaskButtonId id);
+    // Applies a fixed window scale and stores its percentage when the host takes the size.
+    void applyFixedWindowScale(float scale, int percent);
 
     // --- the view in front of the controls (message thread), through the navigator
     // Switches to a state unless it and the request are the current ones;
@@ -278,13 +283,7 @@ private:
     void setToolbarTooltips(juce::KelToolbar& toolbar);
     void reselectLastPreset();
     void connectTaskButtons(juce::KelToolbar& toolbar);
-    void showBannerMenu(KeTaskButtonId id);
-    juce::String currentPresetUrl() const;
     DiagnosticSources diagnosticSources(bool forPopup) const;
-    void stepPreset(int direction);
-    void switchCompareSlot(bool copyToBoth);
-    void stepWindowSize(bool larger);
-    void applyFixedWindowScale(float scale, int percent);
     // The navigator's part in the window: shows a state's view; false for a
     // dialog of a kind none has.
     bool showModalView(KelModalState state, const KelModalViewer::ModalSettings& request);
@@ -335,6 +334,7 @@ private:
     bool mMidiLearnOn = false;
     std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
     MenuCommands mMenuCommands{*this};
+    TaskCommands mTaskCommands{*this};
 
     JUCE_DECLARE_NON_COPYABLE(KelAudioProcessorEditor)
 };

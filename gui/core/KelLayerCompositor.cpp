@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace juce::gl;
 using Scaffold = KelSkiaComponent::Scaffold;
@@ -310,19 +311,46 @@ void drawLayerSnapshot(const KelLayerSnapshot& snapshot, KelGPUContext& context)
 bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapshot, int viewportWidth,
                          int viewportHeight) noexcept
 {
+    return compositeLayerFrame(context, snapshot, viewportWidth, viewportHeight, WindowFrameParts{});
+}
+
+namespace
+{
+void drawLayersOverHooks(const KelLayerSnapshot& snapshot, KelGPUContext& context, const WindowFrameParts& parts)
+{
+    parts.beforeLayers();
+    {
+        std::optional<ScopedWindowQuadRecording> recording;
+        if (parts.retained != nullptr)
+            recording.emplace(parts.retained->beginFrame());
+        parts.underLayers();
+        glEnable(GL_BLEND);
+        drawLayerSnapshot(snapshot, context);
+    }
+}
+} // namespace
+
+bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapshot, int viewportWidth,
+                         int viewportHeight, const WindowFrameParts& parts) noexcept
+{
     const size_t stackDepth = context.targets.size();
     KelRenderTarget window = KelRenderTarget::window(static_cast<float>(viewportWidth),
                                                      static_cast<float>(viewportHeight));
     try
     {
         context.pushRenderTarget(&window);
-        glEnable(GL_MULTISAMPLE);
-        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // A retained image covers the whole window: clearing it first would change no pixel.
+        if (parts.retained == nullptr || snapshot == nullptr)
+        {
+            glEnable(GL_MULTISAMPLE);
+            glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         if (snapshot != nullptr)
         {
-            glEnable(GL_BLEND);
-            drawLayerSnapshot(*snapshot, context);
+            drawLayersOverHooks(*snapshot, context, parts);
+            if (parts.retained != nullptr)
+                parts.retained->present(context, viewportWidth, viewportHeight, parts.baseChanged, parts.drawBase);
         }
         context.popRenderTarget();
         return true;
@@ -330,6 +358,7 @@ bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapsho
     catch (...)
     {
         DroppedErrors::recordCurrentException("layer frame");
+        glDisable(GL_SCISSOR_TEST);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         while (context.targets.size() > stackDepth)
             context.popRenderTarget();

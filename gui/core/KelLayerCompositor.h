@@ -17,6 +17,9 @@
 #include "KelGPUContext.h"
 #include "KelLayerBuffers.h"
 #include "KelLayerNode.h"
+#include "RetainedWindowFrame.h"
+
+#include <functional>
 
 // The layer, then each child's subtree in order. Nothing without a context.
 void renderLayerTree(KelSkiaComponent::Scaffold& scaffold, KelGPUContext* context);
@@ -45,3 +48,22 @@ void drawLayerSnapshot(const KelLayerSnapshot& snapshot, KelGPUContext& context)
 // never the render thread.
 bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapshot, int viewportWidth,
                          int viewportHeight) noexcept;
+
+// What a window adds to the layers of its frame. With a retained frame the
+// quads drawn into the window are recorded, drawn into its image only where
+// they changed, over drawBase (the picture under every quad; baseChanged draws
+// all of it again), and the image is copied to the window, which is then not
+// cleared first. The hooks run only with a snapshot: beforeLayers once the
+// window target is bound (it may render into targets of its own, and binds the
+// window again), underLayers before the layers inside the recording. A hook
+// that throws loses the frame as a layer would.
+struct WindowFrameParts
+{
+    RetainedWindowFrame* retained = nullptr;
+    bool baseChanged = false;
+    std::function<void()> drawBase = [] {};
+    std::function<void()> beforeLayers = [] {};
+    std::function<void()> underLayers = [] {};
+};
+bool compositeLayerFrame(KelGPUContext& context, const KelLayerSnapshot* snapshot, int viewportWidth,
+                         int viewportHeight, const WindowFrameParts& parts) noexcept;

@@ -2,7 +2,6 @@
 // the toolbars, task buttons, preset view, focus ring and modal viewer inside
 // the root layer; and the advanced pane's opening and closing.
 #include "KelAudioProcessorEditor.h"
-#include "EditorInputRules.h"
 #include "ParameterControlFactory.h"
 
 #include <ControlAnimation.h>
@@ -34,6 +33,22 @@ bool placedInAdvancedPane(const KelControl& control) { return inAdvancedPane(con
 
 void KelAudioProcessorEditor::buildControls()
 {
+    placeLayersAndPanes();
+    stackControlsInLayers(makeParameterControls());
+    mapControlsForDisplay();
+    // Children are drawn and hit in the order they are added.
+    addDisplayAndControlLayers();
+    addHUD();
+    addBannerToolbarAndFooter();
+    addPresetView();
+    addMainToolbar();
+    addTaskButtons();
+    addFocusRingAndModalViewer();
+    addAndMakeVisible(mRootLayer);
+}
+
+void KelAudioProcessorEditor::placeLayersAndPanes()
+{
     mMainLayer.setBounds(Area::mainLayer);
     mAdvancedLayer.setBounds(Area::advancedLayer);
     mSideLayer.setBounds(Area::sideLayer);
@@ -46,9 +61,12 @@ void KelAudioProcessorEditor::buildControls()
     mBasicBackground.setBounds(0, 0, basicWidth, canvasHeight);
     mPaneBackgrounds.addAndMakeVisible(mAdvancedBackground);
     mPaneBackgrounds.addAndMakeVisible(mBasicBackground);
+}
 
-    // Controls stack in display order within their layer; a repeated display
-    // order keeps the first control.
+// One control per parameter into mControls; returns those shown, by display
+// order, where a repeated display order keeps the first control.
+std::map<int32_t, std::shared_ptr<KelControl>> KelAudioProcessorEditor::makeParameterControls()
+{
     std::map<int32_t, std::shared_ptr<KelControl>> byDisplayOrder;
     mControls.reserve(numParameters);
     for (unsigned h = 0; h < unsigned(numParameters); ++h)
@@ -72,8 +90,14 @@ void KelAudioProcessorEditor::buildControls()
         }
         mControls.push_back(std::move(control));
     }
+    return byDisplayOrder;
+}
 
-    for (auto& [order, control] : byDisplayOrder)
+// Controls stack in display order within their pane's layer.
+void KelAudioProcessorEditor::stackControlsInLayers(
+    const std::map<int32_t, std::shared_ptr<KelControl>>& byDisplayOrder)
+{
+    for (const auto& [order, control] : byDisplayOrder)
     {
         KelMetaComponent* parent = nullptr;
         switch (parameterSpec(int(control->parameterIndex())).pane)
@@ -90,27 +114,42 @@ void KelAudioProcessorEditor::buildControls()
         control->setTopLeftPosition(control->getPosition() - parent->getPosition());
         parent->addChild(control);
     }
+}
 
+void KelAudioProcessorEditor::mapControlsForDisplay()
+{
     for (const auto& control : mControls)
         mDisplayPanel->mapControl(control->parameterIndex(), control);
+}
 
+void KelAudioProcessorEditor::addDisplayAndControlLayers()
+{
     mDisplayPanel->setBounds(0, 0, fullWidth, canvasHeight);
     mRootLayer.addChild(mDisplayPanel);
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mAdvancedLayer, [](juce::Component*) {}));
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mMainLayer, [](juce::Component*) {}));
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mSideLayer, [](juce::Component*) {}));
+}
 
+void KelAudioProcessorEditor::addHUD()
+{
     mHUDControl = std::make_shared<KelHUDControl>(hudLayout);
     mHUDControl->setBounds(Area::hud);
     mRootLayer.addChild(mHUDControl);
+}
 
+// The footer layer goes over the banner toolbar that shares its place.
+void KelAudioProcessorEditor::addBannerToolbarAndFooter()
+{
     mBannerToolbar = std::make_shared<juce::KelBannerToolbar>();
     mBannerToolbar->setBounds(Area::bannerToolbar);
     connectTaskButtons(*mBannerToolbar);
     mRootLayer.addChild(mBannerToolbar);
-
     mRootLayer.addChild(std::shared_ptr<juce::Component>(&mFooterLayer, [](juce::Component*) {}));
+}
 
+void KelAudioProcessorEditor::addPresetView()
+{
     mPresetView = std::make_shared<KelPresetView>(mPresetController);
     mPresetView->setBounds(Area::presetView);
     mPresetView->setWantsKeyboardFocus(false);
@@ -120,7 +159,10 @@ void KelAudioProcessorEditor::buildControls()
     mPresetView->closeRequested.connect(&KelAudioProcessorEditor::closeModalState, this);
     mRootLayer.addChild(mPresetView);
     mPresetView->setVisible(false);
+}
 
+void KelAudioProcessorEditor::addMainToolbar()
+{
     mMainToolbar = std::make_shared<juce::KelMainToolbar>(mProcessor->mParameterManager.getActiveSlot() == 1);
     mMainToolbar->setBounds(Area::mainToolbar);
     mMainToolbar->setPresetModified(mPresetController->modified);
@@ -130,21 +172,26 @@ void KelAudioProcessorEditor::buildControls()
     mPresetController->modifiedChanged.connect(&juce::KelMainToolbar::setPresetModified, mMainToolbar.get());
     mRootLayer.addChild(mMainToolbar);
     reselectLastPreset();
+}
 
+void KelAudioProcessorEditor::addTaskButtons()
+{
     mTaskButtons = std::make_shared<juce::KelTaskButtons>();
     mTaskButtons->setBounds(Area::taskButton);
     for (auto& [id, button] : mTaskButtons->buttons)
         button->clicked.connect(&KelAudioProcessorEditor::sideTaskButtonClicked, this, id, std::placeholders::_1);
     mRootLayer.addChild(mTaskButtons);
+}
 
+// Topmost: the focus ring, the modal viewer, then the menus' hidden anchor.
+void KelAudioProcessorEditor::addFocusRingAndModalViewer()
+{
     mRootLayer.addChild(mFocusRing);
     mRootLayer.addChild(std::shared_ptr<juce::Component>(mModalViewer.get(), [](juce::Component*) {}));
     mModalViewer->setVisible(false);
     mModalViewer->dismissSignal.connect(&KelAudioProcessorEditor::closeModalState, this);
     mMenuAnchor.setInterceptsMouseClicks(false, false);
     mRootLayer.addChildComponent(mMenuAnchor);
-
-    addAndMakeVisible(mRootLayer);
 }
 
 void KelAudioProcessorEditor::connectTaskButtons(juce::KelToolbar& toolbar)

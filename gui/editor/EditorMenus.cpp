@@ -96,5 +96,3 @@ void KelAudioProcessorEditor::midiClearMap(std::vector<MidiMapKey> keys)
     mMidiMap = withoutMidiKeys(mProcessor->mPluginState.getMidiMap(), keys);
     mProcessor->setMidiMap(mMidiMap);
 }
-
-juce::String KelAudioProcessorEditor::currentPresetUrl() const { return getPresetUrl(*mProcessor); }

@@ -1,6 +1,6 @@
-// The one view in front of the window's controls: none, the preset browser or
-// a preset dialog in the modal viewer, with the history of the views left so
-// that closing one returns to the one before.
+// The window's part in the view in front of its controls (ModalNavigator.h
+// decides which): none, the preset browser, or a preset dialog or other
+// content in the modal viewer.
 #include "KelAudioProcessorEditor.h"
 
 #include "PresetModalFactory.h"
@@ -8,19 +8,8 @@
 
 #include <ParameterTable.h>
 
-namespace
+bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalViewer::ModalSettings& request)
 {
-bool sameRequest(const KelModalViewer::ModalSettings& a, const KelModalViewer::ModalSettings& b)
-{
-    return a.dismissable == b.dismissable && a.entries == b.entries;
-}
-} // namespace
-
-void KelAudioProcessorEditor::setModalState(KelModalState state, bool withHistory,
-                                            const KelModalViewer::ModalSettings& request)
-{
-    if (state == mModalState.load() && sameRequest(request, mModalRequest))
-        return;
     switch (state)
     {
     case noModal:
@@ -44,7 +33,7 @@ void KelAudioProcessorEditor::setModalState(KelModalState state, bool withHistor
         std::shared_ptr<KelPresetModal> dialog =
             makePresetModal(mPresetController, buildPresetUrl(plain), request, width, plain);
         if (dialog == nullptr)
-            return; // a kind no dialog has: nothing changes
+            return false; // a kind no dialog has: nothing changes
         mPresetView->setVisible(false);
         dialog->mCloseRequest.connect(&KelAudioProcessorEditor::closeModalStates, this);
         dialog->mModalRequest.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
@@ -54,27 +43,7 @@ void KelAudioProcessorEditor::setModalState(KelModalState state, bool withHistor
     }
     default: break;
     }
-    if (withHistory)
-        mModalHistory.push_back({mModalState.load(), mModalRequest});
-    mModalState = state;
-    mModalRequest = request;
-}
-
-void KelAudioProcessorEditor::openModalState(KelModalState state, KelModalViewer::ModalSettings request)
-{
-    setModalState(state, true, request);
-}
-
-void KelAudioProcessorEditor::closeModalState()
-{
-    if (mModalHistory.empty())
-    {
-        setModalState(noModal, false, {});
-        return;
-    }
-    const ModalRecord back = mModalHistory.back();
-    mModalHistory.pop_back();
-    setModalState(back.state, false, back.request);
+    return true;
 }
 
 void KelAudioProcessorEditor::closeModalStates(unsigned count)
@@ -152,12 +121,4 @@ void KelAudioProcessorEditor::setAccentsHidden(const std::function<bool(const Ke
 {
     for (const auto& control : mControls)
         control->setAccentHidden(hidden(*control));
-}
-
-std::vector<KelAudioProcessorEditor::KelModalState> KelAudioProcessorEditor::modalHistory() const
-{
-    std::vector<KelModalState> states;
-    for (const ModalRecord& record : mModalHistory)
-        states.push_back(record.state);
-    return states;
 }

@@ -30,7 +30,7 @@ void KelAudioProcessorEditor::applyLanguagePreference()
     mHUDControl->loadDrawings(inEffect);
     mPresetView->setLanguage(inEffect);
     restyleControls();
-    mBackgroundsDirty = true;
+    mRenderer.repaintPaneBackgrounds();
 }
 
 void KelAudioProcessorEditor::applyDarkModePreference()
@@ -45,7 +45,7 @@ void KelAudioProcessorEditor::applyDarkModePreference()
     mLookAndFeel->mLookAndFeel.setTheme(theme);
     sendLookAndFeelChange();
     restyleControls();
-    mBackgroundsDirty = true;
+    mRenderer.repaintPaneBackgrounds();
 }
 
 void KelAudioProcessorEditor::applyHoverMarkersPreference() { restyleControls(); }

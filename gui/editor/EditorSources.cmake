@@ -9,11 +9,13 @@ target_sources(mrv_gui_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EditorMenus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorModalStates.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorPreferences.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EditorRendering.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EditorTaskCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FramePacing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelAudioProcessorEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MenuCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ModalNavigator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TaskCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OpenGLAvailability.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetModalFactory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParameterControlFactory.cpp

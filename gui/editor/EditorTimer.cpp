@@ -141,42 +141,34 @@ void KelAudioProcessorEditor::handOverLayerTree()
 {
     std::vector<KelLayerNode> nodes;
     collectLayerNodes(nodes, *this, {});
-    if (mRenderState.load() == renderFailed)
+    if (mRenderer.state() == renderFailed)
     {
         if (mGLContext.isAttached())
             mGLContext.detach();
         return;
     }
-    const bool layersChanged = mFramePacing.layerTreeChanged(nodes);
-    KelLayerSnapshot& snapshot = mLayerBuffers.writerSnapshot();
-    snapshot.value = 0;
-    snapshot.nodes = std::move(nodes);
-    snapshot.focusData = std::atomic_load(&mFocusRing->currentData);
-    mLayerBuffers.publish();
+    const bool layersChanged = mRenderer.publishLayerTree(std::move(nodes), std::atomic_load(&mFocusRing->currentData));
 
     juce::Component* target = mGLContext.getTargetComponent();
     if (frameWanted(layersChanged) && target != nullptr && target->getCachedComponentImage() != nullptr)
-    {
-        mFramePacing.countRequest();
-        mGLContext.triggerRepaint();
-    }
+        mRenderer.requestFrame();
 }
 
 bool KelAudioProcessorEditor::frameWanted(bool layersChanged)
 {
-    bool wanted = mFramePacing.takeRenderRequest();
-    wanted = layersChanged || mBackgroundsDirty.load() || mProcessor->mRenderRing.hasPending()
+    bool wanted = mRenderer.takeRenderRequest();
+    wanted = layersChanged || mRenderer.paneBackgroundsDirty() || mProcessor->mRenderRing.hasPending()
              || mProcessor->mRenderParams.hasFresh() || wanted;
     const bool displayShown = !mModalViewer->showing.load();
     wanted = (displayShown && mDisplayPanel->hasPendingInput()) || wanted;
     // While a frame runs, its end says whether it needs another.
-    std::unique_lock<std::mutex> frameLock(mFrameLock, std::try_to_lock);
+    const std::unique_lock<std::mutex> frameLock = mRenderer.tryFrameLock();
     if (!frameLock.owns_lock())
         return wanted;
     // Meter data is taken between frames too, or a silent input would need
     // frames only to find out that nothing moves.
     mDisplayPanel->deliverMeterData();
-    wanted = (displayShown && mDisplayPanel->wantsFrame()) || focusRingOutdated() || wanted;
+    wanted = (displayShown && mDisplayPanel->wantsFrame()) || mRenderer.focusRingOutdated() || wanted;
     // The display's frame logic goes on where a frame would show nothing new.
     if (!wanted && displayShown)
         mDisplayPanel->stepUnseen();

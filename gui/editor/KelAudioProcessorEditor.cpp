@@ -32,7 +32,8 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
       mBasicBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, false),
       mAdvancedBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, true),
       mPresetController(processor.mPresetController),
-      mFocusRing(std::make_shared<KelFocusRingParent>())
+      mFocusRing(std::make_shared<KelFocusRingParent>()),
+      mRenderer(processor, *this, mGLContext, *mDisplayPanel, *mFocusRing, mPaneBackgrounds, *mRenderLoad)
 {
     for (KelMetaComponent* layer : {&mRootLayer, &mAdvancedLayer, &mMainLayer, &mSideLayer, &mFooterLayer})
         layer->setInterceptsMouseClicks(false, true);
@@ -55,6 +56,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mModalViewer = std::make_unique<KelModalViewer>();
         mModalViewer->setInterceptsMouseClicks(true, true);
         mModalViewer->setWantsKeyboardFocus(true);
+        mRenderer.hideDisplayWhile(mModalViewer->showing);
 
         processor.mMidiMapChanged.connect(&KelAudioProcessorEditor::midiMapChanged, this);
 
@@ -89,7 +91,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};
 
         // Single-sampled: the composite is whole-pixel quads of anti-aliased
-        // rasters (EditorRendering.cpp). No continuous repainting: frames come
+        // rasters (EditorRenderer.cpp). No continuous repainting: frames come
         // when the timer asks for them (FramePacing.h).
         juce::OpenGLPixelFormat pixelFormat(depths.red, depths.alpha, depths.depth, depths.stencil);
         mGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
@@ -114,7 +116,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
     if (displayOffersOpenGL(depths))
         mGLContext.attachTo(*this);
     else
-        mRenderState = renderFailed;
+        mRenderer.markFailed();
     timerCallback();
     startTimer(timerPeriodMs);
 }
@@ -132,13 +134,31 @@ KelAudioProcessorEditor::~KelAudioProcessorEditor()
     mProcessor->mMidiLearnTarget = -1;
     mMidiLearnOn = false;
 
-    mClosing = true;
-    mMessageLock.abort();
+    mRenderer.closing();
     mGLContext.detach();
     juce::PopupMenu::dismissAllActiveMenus();
     for (int i = getNumChildComponents(); --i >= 0;)
         removeChildComponent(i);
 }
+
+void KelAudioProcessorEditor::newOpenGLContextCreated() { mRenderer.contextCreated(); }
+
+void KelAudioProcessorEditor::renderOpenGL() { mRenderer.renderFrame(); }
+
+void KelAudioProcessorEditor::openGLContextClosing() { mRenderer.contextClosing(); }
+
+void KelAudioProcessorEditor::showHostTransport(double position, double tempo)
+{
+    mDisplayPanel->setHostTransport(position, tempo);
+}
+
+void KelAudioProcessorEditor::hostPlayingChanged(bool playing)
+{
+    if (playing)
+        mDisplayPanel->forceFullRefresh();
+}
+
+void KelAudioProcessorEditor::resetDisplay() { mDisplayPanel->resetDisplay(); }
 
 bool KelAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
 {
@@ -252,7 +272,7 @@ void KelAudioProcessorEditor::resized()
         // resize, a host adjusting our request): the layout scales to fill it.
         if (getWidth() != mRequestedWidth || getHeight() != mRequestedHeight)
             followHostSize(windowSizeRequest(mAdvancedPaneOpen, float(mPrefs.uiScale.value) * 0.01f));
-        mRootLayer.setTransform(juce::AffineTransform::scale(mZoom.load()));
+        mRootLayer.setTransform(juce::AffineTransform::scale(mRenderer.zoom()));
         if (mMidiLearnOverlay != nullptr)
             mMidiLearnOverlay->setBounds(0, 0, mRootLayer.getWidth(), mRootLayer.getHeight());
     });
@@ -336,12 +356,12 @@ void KelAudioProcessorEditor::followHostSize(const WindowSizeRequest& request)
 
 void KelAudioProcessorEditor::applyZoom(const WindowSize& size)
 {
-    mZoom = size.zoom;
+    mRenderer.setZoom(size.zoom);
     mRootLayer.setTransform(juce::AffineTransform::scale(size.zoom));
     if (mBannerToolbar != nullptr)
         mBannerToolbar->updateWindowSizeButtons(size.zoomPercent, size.limits.minimum, size.limits.maximum,
                                                 size.baseWidth);
-    mBackgroundsDirty = true;
+    mRenderer.repaintPaneBackgrounds();
 }
 
 void KelAudioProcessorEditor::midiMapChanged()

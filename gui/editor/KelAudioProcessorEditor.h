@@ -13,24 +13,24 @@
 //
 // Threads: construction, destruction, every framework callback and the timer
 // run on the message thread; newOpenGLContextCreated, renderOpenGL and
-// openGLContextClosing on the context's render thread. They share the layer
-// buffers, the render state, backgrounds dirty, the zoom, the focus ring's
-// target and the frame pacing (atomics or single-writer hand-overs); and,
-// under the frame lock, the display panel's frame state and the focus ring's
-// painter record: the render thread holds the lock through their share of a
-// frame, the timer only tries it, to look at them between frames.
+// openGLContextClosing on the context's render thread, where the renderer
+// (EditorRenderer.h) takes them, with what the two threads share.
 // No exception leaves a callback of either thread: each callback catches at
 // its boundary and drops the rest of that tick or frame.
 //
 // Ownership: the processor creates the editor and outlives it; the editor owns
 // the preferences, the OpenGL context, every component (through shared
-// pointers, or the layers' child lists) and the GPU state of the render side.
+// pointers, or the layers' child lists) and the renderer, whose thread it
+// stops in its destructor before any member goes.
 
-#include "FramePacing.h"
+#include "EditorRenderer.h"
 #include "KelPresetView.h"
 #include "PopupInfo.h"
+#include "TaskCommands.h"
 #include "KelUserPrefs.h"
+#include "MenuCommands.h"
 #include "MidiLearnOverlay.h"
+#include "ModalNavigator.h"
 #include "WindowSizeRule.h"
 
 #include <CPUUsage.h>
@@ -39,9 +39,6 @@
 #include <KelControl.h>
 #include <KelFocusRing.h>
 #include <KelHUDControl.h>
-#include <KelGPUContext.h>
-#include <RetainedWindowFrame.h>
-#include <KelLayerBuffers.h>
 #include <KelLayoutComponent.h>
 #include <KelLookAndFeel.h>
 #include <KelModalViewer.h>
@@ -58,7 +55,6 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,20 +78,16 @@ public:
     static constexpr int fullWidth = 722, basicWidth = 552, canvasHeight = 404;
     static constexpr int timerPeriodMs = 16;
 
-    enum RenderState : int32_t
-    {
-        renderNotTested = 0,
-        renderFailed = 1,
-        rendering = 2,
-    };
+    using RenderState = EditorRenderer::RenderState;
+    static constexpr RenderState renderNotTested = EditorRenderer::renderNotTested;
+    static constexpr RenderState renderFailed = EditorRenderer::renderFailed;
+    static constexpr RenderState rendering = EditorRenderer::rendering;
 
     // What is in front of the controls.
-    enum KelModalState : int32_t
-    {
-        noModal = 0,
-        presetBrowser = 1,
-        presetDialog = 2,
-    };
+    using KelModalState = ModalNavigator::State;
+    static constexpr KelModalState noModal = ModalNavigator::noModal;
+    static constexpr KelModalState presetBrowser = ModalNavigator::presetBrowser;
+    static constexpr KelModalState presetDialog = ModalNavigator::presetDialog;
 
     struct HostTempo
     {
@@ -176,6 +168,7 @@ public:
     // button's); with an anchor it opens below that root-layer rectangle.
     void showParameterMenu(juce::Point<int> position, juce::Component* eventComponent,
                            juce::Rectangle<int> anchor = {});
+    // The menu command table's (MenuCommands.h).
     void runMenuCommand(int command, int argument, const PopupInfo& info);
     void setLanguage(int language);
     // 0 light, 1 dark, 2 following the platform.
@@ -183,6 +176,17 @@ public:
     void setGranularity(int value);
     // 1: keyboard focus only on a double-click.
     void setKeyEntryMode(int value);
+    // One per user preference (EditorPreferences.cpp): the window's parts
+    // brought to the stored value, when it is built and when the value changes.
+    void applyPreferences();
+    void applyLanguagePreference();
+    void applyDarkModePreference();
+    void applyHoverMarkersPreference();
+    void applyMeteringPreference();
+    void applyScrollingPreference();
+    void applyTooltipsPreference();
+    void applyGranularityPreference();
+    void applyKeyEntryPreference();
     // Parameter 0 and momentary parameters are never locked.
     void toggleParameterLock(int index);
     // The default preset as one undo step, then every lock cleared.
@@ -196,25 +200,35 @@ public:
     juce::PopupMenu buildDiagnosticsMenu();
     void copyDiagnosticsToClipboard();
 
-    // --- task buttons and the controls' A/B actions (message thread)
-    void taskButtonClicked(KeTaskButtonId id, unsigned selected);
-    void taskButtonOptionClicked(KeTaskButtonId id);
-    void taskButtonCommandClicked(KeTaskButtonId id);
-    void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected);
-    void abActionTriggered(KelControl::ABAction action);
+    // --- task buttons and the controls' A/B actions (message thread), through TaskCommands.h
+    void taskButtonClicked(KeTaskButtonId id, unsigned selected) { mTaskCommands.clicked(id, selected); }
+    void taskButtonOptionClicked(KeTaskButtonId id) { mTaskCommands.optionClicked(id); }
+    void taskButtonCommandClicked(KeTaskButtonId id) { mTaskCommands.commandClicked(id); }
+    void sideTaskButtonClicked(KeTaskButtonId id, unsigned selected) { mTaskCommands.sideClicked(id, selected); }
+    void abActionTriggered(KelControl::ABAction action) { mTaskCommands.abAction(action); }
+    // A banner toolbar button's menu, below it.
+    void showBannerMenu(KeTaskButtonId id);
+    // Applies a fixed window scale and stores its percentage when the host takes the size.
+    void applyFixedWindowScale(float scale, int percent);
 
-    // --- the view in front of the controls (message thread)
+    // --- the view in front of the controls (message thread), through the navigator
     // Switches to a state unless it and the request are the current ones;
     // withHistory records the view left, for closeModalState.
-    void setModalState(KelModalState state, bool withHistory, const KelModalViewer::ModalSettings& request);
-    void openModalState(KelModalState state, KelModalViewer::ModalSettings request);
+    void setModalState(KelModalState state, bool withHistory, const KelModalViewer::ModalSettings& request)
+    {
+        mModalNavigator.set(state, withHistory, request);
+    }
+    void openModalState(KelModalState state, KelModalViewer::ModalSettings request)
+    {
+        mModalNavigator.set(state, true, request);
+    }
     // One view back: the last one recorded, else none.
-    void closeModalState();
+    void closeModalState() { mModalNavigator.close(); }
     void closeModalStates(unsigned count);
     void showModalContent(std::shared_ptr<juce::Component> content, const KelModalViewer::ModalSettings& request);
-    KelModalState modalState() const { return mModalState.load(); }
-    const KelModalViewer::ModalSettings& modalRequest() const { return mModalRequest; }
-    std::vector<KelModalState> modalHistory() const;
+    KelModalState modalState() const { return mModalNavigator.state(); }
+    const KelModalViewer::ModalSettings& modalRequest() const { return mModalNavigator.request(); }
+    std::vector<KelModalState> modalHistory() const { return mModalNavigator.history(); }
     KelModalViewer& modalViewer() { return *mModalViewer; }
     KelPresetView& presetView() { return *mPresetView; }
 
@@ -225,7 +239,7 @@ public:
     KelAudioProcessor& processor() const { return *mProcessor; }
     const std::vector<std::shared_ptr<KelControl>>& controls() const { return mControls; }
     bool isAdvancedPaneOpen() const { return mAdvancedPaneOpen; }
-    int32_t renderState() const { return mRenderState.load(); }
+    int32_t renderState() const { return mRenderer.state(); }
     const HostTempo& hostTempo() const { return mHostTempo; }
     HostTempo& hostTempo() { return mHostTempo; }
     const MidiMap& midiMapCopy() const { return mMidiMap; }
@@ -240,15 +254,16 @@ public:
     KelMetaComponent& sideLayer() { return mSideLayer; }
     KelMetaComponent& footerLayer() { return mFooterLayer; }
     KelUserPrefs& preferences() { return mPrefs; }
+    KelPresetController& presetController() { return *mPresetController; }
     KelSketchPublic& displayPanel() { return *mDisplayPanel; }
     KelHUDControl& hudControl() { return *mHUDControl; }
-    float zoom() const { return mZoom.load(); }
+    float zoom() const { return mRenderer.zoom(); }
     const std::set<int>& hiddenParameters() const { return mHiddenParameters; }
     bool isMidiLearnOn() const { return mMidiLearnOn; }
     juce::OpenGLContext& glContext() { return mGLContext; }
     // Any thread: the frames the render thread presented, and those the timer asked for.
-    uint64_t presentedFrames() const { return mFramePacing.presented(); }
-    uint64_t requestedFrames() const { return mFramePacing.requested(); }
+    uint64_t presentedFrames() const { return mRenderer.presentedFrames(); }
+    uint64_t requestedFrames() const { return mRenderer.requestedFrames(); }
 
 private:
     void runTimerTick();
@@ -259,47 +274,32 @@ private:
     // Message thread: whether this tick asks for a frame; when none is asked
     // for, the display takes the steps that need none.
     bool frameWanted(bool layersChanged);
-    // Frame lock held: whether the focus ring's painter shows another record than its target's.
-    bool focusRingOutdated() const;
-    // Returns whether the frame's own state needs another.
-    bool renderFrame();
-    void paintPaneBackgrounds(int width, int height, float renderScale);
-    void releaseRenderResources();
+    // Assembly steps, in buildControls' order.
+    void placeLayersAndPanes();
+    std::map<int32_t, std::shared_ptr<KelControl>> makeParameterControls();
+    void stackControlsInLayers(const std::map<int32_t, std::shared_ptr<KelControl>>& byDisplayOrder);
+    void mapControlsForDisplay();
+    void addDisplayAndControlLayers();
+    void addHUD();
+    void addBannerToolbarAndFooter();
+    void addPresetView();
+    void addMainToolbar();
+    void addTaskButtons();
+    void addFocusRingAndModalViewer();
     void reselectLastPreset();
     void connectTaskButtons(juce::KelToolbar& toolbar);
-    void resetParametersToDefault(const PopupInfo& info);
-    void openManualAt(const PopupInfo& info);
-    void toggleMetering();
-    void toggleScrolling();
-    void toggleTooltips();
-    void toggleHoverMarkers();
-    // One per user preference (EditorPreferences.cpp): the window's parts
-    // brought to the stored value, when it is built and when the value changes.
-    void applyPreferences();
-    void applyLanguagePreference();
-    void applyDarkModePreference();
-    void applyHoverMarkersPreference();
-    void applyMeteringPreference();
-    void applyScrollingPreference();
-    void applyTooltipsPreference();
-    void applyGranularityPreference();
-    void applyKeyEntryPreference();
     // Every control's language, theme and hover marks.
     void restyleControls();
-    void showBannerMenu(KeTaskButtonId id);
-    juce::String currentPresetUrl() const;
     DiagnosticSources diagnosticSources(bool forPopup) const;
-    void stepPreset(int direction);
-    void switchCompareSlot(bool copyToBoth);
-    void stepWindowSize(bool larger);
-    void applyFixedWindowScale(float scale, int percent);
+    // The navigator's part in the window: shows a state's view; false for a
+    // dialog of a kind none has.
+    bool showModalView(KelModalState state, const KelModalViewer::ModalSettings& request);
     void hideModalViewer();
     void clearModalContent();
     void setAccentsHidden(const std::function<bool(const KelControl&)>& hidden);
     void applyZoom(const WindowSize& size);
     WindowSizeRequest windowSizeRequest(bool advanced, float scaleFactor) const;
     void followHostSize(const WindowSizeRequest& request);
-    void handDisplayItsSetUp();
     void setHUDValue(unsigned index, float normalised) { setParameterFromUI(int(index), normalised); }
 
     MidiMap mMidiMap;
@@ -311,9 +311,7 @@ private:
     HostTempo mHostTempo;
     std::shared_ptr<CPUUsage> mAudioLoad, mRenderLoad;
     juce::OpenGLContext mGLContext;
-    juce::Image mPaneBackgroundImage; // render thread
     std::shared_ptr<KelSketchPublic> mDisplayPanel;
-    bool mDisplayDataReceived = false; // render thread
     KelMetaComponent mRootLayer, mAdvancedLayer, mMainLayer, mSideLayer, mFooterLayer;
     juce::Component mMenuAnchor; // a hidden child of the root layer
     // The two panes side by side, as the render thread paints them (not in the window's tree).
@@ -331,37 +329,19 @@ private:
     std::shared_ptr<KelPresetController> mPresetController;
     bool mAdvancedPaneOpen = false;
     bool mPopupMenuShowing = false;
-    std::atomic<int32_t> mRenderState{renderNotTested};
-    std::atomic<bool> mBackgroundsDirty{true};
-    std::atomic<float> mZoom{1.0f};
     float mHostScaleFactor = 1.0f;
     int mRequestedWidth = 0, mRequestedHeight = 0;
-    int mFramesWithoutDisplay = 0; // render thread
     MRVChecked<KelAudioProcessor::AudioParamsForUI> mLastHostSetUp;
-    // Render thread: the GPU state and the size and scale the pane image was painted at.
-    std::unique_ptr<KelGPUContext> mGPUContext;
-    RetainedWindowFrame mWindowFrame;
-    int mBackgroundSize[2] = {0, 0};
-    float mBackgroundScale = 0.0f;
     std::shared_ptr<KelFocusRingParent> mFocusRing;
-    KelLayerBuffers mLayerBuffers;
-    FramePacing mFramePacing;
-    std::mutex mFrameLock;
-    struct ModalRecord
-    {
-        KelModalState state;
-        KelModalViewer::ModalSettings request;
-    };
-    std::atomic<KelModalState> mModalState{noModal};
-    KelModalViewer::ModalSettings mModalRequest;
-    std::deque<ModalRecord> mModalHistory;
+    // Uses the members above on the render thread, which the destructor stops first.
+    EditorRenderer mRenderer;
+    ModalNavigator mModalNavigator{[this](KelModalState state, const KelModalViewer::ModalSettings& request) {
+        return showModalView(state, request);
+    }};
     bool mMidiLearnOn = false;
     std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
-    // The render thread takes the message manager's lock to paint the pane
-    // backgrounds from the live components; closing aborts a waiting request
-    // and, with mClosing set, no new one starts.
-    juce::MessageManager::Lock mMessageLock;
-    std::atomic<bool> mClosing{false};
+    MenuCommands mMenuCommands{*this};
+    TaskCommands mTaskCommands{*this};
 
     JUCE_DECLARE_NON_COPYABLE(KelAudioProcessorEditor)
 };

@@ -408,6 +408,74 @@ TEST_F(CompositorTest, LayersTooLargeOrAtAScaleThatIsNoNumberAreLeftOutAndTheRes
     EXPECT_EQ(pixelAt(23, 23), (Rgba{0, 0, 255, 255}));
 }
 
+// The window's frame kept in a retained image, with a quad drawn under the
+// layers, as the editor draws its display there: every frame shows what the
+// same frame drawn straight into the window shows; a still frame draws no quad
+// again, a moved layer only its own; without a snapshot no part runs.
+TEST_F(CompositorTest, ARetainedWindowFrameShowsTheDirectFramesPixelsAndRedrawsOnlyWhatChanged)
+{
+    Layer left(SK_ColorRED, {0, 0, 10, 10}, {2, 2});
+    Layer right(0x800000FF, {0, 0, 10, 10}, {40, 40});
+    const auto under = makeSolidTexture(20, 20, {0, 128, 0, 255});
+    RetainedWindowFrame retained;
+    int baseDraws = 0, hookRuns = 0;
+    WindowFrameParts parts;
+    parts.drawBase = [&] { ++baseDraws; };
+    parts.beforeLayers = [&] { ++hookRuns; };
+    parts.underLayers = [&] {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        context->quad->draw(*under);
+    };
+    const auto windowPixels = [&](bool throughRetained) {
+        KelLayerSnapshot snapshot;
+        snapshot.nodes = {left.node, right.node};
+        parts.retained = throughRetained ? &retained : nullptr;
+        clearWindow({255, 255, 255, 255});
+        EXPECT_TRUE(compositeLayerFrame(*context, &snapshot, windowSize, windowSize, parts));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return mrvtest::readPixelsTopDown(windowSize, 0, 0, windowSize, windowSize);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        size_t quadsDrawn;
+        int baseDraws; // the base is drawn only where something changed
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, 3, 1},
+        {"nothing changed", [] {}, 0, 0},
+        {"a layer moved", [&] { right.node.position.x += 3; }, 1, 1},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change();
+        baseDraws = 0;
+        const std::vector<uint8_t> presented = windowPixels(true);
+        EXPECT_EQ(retained.quadsDrawn(), step.quadsDrawn);
+        EXPECT_EQ(baseDraws, step.baseDraws);
+        const std::vector<uint8_t> direct = windowPixels(false);
+        ASSERT_EQ(presented.size(), direct.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < direct.size(); i += 4)
+            differing +=
+                std::equal(direct.begin() + long(i), direct.begin() + long(i) + 3, presented.begin() + long(i)) ? 0 : 1;
+        EXPECT_EQ(differing, 0u) << "pixels that differ from the direct frame";
+    }
+    EXPECT_EQ(pixelAt(15, 15), (Rgba{0, 128, 0, 255})) << "the quad under the layers";
+    EXPECT_EQ(pixelAt(5, 5), (Rgba{255, 0, 0, 255})) << "a layer over it";
+
+    const int runsBefore = hookRuns;
+    parts.retained = &retained;
+    clearWindow({255, 255, 255, 255});
+    ASSERT_TRUE(compositeLayerFrame(*context, nullptr, windowSize, windowSize, parts));
+    EXPECT_EQ(hookRuns, runsBefore);
+    EXPECT_EQ(pixelAt(5, 5), grey);
+    EXPECT_TRUE(context->targets.empty());
+}
+
 TEST_F(CompositorTest, WithoutASnapshotTheFrameOnlyClearsAndTheStackIsLeftEmpty)
 {
     clearWindow({255, 255, 255, 255});

@@ -186,6 +186,19 @@ void blockTimes(benchmark::State& state)
     state.SetLabel(std::string(hq ? "HQ" : "standard") + ", " + kMoving[int(moving)] + ", fastest of " +
                    std::to_string(state.iterations()) + " runs per block");
 }
+// The counters of a fresh chain's first blocks (each the fastest of its
+// runs): the first block's time under firstKey, and the worst block.
+void reportFreshChainBlocks(benchmark::State& state, const std::vector<double>& fastest, double duration,
+                            const char* firstKey)
+{
+    const auto worst = std::max_element(fastest.begin(), fastest.end());
+    state.counters["block_us"] = duration * 1e6;
+    state.counters[firstKey] = fastest[0] * 1e6;
+    state.counters["worst_us"] = *worst * 1e6;
+    state.counters["worst_over_block"] = *worst / duration;
+    state.counters["worst_block"] = double(worst - fastest.begin());
+}
+
 // The first blocks of a chain just built (at load, or swapped in for "HQ
 // Mode") and designed ahead by the thread that built it, which take every
 // setting as changed: each block's time, the fastest of several fresh chains.
@@ -206,13 +219,7 @@ void firstBlocks(benchmark::State& state)
         }
         state.SetIterationTime(total);
     }
-    const auto worst = std::max_element(fastest.begin(), fastest.end());
-    const double duration = block / rate;
-    state.counters["block_us"] = duration * 1e6;
-    state.counters["first_us"] = fastest[0] * 1e6;
-    state.counters["worst_us"] = *worst * 1e6;
-    state.counters["worst_over_block"] = *worst / duration;
-    state.counters["worst_block"] = double(worst - fastest.begin());
+    reportFreshChainBlocks(state, fastest, block / rate, "first_us");
     state.SetLabel(std::string(hq ? "HQ" : "standard") + ", first " + std::to_string(kBlocks) + " blocks, fastest of " +
                    std::to_string(state.iterations()) + " chains");
 }
@@ -249,13 +256,7 @@ void swapBlocks(benchmark::State& state)
         }
         state.SetIterationTime(total);
     }
-    const auto worst = std::max_element(fastest.begin(), fastest.end());
-    const double duration = block / rate;
-    state.counters["block_us"] = duration * 1e6;
-    state.counters["swap_us"] = fastest[0] * 1e6;
-    state.counters["worst_us"] = *worst * 1e6;
-    state.counters["worst_over_block"] = *worst / duration;
-    state.counters["worst_block"] = double(worst - fastest.begin());
+    reportFreshChainBlocks(state, fastest, block / rate, "swap_us");
     state.SetLabel(std::string("to ") + (hq ? "HQ" : "standard") + ", " + std::to_string(kBlocks)
                    + " blocks from the swap, fastest of " + std::to_string(state.iterations()) + " swaps");
 }

@@ -16,6 +16,13 @@ bool isAvailableLanguage(int language)
 {
     return std::find(availableLanguages.begin(), availableLanguages.end(), language) != availableLanguages.end();
 }
+
+// A switch preference turned over: on goes off, anything else goes on.
+template <typename Preference, typename Value>
+void flip(Preference& preference, Value on, Value off)
+{
+    preference.set(preference.value != on ? on : off);
+}
 } // namespace
 
 void MenuCommands::run(int command, int argument, const PopupInfo& info)
@@ -118,29 +125,24 @@ void MenuCommands::openManualAt(const PopupInfo& info)
 
 void MenuCommands::toggleMetering()
 {
-    const bool on = mEditor.preferences().metering.value != KelUserPrefs::Metering::enabled;
-    mEditor.preferences().metering.set(on ? KelUserPrefs::Metering::enabled : KelUserPrefs::Metering::disabled);
+    flip(mEditor.preferences().metering, KelUserPrefs::Metering::enabled, KelUserPrefs::Metering::disabled);
     mEditor.applyMeteringPreference();
 }
 
 void MenuCommands::toggleScrolling()
 {
-    const bool on = mEditor.preferences().scrolling.value != KelUserPrefs::Scrolling::enabled;
-    mEditor.preferences().scrolling.set(on ? KelUserPrefs::Scrolling::enabled : KelUserPrefs::Scrolling::disabled);
+    flip(mEditor.preferences().scrolling, KelUserPrefs::Scrolling::enabled, KelUserPrefs::Scrolling::disabled);
     mEditor.applyScrollingPreference();
 }
 
 void MenuCommands::toggleTooltips()
 {
-    const bool on = mEditor.preferences().tooltips.value != KelUserPrefs::Tooltips::enabled;
-    mEditor.preferences().tooltips.set(on ? KelUserPrefs::Tooltips::enabled : KelUserPrefs::Tooltips::disabled);
+    flip(mEditor.preferences().tooltips, KelUserPrefs::Tooltips::enabled, KelUserPrefs::Tooltips::disabled);
     mEditor.applyTooltipsPreference();
 }
 
 void MenuCommands::toggleHoverMarkers()
 {
-    const bool on = mEditor.preferences().hoverMarkers.value != KelUserPrefs::HoverMarkers::enabled;
-    mEditor.preferences().hoverMarkers.set(on ? KelUserPrefs::HoverMarkers::enabled
-                                              : KelUserPrefs::HoverMarkers::disabled);
+    flip(mEditor.preferences().hoverMarkers, KelUserPrefs::HoverMarkers::enabled, KelUserPrefs::HoverMarkers::disabled);
     mEditor.applyHoverMarkersPreference();
 }

@@ -79,6 +79,12 @@ KelControl::KelControl(juce::KelAudioParameter* parameter, const ControlTraits& 
 
 KelControl::~KelControl() { removeKeyListener(this); }
 
+std::shared_ptr<const ControlSettings> KelControl::settings() const
+{
+    static const auto defaults = std::make_shared<const ControlSettings>();
+    return mSettings ? mSettings->current() : defaults;
+}
+
 void KelControl::replacePainter(std::shared_ptr<Painter> painter)
 {
     painter->animation(Painter::tapAnimation).setTimeConstant(mPainter->animation(Painter::tapAnimation).timeConstantMs);
@@ -311,7 +317,7 @@ void KelControl::resetHover()
 
 void KelControl::mouseMove(const juce::MouseEvent& event)
 {
-    if (containsValuePoint(event.position) && mTooltipsEnabled.load())
+    if (containsValuePoint(event.position) && tooltipsEnabled())
     {
         if (!tooltipShown && mouseInside)
             showTooltip();
@@ -369,7 +375,7 @@ float KelControl::getDefaultNormalised() const
     return plainToNormalised(int(mParameterIndex), parameterSpec(int(mParameterIndex)).defaultValue);
 }
 
-StepClass KelControl::stepClassFor(int modifiers) const { return ::stepClassFor(modifiers, mCoarse.load() == 1); }
+StepClass KelControl::stepClassFor(int modifiers) const { return ::stepClassFor(modifiers, granularity() == 1); }
 
 namespace
 {

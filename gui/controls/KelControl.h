@@ -13,6 +13,7 @@
 // Ownership: the parameter belongs to the processor and outlives the control;
 // the control shares its painter with its component's Scaffold.
 
+#include "ControlSettings.h"
 #include "ControlTraits.h"
 #include "KelComponent.h"
 #include "KelControlPainter.h"
@@ -177,25 +178,21 @@ public:
     {
         return mControllers.at(controller).exchange(enabled) != enabled;
     }
-    void setMidiLearnArmed(bool armed) { mMidiLearnArmed = armed; }
-    bool midiLearnArmed() const { return mMidiLearnArmed; }
+    // The window's settings: the control reads the holder's snapshot each
+    // time it needs one. Called once, before the control takes input; until
+    // then it reads the defaults.
+    void useSettings(std::shared_ptr<const ControlSettingsHolder> holder) { mSettings = std::move(holder); }
+    std::shared_ptr<const ControlSettings> settings() const;
+    bool midiLearnArmed() const { return settings()->midiLearnArmed; }
     // 1: typed entry opens on a double-click only.
-    void setDoubleClickKeyEntry(int32_t mode) { mDoubleClickKeyEntry = mode; }
-    int32_t doubleClickKeyEntry() const { return mDoubleClickKeyEntry.load(); }
-    void setWheelEnabled(bool enabled) { mWheelEnabled = enabled; }
-    bool wheelEnabled() const { return mWheelEnabled.load(); }
-    void setTooltipsEnabled(bool enabled) { mTooltipsEnabled = enabled; }
-    bool tooltipsEnabled() const { return mTooltipsEnabled.load(); }
+    int32_t doubleClickKeyEntry() const { return settings()->doubleClickKeyEntry; }
+    // The window's wheel switch, for a control whose traits take the wheel.
+    bool wheelEnabled() const { return settings()->wheelEnabled && takesWheel(mTraits); }
+    bool tooltipsEnabled() const { return settings()->tooltipsEnabled; }
     // 1: the plain steps are the coarse ones.
-    void setGranularity(int32_t granularity) { mCoarse = granularity == 1 ? 1 : 0; }
-    int32_t granularity() const { return mCoarse.load(); }
+    int32_t granularity() const { return settings()->granularity == 1 ? 1 : 0; }
     // The host's tempo, for typed entries in beats.
-    void setHostTempo(double bpm)
-    {
-        mHostBpm = bpm;
-        mHostBpmValid = true;
-    }
-    double hostTempo() const { return mHostBpm; }
+    double hostTempo() const { return settings()->hostBpm; }
     // The next refresh redraws the control even when its value did not move.
     void requestRefresh() { mNeedsRefresh = true; }
     bool refreshRequested() const { return mNeedsRefresh.load(); }
@@ -263,13 +260,7 @@ protected:
 private:
     std::array<std::atomic<bool>, numControlParameters> mSwitchedOff{};
     std::map<unsigned, std::atomic<bool>> mControllers;
-    bool mMidiLearnArmed = false;
-    std::atomic<int32_t> mDoubleClickKeyEntry{0};
-    std::atomic<bool> mWheelEnabled{false};
-    std::atomic<bool> mTooltipsEnabled{false};
-    std::atomic<int32_t> mCoarse{0};
-    double mHostBpm = 0;
-    bool mHostBpmValid = false;
+    std::shared_ptr<const ControlSettingsHolder> mSettings;
     std::atomic<float> mCaretPhase{0};
 
     void startAnimation(size_t index) { mPainter->animation(index).start(); }

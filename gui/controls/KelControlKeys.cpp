@@ -40,7 +40,7 @@ bool KelControl::keyDown(const HeldKey& held)
     if (code == juce::KeyPress::returnKey)
     {
         const bool committed = commitTypedEntry();
-        if (mDoubleClickKeyEntry.load() != 1)
+        if (doubleClickKeyEntry() != 1)
             return committed;
         moveFocusToEditor();
         return true;
@@ -169,8 +169,9 @@ bool KelControl::commitTypedEntry()
     }
     else
     {
+        const auto current = settings();
         const TypedValueContext context{int(mParameterIndex), mTraits.acceptsTempoSync,
-                                        mHostBpmValid ? std::optional<double>(mHostBpm) : std::nullopt};
+                                        current->hostBpmValid ? std::optional<double>(current->hostBpm) : std::nullopt};
         value = typedNumberValue(context, text);
         cancelTypedEntry();
     }

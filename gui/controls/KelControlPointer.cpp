@@ -31,6 +31,7 @@ bool KelControl::handlePress(const juce::MouseEvent& event)
     mouseInside = false;
     clearTooltip();
     const bool resetAllowed = !mTraits.discrete && !(mTapOptions.enabled && mTapOptions.onClick);
+    const auto current = settings();
 
     // The right button opens the parameter's menu in the editor; Ctrl-click is the fine click.
     if (event.mods.isPopupMenu())
@@ -43,12 +44,12 @@ bool KelControl::handlePress(const juce::MouseEvent& event)
 
     if (event.getNumberOfClicks() == 2)
     {
-        if (mDoubleClickKeyEntry.load() == 1 && !(mMidiLearnArmed && mParameterIndex == hqModeIndex))
+        if (current->doubleClickKeyEntry == 1 && !(current->midiLearnArmed && mParameterIndex == hqModeIndex))
         {
             grabKeyboardFocus();
             return true;
         }
-        if (resetAllowed && !mMidiLearnArmed)
+        if (resetAllowed && !current->midiLearnArmed)
         {
             mParameter->beginGesture(juce::KelAudioParameter::pointerGesture);
             juce::ParameterGestureGuard guard(*mParameter, juce::KelAudioParameter::pointerGesture);
@@ -57,10 +58,10 @@ bool KelControl::handlePress(const juce::MouseEvent& event)
         }
     }
 
-    if (mMidiLearnArmed)
+    if (current->midiLearnArmed)
         return true;
 
-    if (mDoubleClickKeyEntry.load() == 1 && !hasKeyboardFocus(false))
+    if (current->doubleClickKeyEntry == 1 && !hasKeyboardFocus(false))
         moveFocusToEditor();
 
     // The press's gesture reaches the host with its first value (setParameterValue):
@@ -124,7 +125,7 @@ bool KelControl::handleModifierClick(int modifiers)
 
 void KelControl::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    if (!mWheelEnabled.load() || mMidiLearnArmed)
+    if (!wheelEnabled() || midiLearnArmed())
         return;
     if (!hasKeyboardFocus(false) && getMouseClickGrabsKeyboardFocus() && isShowing())
         grabKeyboardFocus();

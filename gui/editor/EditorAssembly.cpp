@@ -72,7 +72,8 @@ std::map<int32_t, std::shared_ptr<KelControl>> KelAudioProcessorEditor::makePara
     for (unsigned h = 0; h < unsigned(numParameters); ++h)
     {
         const ParameterSpec& spec = parameterSpec(int(h));
-        std::shared_ptr<KelControl> control = makeParameterControl(*mProcessor->mParameters.at(h), h, *mDisplayPanel);
+        std::shared_ptr<KelControl> control =
+            makeParameterControl(*mProcessor->mParameters.at(h), h, *mDisplayPanel, mControlSettings);
         if (control == nullptr)
             continue;
         control->abActionRequested.connect(&KelAudioProcessorEditor::abActionTriggered, this);

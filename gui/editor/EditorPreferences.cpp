@@ -67,15 +67,13 @@ void KelAudioProcessorEditor::applyMeteringPreference()
 void KelAudioProcessorEditor::applyScrollingPreference()
 {
     const bool on = mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled;
-    for (const auto& control : mControls)
-        control->setWheelEnabled(on && takesWheel(control->traits()));
+    mControlSettings->update([on](ControlSettings& settings) { settings.wheelEnabled = on; });
 }
 
 void KelAudioProcessorEditor::applyTooltipsPreference()
 {
     const bool on = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
-    for (const auto& control : mControls)
-        control->setTooltipsEnabled(on);
+    mControlSettings->update([on](ControlSettings& settings) { settings.tooltipsEnabled = on; });
     for (const auto& button : mHUDControl->buttons())
         button->tooltipsEnabled = on;
     for (auto& [id, button] : mTaskButtons->buttons)
@@ -90,8 +88,7 @@ void KelAudioProcessorEditor::applyTooltipsPreference()
 void KelAudioProcessorEditor::applyGranularityPreference()
 {
     const int32_t value = int32_t(mPrefs.granularity.value);
-    for (const auto& control : mControls)
-        control->setGranularity(value);
+    mControlSettings->update([value](ControlSettings& settings) { settings.granularity = value; });
     mDisplayPanel->granularity.set(value);
 }
 
@@ -104,12 +101,11 @@ void KelAudioProcessorEditor::applyKeyEntryPreference()
     if (doubleClick && focused != nullptr && (focused == this || isParentOf(focused)))
         focused->giveAwayKeyboardFocus();
     setWantsKeyboardFocus(!doubleClick);
+    mControlSettings->update([value](ControlSettings& settings) { settings.doubleClickKeyEntry = value; });
+    const bool midiLearnArmed = mControlSettings->current()->midiLearnArmed;
     for (const auto& control : mControls)
-    {
-        control->setDoubleClickKeyEntry(value);
         control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(value, control->midiLearnArmed(), control->parameterIndex()));
-    }
+            controlTakesFocusOnClick(value, midiLearnArmed, control->parameterIndex()));
     mDisplayPanel->doubleClickKeyEntry.set(value);
     mDisplayPanel->setMouseClickGrabsKeyboardFocus(!doubleClick);
 }

@@ -50,8 +50,13 @@ void KelAudioProcessorEditor::runTimerTick()
     }
 
     if (mHostTempo.changed)
-        for (const auto& control : mControls)
-            control->setHostTempo(mHostTempo.current);
+    {
+        const double bpm = mHostTempo.current;
+        mControlSettings->update([bpm](ControlSettings& settings) {
+            settings.hostBpm = bpm;
+            settings.hostBpmValid = true;
+        });
+    }
 
     if (availabilityAsked)
         updateAvailability(false);

@@ -244,11 +244,13 @@ void KelAudioProcessorEditor::toggleMidiLearn()
     }
 
     // A click on "hq" must not move the learn target, which follows the focus.
+    const bool armed = mMidiLearnOn;
+    mControlSettings->update([armed](ControlSettings& settings) { settings.midiLearnArmed = armed; });
+    const int32_t keyEntry = mControlSettings->current()->doubleClickKeyEntry;
     for (const auto& control : mControls)
     {
-        control->setMidiLearnArmed(mMidiLearnOn);
         control->setMouseClickGrabsKeyboardFocus(
-            controlTakesFocusOnClick(control->doubleClickKeyEntry(), mMidiLearnOn, control->parameterIndex()));
+            controlTakesFocusOnClick(keyEntry, mMidiLearnOn, control->parameterIndex()));
         control->updateMouseCursor();
     }
     mDisplayPanel->setMidiLearnActive(mMidiLearnOn);

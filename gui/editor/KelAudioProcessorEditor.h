@@ -34,6 +34,7 @@
 #include "WindowSizeRule.h"
 
 #include <CPUUsage.h>
+#include <ControlSettings.h>
 #include <KelAudioProcessor.h>
 #include <KelComponent.h>
 #include <KelControl.h>
@@ -42,13 +43,13 @@
 #include <KelLayoutComponent.h>
 #include <KelLookAndFeel.h>
 #include <KelModalViewer.h>
-#include <KelSketchPublic.h>
 #include <KelSignals.h>
+#include <KelSketchPublic.h>
 #include <KelTaskButtons.h>
-#include <TaskButtonIds.h>
 #include <KelToolbar.h>
 #include <KelTooltipWindow.h>
 #include <MRVChecked.h>
+#include <TaskButtonIds.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -324,6 +325,8 @@ private:
     std::shared_ptr<juce::KelBannerToolbar> mBannerToolbar;
     std::unique_ptr<KelModalViewer> mModalViewer;
     KelTooltipWindow mTooltipWindow;
+    // What every control reads of the window's settings.
+    std::shared_ptr<ControlSettingsHolder> mControlSettings = std::make_shared<ControlSettingsHolder>();
     std::vector<std::shared_ptr<KelControl>> mControls;
     std::set<int> mHiddenParameters;
     std::shared_ptr<KelPresetController> mPresetController;

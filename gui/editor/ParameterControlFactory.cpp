@@ -7,8 +7,10 @@
 #include <KelToggle.h>
 #include <ParameterTable.h>
 
-std::shared_ptr<KelControl> makeParameterControl(juce::KelAudioParameter& parameter, unsigned index,
-                                                 juce::Component& display)
+namespace
+{
+std::shared_ptr<KelControl> makeControlOfKind(juce::KelAudioParameter& parameter, unsigned index,
+                                              juce::Component& display)
 {
     const ParameterSpec& spec = parameterSpec(int(index));
     switch (spec.controlKind)
@@ -34,4 +36,15 @@ std::shared_ptr<KelControl> makeParameterControl(juce::KelAudioParameter& parame
     default:
         return nullptr;
     }
+}
+} // namespace
+
+std::shared_ptr<KelControl> makeParameterControl(juce::KelAudioParameter& parameter, unsigned index,
+                                                 juce::Component& display,
+                                                 std::shared_ptr<const ControlSettingsHolder> settings)
+{
+    std::shared_ptr<KelControl> control = makeControlOfKind(parameter, index, display);
+    if (control != nullptr)
+        control->useSettings(std::move(settings));
+    return control;
 }

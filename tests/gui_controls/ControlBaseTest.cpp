@@ -173,8 +173,10 @@ TEST_F(ControlBase, MidiLearnArmingBlocksInput)
 {
     auto control = slider(bassGain);
     setPlain(*control, 3);
-    control->setWheelEnabled(true);
-    control->setMidiLearnArmed(true);
+    settings->update([](ControlSettings& next) {
+        next.wheelEnabled = true;
+        next.midiLearnArmed = true;
+    });
     HostGestureSpy spy(processor.parameter(bassGain));
     click(*control);
     click(*control, 0, 2);
@@ -184,7 +186,7 @@ TEST_F(ControlBase, MidiLearnArmingBlocksInput)
     EXPECT_EQ(spy.pattern(), "");
     EXPECT_FLOAT_EQ(plainOf(bassGain), 3.0f);
 
-    control->setMidiLearnArmed(false);
+    settings->update([](ControlSettings& next) { next.midiLearnArmed = false; });
     click(*control, 0, 2);
     EXPECT_EQ(spy.pattern(), "[v]");
 }
@@ -212,8 +214,10 @@ TEST_F(ControlBase, WheelTimingAndThresholds)
     for (const Case& c : cases)
     {
         auto control = slider(c.index);
-        control->setWheelEnabled(true);
-        control->setGranularity(c.coarsePreference ? 1 : 0);
+        settings->update([&](ControlSettings& next) {
+            next.wheelEnabled = true;
+            next.granularity = c.coarsePreference ? 1 : 0;
+        });
         setPlain(*control, c.from);
         HostGestureSpy spy(processor.parameter(int(c.index)));
         for (const Event& e : c.events)
@@ -233,13 +237,34 @@ TEST_F(ControlBase, WheelIsIgnoredDuringAPressAndWhenDisabled)
     HostGestureSpy spy(processor.parameter(bassGain));
     wheel(*control, 0.01f, false, 1000); // wheel input is off until the editor enables it
     EXPECT_EQ(spy.pattern(), "");
-    control->setWheelEnabled(true);
+    settings->update([](ControlSettings& next) { next.wheelEnabled = true; });
     const auto at = valueCentre(*control);
     control->mouseDown(mouseEvent(*control, at, leftButton(), 1, 2000));
     wheel(*control, 0.01f, false, 2010);
     control->mouseUp(mouseEvent(*control, at, {}, 1, 2020));
     EXPECT_EQ(spy.pattern(), "");
     EXPECT_FLOAT_EQ(plainOf(bassGain), 0.0f);
+}
+
+TEST_F(ControlBase, TheWheelFollowsEachPublishedSettingsSnapshot)
+{
+    auto control = slider(bassGain);
+    struct Step
+    {
+        bool wheelOn;
+        float to;
+    };
+    // One notch up at each step; the window's switch changes only through the holder.
+    int64_t timeMs = 1000;
+    for (const Step& step : {Step{true, 0.5f}, Step{false, 0.5f}, Step{true, 1.0f}, Step{false, 1.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << "wheel " << (step.wheelOn ? "on" : "off"));
+        settings->update([&](ControlSettings& next) { next.wheelEnabled = step.wheelOn; });
+        EXPECT_EQ(control->wheelEnabled(), step.wheelOn);
+        wheel(*control, 0.01f, false, timeMs += 1000);
+        tick(*control);
+        EXPECT_FLOAT_EQ(plainOf(bassGain), step.to);
+    }
 }
 
 TEST_F(ControlBase, TypedNumbersAndNotes)
@@ -390,7 +415,7 @@ TEST_F(ControlBase, TooltipOnlyOverTheValueAreaWithThePreference)
     gain->mouseMove(mouseEvent(*gain, inside, {}, 0, 1010));
     EXPECT_TRUE(gain->getTooltip().isEmpty()); // the Tooltips preference is off
 
-    gain->setTooltipsEnabled(true);
+    settings->update([](ControlSettings& next) { next.tooltipsEnabled = true; });
     gain->mouseMove(mouseEvent(*gain, inside, {}, 0, 1020));
     EXPECT_EQ(gain->getTooltip(), "Bass Gain");
     gain->mouseMove(mouseEvent(*gain, outside, {}, 0, 1030));

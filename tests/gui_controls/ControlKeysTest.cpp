@@ -110,8 +110,7 @@ TEST_F(ControlKeys, DoubleClickKeyEntryMovesTheFocus)
 {
     auto first = makeControl<TestControlKind>(bassGain, TestControlKind::slider(bassGain));
     auto second = makeControl<TestControlKind>(bassSlope, TestControlKind::slider(bassSlope));
-    first->setDoubleClickKeyEntry(1);
-    second->setDoubleClickKeyEntry(1);
+    settings->update([](ControlSettings& next) { next.doubleClickKeyEntry = 1; });
     setPlain(*first, 4);
     HostGestureSpy spy(processor.parameter(bassGain));
 

@@ -183,7 +183,7 @@ TEST_F(IndexedControlTest, AListClosedSoonAfterItsPressIsTheFirstHalfOfADoubleCl
     {
         SCOPED_TRACE(testing::Message() << c.closedAfterMs << " ms, key entry " << c.doubleClickKeyEntry);
         auto ic = control(processingMode, 4);
-        ic->setDoubleClickKeyEntry(c.doubleClickKeyEntry);
+        settings->update([&](ControlSettings& next) { next.doubleClickKeyEntry = c.doubleClickKeyEntry; });
         HostGestureSpy spy(processor.parameter(processingMode));
         press(*ic, listMiddle, 10'000);
         release(*ic, listMiddle, 10'050);
@@ -315,12 +315,21 @@ TEST_F(IndexedControlTest, TheWheelWalksTheListLikeTheArrowKeysAndWraps)
     {
         float deltaY, start, after;
     };
+    // "Processing Mode" drawn as a list with arrows, the indexed kind the window's wheel switch reaches.
+    ControlTraits traits = controlTraits(processingMode);
+    traits.controlKind = 13;
+    settings->update([](ControlSettings& next) { next.wheelEnabled = true; });
     // One notch each; the wheel turned toward the user moves down the list.
     for (const Case& k : {Case{-0.25f, 1, 2}, Case{0.25f, 1, 0}, Case{-0.25f, 4, 0}, Case{0.25f, 0, 4}})
     {
         SCOPED_TRACE(testing::Message() << k.deltaY << " from " << k.start);
-        auto ic = control(processingMode, k.start);
-        ic->setWheelEnabled(true);
+        processor.parameter(processingMode).setValueNotifyingHost(plainToNormalised(processingMode, k.start));
+        auto ic = std::make_unique<IndexedProbe>(&processor.parameter(processingMode), traits);
+        ic->useSettings(settings);
+        ic->setBounds(
+            juce::Rectangle<float>(traits.bounds.x, traits.bounds.y, traits.bounds.width, traits.bounds.height)
+                .toNearestInt());
+        parent.addAndMakeVisible(*ic);
         HostGestureSpy spy(processor.parameter(processingMode));
         wheel(*ic, k.deltaY, false, 10'000);
         EXPECT_EQ(plainOf(processingMode), k.after);
@@ -331,7 +340,7 @@ TEST_F(IndexedControlTest, TheWheelWalksTheListLikeTheArrowKeysAndWraps)
 TEST_F(IndexedControlTest, ATooltipNamesTheValueOverItAndTheParameterElsewhere)
 {
     auto ic = control(processingMode, 1);
-    ic->setTooltipsEnabled(true);
+    settings->update([](ControlSettings& next) { next.tooltipsEnabled = true; });
     ic->mouseEnter(mouseEvent(*ic, listMiddle, {}, 0, 1000));
     ic->mouseMove(mouseEvent(*ic, listMiddle, {}, 0, 1010));
     EXPECT_EQ(ic->getTooltip(), "Processing Mode: Left Only");

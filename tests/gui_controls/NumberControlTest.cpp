@@ -112,7 +112,7 @@ TEST_F(NumberControlTest, CursorShowsTheAxisExceptWhileMidiLearnIsArmed)
     EXPECT_TRUE(cut->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor));
     EXPECT_TRUE(gain->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
     parent.setMouseCursor(juce::MouseCursor::CrosshairCursor);
-    gain->setMidiLearnArmed(true);
+    settings->update([](ControlSettings& next) { next.midiLearnArmed = true; });
     gain->updateMouseCursor();
     EXPECT_TRUE(gain->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::CrosshairCursor));
 }

@@ -53,6 +53,7 @@ protected:
     std::unique_ptr<KelSketchControl> sketch(unsigned index)
     {
         auto c = std::make_unique<KelSketchControl>(&processor.parameter(int(index)), index, &display_);
+        c->useSettings(settings);
         c->setBounds(120, 60, 200, 120);
         parent.addAndMakeVisible(*c);
         c->sketchPainter().valueRect = SkRect::MakeXYWH(40, 30, 60, 20);
@@ -116,7 +117,7 @@ TEST_F(SketchControlTest, APressTakesKeyboardFocusByTheKeyEntryPreference)
     {
         SCOPED_TRACE(testing::Message() << "key entry " << k.doubleClickKeyEntry << ", clicks " << k.clicks);
         auto c = sketch(bassFreq);
-        c->setDoubleClickKeyEntry(k.doubleClickKeyEntry);
+        settings->update([&](ControlSettings& next) { next.doubleClickKeyEntry = k.doubleClickKeyEntry; });
         c->mouseDown(mouseEvent(*c, {50, 35}, leftButton(), k.clicks, 1000));
         EXPECT_EQ(c->hasKeyboardFocus(false), k.focused);
     }

@@ -24,6 +24,7 @@ protected:
         traits.bounds.width = controlWidth;
         auto s = std::make_unique<KelSlider>(&processor.parameter(bassFreq), traits, SliderTrack::standAlone,
                                              unsigned(parameterSpec(bassFreq).controlExtent));
+        s->useSettings(settings);
         s->setBounds(0, 36, 175, 70);
         parent.addAndMakeVisible(*s);
         return s;
@@ -96,14 +97,14 @@ TEST_F(SliderStylesTest, APlainPressShowsNoPopUpAndAReleaseInDoubleClickEntryHid
     EXPECT_FALSE(s->popUpShowing());
     release(*s);
 
-    s->setDoubleClickKeyEntry(1);
+    settings->update([](ControlSettings& next) { next.doubleClickKeyEntry = 1; });
     press(*s, juce::ModifierKeys::shiftModifier);
     EXPECT_TRUE(s->popUpShowing());
     release(*s);
     EXPECT_FALSE(s->popUpShowing()) << "released without the keyboard focus";
 
     // A drag that picks up Command on the way shows it too.
-    s->setDoubleClickKeyEntry(0);
+    settings->update([](ControlSettings& next) { next.doubleClickKeyEntry = 0; });
     press(*s, 0);
     const juce::Point<float> at{s->thumbRect().centerX() + 3, 30};
     s->mouseDrag(mouseEvent(*s, at, leftButton(juce::ModifierKeys::commandModifier), 1, 1050, true));

@@ -234,7 +234,7 @@ TEST_F(ToggleTest, ValuesWithoutABoxAreRefusedNotReadPastTheList)
 TEST_F(ToggleTest, HoveringEachBoxShowsItsValueAsTooltip)
 {
     auto t = toggle(lowCutOn, 0);
-    t->setTooltipsEnabled(true);
+    settings->update([](ControlSettings& next) { next.tooltipsEnabled = true; });
     const juce::Point<float> upper{126.5f, 8.0f}, lower{126.5f, 28.0f};
     t->mouseEnter(mouseEvent(*t, upper, {}, 0, 1000));
     t->mouseMove(mouseEvent(*t, upper, {}, 0, 1010));

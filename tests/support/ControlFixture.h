@@ -3,8 +3,9 @@
 // folder, JUCE's GUI runtime, a processor with the 24 real parameters, a
 // parent component standing in for the editor, and helpers that send a
 // control the mouse, wheel and key events a user makes, with explicit event
-// times. Message thread (the test's own thread).
+// times; the window's settings they share. Message thread (the test's own thread).
 
+#include "ControlSettings.h"
 #include "KelControl.h"
 #include "MessageLoop.h"
 #include "ParameterTestProcessor.h"
@@ -39,6 +40,7 @@ protected:
     std::unique_ptr<C> makeControl(unsigned index, Args&&... args)
     {
         auto control = std::make_unique<C>(&processor.parameter(int(index)), index, std::forward<Args>(args)...);
+        control->useSettings(settings);
         const RectSpec& r = control->traits().bounds;
         control->setBounds(juce::Rectangle<float>(r.x, r.y, r.width, r.height).toNearestInt());
         parent.addAndMakeVisible(*control);
@@ -105,5 +107,7 @@ protected:
     TemporaryPreferenceFolder preferences;
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ParameterTestProcessor processor;
+    // The window's settings the controls made here read, as the editor's do.
+    std::shared_ptr<ControlSettingsHolder> settings = std::make_shared<ControlSettingsHolder>();
     Parent parent;
 };

@@ -9,6 +9,7 @@
 
 #include "CPUUsage.h"
 #include "DspParameterInfo.h"
+#include "EditorProcessorAccess.h"
 #include "EditorRingReceiver.h"
 #include "FunctionRing.h"
 #include "KelAudioParameter.h"
@@ -36,7 +37,10 @@
 class KelAudioProcessorEditor;
 class MeterMessaging;
 
-class KelAudioProcessor : public juce::AudioProcessor, public KelSignals::Trackable, public KelPresetHost
+class KelAudioProcessor : public juce::AudioProcessor,
+                          public KelSignals::Trackable,
+                          public KelPresetHost,
+                          public EditorProcessorAccess
 {
 public:
     using KelPluginState = ::KelPluginState;
@@ -47,20 +51,7 @@ public:
         processing = 1
     };
 
-    // The host set-up as published for the editor and its render thread.
-    struct AudioParamsForUI
-    {
-        int innerBlockSize = 0;
-        int hostBlockSize = 0;
-        double innerSampleRate = 0;
-        double hostSampleRate = 0;
-        int numInputChannels = 0;
-        int numOutputChannels = 0;
-        int latencySamples = 0;
-        int inputLayout = -1;
-        int outputLayout = -1;
-        std::weak_ptr<MeterMessaging> meterMessaging;
-    };
+    using AudioParamsForUI = ::AudioParamsForUI;
 
     KelAudioProcessor();
     // With the DSP host built by factory instead of the product's.
@@ -112,10 +103,10 @@ public:
     // plug-in state and reaches the audio thread through mAudioRingA (entries
     // naming no parameter are skipped).
     MidiMap getMidiMap() { return mPluginState.getMidiMap(); }
-    void setMidiMap(const MidiMap& map);
+    void setMidiMap(const MidiMap& map) override;
     // Message thread, each editor tick: offers a MIDI map the full ring refused
     // again (the newest map wins).
-    void retryMidiMapSend();
+    void retryMidiMapSend() override;
 
     // Slot of KelPresetController::defaultPresetChanged: every parameter's
     // default from the default preset (the table default where it stores none).
@@ -146,12 +137,27 @@ public:
     std::shared_ptr<ProcessorDspHost> getDspHost() const { return mDSP; }
     // Any thread: the load meters of the audio callback and of the editor's
     // render thread, shared with the editor that shows them.
-    const std::shared_ptr<CPUUsage>& audioLoadMeter() const { return mAudioCPU; }
-    const std::shared_ptr<CPUUsage>& renderLoadMeter() const { return mGuiCPU; }
+    const std::shared_ptr<CPUUsage>& audioLoadMeter() const override { return mAudioCPU; }
+    const std::shared_ptr<CPUUsage>& renderLoadMeter() const override { return mGuiCPU; }
     // Message thread: the language the host asks for, which a window whose
     // Language preference is "None" shows ("en" until a host says otherwise).
-    const std::string& hostLanguageTag() const { return mLanguageTag; }
+    const std::string& hostLanguageTag() const override { return mLanguageTag; }
     void setHostLanguageTag(std::string tag) { mLanguageTag = std::move(tag); }
+
+    // EditorProcessorAccess: the fields below, by name.
+    EditorRing& timerRing() override { return mTimerRing; }
+    EditorRing& renderRing() override { return mRenderRing; }
+    SetUpMailbox& editorSetUpMailbox() override { return mEditorParams; }
+    SetUpMailbox& renderSetUpMailbox() override { return mRenderParams; }
+    const std::array<juce::KelAudioParameter*, numParameters>& parameters() const override { return mParameters; }
+    const std::array<juce::KelAudioParameterUI*, numParameters>& parameterUIs() const override { return mParameterUIs; }
+    std::atomic<bool>& midiLearnArmed() override { return mMidiLearnArmed; }
+    std::atomic<int>& midiLearnTarget() override { return mMidiLearnTarget; }
+    KelUndoManager& undoManager() override { return mUndoManager; }
+    KelParameterManager& parameterManager() override { return mParameterManager; }
+    KelPluginState& pluginState() override { return mPluginState; }
+    const std::shared_ptr<KelPresetController>& presetController() const override { return mPresetController; }
+    KelSignals::Signal<void()>& midiMapChanged() override { return mMidiMapChanged; }
 
 private:
     // First of the members, so the DSP host goes last.

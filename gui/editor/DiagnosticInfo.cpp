@@ -228,11 +228,11 @@ DiagnosticSources makeDiagnosticSources(const KelAudioProcessor& processor,
     if (setUp != nullptr)
         sources.hostSetUp = *setUp;
     sources.scaleFactor = scaleFactor;
-    sources.presets = processor.mPresetController != nullptr ? &processor.mPresetController->presets : nullptr;
+    sources.presets = processor.presetController() != nullptr ? &processor.presetController()->presets : nullptr;
     sources.preferencesDomain = makePreferencesAppID("");
     sources.preferences = &preferences;
-    if (processor.mPresetController != nullptr)
-        sources.presetFiles = processor.mPresetController->presetFiles;
+    if (processor.presetController() != nullptr)
+        sources.presetFiles = processor.presetController()->presetFiles;
     sources.preferenceDamage =
         PreferenceStore::shared().damagedFiles({makePreferencesAppID(""), makePreferencesAppID(productNumber)});
     sources.droppedErrors = DroppedErrors::count();

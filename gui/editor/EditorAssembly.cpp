@@ -73,7 +73,7 @@ std::map<int32_t, std::shared_ptr<KelControl>> KelAudioProcessorEditor::makePara
     {
         const ParameterSpec& spec = parameterSpec(int(h));
         std::shared_ptr<KelControl> control =
-            makeParameterControl(*mProcessor->mParameters.at(h), h, *mDisplayPanel, mControlSettings);
+            makeParameterControl(*mAccess.parameters().at(h), h, *mDisplayPanel, mControlSettings);
         if (control == nullptr)
             continue;
         control->abActionRequested.connect(&KelAudioProcessorEditor::abActionTriggered, this);
@@ -164,7 +164,7 @@ void KelAudioProcessorEditor::addPresetView()
 
 void KelAudioProcessorEditor::addMainToolbar()
 {
-    mMainToolbar = std::make_shared<juce::KelMainToolbar>(mProcessor->mParameterManager.getActiveSlot() == 1);
+    mMainToolbar = std::make_shared<juce::KelMainToolbar>(mAccess.parameterManager().getActiveSlot() == 1);
     mMainToolbar->setBounds(Area::mainToolbar);
     mMainToolbar->setPresetModified(mPresetController->modified);
     mMainToolbar->setPresetName(mPresetController->getPresetName(mPresetController->getLastPresetId()).get(), false);
@@ -214,7 +214,7 @@ void KelAudioProcessorEditor::reselectLastPreset()
     mPresetController->loadPreset(index.get(), false, false);
     bool modified = false;
     for (unsigned i = 1; i < unsigned(numParameters); ++i)
-        modified = mPresetController->isParameterModified(i, mProcessor->mParameters[i]->getValue()) || modified;
+        modified = mPresetController->isParameterModified(i, mAccess.parameters()[i]->getValue()) || modified;
     mPresetController->modified = modified;
     mPresetController->modifiedChanged.emit(modified);
 }
@@ -244,8 +244,8 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
         mRootLayer.setBounds(0, 0, fullWidth, canvasHeight);
         mDisplayPanel->advancedPaneOpen.set(true);
         mAdvancedLayer.setVisible(true);
-        mProcessor->mPluginState.setAttribute("AdvancedPaneOpen", "1");
-        mProcessor->mPluginState.setAttribute("AdvancedPaneIsOpen", "1");
+        mAccess.pluginState().setAttribute("AdvancedPaneOpen", "1");
+        mAccess.pluginState().setAttribute("AdvancedPaneIsOpen", "1");
         mAdvancedPaneOpen = true;
         return;
     }
@@ -257,8 +257,8 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
         mRootLayer.setBounds(0, 0, basicWidth, canvasHeight);
         mDisplayPanel->advancedPaneOpen.set(false);
         mAdvancedLayer.setVisible(false);
-        mProcessor->mPluginState.setAttribute("AdvancedPaneOpen", "0");
-        mProcessor->mPluginState.setAttribute("AdvancedPaneIsOpen", "0");
+        mAccess.pluginState().setAttribute("AdvancedPaneOpen", "0");
+        mAccess.pluginState().setAttribute("AdvancedPaneIsOpen", "0");
         mAdvancedPaneOpen = false;
     }
     else

@@ -68,17 +68,17 @@ void KelAudioProcessorEditor::toggleParameterLock(int index)
     const KelControl& control = *mControls.at(size_t(index));
     if (index == 0 || control.traits().momentary)
         return;
-    std::array<bool, numParameters> locks = getParameterLockStates(mProcessor->mPluginState);
+    std::array<bool, numParameters> locks = getParameterLockStates(mAccess.pluginState());
     locks.at(size_t(index)) = !locks.at(size_t(index));
-    mProcessor->mPluginState.setParameterLockStates(locks);
-    setParameterLockStates(getParameterLockStates(mProcessor->mPluginState));
+    mAccess.pluginState().setParameterLockStates(locks);
+    setParameterLockStates(getParameterLockStates(mAccess.pluginState()));
 }
 
 void KelAudioProcessorEditor::resetAllToDefaults()
 {
     mPresetController->loadPreset(mPresetController->defaultIndex, true, true);
-    mProcessor->mPluginState.setParameterLockStates({});
-    setParameterLockStates(getParameterLockStates(mProcessor->mPluginState));
+    mAccess.pluginState().setParameterLockStates({});
+    setParameterLockStates(getParameterLockStates(mAccess.pluginState()));
 }
 
 bool KelAudioProcessorEditor::setWindowScale(float percent)

@@ -93,6 +93,6 @@ MidiClearAction KelAudioProcessorEditor::midiClearAction()
 
 void KelAudioProcessorEditor::midiClearMap(std::vector<MidiMapKey> keys)
 {
-    mMidiMap = withoutMidiKeys(mProcessor->mPluginState.getMidiMap(), keys);
-    mProcessor->setMidiMap(mMidiMap);
+    mMidiMap = withoutMidiKeys(mAccess.pluginState().getMidiMap(), keys);
+    mAccess.setMidiMap(mMidiMap);
 }

@@ -28,7 +28,7 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
         break;
     case presetDialog:
     {
-        const PlainParameterValues plain = getPlainParameterValues(*mProcessor);
+        const PlainParameterValues plain = getPlainParameterValues(mAccess);
         const int width = mAdvancedPaneOpen ? fullWidth : basicWidth;
         std::shared_ptr<KelPresetModal> dialog =
             makePresetModal(mPresetController, buildPresetUrl(plain), request, width, plain);

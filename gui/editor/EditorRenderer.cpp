@@ -27,7 +27,7 @@ bool sameOutline(const KelFocusRing::Data& a, const KelFocusRing::Data& b)
 }
 } // namespace
 
-EditorRenderer::EditorRenderer(KelAudioProcessor& processor, EditorRingReceiver& ringReceiver,
+EditorRenderer::EditorRenderer(EditorProcessorAccess& processor, EditorRingReceiver& ringReceiver,
                                juce::OpenGLContext& glContext, KelSketchPublic& displayPanel,
                                KelFocusRingParent& focusRing, juce::Component& paneBackgrounds, CPUUsage& renderLoad)
     : mProcessor(processor),
@@ -138,7 +138,7 @@ bool EditorRenderer::renderFrameSteps()
 // display still to be made from the stand-in set-up needs more frames.
 bool EditorRenderer::takeDisplayInput()
 {
-    mProcessor.mRenderRing.drain(&mRingReceiver);
+    mProcessor.renderRing().drain(&mRingReceiver);
     handDisplayItsSetUp();
     mDisplayPanel.deliverMeterData();
     return !mDisplayPanel.hasDisplay();
@@ -146,7 +146,7 @@ bool EditorRenderer::takeDisplayInput()
 
 void EditorRenderer::handDisplayItsSetUp()
 {
-    const auto [record, fresh] = mProcessor.mRenderParams.fetch();
+    const auto [record, fresh] = mProcessor.renderSetUpMailbox().fetch();
     if (record != nullptr && (fresh || !mDisplayDataReceived))
     {
         mDisplayDataReceived = true;
@@ -160,7 +160,7 @@ void EditorRenderer::handDisplayItsSetUp()
     // A host that never starts audio still gets a display, from the seventh frame on.
     if (++mFramesWithoutDisplay > 6)
     {
-        KelAudioProcessor::AudioParamsForUI standIn;
+        AudioParamsForUI standIn;
         standIn.innerBlockSize = standIn.hostBlockSize = 256;
         standIn.innerSampleRate = standIn.hostSampleRate = 48000.0;
         standIn.numInputChannels = standIn.numOutputChannels = 2;

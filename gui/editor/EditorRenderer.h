@@ -26,7 +26,7 @@
 #include "FramePacing.h"
 
 #include <CPUUsage.h>
-#include <KelAudioProcessor.h>
+#include <EditorProcessorAccess.h>
 #include <KelFocusRing.h>
 #include <KelGPUContext.h>
 #include <KelLayerBuffers.h>
@@ -51,7 +51,7 @@ public:
 
     // The render ring's work goes to ringReceiver; paneBackgrounds is painted
     // as the picture under the window's layers.
-    EditorRenderer(KelAudioProcessor& processor, EditorRingReceiver& ringReceiver, juce::OpenGLContext& glContext,
+    EditorRenderer(EditorProcessorAccess& processor, EditorRingReceiver& ringReceiver, juce::OpenGLContext& glContext,
                    KelSketchPublic& displayPanel, KelFocusRingParent& focusRing, juce::Component& paneBackgrounds,
                    CPUUsage& renderLoad);
 
@@ -117,7 +117,7 @@ private:
     static bool layersSettling(const KelLayerSnapshot& snapshot);
     void releaseRenderResources();
 
-    KelAudioProcessor& mProcessor;
+    EditorProcessorAccess& mProcessor;
     EditorRingReceiver& mRingReceiver;
     juce::OpenGLContext& mGLContext;
     KelSketchPublic& mDisplayPanel;

@@ -35,15 +35,15 @@ void KelAudioProcessorEditor::timerCallback()
 
 void KelAudioProcessorEditor::runTimerTick()
 {
-    mProcessor->mTimerRing.drain(this);
+    mAccess.timerRing().drain(this);
     takeHostSetUp();
-    mProcessor->retryMidiMapSend();
+    mAccess.retryMidiMapSend();
 
     bool availabilityAsked = false;
     for (size_t i = 0; i < size_t(numParameters); ++i)
     {
         float current = 0, previous = 0;
-        if (!mProcessor->mParameterUIs[i]->takeChangedValue(current, previous))
+        if (!mAccess.parameterUIs()[i]->takeChangedValue(current, previous))
             continue;
         applyParameterValue(unsigned(i), current, current);
         availabilityAsked = availabilityAsked || !parameterSpec(int(i)).channelRules.empty();
@@ -106,7 +106,7 @@ void KelAudioProcessorEditor::takeHostTempo(double tempo)
 
 void KelAudioProcessorEditor::takeHostSetUp()
 {
-    const auto [record, fresh] = mProcessor->mEditorParams.fetch();
+    const auto [record, fresh] = mAccess.editorSetUpMailbox().fetch();
     if (record == nullptr || (!fresh && mLastHostSetUp.isValid()))
         return;
     if (mLastHostSetUp.isValid() && sameSetUp(mLastHostSetUp.get(), *record))
@@ -162,8 +162,8 @@ void KelAudioProcessorEditor::handOverLayerTree()
 bool KelAudioProcessorEditor::frameWanted(bool layersChanged)
 {
     bool wanted = mRenderer.takeRenderRequest();
-    wanted = layersChanged || mRenderer.paneBackgroundsDirty() || mProcessor->mRenderRing.hasPending()
-             || mProcessor->mRenderParams.hasFresh() || wanted;
+    wanted = layersChanged || mRenderer.paneBackgroundsDirty() || mAccess.renderRing().hasPending()
+             || mAccess.renderSetUpMailbox().hasFresh() || wanted;
     const bool displayShown = !mModalViewer->showing.load();
     wanted = (displayShown && mDisplayPanel->hasPendingInput()) || wanted;
     // While a frame runs, its end says whether it needs another.
@@ -283,5 +283,5 @@ void KelAudioProcessorEditor::setParameterLockStates(const std::array<bool, numP
         shown[i] = control.painter().staging.locked;
     }
     if (shown != locks)
-        mProcessor->mPluginState.setParameterLockStates(shown);
+        mAccess.pluginState().setParameterLockStates(shown);
 }

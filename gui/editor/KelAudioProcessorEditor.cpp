@@ -24,16 +24,17 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor),
       mSystemDarkMode(juce::Desktop::getInstance().isDarkModeActive()),
       mProcessor(&processor),
+      mAccess(processor),
       mGPUMode(int32_t(mPrefs.gpuAcceleration.value)),
       mLookAndFeel(KelLookAndFeelWrapper::getInstance()),
-      mAudioLoad(processor.audioLoadMeter()),
-      mRenderLoad(processor.renderLoadMeter()),
+      mAudioLoad(mAccess.audioLoadMeter()),
+      mRenderLoad(mAccess.renderLoadMeter()),
       mDisplayPanel(std::make_shared<KelSketchPublic>(processor, mGPUMode == 1)),
       mBasicBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, false),
       mAdvancedBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, true),
-      mPresetController(processor.mPresetController),
+      mPresetController(mAccess.presetController()),
       mFocusRing(std::make_shared<KelFocusRingParent>()),
-      mRenderer(processor, *this, mGLContext, *mDisplayPanel, *mFocusRing, mPaneBackgrounds, *mRenderLoad)
+      mRenderer(mAccess, *this, mGLContext, *mDisplayPanel, *mFocusRing, mPaneBackgrounds, *mRenderLoad)
 {
     for (KelMetaComponent* layer : {&mRootLayer, &mAdvancedLayer, &mMainLayer, &mSideLayer, &mFooterLayer})
         layer->setInterceptsMouseClicks(false, true);
@@ -58,7 +59,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mModalViewer->setWantsKeyboardFocus(true);
         mRenderer.hideDisplayWhile(mModalViewer->showing);
 
-        processor.mMidiMapChanged.connect(&KelAudioProcessorEditor::midiMapChanged, this);
+        mAccess.midiMapChanged().connect(&KelAudioProcessorEditor::midiMapChanged, this);
 
         buildControls();
         applyPreferences();
@@ -67,20 +68,20 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         // The panes open as the saved state says; a state from before the
         // "AdvancedPaneOpen" attribute has only the older one; a new instance
         // follows the preference.
-        KelPluginState& state = processor.mPluginState;
+        KelPluginState& state = mAccess.pluginState();
         const juce::String openText = state.getAttribute("AdvancedPaneOpen");
         const bool open = openText.isNotEmpty() ? attributeIsTrue(openText)
                           : attributeIsTrue(state.getAttribute("AdvancedPaneIsOpen"))
                               || mPrefs.alwaysOpenAdvPane.value != KelUserPrefs::AlwaysOpenAdvPane::closedInNewInstances;
         setAdvancedPaneOpen(open, true);
 
-        processor.mUndoManager.undoStateChanged.connect(&juce::KelMainToolbar::setUndoRedoState, mMainToolbar.get());
-        const unsigned position = processor.mUndoManager.getPosition();
-        mMainToolbar->setUndoRedoState(position > 0, processor.mUndoManager.getHistory().size() > position);
+        mAccess.undoManager().undoStateChanged.connect(&juce::KelMainToolbar::setUndoRedoState, mMainToolbar.get());
+        const unsigned position = mAccess.undoManager().getPosition();
+        mMainToolbar->setUndoRedoState(position > 0, mAccess.undoManager().getHistory().size() > position);
 
         for (const ParameterSpec& spec : parameterTable)
         {
-            juce::KelAudioParameter* parameter = processor.mParameters.at(size_t(spec.index));
+            juce::KelAudioParameter* parameter = mAccess.parameters().at(size_t(spec.index));
             const float value = parameter->normalisedFromPlain(parameter->mPlainValue.load());
             applyParameterValue(unsigned(spec.index), value, value);
         }
@@ -101,8 +102,8 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         mGLContext.setPixelFormat(pixelFormat);
 
         // Work queued for an earlier window is stale for this one.
-        processor.mTimerRing.discardPending();
-        processor.mRenderRing.discardPending();
+        mAccess.timerRing().discardPending();
+        mAccess.renderRing().discardPending();
     }
     catch (...)
     {
@@ -124,14 +125,14 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
 KelAudioProcessorEditor::~KelAudioProcessorEditor()
 {
     stopTimer();
-    mProcessor->mTimerRing.closeConsumer();
-    mProcessor->mRenderRing.closeConsumer();
+    mAccess.timerRing().closeConsumer();
+    mAccess.renderRing().closeConsumer();
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     juce::Desktop::getInstance().removeDarkModeSettingListener(this);
     // Learning needs the window that shows it; a closed window must not leave
     // the audio thread recording mappings.
-    mProcessor->mMidiLearnArmed = false;
-    mProcessor->mMidiLearnTarget = -1;
+    mAccess.midiLearnArmed() = false;
+    mAccess.midiLearnTarget() = -1;
     mMidiLearnOn = false;
 
     mRenderer.closing();
@@ -229,8 +230,8 @@ void KelAudioProcessorEditor::toggleMidiLearn()
     if (auto* control = dynamic_cast<KelControl*>(juce::Component::getCurrentlyFocusedComponent());
         control != nullptr && isParentOf(control))
         target = int(control->parameterIndex());
-    mProcessor->mMidiLearnTarget = mMidiLearnOn ? target : -1;
-    mProcessor->mMidiLearnArmed = mMidiLearnOn;
+    mAccess.midiLearnTarget() = mMidiLearnOn ? target : -1;
+    mAccess.midiLearnArmed() = mMidiLearnOn;
 
     // The MIDI Learn button pulses while learning and ends its pulse fully opaque.
     ControlAnimation& pulse = mBannerToolbar->buttons.at(TaskButton::midiLearn)->painter().pulse();
@@ -305,7 +306,7 @@ void KelAudioProcessorEditor::globalFocusChanged(juce::Component* focused)
         auto* focusable = dynamic_cast<KelFocusRing*>(focused);
         const int32_t id = focusable != nullptr ? focusable->focusData->focusId : -1;
         mDisplayPanel->focusedParameter.set(id);
-        mProcessor->mMidiLearnTarget = id;
+        mAccess.midiLearnTarget() = id;
     });
 }
 
@@ -319,7 +320,7 @@ void KelAudioProcessorEditor::darkModeSettingChanged()
 
 int32_t KelAudioProcessorEditor::getLanguageInEffect() const
 {
-    return languageInEffect(int(mPrefs.language.value), mProcessor->hostLanguageTag());
+    return languageInEffect(int(mPrefs.language.value), mAccess.hostLanguageTag());
 }
 
 bool KelAudioProcessorEditor::effectiveDark() const
@@ -366,7 +367,4 @@ void KelAudioProcessorEditor::applyZoom(const WindowSize& size)
     mRenderer.repaintPaneBackgrounds();
 }
 
-void KelAudioProcessorEditor::midiMapChanged()
-{
-    mMidiMap = mProcessor->mPluginState.getMidiMap();
-}
+void KelAudioProcessorEditor::midiMapChanged() { mMidiMap = mAccess.pluginState().getMidiMap(); }

@@ -237,7 +237,7 @@ public:
     void setPopupMenuShowing(bool showing) { mPopupMenuShowing = showing; }
 
     // --- state other Parts and the tests read
-    KelAudioProcessor& processor() const { return *mProcessor; }
+    EditorProcessorAccess& processor() const { return mAccess; }
     const std::vector<std::shared_ptr<KelControl>>& controls() const { return mControls; }
     bool isAdvancedPaneOpen() const { return mAdvancedPaneOpen; }
     int32_t renderState() const { return mRenderer.state(); }
@@ -305,7 +305,9 @@ private:
 
     MidiMap mMidiMap;
     bool mSystemDarkMode = false;
+    // The AudioProcessor the framework's editor base needs; everything else through mAccess.
     KelAudioProcessor* const mProcessor;
+    EditorProcessorAccess& mAccess;
     KelUserPrefs mPrefs;
     const int32_t mGPUMode;
     std::shared_ptr<KelLookAndFeelWrapper> mLookAndFeel;

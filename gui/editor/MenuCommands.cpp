@@ -98,7 +98,7 @@ void MenuCommands::resetParametersToDefault(const PopupInfo& info)
     // No gesture: the host takes the value at once and no undo step is made.
     for (int32_t index : indices)
     {
-        juce::KelAudioParameter* parameter = mEditor.processor().mParameters.at(size_t(index));
+        juce::KelAudioParameter* parameter = mEditor.processor().parameters().at(size_t(index));
         const float normalised = parameter->normalisedFromPlain(parameterSpec(index).defaultValue);
         parameter->setValue(normalised);
         parameter->sendValueChangedMessageToListeners(normalised);

@@ -98,10 +98,10 @@ ParameterMenuState readParameterMenuState(KelAudioProcessorEditor& editor, const
         const auto& control = editor.controls().at(size_t(index));
         state.controlEnabled = control->isEnabled();
         state.lockable = index != 0 && !control->traits().momentary;
-        state.locked = KelAudioProcessorEditor::getParameterLockStates(processor.mPluginState).at(size_t(index));
+        state.locked = KelAudioProcessorEditor::getParameterLockStates(processor.pluginState()).at(size_t(index));
     }
 
-    const auto& presets = *processor.mPresetController;
+    const auto& presets = *processor.presetController();
     state.presetName = displayableText(presets.getLastPresetName(), 80); // shown inside menu items
     state.presetModified = presets.modified;
     state.factoryPreset = presets.hasCurrent && presets.currentIndex < presets.presets.size()

@@ -8,16 +8,16 @@
 
 #include "PresetUrl.h"
 
-class KelAudioProcessor;
+class EditorProcessorAccess;
 
 // The 24 current plain values, snapped as the parameter model holds them.
-PlainParameterValues getPlainParameterValues(const KelAudioProcessor& processor);
+PlainParameterValues getPlainParameterValues(const EditorProcessorAccess& processor);
 
 // buildPresetUrl of the current plain values.
-juce::String getPresetUrl(const KelAudioProcessor& processor);
+juce::String getPresetUrl(const EditorProcessorAccess& processor);
 
 // Sets all 24 parameters from the URL in text (readPresetUrl), telling the
 // host of each, as one undo step that starts from the current preset and
 // ends with none current. Text that is no URL returns every parameter to its
 // table default, still as one step.
-void applyPresetUrl(KelAudioProcessor& processor, const juce::String& text);
+void applyPresetUrl(EditorProcessorAccess& processor, const juce::String& text);

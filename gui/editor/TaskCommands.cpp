@@ -25,8 +25,8 @@ void TaskCommands::clicked(KeTaskButtonId id, unsigned selected)
 {
     switch (id)
     {
-    case TaskButton::undo: mEditor.processor().mUndoManager.undo(); break;
-    case TaskButton::redo: mEditor.processor().mUndoManager.redo(); break;
+    case TaskButton::undo: mEditor.processor().undoManager().undo(); break;
+    case TaskButton::redo: mEditor.processor().undoManager().redo(); break;
     case TaskButton::previousPreset: stepPreset(-1); break;
     case TaskButton::nextPreset: stepPreset(1); break;
     case TaskButton::presets:
@@ -107,7 +107,7 @@ void TaskCommands::stepPreset(int direction)
 void TaskCommands::switchCompareSlot(bool copyToBoth)
 {
     const int active =
-        mEditor.processor().mParameterManager.toggleAB(mEditor.presetController().getLastPresetId(), copyToBoth);
+        mEditor.processor().parameterManager().toggleAB(mEditor.presetController().getLastPresetId(), copyToBoth);
     mEditor.mainToolbar().setABState(active == 1);
 }
 
@@ -116,7 +116,7 @@ void TaskCommands::stepWindowSize(bool larger)
     const int baseWidth =
         mEditor.isAdvancedPaneOpen() ? KelAudioProcessorEditor::fullWidth : KelAudioProcessorEditor::basicWidth;
     const WindowWidthLimits limits =
-        windowWidthLimits(mEditor.processor().wrapperType == juce::AudioProcessor::wrapperType_AAX);
+        windowWidthLimits(mEditor.getAudioProcessor()->wrapperType == juce::AudioProcessor::wrapperType_AAX);
     const ZoomSteps steps = getZoomSteps(mEditor.preferences().uiScale.value, unsigned(limits.minimum),
                                          unsigned(limits.maximum), unsigned(baseWidth));
     const float step = std::round(larger ? steps.zoomInPercent : steps.zoomOutPercent);

@@ -22,7 +22,9 @@ void wakeForQueuedXEvents(const juce::Component& window)
         return;
 
     // A client message of a type nobody else uses: the framework passes over it.
-    static const ::Atom wakeType = x11->xInternAtom(display, "_MRV_QUEUED_EVENTS_WAKE", False);
+    // Asked each time (only when events wait), since an atom kept from an
+    // earlier connection names nothing once the server has reset.
+    const ::Atom wakeType = x11->xInternAtom(display, "_MRV_QUEUED_EVENTS_WAKE", False);
     XEvent wake{};
     wake.xclient.type = ClientMessage;
     wake.xclient.window = static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));

@@ -71,15 +71,24 @@ protected:
         return drew ? std::move(editor) : nullptr;
     }
 
-    // Moves parameters from the message thread for `duration`, saving and
-    // restoring the state now and then, with the message loop (the editor's
-    // timer) running between the moves.
-    void moveParameters(std::chrono::milliseconds duration, KelAudioProcessorEditor& editor)
+    // Moves parameters from the message thread for `duration` and until the
+    // audio thread has run `blocks` more blocks (a loaded machine may give it
+    // fewer in that time; at most 30 s), saving and restoring the state now
+    // and then, with the message loop (the editor's timer) running between
+    // the moves.
+    void moveParameters(std::chrono::milliseconds duration, KelAudioProcessorEditor& editor,
+                        const mrvtest::HostAudioThread& audio, int blocks)
     {
         std::uniform_int_distribution<int> index(0, numParameters - 1);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        const auto end = std::chrono::steady_clock::now() + duration;
-        for (int turn = 0; std::chrono::steady_clock::now() < end; ++turn)
+        const auto start = std::chrono::steady_clock::now();
+        const int firstBlock = audio.blocks();
+        const auto goOn = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            return now < start + duration
+                   || (audio.blocks() - firstBlock <= blocks && now < start + std::chrono::seconds(30));
+        };
+        for (int turn = 0; goOn(); ++turn)
         {
             if (const int i = index(random); i != hqMode)
             {
@@ -127,7 +136,7 @@ TEST_F(EditorThreads, AudioStaysCleanWhileTheEditorRendersClosesAndReopens)
         auto editor = openRenderingEditor();
         ASSERT_NE(editor, nullptr);
         const int before = audio.blocks();
-        moveParameters(std::chrono::milliseconds(1500), *editor);
+        moveParameters(std::chrono::milliseconds(1500), *editor, audio, 50);
         EXPECT_GT(audio.blocks() - before, 50);
         const double tempo = editor->hostTempo().current;
         EXPECT_TRUE(tempo == 120.0 || tempo == 96.0) << "the window hears the host's tempo: " << tempo;

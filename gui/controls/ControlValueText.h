@@ -17,16 +17,20 @@
 struct ControlTextBlock
 {
     std::atomic<bool> visible{false};
-    float opacity = 1.0f;             // lowered by the painter for disabled controls
-    std::vector<TextData> runs;       // drawn left to right
-    int32_t justification = 0;        // 0 centre, 1 left, 2 right
-    float width = 0;                  // sum of the runs' advances: where the next run starts
+    float opacity = 1.0f;       // lowered by the painter for disabled controls
+    std::vector<TextData> runs; // drawn left to right
+    int32_t justification = 0;  // 0 centre, 1 left, 2 right
+    float width = 0;            // sum of the runs' advances: where the next run starts
 };
 
 struct ControlTextData
 {
-    ControlTextBlock first;           // the value, or the value and its unit
-    ControlTextBlock second;          // the unit alone, for display-drawn controls
+    ControlTextBlock first;  // the value, or the value and its unit
+    ControlTextBlock second; // the unit alone, for display-drawn controls
+    // The ink width a text set smaller to fit its field is fitted for: the
+    // widest value the control shows, so its values keep one size; 0, each
+    // text its own width.
+    float fitWidth = 0;
 };
 
 // What one block shows: role 0 value and unit, 1 value only, 2 unit only.
@@ -34,8 +38,8 @@ struct ValueTextRequest
 {
     int role = 0;
     bool typed = false;
-    std::string typedText;            // with typed
-    float plain = 0;                  // without typed
+    std::string typedText; // with typed
+    float plain = 0;       // without typed
 };
 
 // Shapes a run at the block's current width and returns the new width.

@@ -37,10 +37,10 @@
 struct KelControlOptions
 {
     EntryMode entryMode = EntryMode::none;
-    bool wrapAround = false;         // stepping past one range end continues at the other
-    bool gestureOnPress = false;     // one pointer gesture spans the press, from its first value to the release
+    bool wrapAround = false;     // stepping past one range end continues at the other
+    bool gestureOnPress = false; // one pointer gesture spans the press, from its first value to the release
     bool invertWheel = false;
-    bool swallowKeyRepeats = false;  // an auto-repeated key is consumed without a step
+    bool swallowKeyRepeats = false; // an auto-repeated key is consumed without a step
 };
 
 struct KelControlTapOptions
@@ -70,13 +70,13 @@ public:
 
     struct TapState
     {
-        double maxInterval = 5;  // s
+        double maxInterval = 5; // s
         bool started = false;
         double smoothedInterval = 0;
         bool hasSmoothed = false;
         double firstTapTime = 0;
         double lastTapTime = 0;
-        int source = 0;          // 1 keyboard, 2 mouse
+        int source = 0; // 1 keyboard, 2 mouse
     };
 
     enum class ABAction
@@ -254,6 +254,7 @@ protected:
     int64_t mLastTypedTimeNs = 0;
     std::unique_ptr<TapState> mTap;
     std::atomic<bool> mTextDirty{false};
+    float mValueFitWidth = 0; // ControlTextData::fitWidth of the texts built
     std::atomic<bool> mNeedsRefresh{false};
     bool mPopupOpen = false;
 

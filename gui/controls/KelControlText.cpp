@@ -34,6 +34,7 @@ juce::Rectangle<float> KelControl::updateValueText()
             buildValueBlock(text->first, {0, false, {}, plain});
         }
     }
+    text->fitWidth = mValueFitWidth;
     SkRect bounds = SkRect::MakeEmpty();
     for (const TextData& run : text->first.runs)
         bounds.join(run.bounds);
@@ -74,7 +75,8 @@ void KelControl::buildValueBlock(ControlTextBlock& block, const ValueTextRequest
     block.runs.clear();
     block.justification = mTraits.textJustification;
     if (shown.isNotEmpty())
-        appendTextRun(block, shown.toStdString(), KelTextStyle(fontId, colour, runJustification, outlineColour, 0, size));
+        appendTextRun(block, shown.toStdString(),
+                      KelTextStyle(fontId, colour, runJustification, outlineColour, 0, size));
     if (unit.isNotEmpty())
     {
         float unitSize = size;
@@ -82,16 +84,18 @@ void KelControl::buildValueBlock(ControlTextBlock& block, const ValueTextRequest
             unitSize = size - 1.0f;
         else
             appendTextRun(block, " ", KelTextStyle(fontId, colour, runJustification, outlineColour, 0, 0.25f * size));
-        appendTextRun(block, unit.toStdString(),
-                      KelTextStyle(unitFont, withAlphaScaled(colour, 0.6f), runJustification, outlineColour, 0, unitSize));
+        appendTextRun(
+            block, unit.toStdString(),
+            KelTextStyle(unitFont, withAlphaScaled(colour, 0.6f), runJustification, outlineColour, 0, unitSize));
     }
     if (request.typed)
     {
         float phase = mCaretPhase.load() + caretStep;
         phase -= std::floor(phase);
         mCaretPhase = phase;
-        appendTextRun(block, "|", KelTextStyle(fontId, phase < 0.5f ? colour : colour & 0x00ffffffu, runJustification,
-                                               outlineColour, 0, size));
+        appendTextRun(block, "|",
+                      KelTextStyle(fontId, phase < 0.5f ? colour : colour & 0x00ffffffu, runJustification,
+                                   outlineColour, 0, size));
     }
     block.visible = true;
 }

@@ -4,6 +4,7 @@
 #include "ParameterConversions.h"
 #include "ParameterSteps.h"
 #include "ParameterTable.h"
+#include "TextBlockDrawing.h"
 #include "ValueSteps.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ constexpr float minimumDragLength = 124.0f;
 constexpr float glideMs = 150.0f;
 constexpr float pixelsPerFineStep = 3.0f;
 constexpr int textOnlyStyle = 9, edgeBarStyle = 11;
-
 
 float dragLengthOf(unsigned index)
 {
@@ -124,5 +124,23 @@ void KelNumberControl::updatePainterData()
 {
     mPainter->animation(Painter::valueAnimation).setTimeConstant(glideMs);
     if (mTextDirty.exchange(false))
+    {
+        if (mTraits.visualStyle == textOnlyStyle)
+            mValueFitWidth = widestValueInk();
         updateValueText();
+    }
+}
+
+float KelNumberControl::widestValueInk()
+{
+    // The ends of the range carry the most digits and a sign.
+    const ParameterSpec& spec = parameterSpec(int(mParameterIndex));
+    float widest = 0;
+    for (float plain : {spec.minValue, spec.maxValue})
+    {
+        ControlTextData text;
+        buildValueBlock(text.first, {0, false, {}, plain});
+        widest = std::max(widest, textBlockInk(text.first).width());
+    }
+    return widest;
 }

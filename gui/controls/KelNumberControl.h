@@ -45,6 +45,8 @@ public:
 
 private:
     void fineDrag(juce::Point<int> delta, juce::Point<int> position);
+    // Message thread: the ink width of the widest value text (either end of the range).
+    float widestValueInk();
 
     const float mDragLength;
     std::shared_ptr<ControlPainter> mNumberPainter;

@@ -1,6 +1,6 @@
 // The drawing of KelNumberControl: the fill bar with its line and dot kept
-// clear of the value text (style 1), the text alone, set smaller when wider
-// than the field (style 9), or a bar under the text (style 11). Render thread; the shown value is its own.
+// clear of the value text (style 1), the text alone, every value set at the
+// size the widest needs to fit the field (style 9), or a bar under the text (style 11). Render thread; the shown value is its own.
 #include "KelNumberControl.h"
 
 #include "TextBlockDrawing.h"
@@ -58,10 +58,13 @@ void KelNumberControl::ControlPainter::paintControl(SkCanvas* canvas, const Data
     if (mTraits.visualStyle == textOnlyStyle)
     {
         // A text wider than the field is set smaller about its anchor: clipped,
-        // a right-justified "+30.0" lost its sign.
+        // a right-justified "+30.0" lost its sign. Every value takes the size
+        // the widest one needs, so neighbouring fields and a value being
+        // dragged keep one size; only a longer typed text goes smaller still.
         if (block != nullptr)
         {
-            const float room = std::max(0.0f, a.width - 4), width = textBlockInk(*block).width();
+            const float room = std::max(0.0f, a.width - 4);
+            const float width = std::max(textBlockInk(*block).width(), data.text->fitWidth);
             drawTextBlock(*block, a.x + 2, a.y, a.width - 4, a.height, width > room ? room / width : 1.0f, canvas);
         }
         canvas->restoreToCount(saveCount);

@@ -66,6 +66,9 @@ BAND_TOP = 382   # the banner row: toolbar 2 of the task-button table
 ACCENT_INSET = 3  # the group accent's distance from the group's top edge
 # Controls that sit in the banner row (HQ Mode and the two gain fields).
 ON_BAND = {19, 22, 23}
+# Value areas whose value drawing is their whole box ("HQ Mode"'s pill, on and
+# off): a well beneath showed as a second box inside the off state's outline.
+OWN_BOX = {19}
 ADVANCED_X = 552
 # Messages the preset browser shows above its list: set line by line as the
 # texts give their lines, in a box this wide from (0, 0) (the browser's width
@@ -419,7 +422,7 @@ class Builder:
 
     def parameter_background(self, index):
         (cx, cy, w, h), (ix, iy, iw, ih) = CONTROLS[index]
-        if index in TOGGLES or index in UNDER_DISPLAY:
+        if index in TOGGLES or index in UNDER_DISPLAY or index in OWN_BOX:
             return []
         if index == 0:
             ring = Shape().circle(w / 2, h / 2, iw / 2 + 0.5)

@@ -34,8 +34,8 @@ protected:
     void expectGolden(const char* name, KelNumberControl& f, int theme)
     {
         const mrvtest::ControlPicture p = mrvtest::paintSettled(f).over(theme == 1 ? darkPanel : lightPanel);
-        EXPECT_MATCHES_GOLDEN(name, p.pixels.data(), p.width, p.height, size_t(p.width) * 4,
-                              mrvtest::PixelOrder::BGRA, tolerance);
+        EXPECT_MATCHES_GOLDEN(name, p.pixels.data(), p.width, p.height, size_t(p.width) * 4, mrvtest::PixelOrder::BGRA,
+                              tolerance);
     }
 };
 
@@ -115,5 +115,32 @@ TEST_F(NumberControlGoldens, AGainFieldShowsItsWholeTextSignIncluded)
         EXPECT_LE(float(right), a.x + a.width - 1.5f);
         // Right-justified: it ends at the field's right margin.
         EXPECT_GE(float(right), a.x + a.width - 5.0f);
+    }
+}
+
+// A gain field's values all take the size the widest one needs: fitted one by
+// one, "+3.0" beside "-1.5" read a size smaller, and a value being dragged
+// jumped in size as its digits changed.
+TEST_F(NumberControlGoldens, AGainFieldsValuesShareOneSize)
+{
+    // The height of the white text's ink, in pixels.
+    const auto inkHeight = [&](float plain) {
+        auto f = field(preprocessInputGain, plainToNormalised(preprocessInputGain, plain), 1);
+        const mrvtest::ControlPicture p = mrvtest::paintSettled(*f);
+        int top = p.height, bottom = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if ((p.at(x, y) >> 16 & 0xff) > 0x90)
+                {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top + 1;
+    };
+    const int widest = inkHeight(-30.0f);
+    for (float plain : {3.0f, -1.5f, 0.0f, 30.0f, -12.5f})
+    {
+        SCOPED_TRACE(plain);
+        EXPECT_NEAR(inkHeight(plain), widest, 1);
     }
 }

@@ -74,12 +74,13 @@ TEST(ContentArt, WindowLightAndDarkAtOneAndTwo)
                     variant, {});
                 const juce::Rectangle<float> box = text.getBounds();
                 canvas->save();
-                canvas->translate(area.x + (area.width - box.getWidth()) / 2, area.y + (area.height - box.getHeight()) / 2);
+                canvas->translate(area.x + (area.width - box.getWidth()) / 2,
+                                  area.y + (area.height - box.getHeight()) / 2);
                 text.draw(canvas.get());
                 canvas->restore();
             }
-            const std::string name = std::string("window-") + (variant[1] == 'a' ? "dark" : "light")
-                                     + (scale == 2.0f ? "-x2" : "");
+            const std::string name =
+                std::string("window-") + (variant[1] == 'a' ? "dark" : "light") + (scale == 2.0f ? "-x2" : "");
             EXPECT_MATCHES_GOLDEN(name, pixels.data(), width, height, size_t(width) * 4, mrvtest::PixelOrder::BGRA,
                                   tolerance);
         }
@@ -96,19 +97,21 @@ TEST(ContentArt, ControlDrawingsFitTheirControls)
         const ParameterSpec& spec = parameterSpec(i);
         const std::string index = std::to_string(i);
         const juce::Rectangle<float> control(0, 0, spec.bounds.width, spec.bounds.height);
-        const KeDrawingData::Drawing background = handle.makeDrawing(drawingEntry(d, {"param-bgs", index}), "default", {});
+        const KeDrawingData::Drawing background =
+            handle.makeDrawing(drawingEntry(d, {"param-bgs", index}), "default", {});
         if (!background.elements.empty())
         {
             EXPECT_EQ(background.getBounds(), control) << i;
         }
-        const KeDrawingData::Drawing label = handle.makeDrawing(drawingEntry(d, {"param-labels", index, "en"}), "default", {});
+        const KeDrawingData::Drawing label =
+            handle.makeDrawing(drawingEntry(d, {"param-labels", index, "en"}), "default", {});
         EXPECT_TRUE(control.contains(label.getBounds())) << i << " " << label.getBounds().toString();
         for (const KeDrawingData::Element& element : label.elements)
         {
             EXPECT_FALSE(element.path.isEmpty()) << i;
             const SkRect& outline = element.path.getBounds();
             EXPECT_TRUE(control.contains(juce::Rectangle<float>::leftTopRightBottom(outline.left(), outline.top(),
-                                                                                     outline.right(), outline.bottom())))
+                                                                                    outline.right(), outline.bottom())))
                 << i;
         }
     }
@@ -120,9 +123,9 @@ TEST(ContentArt, EveryEnglishLabelAndValueTextIsDrawn)
     static const KeDrawingData handle{nullptr};
     const nlohmann::json& d = document();
     const std::vector<std::vector<std::string>> paths = {
-        {"clump-labels", "en"}, {"clump-labels-adv", "en"},
-        {"param-labels", "1", "en"}, {"param-labels", "2", "en"}, {"param-labels", "18", "en"},
-        {"param-labels", "20", "en"}, {"param-labels", "21", "en"},
+        {"clump-labels", "en"},       {"clump-labels-adv", "en"},   {"param-labels", "1", "en"},
+        {"param-labels", "2", "en"},  {"param-labels", "18", "en"}, {"param-labels", "20", "en"},
+        {"param-labels", "21", "en"},
     };
     for (const auto& path : paths)
     {
@@ -207,8 +210,9 @@ TEST(ContentArt, LabelsContrastWithThePanelsInBothThemes)
         ASSERT_EQ(column.size(), 2u) << variant;
         for (int v = 0; v < 2; ++v)
             for (const KeDrawingData::Element& element :
-                 handle.makeDrawing(drawingEntry(d, {"param-string-translations", "0", std::to_string(v), "en"}),
-                                    variant, {})
+                 handle
+                     .makeDrawing(drawingEntry(d, {"param-string-translations", "0", std::to_string(v), "en"}), variant,
+                                  {})
                      .elements)
                 for (SkColor background : column)
                     EXPECT_GE(contrast(element.fillColour, background), 4.5) << variant << " Master On/Off " << v;
@@ -218,7 +222,8 @@ TEST(ContentArt, LabelsContrastWithThePanelsInBothThemes)
 // The banner row under the main toolbar is dark in both themes: the toolbar's
 // white icons read on it at 3:1 and more, and so do the texts of what sits
 // there (the gain fields' white values on their wells, "HQ" off and on); HQ's
-// two states differ at a glance: an outline when off, a filled pill when on.
+// two states differ at a glance: an outline when off, a filled pill when on,
+// with no well of its own beneath that would show inside the outline.
 TEST(ContentArt, TheBannerRowReadsInBothThemes)
 {
     static const KeDrawingData handle{nullptr};
@@ -245,7 +250,8 @@ TEST(ContentArt, TheBannerRowReadsInBothThemes)
             EXPECT_GE(contrast(toolbarText, strip), 4.5) << pane << ": the main toolbar's text";
 
             for (const char* gain : {"22", "23"})
-                for (const KeDrawingData::Element& well : handle.makeDrawing(drawingEntry(d, {"param-bgs", gain}), variant, {}).elements)
+                for (const KeDrawingData::Element& well :
+                     handle.makeDrawing(drawingEntry(d, {"param-bgs", gain}), variant, {}).elements)
                     EXPECT_GE(contrast(icon, well.fillColour), 4.5) << "gain field " << gain;
 
             if (std::string(pane) != "bg-adv")
@@ -261,6 +267,7 @@ TEST(ContentArt, TheBannerRowReadsInBothThemes)
                 EXPECT_GE(contrast(text, box != 0 ? box : band), 4.5) << "HQ " << v;
             }
             EXPECT_EQ(fills[0][0], 0u) << "HQ off is an outline";
+            EXPECT_TRUE(drawingEntry(d, {"param-bgs", "19"}).empty()) << "HQ's pill is its only box";
             EXPECT_NE(fills[1][0], 0u) << "HQ on is filled";
             EXPECT_GE(contrast(fills[1][0], band), 1.5) << "the filled pill stands out from the row";
         }

@@ -21,7 +21,7 @@ void KelAudioProcessorEditor::showMenuAt(juce::Point<int> position, juce::PopupM
 }
 
 void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce::Component* eventComponent,
-                                                 juce::Rectangle<int> anchor)
+                                                juce::Rectangle<int> anchor)
 {
     const MenuTarget target = findMenuTarget(mControls, position, eventComponent);
     const ParameterMenuState state = readParameterMenuState(*this, target);
@@ -78,8 +78,8 @@ void KelAudioProcessorEditor::copyDiagnosticsToClipboard()
 
 DiagnosticSources KelAudioProcessorEditor::diagnosticSources(bool forPopup) const
 {
-    const KelAudioProcessor::AudioParamsForUI* setUp = mLastHostSetUp.isValid() ? &mLastHostSetUp.get() : nullptr;
-    return makeDiagnosticSources(*mProcessor, setUp, mHostScaleFactor, mPrefs, forPopup);
+    const AudioParamsForUI* setUp = mLastHostSetUp.isValid() ? &mLastHostSetUp.get() : nullptr;
+    return makeDiagnosticSources(mAccess, setUp, mHostScaleFactor, mPrefs, forPopup);
 }
 
 MidiClearAction KelAudioProcessorEditor::midiClearAction()

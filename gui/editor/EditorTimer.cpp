@@ -18,13 +18,13 @@ namespace
 {
 bool sameSetUp(const KelAudioProcessor::AudioParamsForUI& a, const KelAudioProcessor::AudioParamsForUI& b)
 {
-    const bool sameHub = !a.meterMessaging.owner_before(b.meterMessaging)
-                         && !b.meterMessaging.owner_before(a.meterMessaging);
+    const bool sameHub =
+        !a.meterMessaging.owner_before(b.meterMessaging) && !b.meterMessaging.owner_before(a.meterMessaging);
     return a.innerBlockSize == b.innerBlockSize && a.hostBlockSize == b.hostBlockSize
            && a.innerSampleRate == b.innerSampleRate && a.hostSampleRate == b.hostSampleRate
            && a.numInputChannels == b.numInputChannels && a.numOutputChannels == b.numOutputChannels
-           && a.latencySamples == b.latencySamples && a.inputLayout == b.inputLayout
-           && a.outputLayout == b.outputLayout && sameHub;
+           && a.latencySamples == b.latencySamples && a.inputLayout == b.inputLayout && a.outputLayout == b.outputLayout
+           && sameHub;
 }
 } // namespace
 
@@ -244,9 +244,9 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
 
 void KelAudioProcessorEditor::setParameterFromUI(int index, float normalised)
 {
-    if (index < 0 || index >= mProcessor->getParameters().size())
+    if (index < 0 || index >= numParameters)
         return;
-    juce::AudioProcessorParameter* parameter = mProcessor->getParameters()[index];
+    juce::AudioProcessorParameter* parameter = mAccess.parameters()[size_t(index)];
     parameter->setValue(normalised);
     parameter->sendValueChangedMessageToListeners(normalised);
 }

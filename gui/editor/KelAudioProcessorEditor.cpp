@@ -8,7 +8,6 @@
 
 #include <ParameterTable.h>
 
-
 namespace
 {
 // A saved boolean attribute read as the framework reads booleans: true when
@@ -23,13 +22,12 @@ bool attributeIsTrue(const juce::String& text)
 KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor),
       mSystemDarkMode(juce::Desktop::getInstance().isDarkModeActive()),
-      mProcessor(&processor),
       mAccess(processor),
       mGPUMode(int32_t(mPrefs.gpuAcceleration.value)),
       mLookAndFeel(KelLookAndFeelWrapper::getInstance()),
       mAudioLoad(mAccess.audioLoadMeter()),
       mRenderLoad(mAccess.renderLoadMeter()),
-      mDisplayPanel(std::make_shared<KelSketchPublic>(processor, mGPUMode == 1)),
+      mDisplayPanel(std::make_shared<KelSketchPublic>(mAccess.parameters(), mGPUMode == 1)),
       mBasicBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, false),
       mAdvancedBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, true),
       mPresetController(mAccess.presetController()),
@@ -71,8 +69,9 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         KelPluginState& state = mAccess.pluginState();
         const juce::String openText = state.getAttribute("AdvancedPaneOpen");
         const bool open = openText.isNotEmpty() ? attributeIsTrue(openText)
-                          : attributeIsTrue(state.getAttribute("AdvancedPaneIsOpen"))
-                              || mPrefs.alwaysOpenAdvPane.value != KelUserPrefs::AlwaysOpenAdvPane::closedInNewInstances;
+                                                : attributeIsTrue(state.getAttribute("AdvancedPaneIsOpen"))
+                                                      || mPrefs.alwaysOpenAdvPane.value
+                                                             != KelUserPrefs::AlwaysOpenAdvPane::closedInNewInstances;
         setAdvancedPaneOpen(open, true);
 
         mAccess.undoManager().undoStateChanged.connect(&juce::KelMainToolbar::setUndoRedoState, mMainToolbar.get());
@@ -196,10 +195,7 @@ void KelAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
     });
 }
 
-bool KelAudioProcessorEditor::hitTest(int x, int y)
-{
-    return !mPopupMenuShowing && juce::Component::hitTest(x, y);
-}
+bool KelAudioProcessorEditor::hitTest(int x, int y) { return !mPopupMenuShowing && juce::Component::hitTest(x, y); }
 
 std::unique_ptr<juce::ComponentTraverser> KelAudioProcessorEditor::createKeyboardFocusTraverser()
 {
@@ -330,7 +326,7 @@ bool KelAudioProcessorEditor::effectiveDark() const
 
 WindowSizeRequest KelAudioProcessorEditor::windowSizeRequest(bool advanced, float scaleFactor) const
 {
-    return {scaleFactor, advanced, mProcessor->wrapperType == juce::AudioProcessor::wrapperType_AAX};
+    return {scaleFactor, advanced, mAccess.pluginFormat() == juce::AudioProcessor::wrapperType_AAX};
 }
 
 bool KelAudioProcessorEditor::applyWindowScale(bool advanced, float scaleFactor)

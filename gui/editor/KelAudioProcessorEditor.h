@@ -25,12 +25,12 @@
 
 #include "EditorRenderer.h"
 #include "KelPresetView.h"
-#include "PopupInfo.h"
-#include "TaskCommands.h"
 #include "KelUserPrefs.h"
 #include "MenuCommands.h"
 #include "MidiLearnOverlay.h"
 #include "ModalNavigator.h"
+#include "PopupInfo.h"
+#include "TaskCommands.h"
 #include "WindowSizeRule.h"
 
 #include <CPUUsage.h>
@@ -305,8 +305,7 @@ private:
 
     MidiMap mMidiMap;
     bool mSystemDarkMode = false;
-    // The AudioProcessor the framework's editor base needs; everything else through mAccess.
-    KelAudioProcessor* const mProcessor;
+    // The processor as the window reaches it (the framework's editor base keeps its own reference).
     EditorProcessorAccess& mAccess;
     KelUserPrefs mPrefs;
     const int32_t mGPUMode;

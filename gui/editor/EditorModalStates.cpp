@@ -13,15 +13,15 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
     switch (state)
     {
     case noModal:
-        mPresetView->setVisible(false);
+        mWindow.presetView().setVisible(false);
         hideModalViewer();
         setAccentsHidden([](const KelControl&) { return false; });
-        mMainToolbar->buttons.at(TaskButton::presets)->setSelectedIndex(0, false);
+        mWindow.mainToolbar().buttons.at(TaskButton::presets)->setSelectedIndex(0, false);
         break;
     case presetBrowser:
         hideModalViewer();
         setAccentsHidden([](const KelControl&) { return false; });
-        mPresetView->setVisible(true);
+        mWindow.presetView().setVisible(true);
         // The browser covers the main layer only.
         setAccentsHidden(
             [](const KelControl& control) { return parameterSpec(int(control.parameterIndex())).pane == 0; });
@@ -34,7 +34,7 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
             makePresetModal(mPresetController, buildPresetUrl(plain), request, width, plain);
         if (dialog == nullptr)
             return false; // a kind no dialog has: nothing changes
-        mPresetView->setVisible(false);
+        mWindow.presetView().setVisible(false);
         dialog->mCloseRequest.connect(&KelAudioProcessorEditor::closeModalStates, this);
         dialog->mModalRequest.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
                                       std::placeholders::_1);
@@ -55,7 +55,7 @@ void KelAudioProcessorEditor::closeModalStates(unsigned count)
 void KelAudioProcessorEditor::showModalContent(std::shared_ptr<juce::Component> content,
                                                const KelModalViewer::ModalSettings& request)
 {
-    KelModalViewer& viewer = *mModalViewer;
+    KelModalViewer& viewer = mWindow.modalViewer();
     clearModalContent();
     viewer.painter->alpha = 0.925f;
     viewer.scaffold->markDirty();
@@ -95,14 +95,14 @@ void KelAudioProcessorEditor::showModalContent(std::shared_ptr<juce::Component> 
 
 void KelAudioProcessorEditor::hideModalViewer()
 {
-    mModalViewer->setVisible(false);
-    mModalViewer->showing = false;
+    mWindow.modalViewer().setVisible(false);
+    mWindow.modalViewer().showing = false;
     clearModalContent();
 }
 
 void KelAudioProcessorEditor::clearModalContent()
 {
-    KelModalViewer& viewer = *mModalViewer;
+    KelModalViewer& viewer = mWindow.modalViewer();
     for (int i = viewer.getNumChildComponents(); --i >= 0;)
         viewer.removeChildComponent(i);
     viewer.childComponents.clear();
@@ -119,6 +119,6 @@ void KelAudioProcessorEditor::clearModalContent()
 
 void KelAudioProcessorEditor::setAccentsHidden(const std::function<bool(const KelControl&)>& hidden)
 {
-    for (const auto& control : mControls)
+    for (const auto& control : mWindow.controls())
         control->setAccentHidden(hidden(*control));
 }

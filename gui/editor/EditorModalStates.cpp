@@ -14,12 +14,12 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
     {
     case noModal:
         mWindow.presetView().setVisible(false);
-        hideModalViewer();
+        mWindow.modalViewer().hide();
         setAccentsHidden([](const KelControl&) { return false; });
         mWindow.mainToolbar().buttons.at(TaskButton::presets)->setSelectedIndex(0, false);
         break;
     case presetBrowser:
-        hideModalViewer();
+        mWindow.modalViewer().hide();
         setAccentsHidden([](const KelControl&) { return false; });
         mWindow.presetView().setVisible(true);
         // The browser covers the main layer only.
@@ -55,66 +55,9 @@ void KelAudioProcessorEditor::closeModalStates(unsigned count)
 void KelAudioProcessorEditor::showModalContent(std::shared_ptr<juce::Component> content,
                                                const KelModalViewer::ModalSettings& request)
 {
-    KelModalViewer& viewer = mWindow.modalViewer();
-    clearModalContent();
-    viewer.painter->alpha = 0.925f;
-    viewer.scaffold->markDirty();
-    viewer.dismissable = request.dismissable;
-    viewer.settings = request.entries;
-    viewer.dismissButton->setVisible(request.dismissable);
-    viewer.repaint();
-
-    viewer.content = std::move(content);
-    viewer.addChild(viewer.content);
-    if (!viewer.getLocalBounds().isEmpty())
-        viewer.content->setBounds(viewer.getLocalBounds());
-    if (request.dismissable)
-    {
-        viewer.dismissButton->resetHover();
-        viewer.addChild(viewer.dismissButton);
-    }
     const int width = mAdvancedPaneOpen ? fullWidth : basicWidth;
-    viewer.setBounds(0, 0, width, canvasHeight);
-    viewer.dismissButton->setBounds(width - 32, 4, 28, 28);
-    viewer.setVisible(true);
-    viewer.showing = true;
-    if (viewer.isShowing())
-    {
-        // Content that takes no focus itself but holds fields (a preset dialog)
-        // passes it to its first field, so typing goes there at once.
-        const bool contentTakesFocus =
-            viewer.content->getWantsKeyboardFocus()
-            || viewer.content->createKeyboardFocusTraverser()->getDefaultComponent(viewer.content.get()) != nullptr;
-        if (contentTakesFocus)
-            viewer.content->grabKeyboardFocus();
-        else
-            viewer.grabKeyboardFocus();
-    }
+    mWindow.modalViewer().present(std::move(content), request, {0, 0, width, canvasHeight});
     setAccentsHidden([](const KelControl&) { return true; });
-}
-
-void KelAudioProcessorEditor::hideModalViewer()
-{
-    mWindow.modalViewer().setVisible(false);
-    mWindow.modalViewer().showing = false;
-    clearModalContent();
-}
-
-void KelAudioProcessorEditor::clearModalContent()
-{
-    KelModalViewer& viewer = mWindow.modalViewer();
-    for (int i = viewer.getNumChildComponents(); --i >= 0;)
-        viewer.removeChildComponent(i);
-    viewer.childComponents.clear();
-    viewer.dismissable = false;
-    viewer.settings.clear();
-    // A dialog closing itself from its own button handler outlives that handler.
-    if (viewer.content != nullptr)
-    {
-        viewer.retiredContent.push_back(std::move(viewer.content));
-        viewer.triggerAsyncUpdate();
-    }
-    viewer.content.reset();
 }
 
 void KelAudioProcessorEditor::setAccentsHidden(const std::function<bool(const KelControl&)>& hidden)

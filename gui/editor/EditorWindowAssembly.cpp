@@ -70,9 +70,8 @@ void EditorWindowAssembly::build(KelAudioProcessorEditor& editor)
 
 void EditorWindowAssembly::makeModalViewer()
 {
+    // It takes every click and key itself.
     mModalViewer = std::make_unique<KelModalViewer>();
-    mModalViewer->setInterceptsMouseClicks(true, true);
-    mModalViewer->setWantsKeyboardFocus(true);
 }
 
 void EditorWindowAssembly::placeLayersAndPanes()

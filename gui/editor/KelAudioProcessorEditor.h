@@ -282,8 +282,6 @@ private:
     // The navigator's part in the window: shows a state's view; false for a
     // dialog of a kind none has.
     bool showModalView(KelModalState state, const KelModalViewer::ModalSettings& request);
-    void hideModalViewer();
-    void clearModalContent();
     void setAccentsHidden(const std::function<bool(const KelControl&)>& hidden);
     void applyZoom(const WindowSize& size);
     WindowSizeRequest windowSizeRequest(bool advanced, float scaleFactor) const;

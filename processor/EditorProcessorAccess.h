@@ -2,7 +2,7 @@
 // What the editor may reach of its processor: the rings and mailboxes it
 // drains, the parameters, the MIDI-learn flags, the undo history, the A/B
 // slots, the plug-in state, the preset store, the load meters, the host's
-// language and the MIDI map. The editor holds this, never the processor's
+// language, the plug-in format and the MIDI map. The editor holds this, never the processor's
 // fields, so what it touches is listed in one place.
 //
 // Threads: every method is called on the message thread, except
@@ -60,8 +60,9 @@ public:
     virtual SetUpMailbox& editorSetUpMailbox() = 0;
     virtual SetUpMailbox& renderSetUpMailbox() = 0;
 
-    // Message thread: the parameters, and the same through the interface the
-    // editor polls for changes.
+    // Message thread: the parameters in table order (the host's list, as
+    // the editor sets them and the display reads them), and the same through
+    // the interface the editor polls for changes.
     virtual const std::array<juce::KelAudioParameter*, numParameters>& parameters() const = 0;
     virtual const std::array<juce::KelAudioParameterUI*, numParameters>& parameterUIs() const = 0;
     // Message thread: one parameter set as the user's change, told to the host.
@@ -83,6 +84,9 @@ public:
     virtual const std::shared_ptr<CPUUsage>& renderLoadMeter() const = 0;
     // Message thread: the language the host asks for.
     virtual const std::string& hostLanguageTag() const = 0;
+    // Message thread: the format the host loaded the plug-in as, which sets
+    // the window's size limits and is named in the diagnostics.
+    virtual juce::AudioProcessor::WrapperType pluginFormat() const = 0;
 
     // Message thread: a new MIDI map; a map the full ring refused, offered
     // again; and the signal a restored map emits.

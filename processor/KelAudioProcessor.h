@@ -143,6 +143,7 @@ public:
     // Language preference is "None" shows ("en" until a host says otherwise).
     const std::string& hostLanguageTag() const override { return mLanguageTag; }
     void setHostLanguageTag(std::string tag) { mLanguageTag = std::move(tag); }
+    juce::AudioProcessor::WrapperType pluginFormat() const override { return wrapperType; }
 
     // EditorProcessorAccess: the fields below, by name.
     EditorRing& timerRing() override { return mTimerRing; }
@@ -232,7 +233,7 @@ private:
     // and the audio callback, which never overlap.
     bool mDspNonRealtime = false;
     LockFreeAsyncUpdateQueue mAsyncQueue;
-    MidiMapTable mAudioMidiMap;                   // audio thread only
+    MidiMapTable mAudioMidiMap;                    // audio thread only
     LockFreeMailbox<MidiMapTable> mLearnedMidiMap; // audio thread -> message thread after a learn step
     // mAudioRingA has one producer at a time: the message thread, or the host
     // thread that restores the state. A map the full ring refused waits here.

@@ -29,7 +29,7 @@ void displayReplacement(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ParameterTestProcessor processor;
-    KelSketchPublic panel(processor, false);
+    KelSketchPublic panel(processor.parameterList(), false);
     const auto hub = std::make_shared<MeterMessaging>(6);
     const auto a = record(48000.0, hub), b = record(44100.0, hub);
     bool flip = false;
@@ -47,7 +47,7 @@ void frameHandOver(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ParameterTestProcessor processor;
-    KelSketchPublic panel(processor, false);
+    KelSketchPublic panel(processor.parameterList(), false);
     panel.setHostConfig(record(48000.0, nullptr));
     panel.advancedPaneOpen.set(true);
     panel.prepareFrame(0);

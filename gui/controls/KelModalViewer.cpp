@@ -35,9 +35,9 @@ KelModalViewer::KelModalViewer()
     setInterceptsMouseClicks(true, true);
     setWantsKeyboardFocus(true);
     dismissButton = std::make_shared<KelTextButton>(0, 1);
-    dismissButton->setText(dismissGlyph, KelTextStyle(dismissFontId, scaffold->findColour(ownColourId(3)), 1,
-                                                      0xff111111u, 0, dismissGlyphSize),
-                           false);
+    dismissButton->setText(
+        dismissGlyph,
+        KelTextStyle(dismissFontId, scaffold->findColour(ownColourId(3)), 1, 0xff111111u, 0, dismissGlyphSize), false);
     dismissButton->storedTooltip = "Dismiss";
     dismissButton->clicked.connect(&KelModalViewer::dismissClicked, this);
     painter = std::make_shared<Painter>();
@@ -49,10 +49,7 @@ KelModalViewer::KelModalViewer()
 // settings, signal), then the Trackable disconnects and the updater cancels.
 KelModalViewer::~KelModalViewer() = default;
 
-void KelModalViewer::dismissClicked(unsigned, unsigned)
-{
-    dismissSignal.emit();
-}
+void KelModalViewer::dismissClicked(unsigned, unsigned) { dismissSignal.emit(); }
 
 bool KelModalViewer::keyPressed(const juce::KeyPress& key)
 {
@@ -79,12 +76,67 @@ void KelModalViewer::resized()
         getChildComponent(0)->setBounds(0, 0, getWidth(), getHeight());
 }
 
-void KelModalViewer::handleAsyncUpdate()
+void KelModalViewer::handleAsyncUpdate() { releaseRetiredContent(); }
+
+void KelModalViewer::releaseRetiredContent() { retiredContent.clear(); }
+
+void KelModalViewer::present(std::shared_ptr<juce::Component> view, const ModalSettings& request,
+                             juce::Rectangle<int> area)
 {
-    releaseRetiredContent();
+    clearContent();
+    painter->alpha = 0.925f;
+    scaffold->markDirty();
+    dismissable = request.dismissable;
+    settings = request.entries;
+    dismissButton->setVisible(request.dismissable);
+    repaint();
+
+    content = std::move(view);
+    addChild(content);
+    if (!getLocalBounds().isEmpty())
+        content->setBounds(getLocalBounds());
+    if (request.dismissable)
+    {
+        dismissButton->resetHover();
+        addChild(dismissButton);
+    }
+    setBounds(area);
+    dismissButton->setBounds(area.getWidth() - 32, 4, 28, 28);
+    setVisible(true);
+    showing = true;
+    if (isShowing())
+    {
+        // A view that takes no focus itself but holds fields (a preset dialog)
+        // passes it to its first field, so typing goes there at once.
+        const bool contentTakesFocus =
+            content->getWantsKeyboardFocus()
+            || content->createKeyboardFocusTraverser()->getDefaultComponent(content.get()) != nullptr;
+        if (contentTakesFocus)
+            content->grabKeyboardFocus();
+        else
+            grabKeyboardFocus();
+    }
 }
 
-void KelModalViewer::releaseRetiredContent()
+void KelModalViewer::hide()
 {
-    retiredContent.clear();
+    setVisible(false);
+    showing = false;
+    clearContent();
+}
+
+void KelModalViewer::clearContent()
+{
+    for (int i = getNumChildComponents(); --i >= 0;)
+        removeChildComponent(i);
+    childComponents.clear();
+    dismissable = false;
+    settings.clear();
+    // A dialog closing itself from its own button handler outlives that handler.
+    if (content != nullptr)
+    {
+        retiredContent.push_back(std::move(content));
+        triggerAsyncUpdate();
+    }
+    content.reset();
 }

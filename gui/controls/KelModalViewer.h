@@ -2,10 +2,10 @@
 // The modal viewer: a full-window overlay that dims the editor and shows one
 // modal view (the preset dialogs), with an optional "Dismiss" button (a text
 // button drawn as a layer like every control) and the Escape key when the
-// view allows dismissal. The editor opens and closes
-// views by filling and clearing the fields below; a closed view waits in
-// retiredContent until the next asynchronous update, so a view that closes
-// itself from one of its own callbacks is destroyed after that callback.
+// view allows dismissal. The editor opens and closes views through present()
+// and hide(); a closed view waits in retiredContent until the next
+// asynchronous update, so a view that closes itself from one of its own
+// callbacks is destroyed after that callback.
 //
 // Threads: message thread, except showing (read by the render callback) and
 // the painter's alpha (written here, read by the painter on the render thread).
@@ -53,6 +53,16 @@ public:
     void resized() override;
     void handleAsyncUpdate() override;
     virtual void releaseRetiredContent();
+
+    // Message thread: shows view for a request over area (in the parent's
+    // coordinates), dimmed, with the Dismiss button when the request allows
+    // dismissal. The keys go to the view, to its first field when it takes
+    // none itself, else to the viewer.
+    void present(std::shared_ptr<juce::Component> view, const ModalSettings& request, juce::Rectangle<int> area);
+    // Message thread: hides the viewer and retires its view.
+    void hide();
+    // Message thread: empties the viewer; the view it showed is retired.
+    void clearContent();
 
     KelSignals::Signal<void()> dismissSignal;
     bool dismissable = false;

@@ -46,17 +46,18 @@ struct EmptiedOnExit
 
 SketchKey sketchKeyOf(const KelKeyHandler::HeldKey& held)
 {
-    return SketchKey{held.key.getKeyCode(), held.key.getModifiers().getRawFlags(),
-                     int32_t(held.key.getTextCharacter()), held.pressTime, held.eventTime};
+    return SketchKey{held.key.getKeyCode(), held.key.getModifiers().getRawFlags(), int32_t(held.key.getTextCharacter()),
+                     held.pressTime, held.eventTime};
 }
 } // namespace
 
-KelSketchPublic::KelSketchPublic(juce::AudioProcessor& processor, bool gpu) : useGPU(gpu)
+KelSketchPublic::KelSketchPublic(const std::array<juce::KelAudioParameter*, numParameters>& processorParameters,
+                                 bool gpu)
+    : useGPU(gpu)
 {
     focusData->margin = 2.5f;
-    const auto& list = processor.getParameters();
-    for (int i = 0; i < displayParameterCount && i < list.size(); ++i)
-        parameters[size_t(i)] = dynamic_cast<juce::KelAudioParameter*>(list[i]);
+    for (size_t i = 0; i < size_t(displayParameterCount) && i < processorParameters.size(); ++i)
+        parameters[i] = processorParameters[i];
     pendingChanges.reserve(displayParameterCount);
     pendingGestures.reserve(2 * displayParameterCount);
     setWantsKeyboardFocus(true);
@@ -469,9 +470,8 @@ void KelSketchPublic::applyPendingChanges()
         for (const ParameterChange& change : pendingChanges)
             if (auto* parameter = parameterAt(change.parameterIndex))
             {
-                const float value = snapNormalisedValue(unsigned(change.parameterIndex),
-                                                        granularityOf(change, granularity.get()),
-                                                        change.normalisedValue);
+                const float value = snapNormalisedValue(
+                    unsigned(change.parameterIndex), granularityOf(change, granularity.get()), change.normalisedValue);
                 parameter->setValue(value);
                 parameter->sendValueChangedMessageToListeners(value);
             }
@@ -548,12 +548,36 @@ void KelSketchPublic::passToParent(int kind, const juce::MouseEvent& event)
     }
 }
 
-void KelSketchPublic::mouseEnter(const juce::MouseEvent& e) { if (!handleMouse(SketchMouseKind::mouseEnter, e)) passToParent(SketchMouseKind::mouseEnter, e); }
-void KelSketchPublic::mouseExit(const juce::MouseEvent& e) { if (!handleMouse(SketchMouseKind::mouseExit, e)) passToParent(SketchMouseKind::mouseExit, e); }
-void KelSketchPublic::mouseDown(const juce::MouseEvent& e) { if (!handleMouse(SketchMouseKind::mouseDown, e)) passToParent(SketchMouseKind::mouseDown, e); }
-void KelSketchPublic::mouseUp(const juce::MouseEvent& e) { if (!handleMouse(SketchMouseKind::mouseUp, e)) passToParent(SketchMouseKind::mouseUp, e); }
-void KelSketchPublic::mouseMove(const juce::MouseEvent& e) { if (!handleMouse(SketchMouseKind::mouseMove, e)) passToParent(SketchMouseKind::mouseMove, e); }
-void KelSketchPublic::mouseDrag(const juce::MouseEvent& e) { if (!handleMouse(SketchMouseKind::mouseDrag, e)) passToParent(SketchMouseKind::mouseDrag, e); }
+void KelSketchPublic::mouseEnter(const juce::MouseEvent& e)
+{
+    if (!handleMouse(SketchMouseKind::mouseEnter, e))
+        passToParent(SketchMouseKind::mouseEnter, e);
+}
+void KelSketchPublic::mouseExit(const juce::MouseEvent& e)
+{
+    if (!handleMouse(SketchMouseKind::mouseExit, e))
+        passToParent(SketchMouseKind::mouseExit, e);
+}
+void KelSketchPublic::mouseDown(const juce::MouseEvent& e)
+{
+    if (!handleMouse(SketchMouseKind::mouseDown, e))
+        passToParent(SketchMouseKind::mouseDown, e);
+}
+void KelSketchPublic::mouseUp(const juce::MouseEvent& e)
+{
+    if (!handleMouse(SketchMouseKind::mouseUp, e))
+        passToParent(SketchMouseKind::mouseUp, e);
+}
+void KelSketchPublic::mouseMove(const juce::MouseEvent& e)
+{
+    if (!handleMouse(SketchMouseKind::mouseMove, e))
+        passToParent(SketchMouseKind::mouseMove, e);
+}
+void KelSketchPublic::mouseDrag(const juce::MouseEvent& e)
+{
+    if (!handleMouse(SketchMouseKind::mouseDrag, e))
+        passToParent(SketchMouseKind::mouseDrag, e);
+}
 
 bool KelSketchPublic::keyPressed(const juce::KeyPress& key)
 {
@@ -567,10 +591,7 @@ bool KelSketchPublic::keyStateChanged(bool isKeyDown)
     return display && keyHandler.keyStateChanged(isKeyDown, this);
 }
 
-void KelSketchPublic::focusGained(FocusChangeType)
-{
-    focusOverlayVisible = true;
-}
+void KelSketchPublic::focusGained(FocusChangeType) { focusOverlayVisible = true; }
 
 void KelSketchPublic::focusLost(FocusChangeType)
 {
@@ -616,15 +637,15 @@ bool deliverToHostingElement(const KelSketchAbstract& display, juce::Component* 
 bool KelSketchPublic::SketchControlKeyForwarder::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     std::lock_guard<std::recursive_mutex> lock(mPanel.mutex);
-    return mPanel.display
-           && deliverToHostingElement(*mPanel.display, origin,
-                                      [&](MRVSketch& element) { return element.keyPressed(key, origin); });
+    return mPanel.display && deliverToHostingElement(*mPanel.display, origin, [&](MRVSketch& element) {
+               return element.keyPressed(key, origin);
+           });
 }
 
 bool KelSketchPublic::SketchControlKeyForwarder::keyStateChanged(bool isKeyDown, juce::Component* origin)
 {
     std::lock_guard<std::recursive_mutex> lock(mPanel.mutex);
-    return mPanel.display
-           && deliverToHostingElement(*mPanel.display, origin,
-                                      [&](MRVSketch& element) { return element.keyStateChanged(isKeyDown, origin); });
+    return mPanel.display && deliverToHostingElement(*mPanel.display, origin, [&](MRVSketch& element) {
+               return element.keyStateChanged(isKeyDown, origin);
+           });
 }

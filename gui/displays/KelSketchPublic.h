@@ -74,10 +74,9 @@ public:
         KelSketchPublic& mPanel;
     };
 
-    // Message thread. Parameter i is the processor's i-th parameter when it is
-    // a KelAudioParameter, else none. No display exists until the first
-    // setHostConfig with a valid record.
-    KelSketchPublic(juce::AudioProcessor& processor, bool useGPU);
+    // Message thread. Parameter i is the processor's i-th parameter, in table
+    // order. No display exists until the first setHostConfig with a valid record.
+    KelSketchPublic(const std::array<juce::KelAudioParameter*, numParameters>& processorParameters, bool useGPU);
     ~KelSketchPublic() override;
 
     // --- render thread
@@ -197,7 +196,7 @@ public:
     // Mirrored settings.
     MirroredSetting<bool> advancedPaneOpen{false};
     MirroredSetting<int32_t> language{12};
-    MirroredSetting<int32_t> darkMode{0};            // 1: dark
+    MirroredSetting<int32_t> darkMode{0}; // 1: dark
     MirroredSetting<bool> meteringEnabled{true};
     MirroredSetting<int32_t> doubleClickKeyEntry{0}; // 1: double-click
     MirroredSetting<int32_t> granularity{0};         // 1: coarse

@@ -34,7 +34,9 @@ juce::String unsignedText(int value) { return juce::String(juce::uint32(value));
 
 long long secondsSinceEpoch()
 {
-    struct timeval now{};
+    struct timeval now
+    {
+    };
     ::gettimeofday(&now, nullptr);
     return (static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000) / 1000;
 }
@@ -73,8 +75,7 @@ juce::String packageShortVersion(const juce::File& package)
 
 bool isPackage(const juce::File& folder)
 {
-    return folder.isDirectory() && folder.getFileExtension() == ".app"
-           && folder.getChildFile("Contents").isDirectory();
+    return folder.isDirectory() && folder.getFileExtension() == ".app" && folder.getChildFile("Contents").isDirectory();
 }
 
 juce::String pathText(const std::filesystem::path& path) { return juce::String::fromUTF8(path.c_str()); }
@@ -93,8 +94,8 @@ std::pair<juce::String, juce::String> fileProblems(const DiagnosticSources& sour
         juce::String reason = juce::String::fromUTF8(presetFileProblemText(file.status).c_str());
         if (!file.status.detail.empty())
             reason << ": " << juce::String::fromUTF8(file.status.detail.c_str());
-        lines << (user ? "User Presets: " : "Factory Presets: ") << file.path << " could not be read (" << reason
-              << ")" << (user ? "; left untouched, saving presets is off until it reads again" : "") << "\n";
+        lines << (user ? "User Presets: " : "Factory Presets: ") << file.path << " could not be read (" << reason << ")"
+              << (user ? "; left untouched, saving presets is off until it reads again" : "") << "\n";
         summary.add(user ? "user presets unreadable" : "factory presets unreadable");
     }
     for (const PreferenceStore::Damage& damage : sources.preferenceDamage)
@@ -139,7 +140,7 @@ juce::String pluginFormatName(int wrapperType)
     static constexpr std::array<const char*, 9> names{"Undefined", "VST",        "VST3",  "AU", "AUv3",
                                                       "AAX",       "Standalone", "Unity", "LV2"};
     return wrapperType >= 0 && wrapperType < int(names.size()) ? juce::String(names[size_t(wrapperType)])
-                                                                : juce::String();
+                                                               : juce::String();
 }
 
 juce::String channelLayoutShortName(int layoutIndex)
@@ -213,18 +214,17 @@ DiagnosticFacts collectDiagnosticInfo(const DiagnosticSources& sources, bool for
         os << " (" << sources.system.systemName << ")";
     facts["os"] = os;
     facts["processor"] = sources.system.processorName;
-    facts["cores"] = juce::String(sources.system.physicalCores > 0 ? sources.system.physicalCores
-                                                                   : sources.system.logicalCores);
+    facts["cores"] =
+        juce::String(sources.system.physicalCores > 0 ? sources.system.physicalCores : sources.system.logicalCores);
     facts["preferences"] = sources.preferences != nullptr ? preferencesBlock(*sources.preferences) : juce::String();
     return facts;
 }
 
-DiagnosticSources makeDiagnosticSources(const KelAudioProcessor& processor,
-                                        const KelAudioProcessor::AudioParamsForUI* setUp, float scaleFactor,
-                                        const KelUserPrefs& preferences, bool forPopup)
+DiagnosticSources makeDiagnosticSources(const EditorProcessorAccess& processor, const AudioParamsForUI* setUp,
+                                        float scaleFactor, const KelUserPrefs& preferences, bool forPopup)
 {
     DiagnosticSources sources;
-    sources.wrapperType = int(processor.wrapperType);
+    sources.wrapperType = int(processor.pluginFormat());
     if (setUp != nullptr)
         sources.hostSetUp = *setUp;
     sources.scaleFactor = scaleFactor;

@@ -18,7 +18,7 @@
 #include "KelUserPrefs.h"
 #include "SystemFacts.h"
 
-#include <KelAudioProcessor.h>
+#include <EditorProcessorAccess.h>
 #include <PreferenceStore.h>
 
 #include <juce_core/juce_core.h>
@@ -30,30 +30,29 @@
 
 struct DiagnosticSources
 {
-    int wrapperType = 0;                                         // juce::AudioProcessor::WrapperType
-    std::optional<KelAudioProcessor::AudioParamsForUI> hostSetUp; // none before the first preparation
+    int wrapperType = 0;                       // juce::AudioProcessor::WrapperType
+    std::optional<AudioParamsForUI> hostSetUp; // none before the first preparation
     float scaleFactor = 1.0f;
-    const std::vector<PresetRecord>* presets = nullptr;          // none counts as no presets
-    std::string preferencesDomain;                               // where the store test writes
-    std::vector<PresetFile> presetFiles;                         // with the status of their last reading
-    std::vector<PreferenceStore::Damage> preferenceDamage;       // preference files found damaged
-    uint64_t droppedErrors = 0;                                  // errors callback boundaries caught
-    std::string lastDroppedError;                                // the newest one's place and message
+    const std::vector<PresetRecord>* presets = nullptr;    // none counts as no presets
+    std::string preferencesDomain;                         // where the store test writes
+    std::vector<PresetFile> presetFiles;                   // with the status of their last reading
+    std::vector<PreferenceStore::Damage> preferenceDamage; // preference files found damaged
+    uint64_t droppedErrors = 0;                            // errors callback boundaries caught
+    std::string lastDroppedError;                          // the newest one's place and message
     // The full form only:
-    juce::String hostDescription;                                // the recognised host, "Unknown" when none
-    juce::File hostPath;                                         // the host application's file
-    juce::String presetUrl;                                      // the current setting
+    juce::String hostDescription; // the recognised host, "Unknown" when none
+    juce::File hostPath;          // the host application's file
+    juce::String presetUrl;       // the current setting
     SystemFacts system;
-    const KelUserPrefs* preferences = nullptr;                   // none gives an empty block
+    const KelUserPrefs* preferences = nullptr; // none gives an empty block
 };
 
 // The sources of the window on processor: setUp is the host set-up the
 // window holds (null before the first preparation), scaleFactor the host's
 // scale, preferences the window's own. The full-form sources (host, URL,
 // system) are read only when forPopup is false.
-DiagnosticSources makeDiagnosticSources(const KelAudioProcessor& processor,
-                                        const KelAudioProcessor::AudioParamsForUI* setUp, float scaleFactor,
-                                        const KelUserPrefs& preferences, bool forPopup);
+DiagnosticSources makeDiagnosticSources(const EditorProcessorAccess& processor, const AudioParamsForUI* setUp,
+                                        float scaleFactor, const KelUserPrefs& preferences, bool forPopup);
 
 // The short form (architecture to prefsTest: seven keys, eleven with a set-up)
 // or the full form (all keys).

@@ -1,7 +1,7 @@
 // The window's menu commands: the one callback every popup menu ends in, which
 // hands the command to the table (MenuCommands.h), and the window's
 // preference-changing operations (language, theme, granularity, key entry,
-// tooltips, locks, reset of all parameters).
+// locks, reset of all parameters).
 #include "KelAudioProcessorEditor.h"
 
 #include "CallbackBoundary.h"
@@ -19,13 +19,13 @@ void KelAudioProcessorEditor::popupMenuCallback(int result, KelAudioProcessorEdi
         // Building the diagnostics item started the meters; every menu stops them.
         KelDiagnostic::switchMetersOff(editor->mAudioLoad.get(), editor->mRenderLoad.get());
         editor->setPopupMenuShowing(false);
-        editor->mBannerToolbar->resetMenuButtons();
+        editor->mWindow.bannerToolbar().resetMenuButtons();
         if (info.component != nullptr)
             info.component->resetHover();
         // While the menu held the pointer no control heard it leave: one the
         // pointer is not over now drops its hover marks.
         const juce::Point<int> pointer = juce::Desktop::getMousePosition();
-        for (const auto& control : editor->mControls)
+        for (const auto& control : editor->mWindow.controls())
             if (!control->getScreenBounds().contains(pointer))
                 control->resetHover();
         KelPopupMenu::regainWindowFocus(*editor);
@@ -65,7 +65,7 @@ void KelAudioProcessorEditor::setKeyEntryMode(int value)
 
 void KelAudioProcessorEditor::toggleParameterLock(int index)
 {
-    const KelControl& control = *mControls.at(size_t(index));
+    const KelControl& control = *mWindow.controls().at(size_t(index));
     if (index == 0 || control.traits().momentary)
         return;
     std::array<bool, numParameters> locks = getParameterLockStates(mAccess.pluginState());
@@ -79,22 +79,4 @@ void KelAudioProcessorEditor::resetAllToDefaults()
     mPresetController->loadPreset(mPresetController->defaultIndex, true, true);
     mAccess.pluginState().setParameterLockStates({});
     setParameterLockStates(getParameterLockStates(mAccess.pluginState()));
-}
-
-bool KelAudioProcessorEditor::setWindowScale(float percent)
-{
-    const int rounded = roundWindowPercent(percent);
-    if (!applyWindowScale(mAdvancedPaneOpen, windowScaleForPercent(rounded)))
-        return false;
-    mPrefs.uiScale.set(rounded);
-    mLookAndFeel->mLookAndFeel.mScalePercent = rounded;
-    return true;
-}
-
-void KelAudioProcessorEditor::applyFixedWindowScale(float scale, int percent)
-{
-    if (!applyWindowScale(mAdvancedPaneOpen, scale))
-        return;
-    mPrefs.uiScale.set(percent);
-    mLookAndFeel->mLookAndFeel.mScalePercent = percent;
 }

@@ -16,14 +16,14 @@
 void KelAudioProcessorEditor::showMenuAt(juce::Point<int> position, juce::PopupMenu& menu)
 {
     setPopupMenuShowing(true);
-    menu.showMenuAsync(windowMenuOptions(mMenuAnchor, position, false),
+    menu.showMenuAsync(windowMenuOptions(mWindow.menuAnchor(), position, false),
                        juce::ModalCallbackFunction::forComponent(&popupMenuCallback, this, PopupInfo{}));
 }
 
 void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce::Component* eventComponent,
-                                                 juce::Rectangle<int> anchor)
+                                                juce::Rectangle<int> anchor)
 {
-    const MenuTarget target = findMenuTarget(mControls, position, eventComponent);
+    const MenuTarget target = findMenuTarget(mWindow.controls(), position, eventComponent);
     const ParameterMenuState state = readParameterMenuState(*this, target);
     GeneralSubmenus general;
     if (!target.parameter.isValid())
@@ -40,7 +40,7 @@ void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce:
     info.component = dynamic_cast<KelComponent*>(eventComponent);
     info.parameter = target.parameter;
     setPopupMenuShowing(true);
-    menu.showMenuAsync(windowMenuOptions(mMenuAnchor, position, true, anchor),
+    menu.showMenuAsync(windowMenuOptions(mWindow.menuAnchor(), position, true, anchor),
                        juce::ModalCallbackFunction::forComponent(&popupMenuCallback, this, info));
 }
 
@@ -78,8 +78,8 @@ void KelAudioProcessorEditor::copyDiagnosticsToClipboard()
 
 DiagnosticSources KelAudioProcessorEditor::diagnosticSources(bool forPopup) const
 {
-    const KelAudioProcessor::AudioParamsForUI* setUp = mLastHostSetUp.isValid() ? &mLastHostSetUp.get() : nullptr;
-    return makeDiagnosticSources(*mProcessor, setUp, mHostScaleFactor, mPrefs, forPopup);
+    const AudioParamsForUI* setUp = mLastHostSetUp.isValid() ? &mLastHostSetUp.get() : nullptr;
+    return makeDiagnosticSources(mAccess, setUp, mHostScaleFactor, mPrefs, forPopup);
 }
 
 MidiClearAction KelAudioProcessorEditor::midiClearAction()

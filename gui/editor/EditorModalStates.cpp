@@ -13,15 +13,15 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
     switch (state)
     {
     case noModal:
-        mPresetView->setVisible(false);
-        hideModalViewer();
+        mWindow.presetView().setVisible(false);
+        mWindow.modalViewer().hide();
         setAccentsHidden([](const KelControl&) { return false; });
-        mMainToolbar->buttons.at(TaskButton::presets)->setSelectedIndex(0, false);
+        mWindow.mainToolbar().buttons.at(TaskButton::presets)->setSelectedIndex(0, false);
         break;
     case presetBrowser:
-        hideModalViewer();
+        mWindow.modalViewer().hide();
         setAccentsHidden([](const KelControl&) { return false; });
-        mPresetView->setVisible(true);
+        mWindow.presetView().setVisible(true);
         // The browser covers the main layer only.
         setAccentsHidden(
             [](const KelControl& control) { return parameterSpec(int(control.parameterIndex())).pane == 0; });
@@ -34,7 +34,7 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
             makePresetModal(mPresetController, buildPresetUrl(plain), request, width, plain);
         if (dialog == nullptr)
             return false; // a kind no dialog has: nothing changes
-        mPresetView->setVisible(false);
+        mWindow.presetView().setVisible(false);
         dialog->mCloseRequest.connect(&KelAudioProcessorEditor::closeModalStates, this);
         dialog->mModalRequest.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
                                       std::placeholders::_1);
@@ -55,70 +55,13 @@ void KelAudioProcessorEditor::closeModalStates(unsigned count)
 void KelAudioProcessorEditor::showModalContent(std::shared_ptr<juce::Component> content,
                                                const KelModalViewer::ModalSettings& request)
 {
-    KelModalViewer& viewer = *mModalViewer;
-    clearModalContent();
-    viewer.painter->alpha = 0.925f;
-    viewer.scaffold->markDirty();
-    viewer.dismissable = request.dismissable;
-    viewer.settings = request.entries;
-    viewer.dismissButton->setVisible(request.dismissable);
-    viewer.repaint();
-
-    viewer.content = std::move(content);
-    viewer.addChild(viewer.content);
-    if (!viewer.getLocalBounds().isEmpty())
-        viewer.content->setBounds(viewer.getLocalBounds());
-    if (request.dismissable)
-    {
-        viewer.dismissButton->resetHover();
-        viewer.addChild(viewer.dismissButton);
-    }
     const int width = mAdvancedPaneOpen ? fullWidth : basicWidth;
-    viewer.setBounds(0, 0, width, canvasHeight);
-    viewer.dismissButton->setBounds(width - 32, 4, 28, 28);
-    viewer.setVisible(true);
-    viewer.showing = true;
-    if (viewer.isShowing())
-    {
-        // Content that takes no focus itself but holds fields (a preset dialog)
-        // passes it to its first field, so typing goes there at once.
-        const bool contentTakesFocus =
-            viewer.content->getWantsKeyboardFocus()
-            || viewer.content->createKeyboardFocusTraverser()->getDefaultComponent(viewer.content.get()) != nullptr;
-        if (contentTakesFocus)
-            viewer.content->grabKeyboardFocus();
-        else
-            viewer.grabKeyboardFocus();
-    }
+    mWindow.modalViewer().present(std::move(content), request, {0, 0, width, canvasHeight});
     setAccentsHidden([](const KelControl&) { return true; });
-}
-
-void KelAudioProcessorEditor::hideModalViewer()
-{
-    mModalViewer->setVisible(false);
-    mModalViewer->showing = false;
-    clearModalContent();
-}
-
-void KelAudioProcessorEditor::clearModalContent()
-{
-    KelModalViewer& viewer = *mModalViewer;
-    for (int i = viewer.getNumChildComponents(); --i >= 0;)
-        viewer.removeChildComponent(i);
-    viewer.childComponents.clear();
-    viewer.dismissable = false;
-    viewer.settings.clear();
-    // A dialog closing itself from its own button handler outlives that handler.
-    if (viewer.content != nullptr)
-    {
-        viewer.retiredContent.push_back(std::move(viewer.content));
-        viewer.triggerAsyncUpdate();
-    }
-    viewer.content.reset();
 }
 
 void KelAudioProcessorEditor::setAccentsHidden(const std::function<bool(const KelControl&)>& hidden)
 {
-    for (const auto& control : mControls)
+    for (const auto& control : mWindow.controls())
         control->setAccentHidden(hidden(*control));
 }

@@ -21,14 +21,14 @@ void KelAudioProcessorEditor::applyPreferences()
 void KelAudioProcessorEditor::applyLanguagePreference()
 {
     const int32_t inEffect = getLanguageInEffect();
-    mDisplayPanel->language.set(inEffect);
-    for (KelLayoutComponent* pane : {&mBasicBackground, &mAdvancedBackground})
+    mWindow.displayPanel().language.set(inEffect);
+    for (KelLayoutComponent* pane : {&mWindow.basicBackground(), &mWindow.advancedBackground()})
     {
         pane->dataMover.write()->language = inEffect;
         pane->repaint();
     }
-    mHUDControl->loadDrawings(inEffect);
-    mPresetView->setLanguage(inEffect);
+    mWindow.hudControl().loadDrawings(inEffect);
+    mWindow.presetView().setLanguage(inEffect);
     restyleControls();
     mRenderer.repaintPaneBackgrounds();
 }
@@ -36,8 +36,8 @@ void KelAudioProcessorEditor::applyLanguagePreference()
 void KelAudioProcessorEditor::applyDarkModePreference()
 {
     const int32_t theme = effectiveDark() ? 1 : 0;
-    mDisplayPanel->darkMode.set(theme);
-    for (KelLayoutComponent* pane : {&mBasicBackground, &mAdvancedBackground})
+    mWindow.displayPanel().darkMode.set(theme);
+    for (KelLayoutComponent* pane : {&mWindow.basicBackground(), &mWindow.advancedBackground()})
     {
         pane->dataMover.write()->theme = theme;
         pane->repaint();
@@ -55,41 +55,41 @@ void KelAudioProcessorEditor::restyleControls()
     const int32_t language = getLanguageInEffect();
     const int32_t theme = effectiveDark() ? 1 : 0;
     const bool hoverMarkers = mPrefs.hoverMarkers.value == KelUserPrefs::HoverMarkers::enabled;
-    for (const auto& control : mControls)
+    for (const auto& control : mWindow.controls())
         control->setLanguage(language, theme, hoverMarkers);
 }
 
 void KelAudioProcessorEditor::applyMeteringPreference()
 {
-    mDisplayPanel->meteringEnabled.set(mPrefs.metering.value == KelUserPrefs::Metering::enabled);
+    mWindow.displayPanel().meteringEnabled.set(mPrefs.metering.value == KelUserPrefs::Metering::enabled);
 }
 
 void KelAudioProcessorEditor::applyScrollingPreference()
 {
     const bool on = mPrefs.scrolling.value == KelUserPrefs::Scrolling::enabled;
-    mControlSettings->update([on](ControlSettings& settings) { settings.wheelEnabled = on; });
+    mWindow.controlSettings().update([on](ControlSettings& settings) { settings.wheelEnabled = on; });
 }
 
 void KelAudioProcessorEditor::applyTooltipsPreference()
 {
     const bool on = mPrefs.tooltips.value == KelUserPrefs::Tooltips::enabled;
-    mControlSettings->update([on](ControlSettings& settings) { settings.tooltipsEnabled = on; });
-    for (const auto& button : mHUDControl->buttons())
+    mWindow.controlSettings().update([on](ControlSettings& settings) { settings.tooltipsEnabled = on; });
+    for (const auto& button : mWindow.hudControl().buttons())
         button->tooltipsEnabled = on;
-    for (auto& [id, button] : mTaskButtons->buttons)
+    for (auto& [id, button] : mWindow.taskButtons().buttons)
         button->tooltipsEnabled = on;
-    for (auto& [id, button] : mMainToolbar->buttons)
+    for (auto& [id, button] : mWindow.mainToolbar().buttons)
         button->tooltipsEnabled = on;
-    for (auto& [id, button] : mBannerToolbar->buttons)
+    for (auto& [id, button] : mWindow.bannerToolbar().buttons)
         button->tooltipsEnabled = on;
-    mModalViewer->dismissButton->tooltipsEnabled = on;
+    mWindow.modalViewer().dismissButton->tooltipsEnabled = on;
 }
 
 void KelAudioProcessorEditor::applyGranularityPreference()
 {
     const int32_t value = int32_t(mPrefs.granularity.value);
-    mControlSettings->update([value](ControlSettings& settings) { settings.granularity = value; });
-    mDisplayPanel->granularity.set(value);
+    mWindow.controlSettings().update([value](ControlSettings& settings) { settings.granularity = value; });
+    mWindow.displayPanel().granularity.set(value);
 }
 
 void KelAudioProcessorEditor::applyKeyEntryPreference()
@@ -101,11 +101,11 @@ void KelAudioProcessorEditor::applyKeyEntryPreference()
     if (doubleClick && focused != nullptr && (focused == this || isParentOf(focused)))
         focused->giveAwayKeyboardFocus();
     setWantsKeyboardFocus(!doubleClick);
-    mControlSettings->update([value](ControlSettings& settings) { settings.doubleClickKeyEntry = value; });
-    const bool midiLearnArmed = mControlSettings->current()->midiLearnArmed;
-    for (const auto& control : mControls)
+    mWindow.controlSettings().update([value](ControlSettings& settings) { settings.doubleClickKeyEntry = value; });
+    const bool midiLearnArmed = mWindow.controlSettings().current()->midiLearnArmed;
+    for (const auto& control : mWindow.controls())
         control->setMouseClickGrabsKeyboardFocus(
             controlTakesFocusOnClick(value, midiLearnArmed, control->parameterIndex()));
-    mDisplayPanel->doubleClickKeyEntry.set(value);
-    mDisplayPanel->setMouseClickGrabsKeyboardFocus(!doubleClick);
+    mWindow.displayPanel().doubleClickKeyEntry.set(value);
+    mWindow.displayPanel().setMouseClickGrabsKeyboardFocus(!doubleClick);
 }

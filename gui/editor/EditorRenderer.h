@@ -17,9 +17,10 @@
 // holds the lock through their share of a frame, the timer only tries it.
 //
 // Ownership: the editor owns the renderer and everything it is given (the
-// OpenGL context, the display panel, the focus ring, the pane backgrounds'
-// components, the render load meter, the modal viewer) and stops the render
-// thread (closing(), then detaching the context) before any of them goes.
+// OpenGL context and the render load meter itself; the display panel, the
+// focus ring, the pane backgrounds' components and the modal viewer through
+// its window assembly) and stops the render thread (closing(), then detaching
+// the context) before any of them goes.
 // The renderer owns the GPU state, the pane image, the retained window frame,
 // the layer buffers, the frame pacing and the frame lock.
 

@@ -1,16 +1,17 @@
-# The window: construction and teardown, control assembly, the update timer
-# and the rendering path, its menus, commands and modal views, with the preset
-# view's and preset dialogs' stand-ins; and the hook the plug-in modules call
+# The window: construction and teardown, the assembly of its component tree,
+# its size, the update timer and the rendering path, its menus, commands and
+# modal views, with the preset view's and preset dialogs' stand-ins; and the hook the plug-in modules call
 # to install it (their own source: PluginEditorEntry.cpp).
 target_sources(mrv_gui_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DesktopActions.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EditorAssembly.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorMenuCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorMenus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorModalStates.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorPreferences.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorWindowAssembly.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorWindowSize.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FramePacing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelAudioProcessorEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MenuCommands.cpp

@@ -18,13 +18,13 @@ namespace
 {
 bool sameSetUp(const KelAudioProcessor::AudioParamsForUI& a, const KelAudioProcessor::AudioParamsForUI& b)
 {
-    const bool sameHub = !a.meterMessaging.owner_before(b.meterMessaging)
-                         && !b.meterMessaging.owner_before(a.meterMessaging);
+    const bool sameHub =
+        !a.meterMessaging.owner_before(b.meterMessaging) && !b.meterMessaging.owner_before(a.meterMessaging);
     return a.innerBlockSize == b.innerBlockSize && a.hostBlockSize == b.hostBlockSize
            && a.innerSampleRate == b.innerSampleRate && a.hostSampleRate == b.hostSampleRate
            && a.numInputChannels == b.numInputChannels && a.numOutputChannels == b.numOutputChannels
-           && a.latencySamples == b.latencySamples && a.inputLayout == b.inputLayout
-           && a.outputLayout == b.outputLayout && sameHub;
+           && a.latencySamples == b.latencySamples && a.inputLayout == b.inputLayout && a.outputLayout == b.outputLayout
+           && sameHub;
 }
 } // namespace
 
@@ -52,7 +52,7 @@ void KelAudioProcessorEditor::runTimerTick()
     if (mHostTempo.changed)
     {
         const double bpm = mHostTempo.current;
-        mControlSettings->update([bpm](ControlSettings& settings) {
+        mWindow.controlSettings().update([bpm](ControlSettings& settings) {
             settings.hostBpm = bpm;
             settings.hostBpmValid = true;
         });
@@ -62,8 +62,9 @@ void KelAudioProcessorEditor::runTimerTick()
         updateAvailability(false);
 
     // Asked once: on Linux whether a window shows is a question to the X server.
-    const bool rootShowing = isShowing() && mRootLayer.isVisible();
-    for (KelMetaComponent* layer : {&mMainLayer, &mSideLayer, &mAdvancedLayer, &mFooterLayer})
+    const bool rootShowing = isShowing() && mWindow.rootLayer().isVisible();
+    for (KelMetaComponent* layer :
+         {&mWindow.mainLayer(), &mWindow.sideLayer(), &mWindow.advancedLayer(), &mWindow.footerLayer()})
         if (rootShowing && layer->isVisible())
             for (const auto& child : layer->childComponents)
                 child->refresh(false);
@@ -72,9 +73,9 @@ void KelAudioProcessorEditor::runTimerTick()
 
     if (rootShowing)
     {
-        for (const auto& child : mRootLayer.childComponents)
+        for (const auto& child : mWindow.rootLayer().childComponents)
             child->refresh(false);
-        mModalViewer->refresh(false);
+        mWindow.modalViewer().refresh(false);
     }
 
     handOverLayerTree();
@@ -117,7 +118,7 @@ void KelAudioProcessorEditor::takeHostSetUp()
 
 void KelAudioProcessorEditor::updateAvailability(bool withVisibility)
 {
-    for (const auto& control : mControls)
+    for (const auto& control : mWindow.controls())
     {
         control->updateParameterState();
         if (withVisibility)
@@ -130,15 +131,15 @@ void KelAudioProcessorEditor::placeFocusRing()
     juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
     auto* focusable = (focused != nullptr && isParentOf(focused)) ? dynamic_cast<KelFocusRing*>(focused) : nullptr;
     std::shared_ptr<KelFocusRing::Data> target = focusable != nullptr ? focusable->focusData : nullptr;
-    if (std::atomic_load(&mFocusRing->currentData) == target)
+    if (std::atomic_load(&mWindow.focusRing().currentData) == target)
         return;
-    std::atomic_store(&mFocusRing->currentData, target);
-    mFocusRing->focusChanged = true;
-    if (focusable != nullptr && mFocusRing->getParentComponent() != nullptr)
+    std::atomic_store(&mWindow.focusRing().currentData, target);
+    mWindow.focusRing().focusChanged = true;
+    if (focusable != nullptr && mWindow.focusRing().getParentComponent() != nullptr)
     {
-        const auto area = mFocusRing->getParentComponent()->getLocalArea(focused, focused->getLocalBounds());
-        mFocusRing->setBounds(area.getX() - 8, area.getY() - 8, std::max(0, area.getWidth() + 16),
-                              std::max(0, area.getHeight() + 16));
+        const auto area = mWindow.focusRing().getParentComponent()->getLocalArea(focused, focused->getLocalBounds());
+        mWindow.focusRing().setBounds(area.getX() - 8, area.getY() - 8, std::max(0, area.getWidth() + 16),
+                                      std::max(0, area.getHeight() + 16));
     }
 }
 
@@ -152,7 +153,8 @@ void KelAudioProcessorEditor::handOverLayerTree()
             mGLContext.detach();
         return;
     }
-    const bool layersChanged = mRenderer.publishLayerTree(std::move(nodes), std::atomic_load(&mFocusRing->currentData));
+    const bool layersChanged =
+        mRenderer.publishLayerTree(std::move(nodes), std::atomic_load(&mWindow.focusRing().currentData));
 
     juce::Component* target = mGLContext.getTargetComponent();
     if (frameWanted(layersChanged) && target != nullptr && target->getCachedComponentImage() != nullptr)
@@ -164,30 +166,30 @@ bool KelAudioProcessorEditor::frameWanted(bool layersChanged)
     bool wanted = mRenderer.takeRenderRequest();
     wanted = layersChanged || mRenderer.paneBackgroundsDirty() || mAccess.renderRing().hasPending()
              || mAccess.renderSetUpMailbox().hasFresh() || wanted;
-    const bool displayShown = !mModalViewer->showing.load();
-    wanted = (displayShown && mDisplayPanel->hasPendingInput()) || wanted;
+    const bool displayShown = !mWindow.modalViewer().showing.load();
+    wanted = (displayShown && mWindow.displayPanel().hasPendingInput()) || wanted;
     // While a frame runs, its end says whether it needs another.
     const std::unique_lock<std::mutex> frameLock = mRenderer.tryFrameLock();
     if (!frameLock.owns_lock())
         return wanted;
     // Meter data is taken between frames too, or a silent input would need
     // frames only to find out that nothing moves.
-    mDisplayPanel->deliverMeterData();
-    wanted = (displayShown && mDisplayPanel->wantsFrame()) || mRenderer.focusRingOutdated() || wanted;
+    mWindow.displayPanel().deliverMeterData();
+    wanted = (displayShown && mWindow.displayPanel().wantsFrame()) || mRenderer.focusRingOutdated() || wanted;
     // The display's frame logic goes on where a frame would show nothing new.
     if (!wanted && displayShown)
-        mDisplayPanel->stepUnseen();
+        mWindow.displayPanel().stepUnseen();
     return wanted;
 }
 
 void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValue, float convertedValue)
 {
-    KelControl& control = *mControls.at(index);
+    KelControl& control = *mWindow.controls().at(index);
     const bool changed = control.setNormalisedValue(hostValue);
     const ParameterSpec& spec = parameterSpec(int(index));
 
-    mDisplayPanel->offerParameterPair(index, {hostValue, convertedValue});
-    mHUDControl->updateFromParameter(index, hostValue);
+    mWindow.displayPanel().offerParameterPair(index, {hostValue, convertedValue});
+    mWindow.hudControl().updateFromParameter(index, hostValue);
 
     if (!spec.switchListsA.empty() && !spec.switchListsB.empty())
     {
@@ -195,9 +197,9 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
         if (v < spec.switchListsB.size() && v < spec.switchListsA.size())
         {
             for (int32_t hidden : spec.switchListsA[v])
-                mControls.at(size_t(hidden))->setVisible(false);
+                mWindow.controls().at(size_t(hidden))->setVisible(false);
             for (int32_t shown : spec.switchListsB[v])
-                mControls.at(size_t(shown))->setVisible(true);
+                mWindow.controls().at(size_t(shown))->setVisible(true);
         }
     }
 
@@ -209,7 +211,7 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
         {
             const bool off = match != spec.disableWhen.end()
                              && std::find(match->second.begin(), match->second.end(), dependent) != match->second.end();
-            KelControl& target = *mControls.at(size_t(dependent));
+            KelControl& target = *mWindow.controls().at(size_t(dependent));
             if (target.setSwitchedOff(index, off))
                 target.updateDisabledState();
         }
@@ -220,8 +222,8 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
         {
             if (parameterTable.at(size_t(dependent)).inheritDisable != 1)
                 continue;
-            KelControl& target = *mControls.at(size_t(dependent));
-            const bool enabled = !mControls.at(i)->isDisabled();
+            KelControl& target = *mWindow.controls().at(size_t(dependent));
+            const bool enabled = !mWindow.controls().at(i)->isDisabled();
             if (target.setControllerEnabled(unsigned(i), enabled))
                 target.updateDisabledState();
         }
@@ -230,7 +232,7 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
     {
         const auto match = spec.elementStateWhen.find(normalisedToPlain(int(index), hostValue));
         for (int32_t element : spec.elementTargets)
-            mDisplayPanel->setElementParameterState(
+            mWindow.displayPanel().setElementParameterState(
                 element, int(index),
                 match != spec.elementStateWhen.end()
                     && std::find(match->second.begin(), match->second.end(), element) != match->second.end());
@@ -239,14 +241,14 @@ void KelAudioProcessorEditor::applyParameterValue(unsigned index, float hostValu
     mPresetController->updateModified(int(index), hostValue);
 
     if (!mAdvancedPaneOpen && changed && isAdvancedPane(spec.pane))
-        mTaskButtons->buttons.at(TaskButton::advancedControls)->painter().flash().start();
+        mWindow.taskButtons().buttons.at(TaskButton::advancedControls)->painter().flash().start();
 }
 
 void KelAudioProcessorEditor::setParameterFromUI(int index, float normalised)
 {
-    if (index < 0 || index >= mProcessor->getParameters().size())
+    if (index < 0 || index >= numParameters)
         return;
-    juce::AudioProcessorParameter* parameter = mProcessor->getParameters()[index];
+    juce::AudioProcessorParameter* parameter = mAccess.parameters()[size_t(index)];
     parameter->setValue(normalised);
     parameter->sendValueChangedMessageToListeners(normalised);
 }
@@ -278,7 +280,7 @@ void KelAudioProcessorEditor::setParameterLockStates(const std::array<bool, numP
     std::array<bool, numParameters> shown = locks;
     for (size_t i = 0; i < locks.size(); ++i)
     {
-        KelControl& control = *mControls.at(i);
+        KelControl& control = *mWindow.controls().at(i);
         control.setLocked(locks[i]);
         shown[i] = control.painter().staging.locked;
     }

@@ -8,7 +8,6 @@
 
 #include <ParameterTable.h>
 
-
 namespace
 {
 // A saved boolean attribute read as the framework reads booleans: true when
@@ -23,28 +22,19 @@ bool attributeIsTrue(const juce::String& text)
 KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor),
       mSystemDarkMode(juce::Desktop::getInstance().isDarkModeActive()),
-      mProcessor(&processor),
       mAccess(processor),
       mGPUMode(int32_t(mPrefs.gpuAcceleration.value)),
       mLookAndFeel(KelLookAndFeelWrapper::getInstance()),
       mAudioLoad(mAccess.audioLoadMeter()),
       mRenderLoad(mAccess.renderLoadMeter()),
-      mDisplayPanel(std::make_shared<KelSketchPublic>(processor, mGPUMode == 1)),
-      mBasicBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, false),
-      mAdvancedBackground(getLanguageInEffect(), effectiveDark() ? 1 : 0, true),
+      mWindow(mAccess, mGPUMode == 1, getLanguageInEffect(), effectiveDark() ? 1 : 0),
       mPresetController(mAccess.presetController()),
-      mFocusRing(std::make_shared<KelFocusRingParent>()),
-      mRenderer(mAccess, *this, mGLContext, *mDisplayPanel, *mFocusRing, mPaneBackgrounds, *mRenderLoad)
+      mRenderer(mAccess, *this, mGLContext, mWindow.displayPanel(), mWindow.focusRing(), mWindow.paneBackgrounds(),
+                *mRenderLoad)
 {
-    for (KelMetaComponent* layer : {&mRootLayer, &mAdvancedLayer, &mMainLayer, &mSideLayer, &mFooterLayer})
-        layer->setInterceptsMouseClicks(false, true);
-    mFocusRing->setInterceptsMouseClicks(false, false);
-
-    mRootLayer.scaffold->markDirty();
     KelLookAndFeel& lookAndFeel = mLookAndFeel->mLookAndFeel;
     lookAndFeel.setTheme(effectiveDark() ? 1 : 0);
     lookAndFeel.mScalePercent = mPrefs.uiScale.value;
-    mTooltipWindow.setOpaque(false);
 
     juce::Desktop::getInstance().addFocusChangeListener(this);
     juce::Desktop::getInstance().addDarkModeSettingListener(this);
@@ -54,16 +44,11 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
     // the desktop must then not keep a listener that is about to go away.
     try
     {
-        mModalViewer = std::make_unique<KelModalViewer>();
-        mModalViewer->setInterceptsMouseClicks(true, true);
-        mModalViewer->setWantsKeyboardFocus(true);
-        mRenderer.hideDisplayWhile(mModalViewer->showing);
-
-        mAccess.midiMapChanged().connect(&KelAudioProcessorEditor::midiMapChanged, this);
-
         buildControls();
+        mRenderer.hideDisplayWhile(mWindow.modalViewer().showing);
+        mAccess.midiMapChanged().connect(&KelAudioProcessorEditor::midiMapChanged, this);
         applyPreferences();
-        mDisplayPanel->focusedParameter.set(-1);
+        mWindow.displayPanel().focusedParameter.set(-1);
 
         // The panes open as the saved state says; a state from before the
         // "AdvancedPaneOpen" attribute has only the older one; a new instance
@@ -71,13 +56,14 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
         KelPluginState& state = mAccess.pluginState();
         const juce::String openText = state.getAttribute("AdvancedPaneOpen");
         const bool open = openText.isNotEmpty() ? attributeIsTrue(openText)
-                          : attributeIsTrue(state.getAttribute("AdvancedPaneIsOpen"))
-                              || mPrefs.alwaysOpenAdvPane.value != KelUserPrefs::AlwaysOpenAdvPane::closedInNewInstances;
+                                                : attributeIsTrue(state.getAttribute("AdvancedPaneIsOpen"))
+                                                      || mPrefs.alwaysOpenAdvPane.value
+                                                             != KelUserPrefs::AlwaysOpenAdvPane::closedInNewInstances;
         setAdvancedPaneOpen(open, true);
 
-        mAccess.undoManager().undoStateChanged.connect(&juce::KelMainToolbar::setUndoRedoState, mMainToolbar.get());
+        mAccess.undoManager().undoStateChanged.connect(&juce::KelMainToolbar::setUndoRedoState, &mWindow.mainToolbar());
         const unsigned position = mAccess.undoManager().getPosition();
-        mMainToolbar->setUndoRedoState(position > 0, mAccess.undoManager().getHistory().size() > position);
+        mWindow.mainToolbar().setUndoRedoState(position > 0, mAccess.undoManager().getHistory().size() > position);
 
         for (const ParameterSpec& spec : parameterTable)
         {
@@ -86,7 +72,7 @@ KelAudioProcessorEditor::KelAudioProcessorEditor(KelAudioProcessor& processor)
             applyParameterValue(unsigned(spec.index), value, value);
         }
 
-        mHUDControl->valueRequested.connect(&KelAudioProcessorEditor::setHUDValue, this);
+        mWindow.hudControl().valueRequested.connect(&KelAudioProcessorEditor::setHUDValue, this);
         setParameterLockStates(getParameterLockStates(state));
         mMidiMap = state.getMidiMap();
         mHostTempo = HostTempo{120.0, 120.0, true, false, false, false};
@@ -150,16 +136,16 @@ void KelAudioProcessorEditor::openGLContextClosing() { mRenderer.contextClosing(
 
 void KelAudioProcessorEditor::showHostTransport(double position, double tempo)
 {
-    mDisplayPanel->setHostTransport(position, tempo);
+    mWindow.displayPanel().setHostTransport(position, tempo);
 }
 
 void KelAudioProcessorEditor::hostPlayingChanged(bool playing)
 {
     if (playing)
-        mDisplayPanel->forceFullRefresh();
+        mWindow.displayPanel().forceFullRefresh();
 }
 
-void KelAudioProcessorEditor::resetDisplay() { mDisplayPanel->resetDisplay(); }
+void KelAudioProcessorEditor::resetDisplay() { mWindow.displayPanel().resetDisplay(); }
 
 bool KelAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
 {
@@ -187,8 +173,8 @@ void KelAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
     runAtCallbackBoundary([&] {
         if (isParameterMenuClick(event.mods))
         {
-            const juce::MouseEvent inRoot = event.getEventRelativeTo(&mRootLayer);
-            showParameterMenu({int(inRoot.position.x), int(inRoot.position.y)}, &mRootLayer);
+            const juce::MouseEvent inRoot = event.getEventRelativeTo(&mWindow.rootLayer());
+            showParameterMenu({int(inRoot.position.x), int(inRoot.position.y)}, &mWindow.rootLayer());
             return;
         }
         if (getWantsKeyboardFocus() && isEnabled())
@@ -196,20 +182,18 @@ void KelAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
     });
 }
 
-bool KelAudioProcessorEditor::hitTest(int x, int y)
-{
-    return !mPopupMenuShowing && juce::Component::hitTest(x, y);
-}
+bool KelAudioProcessorEditor::hitTest(int x, int y) { return !mPopupMenuShowing && juce::Component::hitTest(x, y); }
 
 std::unique_ptr<juce::ComponentTraverser> KelAudioProcessorEditor::createKeyboardFocusTraverser()
 {
-    return std::make_unique<ControlFocusTraverser>(*this, mControls, mAdvancedPaneOpen);
+    return std::make_unique<ControlFocusTraverser>(*this, mWindow.controls(), mAdvancedPaneOpen);
 }
 
 bool KelAudioProcessorEditor::isInterestedInFileDrag(const juce::StringArray& files)
 {
     bool interested = false;
-    runAtCallbackBoundary([&] { interested = isSingleFileDrag(files) && mDisplayPanel->isInterestedInFiles(files); });
+    runAtCallbackBoundary(
+        [&] { interested = isSingleFileDrag(files) && mWindow.displayPanel().isInterestedInFiles(files); });
     return interested;
 }
 
@@ -218,8 +202,8 @@ void KelAudioProcessorEditor::filesDropped(const juce::StringArray& files, int x
     runAtCallbackBoundary([&] {
         if (!shouldDeliverDrop(files))
             return;
-        const auto point = mDisplayPanel->getLocalPoint(this, juce::Point<int>(x, y));
-        mDisplayPanel->filesDropped(files, point.x, point.y);
+        const auto point = mWindow.displayPanel().getLocalPoint(this, juce::Point<int>(x, y));
+        mWindow.displayPanel().filesDropped(files, point.x, point.y);
     });
 }
 
@@ -234,7 +218,7 @@ void KelAudioProcessorEditor::toggleMidiLearn()
     mAccess.midiLearnArmed() = mMidiLearnOn;
 
     // The MIDI Learn button pulses while learning and ends its pulse fully opaque.
-    ControlAnimation& pulse = mBannerToolbar->buttons.at(TaskButton::midiLearn)->painter().pulse();
+    ControlAnimation& pulse = mWindow.bannerToolbar().buttons.at(TaskButton::midiLearn)->painter().pulse();
     if (mMidiLearnOn)
         pulse.start();
     else
@@ -246,24 +230,24 @@ void KelAudioProcessorEditor::toggleMidiLearn()
 
     // A click on "hq" must not move the learn target, which follows the focus.
     const bool armed = mMidiLearnOn;
-    mControlSettings->update([armed](ControlSettings& settings) { settings.midiLearnArmed = armed; });
-    const int32_t keyEntry = mControlSettings->current()->doubleClickKeyEntry;
-    for (const auto& control : mControls)
+    mWindow.controlSettings().update([armed](ControlSettings& settings) { settings.midiLearnArmed = armed; });
+    const int32_t keyEntry = mWindow.controlSettings().current()->doubleClickKeyEntry;
+    for (const auto& control : mWindow.controls())
     {
         control->setMouseClickGrabsKeyboardFocus(
             controlTakesFocusOnClick(keyEntry, mMidiLearnOn, control->parameterIndex()));
         control->updateMouseCursor();
     }
-    mDisplayPanel->setMidiLearnActive(mMidiLearnOn);
+    mWindow.displayPanel().setMidiLearnActive(mMidiLearnOn);
     if (mMidiLearnOn)
     {
         mMidiLearnOverlay = std::make_shared<MidiLearnOverlay>();
-        mMidiLearnOverlay->setBounds(mRootLayer.getLocalBounds());
-        mRootLayer.addAndMakeVisible(*mMidiLearnOverlay);
+        mMidiLearnOverlay->setBounds(mWindow.rootLayer().getLocalBounds());
+        mWindow.rootLayer().addAndMakeVisible(*mMidiLearnOverlay);
     }
     else if (mMidiLearnOverlay != nullptr)
     {
-        mRootLayer.removeChildComponent(mMidiLearnOverlay.get());
+        mWindow.rootLayer().removeChildComponent(mMidiLearnOverlay.get());
         mMidiLearnOverlay.reset();
     }
 }
@@ -275,9 +259,9 @@ void KelAudioProcessorEditor::resized()
         // resize, a host adjusting our request): the layout scales to fill it.
         if (getWidth() != mRequestedWidth || getHeight() != mRequestedHeight)
             followHostSize(windowSizeRequest(mAdvancedPaneOpen, float(mPrefs.uiScale.value) * 0.01f));
-        mRootLayer.setTransform(juce::AffineTransform::scale(mRenderer.zoom()));
+        mWindow.rootLayer().setTransform(juce::AffineTransform::scale(mRenderer.zoom()));
         if (mMidiLearnOverlay != nullptr)
-            mMidiLearnOverlay->setBounds(0, 0, mRootLayer.getWidth(), mRootLayer.getHeight());
+            mMidiLearnOverlay->setBounds(0, 0, mWindow.rootLayer().getWidth(), mWindow.rootLayer().getHeight());
     });
 }
 
@@ -305,7 +289,7 @@ void KelAudioProcessorEditor::globalFocusChanged(juce::Component* focused)
     runAtCallbackBoundary([&] {
         auto* focusable = dynamic_cast<KelFocusRing*>(focused);
         const int32_t id = focusable != nullptr ? focusable->focusData->focusId : -1;
-        mDisplayPanel->focusedParameter.set(id);
+        mWindow.displayPanel().focusedParameter.set(id);
         mAccess.midiLearnTarget() = id;
     });
 }
@@ -326,45 +310,6 @@ int32_t KelAudioProcessorEditor::getLanguageInEffect() const
 bool KelAudioProcessorEditor::effectiveDark() const
 {
     return effectiveDarkMode(int32_t(mPrefs.darkMode.value), mSystemDarkMode);
-}
-
-WindowSizeRequest KelAudioProcessorEditor::windowSizeRequest(bool advanced, float scaleFactor) const
-{
-    return {scaleFactor, advanced, mProcessor->wrapperType == juce::AudioProcessor::wrapperType_AAX};
-}
-
-bool KelAudioProcessorEditor::applyWindowScale(bool advanced, float scaleFactor)
-{
-    const WindowSizeRequest request = windowSizeRequest(advanced, scaleFactor);
-    const WindowSize size = windowSizeForScale(request);
-    mRequestedWidth = size.width;
-    mRequestedHeight = size.height;
-    applyZoom(size);
-    setSize(size.width, size.height);
-    if (getWidth() == size.width && getHeight() == size.height)
-        return true;
-    followHostSize(request);
-    return false;
-}
-
-// The host's size becomes the requested one, so that only a later change of it
-// is followed again; the UIScale preference stays as the user chose it.
-void KelAudioProcessorEditor::followHostSize(const WindowSizeRequest& request)
-{
-    const WindowSize followed = windowSizeFollowingHost(request, getWidth(), getHeight());
-    mRequestedWidth = followed.width;
-    mRequestedHeight = followed.height;
-    applyZoom(followed);
-}
-
-void KelAudioProcessorEditor::applyZoom(const WindowSize& size)
-{
-    mRenderer.setZoom(size.zoom);
-    mRootLayer.setTransform(juce::AffineTransform::scale(size.zoom));
-    if (mBannerToolbar != nullptr)
-        mBannerToolbar->updateWindowSizeButtons(size.zoomPercent, size.limits.minimum, size.limits.maximum,
-                                                size.baseWidth);
-    mRenderer.repaintPaneBackgrounds();
 }
 
 void KelAudioProcessorEditor::midiMapChanged() { mMidiMap = mAccess.pluginState().getMidiMap(); }

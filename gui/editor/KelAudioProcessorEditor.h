@@ -1,10 +1,13 @@
 #pragma once
-// The plug-in window. It builds one control per parameter in four layers
-// under a root layer, with the toolbars, task buttons, focus ring, tooltip
-// window and modal viewer; keeps them in step with the processor on a 16 ms
-// timer (ring work, host set-up, parameter poll, refresh, focus ring, layer
-// tree hand-over); and composites the layers on its OpenGL context's render
-// thread over the two pane backgrounds.
+// The plug-in window. It wires its parts: the assembly that builds and owns
+// the component tree (EditorWindowAssembly.h: one control per parameter in
+// four layers under a root layer, with the toolbars, task buttons, focus
+// ring, tooltip window and modal viewer), the renderer that composites it on
+// the OpenGL context's render thread over the two pane backgrounds
+// (EditorRenderer.h), the modal navigator and the menu and task-button
+// commands. It keeps the parts in step with the processor on a 16 ms timer
+// (ring work, host set-up, parameter poll, refresh, focus ring, layer tree
+// hand-over), reaching the processor only through EditorProcessorAccess.h.
 //
 // A frame is presented only when what the window shows would change
 // (FramePacing.h): the timer asks for one when it has something new, and
@@ -19,35 +22,32 @@
 // its boundary and drops the rest of that tick or frame.
 //
 // Ownership: the processor creates the editor and outlives it; the editor owns
-// the preferences, the OpenGL context, every component (through shared
-// pointers, or the layers' child lists) and the renderer, whose thread it
-// stops in its destructor before any member goes.
+// the preferences, the OpenGL context, the window assembly (and through it
+// every component), the renderer, whose thread it stops in its destructor
+// before any member goes, the navigator and the commands.
 
 #include "EditorRenderer.h"
+#include "EditorWindowAssembly.h"
 #include "KelPresetView.h"
-#include "PopupInfo.h"
-#include "TaskCommands.h"
 #include "KelUserPrefs.h"
 #include "MenuCommands.h"
 #include "MidiLearnOverlay.h"
 #include "ModalNavigator.h"
+#include "PopupInfo.h"
+#include "TaskCommands.h"
 #include "WindowSizeRule.h"
 
 #include <CPUUsage.h>
-#include <ControlSettings.h>
 #include <KelAudioProcessor.h>
 #include <KelComponent.h>
 #include <KelControl.h>
-#include <KelFocusRing.h>
 #include <KelHUDControl.h>
-#include <KelLayoutComponent.h>
 #include <KelLookAndFeel.h>
 #include <KelModalViewer.h>
 #include <KelSignals.h>
 #include <KelSketchPublic.h>
 #include <KelTaskButtons.h>
 #include <KelToolbar.h>
-#include <KelTooltipWindow.h>
 #include <MRVChecked.h>
 #include <TaskButtonIds.h>
 
@@ -57,7 +57,6 @@
 #include <array>
 #include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -76,7 +75,9 @@ class KelAudioProcessorEditor : public juce::AudioProcessorEditor,
 {
 public:
     // Canvas sizes in points, with and without the advanced pane.
-    static constexpr int fullWidth = 722, basicWidth = 552, canvasHeight = 404;
+    static constexpr int fullWidth = EditorWindowAssembly::fullWidth;
+    static constexpr int basicWidth = EditorWindowAssembly::basicWidth;
+    static constexpr int canvasHeight = EditorWindowAssembly::canvasHeight;
     static constexpr int timerPeriodMs = 16;
 
     using RenderState = EditorRenderer::RenderState;
@@ -134,8 +135,8 @@ public:
     void hostPlayingChanged(bool playing) override;
     void resetDisplay() override;
 
-    // Assembly: builds every control, layer and toolbar once.
-    void buildControls();
+    // Assembly: builds every control, layer and toolbar once, through the window assembly.
+    void buildControls() { mWindow.build(*this); }
     // Shows or hides the advanced pane; forced applies it even when unchanged.
     void setAdvancedPaneOpen(bool open, bool forced);
     void midiMapChanged();
@@ -230,34 +231,34 @@ public:
     KelModalState modalState() const { return mModalNavigator.state(); }
     const KelModalViewer::ModalSettings& modalRequest() const { return mModalNavigator.request(); }
     std::vector<KelModalState> modalHistory() const { return mModalNavigator.history(); }
-    KelModalViewer& modalViewer() { return *mModalViewer; }
-    KelPresetView& presetView() { return *mPresetView; }
+    KelModalViewer& modalViewer() { return mWindow.modalViewer(); }
+    KelPresetView& presetView() { return mWindow.presetView(); }
 
     // Popup-menu flag: while set the editor's hitTest refuses every point.
     void setPopupMenuShowing(bool showing) { mPopupMenuShowing = showing; }
 
     // --- state other Parts and the tests read
     EditorProcessorAccess& processor() const { return mAccess; }
-    const std::vector<std::shared_ptr<KelControl>>& controls() const { return mControls; }
+    const std::vector<std::shared_ptr<KelControl>>& controls() const { return mWindow.controls(); }
     bool isAdvancedPaneOpen() const { return mAdvancedPaneOpen; }
     int32_t renderState() const { return mRenderer.state(); }
     const HostTempo& hostTempo() const { return mHostTempo; }
     HostTempo& hostTempo() { return mHostTempo; }
     const MidiMap& midiMapCopy() const { return mMidiMap; }
-    juce::KelMainToolbar& mainToolbar() const { return *mMainToolbar; }
-    juce::KelBannerToolbar& bannerToolbar() const { return *mBannerToolbar; }
-    juce::KelTaskButtons& taskButtons() const { return *mTaskButtons; }
-    KelMetaComponent& rootLayer() { return mRootLayer; }
+    juce::KelMainToolbar& mainToolbar() const { return mWindow.mainToolbar(); }
+    juce::KelBannerToolbar& bannerToolbar() const { return mWindow.bannerToolbar(); }
+    juce::KelTaskButtons& taskButtons() const { return mWindow.taskButtons(); }
+    KelMetaComponent& rootLayer() { return mWindow.rootLayer(); }
     // An invisible point in the root layer that the window's menus take their scale from.
-    juce::Component& menuAnchor() { return mMenuAnchor; }
-    KelMetaComponent& advancedLayer() { return mAdvancedLayer; }
-    KelMetaComponent& mainLayer() { return mMainLayer; }
-    KelMetaComponent& sideLayer() { return mSideLayer; }
-    KelMetaComponent& footerLayer() { return mFooterLayer; }
+    juce::Component& menuAnchor() { return mWindow.menuAnchor(); }
+    KelMetaComponent& advancedLayer() { return mWindow.advancedLayer(); }
+    KelMetaComponent& mainLayer() { return mWindow.mainLayer(); }
+    KelMetaComponent& sideLayer() { return mWindow.sideLayer(); }
+    KelMetaComponent& footerLayer() { return mWindow.footerLayer(); }
     KelUserPrefs& preferences() { return mPrefs; }
     KelPresetController& presetController() { return *mPresetController; }
-    KelSketchPublic& displayPanel() { return *mDisplayPanel; }
-    KelHUDControl& hudControl() { return *mHUDControl; }
+    KelSketchPublic& displayPanel() { return mWindow.displayPanel(); }
+    KelHUDControl& hudControl() { return mWindow.hudControl(); }
     float zoom() const { return mRenderer.zoom(); }
     const std::set<int>& hiddenParameters() const { return mHiddenParameters; }
     bool isMidiLearnOn() const { return mMidiLearnOn; }
@@ -275,28 +276,12 @@ private:
     // Message thread: whether this tick asks for a frame; when none is asked
     // for, the display takes the steps that need none.
     bool frameWanted(bool layersChanged);
-    // Assembly steps, in buildControls' order.
-    void placeLayersAndPanes();
-    std::map<int32_t, std::shared_ptr<KelControl>> makeParameterControls();
-    void stackControlsInLayers(const std::map<int32_t, std::shared_ptr<KelControl>>& byDisplayOrder);
-    void mapControlsForDisplay();
-    void addDisplayAndControlLayers();
-    void addHUD();
-    void addBannerToolbarAndFooter();
-    void addPresetView();
-    void addMainToolbar();
-    void addTaskButtons();
-    void addFocusRingAndModalViewer();
-    void reselectLastPreset();
-    void connectTaskButtons(juce::KelToolbar& toolbar);
     // Every control's language, theme and hover marks.
     void restyleControls();
     DiagnosticSources diagnosticSources(bool forPopup) const;
     // The navigator's part in the window: shows a state's view; false for a
     // dialog of a kind none has.
     bool showModalView(KelModalState state, const KelModalViewer::ModalSettings& request);
-    void hideModalViewer();
-    void clearModalContent();
     void setAccentsHidden(const std::function<bool(const KelControl&)>& hidden);
     void applyZoom(const WindowSize& size);
     WindowSizeRequest windowSizeRequest(bool advanced, float scaleFactor) const;
@@ -305,8 +290,7 @@ private:
 
     MidiMap mMidiMap;
     bool mSystemDarkMode = false;
-    // The AudioProcessor the framework's editor base needs; everything else through mAccess.
-    KelAudioProcessor* const mProcessor;
+    // The processor as the window reaches it (the framework's editor base keeps its own reference).
     EditorProcessorAccess& mAccess;
     KelUserPrefs mPrefs;
     const int32_t mGPUMode;
@@ -314,30 +298,15 @@ private:
     HostTempo mHostTempo;
     std::shared_ptr<CPUUsage> mAudioLoad, mRenderLoad;
     juce::OpenGLContext mGLContext;
-    std::shared_ptr<KelSketchPublic> mDisplayPanel;
-    KelMetaComponent mRootLayer, mAdvancedLayer, mMainLayer, mSideLayer, mFooterLayer;
-    juce::Component mMenuAnchor; // a hidden child of the root layer
-    // The two panes side by side, as the render thread paints them (not in the window's tree).
-    juce::Component mPaneBackgrounds;
-    KelLayoutComponent mBasicBackground, mAdvancedBackground;
-    std::shared_ptr<KelHUDControl> mHUDControl;
-    std::shared_ptr<KelPresetView> mPresetView;
-    std::shared_ptr<juce::KelTaskButtons> mTaskButtons;
-    std::shared_ptr<juce::KelMainToolbar> mMainToolbar;
-    std::shared_ptr<juce::KelBannerToolbar> mBannerToolbar;
-    std::unique_ptr<KelModalViewer> mModalViewer;
-    KelTooltipWindow mTooltipWindow;
-    // What every control reads of the window's settings.
-    std::shared_ptr<ControlSettingsHolder> mControlSettings = std::make_shared<ControlSettingsHolder>();
-    std::vector<std::shared_ptr<KelControl>> mControls;
+    // The component tree; goes after everything below that uses its parts.
+    EditorWindowAssembly mWindow;
     std::set<int> mHiddenParameters;
     std::shared_ptr<KelPresetController> mPresetController;
     bool mAdvancedPaneOpen = false;
     bool mPopupMenuShowing = false;
     float mHostScaleFactor = 1.0f;
     int mRequestedWidth = 0, mRequestedHeight = 0;
-    MRVChecked<KelAudioProcessor::AudioParamsForUI> mLastHostSetUp;
-    std::shared_ptr<KelFocusRingParent> mFocusRing;
+    MRVChecked<AudioParamsForUI> mLastHostSetUp;
     // Uses the members above on the render thread, which the destructor stops first.
     EditorRenderer mRenderer;
     ModalNavigator mModalNavigator{[this](KelModalState state, const KelModalViewer::ModalSettings& request) {

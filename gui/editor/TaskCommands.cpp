@@ -116,7 +116,7 @@ void TaskCommands::stepWindowSize(bool larger)
     const int baseWidth =
         mEditor.isAdvancedPaneOpen() ? KelAudioProcessorEditor::fullWidth : KelAudioProcessorEditor::basicWidth;
     const WindowWidthLimits limits =
-        windowWidthLimits(mEditor.getAudioProcessor()->wrapperType == juce::AudioProcessor::wrapperType_AAX);
+        windowWidthLimits(mEditor.processor().pluginFormat() == juce::AudioProcessor::wrapperType_AAX);
     const ZoomSteps steps = getZoomSteps(mEditor.preferences().uiScale.value, unsigned(limits.minimum),
                                          unsigned(limits.maximum), unsigned(baseWidth));
     const float step = std::round(larger ? steps.zoomInPercent : steps.zoomOutPercent);

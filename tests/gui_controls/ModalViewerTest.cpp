@@ -163,3 +163,44 @@ TEST(ModalPainter, DimsTheWholeLayerWithOwnColourTwoAtItsAlpha)
     EXPECT_EQ(layer.at(7, 7), 0xff000000u);
 }
 } // namespace
+
+// What the window relies on when it opens one view over another and closes
+// the last: the request's entries and dismissal, the view filling the area,
+// the button only for a dismissable request, and every view left retired
+// rather than destroyed under a callback of its own.
+TEST_F(ModalViewerTest, PresentingReplacesTheViewAndHidingRetiresIt)
+{
+    auto first = std::make_shared<RecordingView>();
+    auto second = std::make_shared<RecordingView>();
+    KelModalViewer::ModalSettings dismissableRequest{true, {{1, juce::var("Preset A")}}};
+    KelModalViewer::ModalSettings fixedRequest{false, {{2, juce::var(7)}}};
+
+    viewer.present(first, dismissableRequest, {0, 0, 722, 404});
+    EXPECT_TRUE(viewer.showing.load());
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(viewer.dismissable);
+    EXPECT_EQ(viewer.settings.at(1).toString(), juce::String("Preset A"));
+    EXPECT_EQ(viewer.getBounds(), juce::Rectangle<int>(0, 0, 722, 404));
+    EXPECT_EQ(first->getBounds(), juce::Rectangle<int>(0, 0, 722, 404));
+    EXPECT_EQ(viewer.dismissButton->getParentComponent(), &viewer);
+    EXPECT_EQ(viewer.dismissButton->getBounds(), juce::Rectangle<int>(690, 4, 28, 28));
+
+    viewer.present(second, fixedRequest, {0, 0, 552, 404});
+    EXPECT_EQ(viewer.content, second);
+    EXPECT_EQ(first->getParentComponent(), nullptr);
+    EXPECT_EQ(viewer.retiredContent, (std::vector<std::shared_ptr<juce::Component>>{first}));
+    EXPECT_FALSE(viewer.dismissable);
+    EXPECT_EQ(viewer.settings.count(1), 0u);
+    EXPECT_EQ(viewer.dismissButton->getParentComponent(), nullptr);
+    EXPECT_EQ(second->getBounds(), juce::Rectangle<int>(0, 0, 552, 404));
+
+    viewer.hide();
+    EXPECT_FALSE(viewer.showing.load());
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(viewer.content, nullptr);
+    EXPECT_TRUE(viewer.settings.empty());
+    EXPECT_EQ(viewer.getNumChildComponents(), 0);
+    EXPECT_EQ(viewer.retiredContent.size(), 2u);
+    viewer.handleUpdateNowIfNeeded();
+    EXPECT_TRUE(viewer.retiredContent.empty());
+}

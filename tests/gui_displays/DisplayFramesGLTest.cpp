@@ -51,7 +51,7 @@ KelAudioProcessor::AudioParamsForUI recordWith(const std::shared_ptr<MeterMessag
 // A panel with the meter hub the DSP would give it, its display made.
 struct Panel
 {
-    explicit Panel(juce::AudioProcessor& processor) : panel(processor, true)
+    explicit Panel(const ParameterTestProcessor& processor) : panel(processor.parameterList(), true)
     {
         for (int i = 0; i < numParameters; ++i)
         {
@@ -78,10 +78,10 @@ struct Panel
     // The minimum-phase kernel the DSP sends with every block.
     void publishKernel(const std::vector<double>& kernel)
     {
-        hub->publishWith<SharedMeterTypes::DataArray<double>>(
-            5, 0, [&kernel](SharedMeterTypes::DataArray<double>& item) {
-                item.assign(kernel.data(), unsigned(kernel.size()));
-            });
+        hub->publishWith<SharedMeterTypes::DataArray<double>>(5, 0,
+                                                              [&kernel](SharedMeterTypes::DataArray<double>& item) {
+                                                                  item.assign(kernel.data(), unsigned(kernel.size()));
+                                                              });
     }
 
     void setParameter(int index, float plain)
@@ -177,24 +177,29 @@ TEST_F(DisplayFramesGLTest, AFrameOnlyWhenThePictureChangesAndTheSamePictureAsEv
         {"first frames, then silence", 30, silence, 15},
         {"a steady level after its attack", 60, halfScale, 30},
         {"silence after the fall-back", 90, silence, 70},
-        {"a bass change and its transition", 20, [](Panel& p, int i) {
+        {"a bass change and its transition", 20,
+         [](Panel& p, int i) {
              if (i == 0)
                  p.setParameter(P::bassGain, 6);
              silence(p, i);
-         }, 10},
-        {"a new impulse response and its glide", 40, [&lowPass](Panel& p, int i) {
+         },
+         10},
+        {"a new impulse response and its glide", 40,
+         [&lowPass](Panel& p, int i) {
              p.publishKernel(lowPass);
              silence(p, i);
-         }, 20},
-        {"a clip light lit once, fading over seconds", 480, [](Panel& p, int i) { p.publishBlock(i == 0 ? 1.0f : 0.5f); },
-         420},
+         },
+         20},
+        {"a clip light lit once, fading over seconds", 480,
+         [](Panel& p, int i) { p.publishBlock(i == 0 ? 1.0f : 0.5f); }, 420},
     };
     for (const Phase& phase : phases)
     {
         SCOPED_TRACE(phase.name);
         const int moving = run(phase.quietFrom, phase.feed);
         ASSERT_TRUE(pictureMatches) << "paced shows another picture at tick " << ticksRun;
-        const int quiet = run(phase.ticks - phase.quietFrom, [&](Panel& p, int i) { phase.feed(p, i + phase.quietFrom); });
+        const int quiet =
+            run(phase.ticks - phase.quietFrom, [&](Panel& p, int i) { phase.feed(p, i + phase.quietFrom); });
         ASSERT_TRUE(pictureMatches) << "paced shows another picture at tick " << ticksRun;
         EXPECT_EQ(quiet, 0) << "frames while nothing moves";
         EXPECT_GT(moving, 0) << "the change was never shown";
@@ -208,11 +213,12 @@ TEST_F(DisplayFramesGLTest, EachChangeTakesTheFramesItsMovementNeedsAndNoMore)
 
     // The value transition: six steps of a frame over its 100 ms and one
     // with the exact values.
-    EXPECT_EQ(run(20, [](Panel& p, int i) {
-                  if (i == 0)
-                      p.setParameter(P::trebleGain, -9);
-                  silence(p, i);
-              }),
+    EXPECT_EQ(run(20,
+                  [](Panel& p, int i) {
+                      if (i == 0)
+                          p.setParameter(P::trebleGain, -9);
+                      silence(p, i);
+                  }),
               7);
 
     // The meter's attack and fall-back draw only the frames whose bar differs

@@ -97,7 +97,7 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ParameterTestProcessor processor;
-    KelSketchPublic panel{processor, true};
+    KelSketchPublic panel{processor.parameterList(), true};
 
     // The panel's display, or null; this thread is the render thread.
     MRV0417KelSketch* display()

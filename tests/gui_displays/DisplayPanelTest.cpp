@@ -45,10 +45,7 @@ Record validRecord(const std::shared_ptr<MeterMessaging>& hub = nullptr, double 
 }
 
 // Whether the display listens to the hub: an impulse view's HQ flag gets in.
-bool hubListens(MeterMessaging& hub)
-{
-    return hub.publish(5, 2, SharedMeterTypes::DataPoint<bool>(true));
-}
+bool hubListens(MeterMessaging& hub) { return hub.publish(5, 2, SharedMeterTypes::DataPoint<bool>(true)); }
 
 // Over the thumbnail: reports a change of one parameter on every press and
 // drag, asking for the preference's granularity.
@@ -121,7 +118,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ParameterTestProcessor processor;
     Parent parent;
-    KelSketchPublic panel{processor, false};
+    KelSketchPublic panel{processor.parameterList(), false};
     juce::Point<float> pressAt{500, 70};
 };
 
@@ -245,7 +242,8 @@ TEST_F(DisplayPanelTest, MirroredSettingsReachTheDisplayAtTheNextFrameOnlyOnce)
 {
     const std::vector<SettingCase> cases = {
         {"advanced pane", [](KelSketchPublic& p) { p.advancedPaneOpen.set(true); },
-         [](MRV0417KelSketch& d) { return d.advancedPaneOpen; }, [](MRV0417KelSketch& d) { d.advancedPaneOpen = false; }},
+         [](MRV0417KelSketch& d) { return d.advancedPaneOpen; },
+         [](MRV0417KelSketch& d) { d.advancedPaneOpen = false; }},
         {"language", [](KelSketchPublic& p) { p.language.set(3); },
          [](MRV0417KelSketch& d) { return d.impulseView->language == 3; },
          [](MRV0417KelSketch& d) { d.impulseView->language = 0; }},
@@ -253,7 +251,9 @@ TEST_F(DisplayPanelTest, MirroredSettingsReachTheDisplayAtTheNextFrameOnlyOnce)
          [](MRV0417KelSketch& d) { return d.impulseView->darkMode && !d.responseThumbnail->darkMode; },
          [](MRV0417KelSketch& d) { d.impulseView->darkMode = false; }},
         {"focused parameter", [](KelSketchPublic& p) { p.focusedParameter.set(int(P::bassGain)); },
-         [](MRV0417KelSketch& d) { return d.focusedParameter == int(P::bassGain) && d.bassIndicator->focusedParameter == int(P::bassGain); },
+         [](MRV0417KelSketch& d) {
+             return d.focusedParameter == int(P::bassGain) && d.bassIndicator->focusedParameter == int(P::bassGain);
+         },
          [](MRV0417KelSketch& d) { d.focusedParameter = -1; }},
         {"metering off", [](KelSketchPublic& p) { p.meteringEnabled.set(false); },
          [](MRV0417KelSketch& d) { return !d.outputMeter->meteringEnabled; },
@@ -265,7 +265,7 @@ TEST_F(DisplayPanelTest, MirroredSettingsReachTheDisplayAtTheNextFrameOnlyOnce)
     for (const SettingCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        KelSketchPublic fresh(processor, false);
+        KelSketchPublic fresh(processor.parameterList(), false);
         fresh.setHostConfig(validRecord());
         fresh.prepareFrame(0);
         MRV0417KelSketch& display = *displayOf(fresh);
@@ -347,8 +347,7 @@ TEST_F(DisplayPanelTest, ADragIsOneHostGestureWithSnappedValues)
     HostGestureSpy spy(processor.parameter(P::bassGain));
     drag();
     EXPECT_EQ(spy.pattern(), "[vv]");
-    EXPECT_FLOAT_EQ(processor.parameter(P::bassGain).getValue(),
-                    snapNormalisedValue(P::bassGain, 1, element->value));
+    EXPECT_FLOAT_EQ(processor.parameter(P::bassGain).getValue(), snapNormalisedValue(P::bassGain, 1, element->value));
 }
 
 TEST_F(DisplayPanelTest, GranularityFollowsThePreferenceAndTheModifiers)
@@ -422,13 +421,12 @@ TEST_F(DisplayPanelTest, RemovingADisplayMidDragEndsItsGesture)
     EXPECT_EQ(spy.pattern(), "[v]");
     panel.mouseUp(mouse(pressAt, {}, true));
     EXPECT_EQ(spy.pattern(), "[v]") << "the release reaches a display that began nothing";
-
 }
 
 TEST_F(DisplayPanelTest, DestroyingThePanelEndsItsDisplaysGestures)
 {
     HostGestureSpy spy(processor.parameter(P::bassGain));
-    auto other = std::make_unique<KelSketchPublic>(processor, false);
+    auto other = std::make_unique<KelSketchPublic>(processor.parameterList(), false);
     other->setHostConfig(validRecord());
     displayOf(*other)->addElement(std::make_shared<DragElement>(P::bassGain));
     other->mouseDown(mouse(pressAt, {}, false, other.get()));
@@ -469,7 +467,8 @@ TEST_F(DisplayPanelTest, DroppedFilesAreCompleteProgrammaticGesturesUnlessMidiLe
     struct DropDisplay : MRV0417KelSketch
     {
         using MRV0417KelSketch::MRV0417KelSketch;
-        void filesDropped(const std::vector<std::string>& paths, int, int, std::vector<ParameterChange>& changes) override
+        void filesDropped(const std::vector<std::string>& paths, int, int,
+                          std::vector<ParameterChange>& changes) override
         {
             for (size_t i = 0; i < paths.size(); ++i)
                 changes.push_back({int(P::bassGain), 0.2f + 0.1f * float(i), 0, true});

@@ -3,6 +3,7 @@
 // write-and-read test, and the Linux sources read from fixed files.
 #include "DiagnosticInfo.h"
 
+#include "KelAudioProcessor.h"
 #include "PassThroughDspHost.h"
 #include "TemporaryPreferenceFolder.h"
 #include "UniqueTempFolder.h"
@@ -97,11 +98,11 @@ TEST_F(DiagnosticCollection, FilesThatCouldNotBeReadAreToldWithTheirPaths)
     user.status.detail = "parse error at line 3";
     PresetFile factory{kFactoryPresetKind, "/opt/KePresets.json", {}};
     s.presetFiles = {user, factory};
-    s.preferenceDamage = {{"/home/u/.config/Mervane/com.mervane.json", "not valid JSON",
-                           "/home/u/.config/Mervane/com.mervane.json.broken"},
-                          {"/home/u/.config/Mervane/com.mervane.0417.json", "larger than 1 MB", ""},
-                          {"/home/u/.config/Mervane/com.mervane.0417.json", "",
-                           "/home/u/.config/Mervane/com.mervane.0417.json.broken"}};
+    s.preferenceDamage = {
+        {"/home/u/.config/Mervane/com.mervane.json", "not valid JSON",
+         "/home/u/.config/Mervane/com.mervane.json.broken"},
+        {"/home/u/.config/Mervane/com.mervane.0417.json", "larger than 1 MB", ""},
+        {"/home/u/.config/Mervane/com.mervane.0417.json", "", "/home/u/.config/Mervane/com.mervane.0417.json.broken"}};
     const juce::String expected =
         "User Presets: /home/u/Music/Mervane/MrvUserPresets.json could not be read (not valid JSON: parse error at "
         "line 3); left untouched, saving presets is off until it reads again\n"
@@ -151,10 +152,8 @@ TEST_F(DiagnosticCollection, SetUpScaleAndBuildAreWrittenAsTheReportShowsThem)
         const char *sampleRate, *bufferSize, *latencyText, *scaleText;
     };
     const Case cases[] = {
-        {44100, 512, 64, 1.0f, "44.1", "512", "64", "1.00"},
-        {48000, 128, 0, 1.5f, "48", "128", "0", "1.50"},
-        {96000, 4096, 1000, 2.0f, "96", "4096", "1000", "2.00"},
-        {88200, 32, 3, 1.25f, "88.2", "32", "3", "1.25"},
+        {44100, 512, 64, 1.0f, "44.1", "512", "64", "1.00"},     {48000, 128, 0, 1.5f, "48", "128", "0", "1.50"},
+        {96000, 4096, 1000, 2.0f, "96", "4096", "1000", "2.00"}, {88200, 32, 3, 1.25f, "88.2", "32", "3", "1.25"},
         {22050.5, 1, 1, 0.999f, "22.0505", "1", "1", "1.00"},
     };
     for (const Case& c : cases)
@@ -177,8 +176,8 @@ TEST_F(DiagnosticCollection, SetUpScaleAndBuildAreWrittenAsTheReportShowsThem)
 TEST(DiagnosticNames, FormatsAndChannelLayouts)
 {
     const std::pair<int, const char*> formats[] = {
-        {0, "Undefined"}, {1, "VST"}, {2, "VST3"}, {3, "AU"},  {4, "AUv3"}, {5, "AAX"},
-        {6, "Standalone"}, {7, "Unity"}, {8, "LV2"}, {9, ""}, {-1, ""},
+        {0, "Undefined"},  {1, "VST"},   {2, "VST3"}, {3, "AU"}, {4, "AUv3"}, {5, "AAX"},
+        {6, "Standalone"}, {7, "Unity"}, {8, "LV2"},  {9, ""},   {-1, ""},
     };
     for (const auto& [type, name] : formats)
         EXPECT_EQ(pluginFormatName(type), name) << type;
@@ -242,7 +241,10 @@ TEST_F(DiagnosticCollection, FullFormSaysLinuxAndUsesTheGivenFacts)
     };
     const Case cases[] = {
         {{"AMD Ryzen 7 5800X 8-Core Processor", 8, 16, "MS-7C56", "Debian GNU/Linux 13 (trixie)", "6.12.6-amd64"},
-         "MS-7C56", "Linux 6.12.6-amd64 (Debian GNU/Linux 13 (trixie))", "AMD Ryzen 7 5800X 8-Core Processor", "8"},
+         "MS-7C56",
+         "Linux 6.12.6-amd64 (Debian GNU/Linux 13 (trixie))",
+         "AMD Ryzen 7 5800X 8-Core Processor",
+         "8"},
         {{"", 0, 4, "", "", "6.1.0"}, "", "Linux 6.1.0", "", "4"}, // unknown physical count: the logical one
         {{"", 0, 0, "", "", ""}, "", "Linux", "", "0"},
         {{"", 0, 2, "", "Alpine Linux v3.21", ""}, "", "Linux (Alpine Linux v3.21)", "", "2"},
@@ -273,10 +275,10 @@ TEST_F(DiagnosticCollection, PreferencesAreListedByTitle)
 
     juce::StringArray lines;
     lines.addLines(block.trimEnd());
-    const char* const titles[] = {"Advanced Pane",       "Control Granularity", "Dark Mode",
-                                  "Enable Hover Markers", "Enable Metering",     "Enable Scroll Input",
-                                  "Enable Tooltips",     "GPU Acceleration",    "Keyboard Focus",
-                                  "Language",            "Window Size"};
+    const char* const titles[] = {
+        "Advanced Pane",       "Control Granularity", "Dark Mode",        "Enable Hover Markers", "Enable Metering",
+        "Enable Scroll Input", "Enable Tooltips",     "GPU Acceleration", "Keyboard Focus",       "Language",
+        "Window Size"};
     ASSERT_EQ(lines.size(), 11) << block;
     EXPECT_TRUE(block.endsWith("\n"));
     for (int i = 0; i < 11; ++i)
@@ -310,7 +312,7 @@ TEST(DiagnosticHost, TheFirstPackageAboveTheHostNamesItAndTheWalkEndsAtTheRoot)
         {binary, "Studio Host (12.1.3)"},
         {withVersion, "Studio Host (12.1.3)"},
         {withoutVersion, "Bare ()"},
-        {plain, "Ardour"},                        // no package up to the root
+        {plain, "Ardour"}, // no package up to the root
         {root.getChildFile("missing/host"), "Ardour"},
         {juce::File("/"), "Ardour"},
         {juce::File(), "Ardour"},

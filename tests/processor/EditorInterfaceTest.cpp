@@ -64,3 +64,20 @@ TEST_F(EditorInterface, OnlyTheChangedParameterReportsItsNewAndPreviousValueOnce
     EXPECT_FLOAT_EQ(previous, plainToNormalised(bassGain, parameterSpec(bassGain).defaultValue));
     EXPECT_FALSE(processor.mParameterUIs[bassGain]->takeChangedValue(current, previous)) << "reported twice";
 }
+
+// The window sizes itself and names the format in its diagnostics from what
+// the interface reports, so each format comes through as the one the
+// processor was made for.
+TEST(EditorInterfaceFormat, ReportsTheFormatTheProcessorWasMadeFor)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    for (const auto format : {juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_LV2,
+                              juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_AAX})
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(format);
+        KelAudioProcessor processor{PassThroughDspHost::make};
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        const EditorProcessorAccess& access = processor;
+        EXPECT_EQ(access.pluginFormat(), format) << int(format);
+    }
+}

@@ -34,6 +34,8 @@ public:
     }
 
     juce::KelAudioParameter& parameter(int index) { return *parameters.at(size_t(index)); }
+    // All of them in table order, as a processor hands them to its display.
+    const std::array<juce::KelAudioParameter*, numParameters>& parameterList() const { return parameters; }
 
 private:
     std::array<juce::KelAudioParameter*, numParameters> parameters{};

@@ -1,14 +1,14 @@
-// The window's component tree: one control per parameter in its layer, then
-// the toolbars, task buttons, preset view, focus ring and modal viewer inside
-// the root layer; and the advanced pane's opening and closing.
+// The window's component tree, built once: one control per parameter in its
+// layer, then the display, HUD, toolbars, preset view, task buttons, focus
+// ring and modal viewer inside the root layer. Children are drawn and hit in
+// the order they are added, so the steps run in a fixed order.
+#include "EditorWindowAssembly.h"
+
 #include "KelAudioProcessorEditor.h"
 #include "ParameterControlFactory.h"
 
-#include <ControlAnimation.h>
-#include <ProductConstants.h>
 #include <ParameterTable.h>
-
-#include <map>
+#include <ProductConstants.h>
 
 namespace
 {
@@ -28,26 +28,53 @@ const juce::Rectangle<int> hud{498, 130, 46, 26};
 constexpr int blankControlKind = 11;
 constexpr int displayDrawnControlKind = 12;
 
-bool placedInAdvancedPane(const KelControl& control) { return inAdvancedPane(control.traits()); }
+// A member component in a layer's child list, which must not delete it.
+std::shared_ptr<juce::Component> unowned(juce::Component& component)
+{
+    return std::shared_ptr<juce::Component>(&component, [](juce::Component*) {});
+}
 } // namespace
 
-void KelAudioProcessorEditor::buildControls()
+EditorWindowAssembly::EditorWindowAssembly(EditorProcessorAccess& processor, bool gpuDisplay, int32_t language,
+                                           int32_t theme)
+    : mProcessor(processor),
+      mPresetController(processor.presetController()),
+      mDisplayPanel(std::make_shared<KelSketchPublic>(processor.parameters(), gpuDisplay)),
+      mBasicBackground(language, theme, false),
+      mAdvancedBackground(language, theme, true),
+      mFocusRing(std::make_shared<KelFocusRingParent>())
 {
-    placeLayersAndPanes();
-    stackControlsInLayers(makeParameterControls());
-    mapControlsForDisplay();
-    // Children are drawn and hit in the order they are added.
-    addDisplayAndControlLayers();
-    addHUD();
-    addBannerToolbarAndFooter();
-    addPresetView();
-    addMainToolbar();
-    addTaskButtons();
-    addFocusRingAndModalViewer();
-    addAndMakeVisible(mRootLayer);
+    for (KelMetaComponent* layer : {&mRootLayer, &mAdvancedLayer, &mMainLayer, &mSideLayer, &mFooterLayer})
+        layer->setInterceptsMouseClicks(false, true);
+    mFocusRing->setInterceptsMouseClicks(false, false);
+    mRootLayer.scaffold->markDirty();
+    mTooltipWindow.setOpaque(false);
 }
 
-void KelAudioProcessorEditor::placeLayersAndPanes()
+void EditorWindowAssembly::build(KelAudioProcessorEditor& editor)
+{
+    makeModalViewer();
+    placeLayersAndPanes();
+    stackControlsInLayers(makeParameterControls(editor));
+    mapControlsForDisplay();
+    addDisplayAndControlLayers();
+    addHUD();
+    addBannerToolbarAndFooter(editor);
+    addPresetView(editor);
+    addMainToolbar(editor);
+    addTaskButtons(editor);
+    addFocusRingAndModalViewer(editor);
+    editor.addAndMakeVisible(mRootLayer);
+    mBuilt = true;
+}
+
+void EditorWindowAssembly::makeModalViewer()
+{
+    // It takes every click and key itself.
+    mModalViewer = std::make_unique<KelModalViewer>();
+}
+
+void EditorWindowAssembly::placeLayersAndPanes()
 {
     mMainLayer.setBounds(Area::mainLayer);
     mAdvancedLayer.setBounds(Area::advancedLayer);
@@ -65,7 +92,8 @@ void KelAudioProcessorEditor::placeLayersAndPanes()
 
 // One control per parameter into mControls; returns those shown, by display
 // order, where a repeated display order keeps the first control.
-std::map<int32_t, std::shared_ptr<KelControl>> KelAudioProcessorEditor::makeParameterControls()
+std::map<int32_t, std::shared_ptr<KelControl>>
+EditorWindowAssembly::makeParameterControls(KelAudioProcessorEditor& editor)
 {
     std::map<int32_t, std::shared_ptr<KelControl>> byDisplayOrder;
     mControls.reserve(numParameters);
@@ -73,10 +101,10 @@ std::map<int32_t, std::shared_ptr<KelControl>> KelAudioProcessorEditor::makePara
     {
         const ParameterSpec& spec = parameterSpec(int(h));
         std::shared_ptr<KelControl> control =
-            makeParameterControl(*mAccess.parameters().at(h), h, *mDisplayPanel, mControlSettings);
+            makeParameterControl(*mProcessor.parameters().at(h), h, *mDisplayPanel, mControlSettings);
         if (control == nullptr)
             continue;
-        control->abActionRequested.connect(&KelAudioProcessorEditor::abActionTriggered, this);
+        control->abActionRequested.connect(&KelAudioProcessorEditor::abActionTriggered, &editor);
         if (spec.controlKind != blankControlKind)
         {
             const RectSpec& r = spec.bounds;
@@ -86,7 +114,7 @@ std::map<int32_t, std::shared_ptr<KelControl>> KelAudioProcessorEditor::makePara
                 mDisplayPanel->registerDisplayDrawnControl(control);
             }
             else
-                control->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
+                control->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, &editor);
             byDisplayOrder.emplace(spec.displayOrder, control);
         }
         mControls.push_back(std::move(control));
@@ -95,8 +123,7 @@ std::map<int32_t, std::shared_ptr<KelControl>> KelAudioProcessorEditor::makePara
 }
 
 // Controls stack in display order within their pane's layer.
-void KelAudioProcessorEditor::stackControlsInLayers(
-    const std::map<int32_t, std::shared_ptr<KelControl>>& byDisplayOrder)
+void EditorWindowAssembly::stackControlsInLayers(const std::map<int32_t, std::shared_ptr<KelControl>>& byDisplayOrder)
 {
     for (const auto& [order, control] : byDisplayOrder)
     {
@@ -117,22 +144,22 @@ void KelAudioProcessorEditor::stackControlsInLayers(
     }
 }
 
-void KelAudioProcessorEditor::mapControlsForDisplay()
+void EditorWindowAssembly::mapControlsForDisplay()
 {
     for (const auto& control : mControls)
         mDisplayPanel->mapControl(control->parameterIndex(), control);
 }
 
-void KelAudioProcessorEditor::addDisplayAndControlLayers()
+void EditorWindowAssembly::addDisplayAndControlLayers()
 {
     mDisplayPanel->setBounds(0, 0, fullWidth, canvasHeight);
     mRootLayer.addChild(mDisplayPanel);
-    mRootLayer.addChild(std::shared_ptr<juce::Component>(&mAdvancedLayer, [](juce::Component*) {}));
-    mRootLayer.addChild(std::shared_ptr<juce::Component>(&mMainLayer, [](juce::Component*) {}));
-    mRootLayer.addChild(std::shared_ptr<juce::Component>(&mSideLayer, [](juce::Component*) {}));
+    mRootLayer.addChild(unowned(mAdvancedLayer));
+    mRootLayer.addChild(unowned(mMainLayer));
+    mRootLayer.addChild(unowned(mSideLayer));
 }
 
-void KelAudioProcessorEditor::addHUD()
+void EditorWindowAssembly::addHUD()
 {
     mHUDControl = std::make_shared<KelHUDControl>(hudLayout);
     mHUDControl->setBounds(Area::hud);
@@ -140,72 +167,74 @@ void KelAudioProcessorEditor::addHUD()
 }
 
 // The footer layer goes over the banner toolbar that shares its place.
-void KelAudioProcessorEditor::addBannerToolbarAndFooter()
+void EditorWindowAssembly::addBannerToolbarAndFooter(KelAudioProcessorEditor& editor)
 {
     mBannerToolbar = std::make_shared<juce::KelBannerToolbar>();
     mBannerToolbar->setBounds(Area::bannerToolbar);
-    connectTaskButtons(*mBannerToolbar);
+    connectTaskButtons(*mBannerToolbar, editor);
     mRootLayer.addChild(mBannerToolbar);
-    mRootLayer.addChild(std::shared_ptr<juce::Component>(&mFooterLayer, [](juce::Component*) {}));
+    mRootLayer.addChild(unowned(mFooterLayer));
 }
 
-void KelAudioProcessorEditor::addPresetView()
+void EditorWindowAssembly::addPresetView(KelAudioProcessorEditor& editor)
 {
     mPresetView = std::make_shared<KelPresetView>(mPresetController);
     mPresetView->setBounds(Area::presetView);
     mPresetView->setWantsKeyboardFocus(false);
-    mPresetView->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, this);
-    mPresetView->openDialogRequested.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
-                                             std::placeholders::_1);
-    mPresetView->closeRequested.connect(&KelAudioProcessorEditor::closeModalState, this);
+    mPresetView->popupStateChanged.connect(&KelAudioProcessorEditor::setPopupMenuShowing, &editor);
+    mPresetView->openDialogRequested.connect(&KelAudioProcessorEditor::openModalState, &editor,
+                                             KelAudioProcessorEditor::presetDialog, std::placeholders::_1);
+    mPresetView->closeRequested.connect(&KelAudioProcessorEditor::closeModalState, &editor);
     mRootLayer.addChild(mPresetView);
     mPresetView->setVisible(false);
 }
 
-void KelAudioProcessorEditor::addMainToolbar()
+void EditorWindowAssembly::addMainToolbar(KelAudioProcessorEditor& editor)
 {
-    mMainToolbar = std::make_shared<juce::KelMainToolbar>(mAccess.parameterManager().getActiveSlot() == 1);
+    mMainToolbar = std::make_shared<juce::KelMainToolbar>(mProcessor.parameterManager().getActiveSlot() == 1);
     mMainToolbar->setBounds(Area::mainToolbar);
     mMainToolbar->setPresetModified(mPresetController->modified);
     mMainToolbar->setPresetName(mPresetController->getPresetName(mPresetController->getLastPresetId()).get(), false);
-    connectTaskButtons(*mMainToolbar);
+    connectTaskButtons(*mMainToolbar, editor);
     mPresetController->presetNameChanged.connect(&juce::KelMainToolbar::setPresetName, mMainToolbar.get());
     mPresetController->modifiedChanged.connect(&juce::KelMainToolbar::setPresetModified, mMainToolbar.get());
     mRootLayer.addChild(mMainToolbar);
     reselectLastPreset();
 }
 
-void KelAudioProcessorEditor::addTaskButtons()
+void EditorWindowAssembly::addTaskButtons(KelAudioProcessorEditor& editor)
 {
     mTaskButtons = std::make_shared<juce::KelTaskButtons>();
     mTaskButtons->setBounds(Area::taskButton);
     for (auto& [id, button] : mTaskButtons->buttons)
-        button->clicked.connect(&KelAudioProcessorEditor::sideTaskButtonClicked, this, id, std::placeholders::_1);
+        button->clicked.connect(&KelAudioProcessorEditor::sideTaskButtonClicked, &editor, id, std::placeholders::_1);
     mRootLayer.addChild(mTaskButtons);
 }
 
 // Topmost: the focus ring, the modal viewer, then the menus' hidden anchor.
-void KelAudioProcessorEditor::addFocusRingAndModalViewer()
+void EditorWindowAssembly::addFocusRingAndModalViewer(KelAudioProcessorEditor& editor)
 {
     mRootLayer.addChild(mFocusRing);
-    mRootLayer.addChild(std::shared_ptr<juce::Component>(mModalViewer.get(), [](juce::Component*) {}));
+    mRootLayer.addChild(unowned(*mModalViewer));
     mModalViewer->setVisible(false);
-    mModalViewer->dismissSignal.connect(&KelAudioProcessorEditor::closeModalState, this);
+    mModalViewer->dismissSignal.connect(&KelAudioProcessorEditor::closeModalState, &editor);
     mMenuAnchor.setInterceptsMouseClicks(false, false);
     mRootLayer.addChildComponent(mMenuAnchor);
 }
 
-void KelAudioProcessorEditor::connectTaskButtons(juce::KelToolbar& toolbar)
+void EditorWindowAssembly::connectTaskButtons(juce::KelToolbar& toolbar, KelAudioProcessorEditor& editor)
 {
     for (auto& [id, button] : toolbar.buttons)
     {
-        button->clicked.connect(&KelAudioProcessorEditor::taskButtonClicked, this, id, std::placeholders::_1);
-        button->optionClicked.connect(&KelAudioProcessorEditor::taskButtonOptionClicked, this, id);
-        button->commandClicked.connect(&KelAudioProcessorEditor::taskButtonCommandClicked, this, id);
+        button->clicked.connect(&KelAudioProcessorEditor::taskButtonClicked, &editor, id, std::placeholders::_1);
+        button->optionClicked.connect(&KelAudioProcessorEditor::taskButtonOptionClicked, &editor, id);
+        button->commandClicked.connect(&KelAudioProcessorEditor::taskButtonCommandClicked, &editor, id);
     }
 }
 
-void KelAudioProcessorEditor::reselectLastPreset()
+// The last preset shown comes back selected, marked modified when any
+// parameter now differs from it.
+void EditorWindowAssembly::reselectLastPreset()
 {
     const juce::String lastId = mPresetController->getLastPresetId();
     const MRVChecked<unsigned> index = mPresetController->findPresetIndex(lastId);
@@ -214,63 +243,7 @@ void KelAudioProcessorEditor::reselectLastPreset()
     mPresetController->loadPreset(index.get(), false, false);
     bool modified = false;
     for (unsigned i = 1; i < unsigned(numParameters); ++i)
-        modified = mPresetController->isParameterModified(i, mAccess.parameters()[i]->getValue()) || modified;
+        modified = mPresetController->isParameterModified(i, mProcessor.parameters()[i]->getValue()) || modified;
     mPresetController->modified = modified;
     mPresetController->modifiedChanged.emit(modified);
-}
-
-void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
-{
-    if (!forced && open == mAdvancedPaneOpen)
-        return;
-    KelTextButton& paneButton = *mTaskButtons->buttons.at(TaskButton::advancedControls);
-    const float scale = float(mPrefs.uiScale.value) * 0.01f;
-    if (open)
-    {
-        for (const auto& control : mControls)
-            if (placedInAdvancedPane(*control))
-            {
-                for (auto& animation : control->painter().animations)
-                    static_cast<ControlAnimation&>(*animation).jump = true;
-                control->requestRefresh();
-            }
-        if (forced)
-            paneButton.setSelectedIndex(1, false);
-        if (!applyWindowScale(true, scale))
-        {
-            paneButton.setSelectedIndex(0, false);
-            return;
-        }
-        mRootLayer.setBounds(0, 0, fullWidth, canvasHeight);
-        mDisplayPanel->advancedPaneOpen.set(true);
-        mAdvancedLayer.setVisible(true);
-        mAccess.pluginState().setAttribute("AdvancedPaneOpen", "1");
-        mAccess.pluginState().setAttribute("AdvancedPaneIsOpen", "1");
-        mAdvancedPaneOpen = true;
-        return;
-    }
-
-    if (forced)
-        paneButton.setSelectedIndex(0, false);
-    if (applyWindowScale(false, scale))
-    {
-        mRootLayer.setBounds(0, 0, basicWidth, canvasHeight);
-        mDisplayPanel->advancedPaneOpen.set(false);
-        mAdvancedLayer.setVisible(false);
-        mAccess.pluginState().setAttribute("AdvancedPaneOpen", "0");
-        mAccess.pluginState().setAttribute("AdvancedPaneIsOpen", "0");
-        mAdvancedPaneOpen = false;
-    }
-    else
-        paneButton.setSelectedIndex(1, false);
-
-    // Focus inside the pane that just closed goes back to the window.
-    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused != nullptr && mAdvancedLayer.isParentOf(focused) && !mAdvancedPaneOpen)
-    {
-        if (getWantsKeyboardFocus() && isEnabled())
-            grabKeyboardFocus();
-        else
-            focused->giveAwayKeyboardFocus();
-    }
 }

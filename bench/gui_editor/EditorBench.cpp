@@ -1,7 +1,9 @@
 // The window's costs: the time from construction to its first composited
 // frame, one 16 ms timer tick, and the render thread's time per frame (from
 // the window's own render load meter) when nothing changed, when one control
-// moves each frame and when every layer repaints, at 100 % and 200 %, and
+// moves each frame and when every layer repaints, at 100 % and 200 % (with
+// the CPU time per frame of every thread but the message thread's: the render
+// thread and the software rasteriser's workers), and
 // the memory after many windows opened and closed. Its own
 // main, so the framework's runtime lives exactly as long as the run.
 #include "BareXDisplay.h"
@@ -16,9 +18,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <string>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -75,6 +81,32 @@ void markEveryLayerDirty(juce::Component& component)
         markEveryLayerDirty(*child);
 }
 
+// User plus system seconds of every thread of this process but the calling
+// one, from /proc.
+double otherThreadsCpuSeconds()
+{
+    const std::string self = std::to_string(syscall(SYS_gettid));
+    double ticks = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        if (task.path().filename() == self)
+            continue;
+        std::ifstream file(task.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        // After the name: utime is field 14 and stime field 15.
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+            if (i >= 14)
+                ticks += std::stod(field);
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
 enum class Change
 {
     nothing,
@@ -105,6 +137,8 @@ void renderFrames(benchmark::State& state, Change change)
     load.enabled = true;
     juce::KelAudioParameter& gain = *runtime().processor.mParameters[ParameterIndex::bassGain];
     int step = 0;
+    const double cpuBefore = otherThreadsCpuSeconds();
+    const uint64_t framesBefore = editor->presentedFrames();
     for (auto _ : state)
     {
         if (change == Change::oneControl)
@@ -121,6 +155,8 @@ void renderFrames(benchmark::State& state, Change change)
     load.enabled = false;
     // The meter's mean is the frame time in percent of a 60 Hz frame.
     state.counters["render_ms"] = double(load.load.load()) / 6.0;
+    if (const uint64_t frames = editor->presentedFrames() - framesBefore; frames > 0)
+        state.counters["gl_cpu_ms"] = 1000.0 * (otherThreadsCpuSeconds() - cpuBefore) / double(frames);
 }
 
 void BM_RenderStillFrame(benchmark::State& state) { renderFrames(state, Change::nothing); }
@@ -160,9 +196,8 @@ void BM_TimeToFirstFrame(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         auto editor = openWindow(100);
-        const bool drawn = mrvtest::dispatchUntil([&] {
-            return editor->renderState() == KelAudioProcessorEditor::rendering;
-        });
+        const bool drawn =
+            mrvtest::dispatchUntil([&] { return editor->renderState() == KelAudioProcessorEditor::rendering; });
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!drawn)
         {

@@ -27,8 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -181,8 +181,8 @@ struct ScreenPoint
 // The top-level window of a process whose name starts with the product's.
 std::optional<unsigned long> windowOf(pid_t pid)
 {
-    const std::string found = output("timeout 60 xdotool search --sync --all --onlyvisible --pid " +
-                                     std::to_string(pid) + " --name '^Mrv Plinthwave 3'");
+    const std::string found = output("timeout 60 xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid)
+                                     + " --name '^Mrv Plinthwave 3'");
     if (found.empty())
         return std::nullopt;
     return std::stoul(found);
@@ -230,7 +230,11 @@ public:
         // The client library's complaints while the server starts are expected.
         jack_set_error_function([](const char*) {});
         jack_set_info_function([](const char*) {});
-        const std::string name = "mrv-cpu-bench-" + std::to_string(getpid());
+        // A server name already set is the run's own prefix, so that runs
+        // sharing a machine can tell their servers apart.
+        const char* prefix = std::getenv("JACK_DEFAULT_SERVER");
+        const std::string name = std::string(prefix != nullptr && *prefix != '\0' ? prefix : "mrv-cpu-bench") + "-"
+                                 + std::to_string(getpid());
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         mServer.emplace(std::vector<std::string>{"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"},
@@ -341,7 +345,7 @@ private:
 std::vector<std::string> dragScript(ScreenPoint at, double seconds)
 {
     std::vector<std::string> script{"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y),
-                                    "sleep", "0.2", "mousedown", "1"};
+                                    "sleep",   "0.2",       "mousedown",          "1"};
     const int steps = int(seconds / 0.016) + 30;
     for (int i = 0; i < steps; ++i)
     {
@@ -432,12 +436,9 @@ void measure(benchmark::State& state, Host host, Activity activity)
     const fs::path home = scratch.path / "home";
     fs::create_directories(home);
     const std::vector<std::string> environment{
-        "HOME=" + home.string(),
-        "XDG_CONFIG_HOME=" + (scratch.path / "config").string(),
-        "XDG_DATA_HOME=" MRV_CONTENT_HOME,
-        "LV2_PATH=" MRV_LV2_FOLDER,
-        "GSETTINGS_BACKEND=memory",
-        "NO_AT_BRIDGE=1",
+        "HOME=" + home.string(),           "XDG_CONFIG_HOME=" + (scratch.path / "config").string(),
+        "XDG_DATA_HOME=" MRV_CONTENT_HOME, "LV2_PATH=" MRV_LV2_FOLDER,
+        "GSETTINGS_BACKEND=memory",        "NO_AT_BRIDGE=1",
     };
 
     std::optional<JackServer> jack;
@@ -454,9 +455,8 @@ void measure(benchmark::State& state, Host host, Activity activity)
         writeStandaloneSettings(home);
 
     const std::vector<std::string> command =
-        host == Host::standalone
-            ? std::vector<std::string>{MRV_STANDALONE}
-            : std::vector<std::string>{"jalv.gtk3", "--jack-name", "mrv-cpu-bench", MRV_LV2_URI};
+        host == Host::standalone ? std::vector<std::string>{MRV_STANDALONE}
+                                 : std::vector<std::string>{"jalv.gtk3", "--jack-name", "mrv-cpu-bench", MRV_LV2_URI};
     Child program(command, environment, scratch.path / "program.log");
     const auto window = windowOf(program.pid());
     if (!window)
@@ -502,8 +502,8 @@ void measure(benchmark::State& state, Host host, Activity activity)
     std::optional<Child> drag;
     if (activity == Activity::dragging)
     {
-        drag.emplace(dragScript({editor->x + gainX, editor->y + gainY}, windowSeconds + 1.0), std::vector<std::string>{},
-                     scratch.path / "xdotool.log");
+        drag.emplace(dragScript({editor->x + gainX, editor->y + gainY}, windowSeconds + 1.0),
+                     std::vector<std::string>{}, scratch.path / "xdotool.log");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 

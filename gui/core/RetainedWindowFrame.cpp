@@ -41,25 +41,23 @@ void RetainedWindowFrame::present(KelGPUContext& context, int width, int height,
     }
 
     const WindowArea window{0, 0, width, height};
-    std::optional<WindowArea> damage = everything ? std::optional(window) : windowDamage(mPrevious, mCurrent);
-    if (damage)
-    {
-        const int left = std::max(0, damage->x), bottom = std::max(0, damage->y);
-        const int right = std::min(width, damage->x + damage->width);
-        const int top = std::min(height, damage->y + damage->height);
-        damage = WindowArea{left, bottom, right - left, top - bottom};
-    }
+    const std::vector<WindowArea> damage = everything ? std::vector{window} : windowDamage(mPrevious, mCurrent);
     glBindFramebuffer(GL_FRAMEBUFFER, mTarget->framebufferId);
     glViewport(0, 0, width, height);
-    if (damage && damage->width > 0 && damage->height > 0)
+    for (const WindowArea& area : damage)
     {
+        const int left = std::max(0, area.x), bottom = std::max(0, area.y);
+        const int right = std::min(width, area.x + area.width), top = std::min(height, area.y + area.height);
+        if (right <= left || top <= bottom)
+            continue;
+        const WindowArea clipped{left, bottom, right - left, top - bottom};
         glEnable(GL_SCISSOR_TEST);
-        glScissor(damage->x, damage->y, damage->width, damage->height);
+        glScissor(clipped.x, clipped.y, clipped.width, clipped.height);
         glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         drawBase();
         for (const WindowQuad& quad : mCurrent)
-            if (overlaps(windowAreaOf(quad), *damage))
+            if (overlaps(windowAreaOf(quad), clipped))
             {
                 drawWindowQuad(quad);
                 ++mQuadsDrawn;

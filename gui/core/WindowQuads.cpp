@@ -13,15 +13,34 @@ thread_local std::vector<WindowQuad>* recording = nullptr;
 thread_local std::unordered_map<GLuint, uint64_t> contentVersions;
 thread_local uint64_t nextVersion = 0;
 
-WindowArea unite(const std::optional<WindowArea>& a, const WindowArea& b)
+WindowArea unite(const WindowArea& a, const WindowArea& b)
 {
-    if (!a || a->width <= 0 || a->height <= 0)
-        return b;
-    if (b.width <= 0 || b.height <= 0)
-        return *a;
-    const int left = std::min(a->x, b.x), bottom = std::min(a->y, b.y);
-    const int right = std::max(a->x + a->width, b.x + b.width), top = std::max(a->y + a->height, b.y + b.height);
+    const int left = std::min(a.x, b.x), bottom = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width), top = std::max(a.y + a.height, b.y + b.height);
     return {left, bottom, right - left, top - bottom};
+}
+
+bool overlapOrTouch(const WindowArea& a, const WindowArea& b)
+{
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+// Adds an area, joining it with every area it overlaps or touches, and the
+// joined area again with the rest, until the areas are apart.
+void addArea(std::vector<WindowArea>& areas, WindowArea area)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    for (size_t i = 0; i < areas.size();)
+        if (overlapOrTouch(areas[i], area))
+        {
+            area = unite(areas[i], area);
+            areas.erase(areas.begin() + long(i));
+            i = 0;
+        }
+        else
+            ++i;
+    areas.push_back(area);
 }
 } // namespace
 
@@ -38,7 +57,7 @@ WindowArea windowAreaOf(const WindowQuad& q)
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-std::optional<WindowArea> windowDamage(const std::vector<WindowQuad>& previous, const std::vector<WindowQuad>& current)
+std::vector<WindowArea> windowDamage(const std::vector<WindowQuad>& previous, const std::vector<WindowQuad>& current)
 {
     const auto sameLayer = [](const WindowQuad& a, const WindowQuad& b) {
         return a.texture == b.texture && a.program == b.program;
@@ -52,21 +71,21 @@ std::optional<WindowArea> windowDamage(const std::vector<WindowQuad>& previous, 
            && sameLayer(previous[previous.size() - 1 - back], current[current.size() - 1 - back]))
         ++back;
 
-    std::optional<WindowArea> damage;
+    std::vector<WindowArea> damage;
     const auto compare = [&](const WindowQuad& a, const WindowQuad& b) {
         if (a == b)
             return;
-        damage = unite(damage, windowAreaOf(a));
-        damage = unite(damage, windowAreaOf(b));
+        addArea(damage, windowAreaOf(a));
+        addArea(damage, windowAreaOf(b));
     };
     for (size_t i = 0; i < front; ++i)
         compare(previous[i], current[i]);
     for (size_t i = 1; i <= back; ++i)
         compare(previous[previous.size() - i], current[current.size() - i]);
     for (size_t i = front; i < previous.size() - back; ++i)
-        damage = unite(damage, windowAreaOf(previous[i]));
+        addArea(damage, windowAreaOf(previous[i]));
     for (size_t i = front; i < current.size() - back; ++i)
-        damage = unite(damage, windowAreaOf(current[i]));
+        addArea(damage, windowAreaOf(current[i]));
     return damage;
 }
 

@@ -17,7 +17,6 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 struct WindowQuad
@@ -52,9 +51,11 @@ WindowArea windowAreaOf(const WindowQuad& quad);
 
 // The pixels two successive frames' lists differ on: the areas of quads that
 // differ, matched from the front and the back of the lists, and of every
-// quad in the unmatched middle. Nullopt when nothing differs.
-std::optional<WindowArea> windowDamage(const std::vector<WindowQuad>& previous,
-                                       const std::vector<WindowQuad>& current);
+// quad in the unmatched middle, with areas that overlap or touch joined into
+// their bounding area. Areas apart stay apart, so that a dragged control and
+// the display it moves do not redraw everything between them. Empty when
+// nothing differs.
+std::vector<WindowArea> windowDamage(const std::vector<WindowQuad>& previous, const std::vector<WindowQuad>& current);
 
 // Issues the quad's draw into the bound framebuffer, its state set as recorded.
 void drawWindowQuad(const WindowQuad& quad);

@@ -2,9 +2,10 @@
 // since the last frame, and what it shows is what drawing every quad from the
 // window grey up gives: compared pixel for pixel after each change of a small
 // scene (a quad moved by a fraction, new pixels, a new opacity, a quad added
-// and one removed, another blend state, a texture replaced by a larger one).
-#include "GpuFixture.h"
+// and one removed, another blend state, a texture replaced by a larger one,
+// two changes apart).
 #include "RetainedWindowFrame.h"
+#include "GpuFixture.h"
 
 #include <functional>
 #include <string>
@@ -127,7 +128,11 @@ TEST_F(RetainedWindowFrameTest, EachChangeShowsWhatAFullRedrawShowsAndDrawsOnlyT
         {"the first frame", [] {}, true},
         {"nothing changed", [] {}, false},
         {"a quad moved by a fraction of a pixel", [&] { chip->setOffset(47.5f, 44.25f); }, false},
-        {"new pixels in a translucent quad", [&] { fillRamp(*glass, {60, 60, 240, 255}, 90); }, false},
+        {"new pixels in a translucent quad",
+         [&] {
+             fillRamp(*glass, {60, 60, 240, 255}, 90);
+         },
+         false},
         {"a new opacity", [&] { glass->alpha = 0.5f; }, false},
         {"a quad added in the middle", [&] { scene.insert(scene.begin() + 2, SceneQuad{added}); }, false},
         {"the bottom quad removed", [&] { scene.erase(scene.begin()); }, false},
@@ -151,9 +156,8 @@ TEST_F(RetainedWindowFrameTest, EachChangeShowsWhatAFullRedrawShowsAndDrawsOnlyT
         ASSERT_EQ(presented.size(), full.size());
         size_t differing = 0;
         for (size_t i = 0; i < full.size(); i += 4)
-            differing += std::equal(full.begin() + long(i), full.begin() + long(i) + 3, presented.begin() + long(i))
-                             ? 0
-                             : 1;
+            differing +=
+                std::equal(full.begin() + long(i), full.begin() + long(i) + 3, presented.begin() + long(i)) ? 0 : 1;
         EXPECT_EQ(differing, 0u) << "pixels that differ from a full redraw";
         if (step.everything)
             EXPECT_EQ(drawn, scene.size());
@@ -163,7 +167,33 @@ TEST_F(RetainedWindowFrameTest, EachChangeShowsWhatAFullRedrawShowsAndDrawsOnlyT
     EXPECT_EQ(frame.quadsDrawn(), 1u) << "only the replaced quad reaches where it changed";
 }
 
-TEST(WindowDamage, IsTheAreaOfTheQuadsThatDifferBeforeAndAfter)
+// A dragged control and the display it moves sit apart: the quad between
+// them is not drawn again, and the window still shows a full redraw's pixels.
+TEST_F(RetainedWindowFrameTest, TwoChangesApartRedrawOnlyTheQuadsReachingEither)
+{
+    auto low = makeRamp(8, 8, {200, 40, 40, 255}, 255);
+    low->setOffset(2, 2);
+    auto middle = makeRamp(20, 20, {40, 200, 40, 255}, 255);
+    middle->setOffset(22, 22);
+    auto high = makeRamp(8, 8, {40, 40, 200, 255}, 160);
+    high->setOffset(54, 54);
+    scene = {{low}, {middle}, {high}};
+    presentedFrame();
+
+    fillRamp(*low, {250, 250, 60, 255}, 255);
+    fillRamp(*high, {200, 60, 220, 255}, 90);
+    const std::vector<uint8_t> presented = presentedFrame();
+    EXPECT_EQ(frame.quadsDrawn(), 2u) << "the quad between the two changes was drawn again";
+    const std::vector<uint8_t> full = fullFrame();
+    ASSERT_EQ(presented.size(), full.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < full.size(); i += 4)
+        differing +=
+            std::equal(full.begin() + long(i), full.begin() + long(i) + 3, presented.begin() + long(i)) ? 0 : 1;
+    EXPECT_EQ(differing, 0u) << "pixels that differ from a full redraw";
+}
+
+TEST(WindowDamage, IsTheAreasOfTheQuadsThatDifferBeforeAndAfter)
 {
     const auto quad = [](GLuint texture, float x, float y, float w, float h) {
         WindowQuad q;
@@ -183,26 +213,31 @@ TEST(WindowDamage, IsTheAreaOfTheQuadsThatDifferBeforeAndAfter)
     inserted.insert(inserted.begin() + 1, quad(9, 40, 60, 2, 2));
     auto removed = before;
     removed.erase(removed.begin() + 2);
+    auto movedAndFresh = moved;
+    movedAndFresh[2].contentVersion = 7;
 
     struct Row
     {
         const char* name;
         const std::vector<WindowQuad>& after;
-        std::optional<WindowArea> damage;
+        std::vector<WindowArea> damage;
     };
     // Areas are one pixel wider each way than the quads, for linear filtering.
     const Row rows[] = {
-        {"unchanged", before, std::nullopt},
-        {"moved: old and new place", moved, WindowArea{9, 45, 9, 6}},
-        {"new content", fresh, WindowArea{29, 11, 10, 10}},
-        {"inserted", inserted, WindowArea{39, 57, 4, 4}},
-        {"removed", removed, WindowArea{29, 11, 10, 10}},
+        {"unchanged", before, {}},
+        {"moved: old and new place, joined", moved, {WindowArea{9, 45, 9, 6}}},
+        {"new content", fresh, {WindowArea{29, 11, 10, 10}}},
+        {"inserted", inserted, {WindowArea{39, 57, 4, 4}}},
+        {"removed", removed, {WindowArea{29, 11, 10, 10}}},
+        // Not the area around both, which would hold the pixels between them.
+        {"two changes apart: two areas", movedAndFresh, {WindowArea{9, 45, 9, 6}, WindowArea{29, 11, 10, 10}}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(windowDamage(before, row.after), row.damage);
     }
-    EXPECT_EQ(windowDamage({}, before), (WindowArea{-1, -1, 66, 66})) << "a first frame: all of it";
+    EXPECT_EQ(windowDamage({}, before), (std::vector{WindowArea{-1, -1, 66, 66}}))
+        << "a first frame: all of it, the areas inside it joined";
 }
 } // namespace

@@ -32,26 +32,14 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
             paneButton.setSelectedIndex(0, false);
             return;
         }
-        mWindow.rootLayer().setBounds(0, 0, fullWidth, canvasHeight);
-        mWindow.displayPanel().advancedPaneOpen.set(true);
-        mWindow.advancedLayer().setVisible(true);
-        mAccess.pluginState().setAttribute("AdvancedPaneOpen", "1");
-        mAccess.pluginState().setAttribute("AdvancedPaneIsOpen", "1");
-        mAdvancedPaneOpen = true;
+        showAdvancedPane(true);
         return;
     }
 
     if (forced)
         paneButton.setSelectedIndex(0, false);
     if (applyWindowScale(false, scale))
-    {
-        mWindow.rootLayer().setBounds(0, 0, basicWidth, canvasHeight);
-        mWindow.displayPanel().advancedPaneOpen.set(false);
-        mWindow.advancedLayer().setVisible(false);
-        mAccess.pluginState().setAttribute("AdvancedPaneOpen", "0");
-        mAccess.pluginState().setAttribute("AdvancedPaneIsOpen", "0");
-        mAdvancedPaneOpen = false;
-    }
+        showAdvancedPane(false);
     else
         paneButton.setSelectedIndex(1, false);
 
@@ -64,6 +52,18 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
         else
             focused->giveAwayKeyboardFocus();
     }
+}
+
+// The window at a pane state the host already took: the root's width, the
+// pane's layer and the display's flag, and the state the host saves.
+void KelAudioProcessorEditor::showAdvancedPane(bool open)
+{
+    mWindow.rootLayer().setBounds(0, 0, open ? fullWidth : basicWidth, canvasHeight);
+    mWindow.displayPanel().advancedPaneOpen.set(open);
+    mWindow.advancedLayer().setVisible(open);
+    mAccess.pluginState().setAttribute("AdvancedPaneOpen", open ? "1" : "0");
+    mAccess.pluginState().setAttribute("AdvancedPaneIsOpen", open ? "1" : "0");
+    mAdvancedPaneOpen = open;
 }
 
 WindowSizeRequest KelAudioProcessorEditor::windowSizeRequest(bool advanced, float scaleFactor) const

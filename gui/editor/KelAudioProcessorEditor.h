@@ -59,7 +59,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <vector>
 
 struct DiagnosticSources;
@@ -260,7 +259,6 @@ public:
     KelSketchPublic& displayPanel() { return mWindow.displayPanel(); }
     KelHUDControl& hudControl() { return mWindow.hudControl(); }
     float zoom() const { return mRenderer.zoom(); }
-    const std::set<int>& hiddenParameters() const { return mHiddenParameters; }
     bool isMidiLearnOn() const { return mMidiLearnOn; }
     juce::OpenGLContext& glContext() { return mGLContext; }
     // Any thread: the frames the render thread presented, and those the timer asked for.
@@ -283,6 +281,7 @@ private:
     // dialog of a kind none has.
     bool showModalView(KelModalState state, const KelModalViewer::ModalSettings& request);
     void setAccentsHidden(const std::function<bool(const KelControl&)>& hidden);
+    void showAdvancedPane(bool open);
     void applyZoom(const WindowSize& size);
     WindowSizeRequest windowSizeRequest(bool advanced, float scaleFactor) const;
     void followHostSize(const WindowSizeRequest& request);
@@ -300,7 +299,6 @@ private:
     juce::OpenGLContext mGLContext;
     // The component tree; goes after everything below that uses its parts.
     EditorWindowAssembly mWindow;
-    std::set<int> mHiddenParameters;
     std::shared_ptr<KelPresetController> mPresetController;
     bool mAdvancedPaneOpen = false;
     bool mPopupMenuShowing = false;

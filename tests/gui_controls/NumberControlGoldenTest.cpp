@@ -11,12 +11,30 @@
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
 
+#include <algorithm>
+
 using namespace ParameterIndex;
 
 namespace
 {
 constexpr mrvtest::Tolerance tolerance{2, 0.005};
 constexpr uint32_t lightPanel = 0xffeceae6, darkPanel = 0xff23262b;
+
+// The box around a gain field's white text (the field's well under it is
+// dark); right is -1 when there is no text.
+struct InkBox
+{
+    int left, top, right, bottom;
+};
+InkBox whiteInk(const mrvtest::ControlPicture& p)
+{
+    InkBox box{p.width, p.height, -1, -1};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if ((p.at(x, y) >> 16 & 0xff) > 0x90)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    return box;
+}
 } // namespace
 
 class NumberControlGoldens : public ControlFixture
@@ -101,15 +119,7 @@ TEST_F(NumberControlGoldens, AGainFieldShowsItsWholeTextSignIncluded)
         auto f = field(preprocessInputGain, plainToNormalised(preprocessInputGain, plain), 1);
         const mrvtest::ControlPicture p = mrvtest::paintSettled(*f);
         const RectSpec& a = f->traits().valueArea;
-        // The text is white; the field's well under it is dark.
-        int left = p.width, right = -1;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                if ((p.at(x, y) >> 16 & 0xff) > 0x90)
-                {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
+        const auto [left, top, right, bottom] = whiteInk(p);
         ASSERT_GE(right, 0);
         EXPECT_GE(float(left), a.x + 1.5f) << "the text runs into the field's left edge";
         EXPECT_LE(float(right), a.x + a.width - 1.5f);
@@ -126,16 +136,8 @@ TEST_F(NumberControlGoldens, AGainFieldsValuesShareOneSize)
     // The height of the white text's ink, in pixels.
     const auto inkHeight = [&](float plain) {
         auto f = field(preprocessInputGain, plainToNormalised(preprocessInputGain, plain), 1);
-        const mrvtest::ControlPicture p = mrvtest::paintSettled(*f);
-        int top = p.height, bottom = -1;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                if ((p.at(x, y) >> 16 & 0xff) > 0x90)
-                {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        return bottom - top + 1;
+        const InkBox ink = whiteInk(mrvtest::paintSettled(*f));
+        return ink.bottom - ink.top + 1;
     };
     const int widest = inkHeight(-30.0f);
     for (float plain : {3.0f, -1.5f, 0.0f, 30.0f, -12.5f})

@@ -1,6 +1,7 @@
 #include "GoldenImage.h"
 #include "GpuFixture.h"
 #include "KelLayerCompositor.h"
+#include "OffscreenGL.h"
 
 #include "core/SkCanvas.h"
 #include "core/SkPaint.h"
@@ -99,12 +100,20 @@ TEST_F(CompositorTest, OnlyPainterDataClipSizeAndScaleRepaintALayer)
     const DirtyCase cases[] = {
         {"nothing changed", [](Layer&, KelGPUContext&) {}, 0, false, false, 10},
         {"painter data changed", [](Layer& l, KelGPUContext&) { l.scaffold->markDirty(); }, 1, false, false, 10},
-        {"clip changed", [](Layer& l, KelGPUContext&) { l.node.clip = {0, 0, 5, 5}; }, 1, false, false, 10},
+        {"clip changed",
+         [](Layer& l, KelGPUContext&) {
+             l.node.clip = {0, 0, 5, 5};
+         },
+         1, false, false, 10},
         {"resized", [](Layer& l, KelGPUContext&) { l.node.bounds.setWidth(21); }, 1, true, false, 10},
         {"rendering scale changed", [](Layer&, KelGPUContext& c) { c.renderScale = 2.0f; }, 1, true, false, 20},
         {"editor scale changed", [](Layer&, KelGPUContext& c) { c.uiScale = 1.5f; }, 1, true, false, 10},
         {"moved by whole pixels", [](Layer& l, KelGPUContext&) { l.node.position.x += 3; }, 0, false, false, 13},
-        {"moved and repainted", [](Layer& l, KelGPUContext&) { l.node.position.x += 3; l.scaffold->markDirty(); },
+        {"moved and repainted",
+         [](Layer& l, KelGPUContext&) {
+             l.node.position.x += 3;
+             l.scaffold->markDirty();
+         },
          1, false, false, 13},
         {"faded to half", [](Layer& l, KelGPUContext&) { l.node.alpha = 0.5f; }, 0, false, true, 10},
     };
@@ -255,8 +264,8 @@ TEST_F(CompositorTest, TexturesAreTheScaledSizePlusOnePixelRoundedUp)
         int textureWidth, textureHeight;
     };
     const SizeCase cases[] = {
-        {100, 50, 1.0f, 1.0f, 101, 51}, {100, 50, 2.0f, 1.0f, 201, 101}, {100, 50, 1.5f, 1.0f, 151, 76},
-        {100, 50, 1.0f, 1.25f, 126, 64}, {33, 17, 1.0f, 1.75f, 59, 31}, {7, 3, 1.5f, 1.5f, 17, 8},
+        {100, 50, 1.0f, 1.0f, 101, 51},  {100, 50, 2.0f, 1.0f, 201, 101}, {100, 50, 1.5f, 1.0f, 151, 76},
+        {100, 50, 1.0f, 1.25f, 126, 64}, {33, 17, 1.0f, 1.75f, 59, 31},   {7, 3, 1.5f, 1.5f, 17, 8},
     };
     for (const SizeCase& c : cases)
     {
@@ -367,8 +376,8 @@ TEST_F(CompositorTest, AComposedFrameMatchesItsPicture)
 
         frame({panel.node, group.node, offPixel.node});
         const auto pixels = mrvtest::readPixelsTopDown(windowSize, 0, 0, windowSize, windowSize);
-        EXPECT_MATCHES_GOLDEN("composed-frame", pixels.data(), windowSize,
-                              windowSize, windowSize * 4, mrvtest::PixelOrder::RGBA, {2, 0.002});
+        EXPECT_MATCHES_GOLDEN("composed-frame", pixels.data(), windowSize, windowSize, windowSize * 4,
+                              mrvtest::PixelOrder::RGBA, {2, 0.002});
         context->releaseGLObjects();
     }
 }
@@ -458,11 +467,7 @@ TEST_F(CompositorTest, ARetainedWindowFrameShowsTheDirectFramesPixelsAndRedrawsO
         EXPECT_EQ(baseDraws, step.baseDraws);
         const std::vector<uint8_t> direct = windowPixels(false);
         ASSERT_EQ(presented.size(), direct.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < direct.size(); i += 4)
-            differing +=
-                std::equal(direct.begin() + long(i), direct.begin() + long(i) + 3, presented.begin() + long(i)) ? 0 : 1;
-        EXPECT_EQ(differing, 0u) << "pixels that differ from the direct frame";
+        EXPECT_EQ(mrvtest::rgbPixelsDiffering(presented, direct), 0u) << "pixels that differ from the direct frame";
     }
     EXPECT_EQ(pixelAt(15, 15), (Rgba{0, 128, 0, 255})) << "the quad under the layers";
     EXPECT_EQ(pixelAt(5, 5), (Rgba{255, 0, 0, 255})) << "a layer over it";

@@ -6,6 +6,7 @@
 // two changes apart).
 #include "RetainedWindowFrame.h"
 #include "GpuFixture.h"
+#include "OffscreenGL.h"
 
 #include <functional>
 #include <string>
@@ -154,11 +155,7 @@ TEST_F(RetainedWindowFrameTest, EachChangeShowsWhatAFullRedrawShowsAndDrawsOnlyT
         const size_t drawn = frame.quadsDrawn();
         const std::vector<uint8_t> full = fullFrame();
         ASSERT_EQ(presented.size(), full.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < full.size(); i += 4)
-            differing +=
-                std::equal(full.begin() + long(i), full.begin() + long(i) + 3, presented.begin() + long(i)) ? 0 : 1;
-        EXPECT_EQ(differing, 0u) << "pixels that differ from a full redraw";
+        EXPECT_EQ(mrvtest::rgbPixelsDiffering(presented, full), 0u) << "pixels that differ from a full redraw";
         if (step.everything)
             EXPECT_EQ(drawn, scene.size());
         else
@@ -186,11 +183,7 @@ TEST_F(RetainedWindowFrameTest, TwoChangesApartRedrawOnlyTheQuadsReachingEither)
     EXPECT_EQ(frame.quadsDrawn(), 2u) << "the quad between the two changes was drawn again";
     const std::vector<uint8_t> full = fullFrame();
     ASSERT_EQ(presented.size(), full.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < full.size(); i += 4)
-        differing +=
-            std::equal(full.begin() + long(i), full.begin() + long(i) + 3, presented.begin() + long(i)) ? 0 : 1;
-    EXPECT_EQ(differing, 0u) << "pixels that differ from a full redraw";
+    EXPECT_EQ(mrvtest::rgbPixelsDiffering(presented, full), 0u) << "pixels that differ from a full redraw";
 }
 
 TEST(WindowDamage, IsTheAreasOfTheQuadsThatDifferBeforeAndAfter)

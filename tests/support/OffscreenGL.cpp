@@ -43,10 +43,27 @@ OffscreenGL::OffscreenGL(int width, int height) : mImpl(std::make_unique<Impl>()
         mFailure = "no X display (run under xvfb-run)";
         return;
     }
-    const int configAttributes[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                    GLX_X_RENDERABLE, True, GLX_DOUBLEBUFFER, True,
-                                    GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
-                                    GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+    const int configAttributes[] = {GLX_DRAWABLE_TYPE,
+                                    GLX_WINDOW_BIT,
+                                    GLX_RENDER_TYPE,
+                                    GLX_RGBA_BIT,
+                                    GLX_X_RENDERABLE,
+                                    True,
+                                    GLX_DOUBLEBUFFER,
+                                    True,
+                                    GLX_RED_SIZE,
+                                    8,
+                                    GLX_GREEN_SIZE,
+                                    8,
+                                    GLX_BLUE_SIZE,
+                                    8,
+                                    GLX_ALPHA_SIZE,
+                                    8,
+                                    GLX_DEPTH_SIZE,
+                                    24,
+                                    GLX_STENCIL_SIZE,
+                                    8,
+                                    None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(gl.display, DefaultScreen(gl.display), configAttributes, &count);
     if (configs == nullptr || count == 0)
@@ -78,8 +95,9 @@ OffscreenGL::OffscreenGL(int width, int height) : mImpl(std::make_unique<Impl>()
         mFailure = "no glXCreateContextAttribsARB";
         return;
     }
-    const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 2,
-                                     GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
+    const int contextAttributes[] = {
+        GLX_CONTEXT_MAJOR_VERSION_ARB,    3,   GLX_CONTEXT_MINOR_VERSION_ARB, 2, GLX_CONTEXT_PROFILE_MASK_ARB,
+        GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
     gl.context = createContext(gl.display, config, nullptr, True, contextAttributes);
     if (gl.context == nullptr || !glXMakeContextCurrent(gl.display, gl.drawable, gl.drawable, gl.context))
     {
@@ -123,5 +141,13 @@ std::vector<uint8_t> readPixelsTopDown(int framebufferHeight, int x, int y, int 
         std::copy_n(bottomUp.data() + static_cast<size_t>(height - 1 - row) * rowBytes, rowBytes,
                     topDown.data() + static_cast<size_t>(row) * rowBytes);
     return topDown;
+}
+
+size_t rgbPixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+        differing += std::equal(a.begin() + long(i), a.begin() + long(i) + 3, b.begin() + long(i)) ? 0 : 1;
+    return differing;
 }
 } // namespace mrvtest

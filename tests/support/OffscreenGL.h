@@ -9,6 +9,7 @@
 // Threads: the thread that built it. Tests share one per process (shared()):
 // Xvfb refuses quick successions of new connections now and then.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,4 +45,8 @@ private:
 // window coordinates measured from the top edge of a framebuffer of the given
 // height, so row 0 of the result is what a y-downwards picture shows first.
 std::vector<uint8_t> readPixelsTopDown(int framebufferHeight, int x, int y, int width, int height);
+
+// How many pixels of two such reads of one size differ in R, G or B (alpha
+// aside: the window's alpha is whatever the last blend left there).
+size_t rgbPixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 } // namespace mrvtest

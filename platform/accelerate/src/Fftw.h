@@ -11,8 +11,11 @@
 namespace mrv::accelerate
 {
 // FFTW's planner (plan creation and destruction) is not thread-safe; executing
-// plans is.
+// plans is. Our planning takes this lock, and FFTW's own planner lock once it
+// is installed (makeFftwPlannerThreadSafe) for the process's other users.
 std::mutex& fftwPlannerMutex();
+// Any thread, before the first plan; idempotent.
+void makeFftwPlannerThreadSafe();
 
 template <typename T>
 struct Fftw;

@@ -42,6 +42,19 @@ std::mutex& fftwPlannerMutex()
     return mutex;
 }
 
+// FFTW's planner is one per process, shared with the host and every other
+// plug-in that links the same FFTW (this plug-in's other formats included,
+// each with a lock of its own): FFTW's own planner lock, installed before
+// our first plan, serialises all of their planning with ours.
+void makeFftwPlannerThreadSafe()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        fftw_make_planner_thread_safe();
+        fftwf_make_planner_thread_safe();
+    });
+}
+
 template <typename T>
 std::unique_ptr<SplitFft<T>> SplitFft<T>::create(unsigned log2n)
 {
@@ -65,6 +78,7 @@ bool SplitFft<T>::makePlans()
     if (workIn == nullptr)
         return false;
     workOut = workIn + spacing;
+    makeFftwPlannerThreadSafe();
     std::lock_guard lock(fftwPlannerMutex());
     plans.resize(maxLog2n + 1);
     for (unsigned l = 1; l <= maxLog2n; ++l)
@@ -128,8 +142,7 @@ void SplitFft<T>::complex(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io
 // The pairs (re[k], im[k]) = (x[2k], x[2k+1]) interleave back into the real
 // signal; FFTW's bins 0 … H come out doubled and packed, Nyquist in im[0].
 template <typename T>
-void SplitFft<T>::realForward(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os,
-                              unsigned log2n)
+void SplitFft<T>::realForward(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os, unsigned log2n)
 {
     const vDSP_Length h = vDSP_Length(1) << (log2n - 1);
     for (vDSP_Length k = 0; k < h; ++k)
@@ -151,8 +164,7 @@ void SplitFft<T>::realForward(const T* ri, const T* ii, vDSP_Stride is, T* ro, T
 // unnormalised complex-to-real sum over the Hermitian extension gives the
 // signal, read out in even/odd pairs.
 template <typename T>
-void SplitFft<T>::realInverse(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os,
-                              unsigned log2n)
+void SplitFft<T>::realInverse(const T* ri, const T* ii, vDSP_Stride is, T* ro, T* io, vDSP_Stride os, unsigned log2n)
 {
     const vDSP_Length h = vDSP_Length(1) << (log2n - 1);
     workIn[0] = ri[0];

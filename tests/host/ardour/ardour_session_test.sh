@@ -30,9 +30,9 @@ cp -r "$here/legacy-session" "$work/legacy"
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 [ -x "$scanner" ] && LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -q "$HOME/.vst3/$(basename "$MRV_VST3_BUNDLE")"
 
-# Runs a step; Ardour 7.3's session tool now and then dies in its own export
-# code (ExportGraphBuilder::reset) with a corrupted heap, with or without our
-# plug-ins, so a step that dies before it finishes is run once more.
+# Runs a step; Ardour 7.3's session tool now and then dies in its own code
+# (seen: its auto-connect thread walking port connections while it updates
+# latencies), so a step that dies before it finishes is run once more.
 run_step() {
     local step=$1 attempt
     for attempt in 1 2; do

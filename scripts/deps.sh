@@ -26,6 +26,8 @@ packages=(
   # the editor's 2D layer (Cairo, HarfBuzz, FriBidi; FreeType and fontconfig above),
   # OpenGL through Mesa, and driving real windows in tests
   libcairo2-dev libharfbuzz-dev libfribidi-dev libgl1-mesa-dri xdotool x11-utils
+  # a test's thread speaks XCB on the editor's X connection, as Mesa's GLX does
+  libx11-xcb-dev
   # fonts: free faces with embedding licences, and fallbacks for Arabic, Hebrew,
   # Chinese and Japanese (Droid Sans Fallback) and Korean (Nanum)
   fonts-inter-variable fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum

@@ -1,15 +1,17 @@
 #pragma once
-// Gets X events that wait unseen in Xlib's queue handled.
+// Gets X events that wait unseen off the connection handled.
 //
 // The framework reads its X connection only when the connection turns
 // readable. A round trip made outside its handler, on the same connection,
-// reads whatever the server sent meanwhile into Xlib's queue: the OpenGL
-// render thread presenting a frame does, and so does a question to the server
-// on the message thread (where the keyboard focus is). Events read that way
-// wait until the server next sends something; a click then takes effect only
-// when the pointer next moves, and looks lost. So a window's regular tick asks
-// whether events wait, and if they do sends its own window a message through
-// the server, whose arrival makes the connection readable again.
+// reads whatever the server sent meanwhile: the OpenGL render thread
+// presenting a frame does, through XCB, whose queue Xlib has not looked at
+// yet, and so does a question to the server on the message thread (where the
+// keyboard focus is), into Xlib's queue. Events read that way wait until the
+// server next sends something; a click then takes effect only when the
+// pointer next moves, or seconds later, and looks lost. So a window's regular
+// tick asks whether events wait, and if they do sends its own window a
+// message through the server, whose arrival makes the connection readable
+// again.
 //
 // Message thread only.
 

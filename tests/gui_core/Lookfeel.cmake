@@ -21,7 +21,7 @@ target_include_directories(mrv_lookfeel_showcase PRIVATE ${PROJECT_SOURCE_DIR}/t
 mrv_add_gtest(mrv_gui_lookfeel_windows_test
     SOURCES ${lookfeel_dir}/RealWindowsTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp ${PROJECT_SOURCE_DIR}/tests/support/PrivateXServer.cpp
             ${PROJECT_SOURCE_DIR}/tests/support/FrameworkXRoundTrips.cpp ${guitext_dir}/InstalledTextFonts.cpp
-    LIBS mrv::gui_core mrv::juce_runtime X11::X11
+    LIBS mrv::gui_core mrv::juce_runtime X11::X11 X11::X11_xcb X11::xcb
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
     DEPENDS mrv_installed_content
     GUI)

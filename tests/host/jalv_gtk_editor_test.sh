@@ -292,13 +292,21 @@ host_follows() {
     find_editor && [ "$(geometry "$host" Width)" -eq "$editor_width" ] \
         && [ "$(geometry "$host" Height)" -ge "$editor_height" ]
 }
-wait_until 50 host_follows \
-    || { xwininfo -tree -id "$host"; fail "the host's window did not follow the editor to ${editor_width}x${editor_height}"; }
+# Timed: a click the editor's render thread had read off the connection once
+# waited seconds for the next X event before the editor saw it.
+asked=$(date +%s.%N)
+wait_until 50 host_follows || {
+    xwininfo -id "$host" | grep -E 'Width|Height'
+    xwininfo -tree -id "$host"
+    fail "the host's window did not follow the editor to ${editor_width}x${editor_height} within 5 s"
+}
+followed=$(date +%s.%N)
 wait_until 50 editor_drawn || fail "the editor did not draw at ${editor_width}x${editor_height}"
 wait_until 30 display_drawn 1.2 || fail "the editor's display drew nothing in its sidebar at 120 %"
 sleep 0.5
 shot larger
-echo "the host's window followed the editor to ${editor_width}x${editor_height}"
+awk -v a="$asked" -v b="$followed" -v s="${editor_width}x${editor_height}" \
+    'BEGIN { printf "the host'"'"'s window followed the editor to %s (%.1f s after the click)\n", s, b - a }'
 
 # Closing the host's window as a window manager would.
 "$here/x_close_window.py" "$host" || fail "could not ask jalv's window to close"

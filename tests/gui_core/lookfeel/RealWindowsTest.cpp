@@ -244,27 +244,34 @@ TEST_F(RealWindows, AWindowLeavesTheKeyboardWithAnotherApplication)
 
 // A thread making round trips on the framework's connection, as the render
 // thread does when it presents a frame, reads the clicks the server sends off
-// the connection before the message loop sees it readable. Each click still
-// reaches the window at once, not at the pointer's next move.
+// the connection before the message loop sees it readable: through Xlib, or
+// through XCB as Mesa's GLX does, which leaves them where Xlib has not looked
+// yet. Each click still reaches the window at once, not at the pointer's next
+// move.
 TEST_F(RealWindows, AClickAnotherThreadReadOffTheConnectionStillReachesTheWindow)
 {
     WakeTick tick(*window);
-    FrameworkXRoundTrips roundTrips;
     const juce::Point<int> centre = panel.getScreenBounds().getCentre();
     constexpr int kClicks = 12;
-    int late = 0;
-    for (int i = 1; i <= kClicks; ++i)
+    for (const auto through : {FrameworkXRoundTrips::Through::xlib, FrameworkXRoundTrips::Through::xcb})
     {
-        juce::ChildProcess xdotool;
-        ASSERT_TRUE(xdotool.start(juce::StringArray{"xdotool", "mousemove", juce::String(centre.x),
-                                                    juce::String(centre.y + i % 2), "click", "1"}))
-            << "xdotool (Debian package xdotool) is needed";
-        xdotool.waitForProcessToFinish(5000);
-        if (!runMessagesUntil([&] { return panel.presses >= i; }, std::chrono::milliseconds(400)))
-            ++late;
-        // A late click arrives with the next one's events: counted once.
-        panel.presses = i;
+        SCOPED_TRACE(through == FrameworkXRoundTrips::Through::xcb ? "through XCB" : "through Xlib");
+        FrameworkXRoundTrips roundTrips(through);
+        panel.presses = 0;
+        int late = 0;
+        for (int i = 1; i <= kClicks; ++i)
+        {
+            juce::ChildProcess xdotool;
+            ASSERT_TRUE(xdotool.start(juce::StringArray{"xdotool", "mousemove", juce::String(centre.x),
+                                                        juce::String(centre.y + i % 2), "click", "1"}))
+                << "xdotool (Debian package xdotool) is needed";
+            xdotool.waitForProcessToFinish(5000);
+            if (!runMessagesUntil([&] { return panel.presses >= i; }, std::chrono::milliseconds(400)))
+                ++late;
+            // A late click arrives with the next one's events: counted once.
+            panel.presses = i;
+        }
+        EXPECT_EQ(late, 0) << "of " << kClicks << " clicks";
     }
-    EXPECT_EQ(late, 0) << "of " << kClicks << " clicks";
 }
 } // namespace

@@ -125,8 +125,13 @@ void KelNumberControl::updatePainterData()
     mPainter->animation(Painter::valueAnimation).setTimeConstant(glideMs);
     if (mTextDirty.exchange(false))
     {
-        if (mTraits.visualStyle == textOnlyStyle)
+        // The widest value changes only with the language its digits are set in.
+        const int32_t language = mPainter->staging.language;
+        if (mTraits.visualStyle == textOnlyStyle && language != mValueFitLanguage)
+        {
             mValueFitWidth = widestValueInk();
+            mValueFitLanguage = language;
+        }
         updateValueText();
     }
 }

@@ -50,4 +50,5 @@ private:
 
     const float mDragLength;
     std::shared_ptr<ControlPainter> mNumberPainter;
+    int32_t mValueFitLanguage = -1; // the language mValueFitWidth was measured in
 };

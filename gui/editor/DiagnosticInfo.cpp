@@ -34,9 +34,7 @@ juce::String unsignedText(int value) { return juce::String(juce::uint32(value));
 
 long long secondsSinceEpoch()
 {
-    struct timeval now
-    {
-    };
+    timeval now{};
     ::gettimeofday(&now, nullptr);
     return (static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000) / 1000;
 }

@@ -131,15 +131,16 @@ void KelAudioProcessorEditor::placeFocusRing()
     juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
     auto* focusable = (focused != nullptr && isParentOf(focused)) ? dynamic_cast<KelFocusRing*>(focused) : nullptr;
     std::shared_ptr<KelFocusRing::Data> target = focusable != nullptr ? focusable->focusData : nullptr;
-    if (std::atomic_load(&mWindow.focusRing().currentData) == target)
+    KelFocusRingParent& ring = mWindow.focusRing();
+    if (std::atomic_load(&ring.currentData) == target)
         return;
-    std::atomic_store(&mWindow.focusRing().currentData, target);
-    mWindow.focusRing().focusChanged = true;
-    if (focusable != nullptr && mWindow.focusRing().getParentComponent() != nullptr)
+    std::atomic_store(&ring.currentData, target);
+    ring.focusChanged = true;
+    if (focusable != nullptr && ring.getParentComponent() != nullptr)
     {
-        const auto area = mWindow.focusRing().getParentComponent()->getLocalArea(focused, focused->getLocalBounds());
-        mWindow.focusRing().setBounds(area.getX() - 8, area.getY() - 8, std::max(0, area.getWidth() + 16),
-                                      std::max(0, area.getHeight() + 16));
+        const auto area = ring.getParentComponent()->getLocalArea(focused, focused->getLocalBounds());
+        ring.setBounds(area.getX() - 8, area.getY() - 8, std::max(0, area.getWidth() + 16),
+                       std::max(0, area.getHeight() + 16));
     }
 }
 

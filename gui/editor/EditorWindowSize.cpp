@@ -5,11 +5,6 @@
 
 #include <ControlAnimation.h>
 
-namespace
-{
-bool placedInAdvancedPane(const KelControl& control) { return inAdvancedPane(control.traits()); }
-} // namespace
-
 void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
 {
     if (!forced && open == mAdvancedPaneOpen)
@@ -19,7 +14,7 @@ void KelAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
     if (open)
     {
         for (const auto& control : mWindow.controls())
-            if (placedInAdvancedPane(*control))
+            if (inAdvancedPane(control->traits()))
             {
                 for (auto& animation : control->painter().animations)
                     static_cast<ControlAnimation&>(*animation).jump = true;

@@ -1,9 +1,10 @@
-// Reads the queue and sends the message through the framework's own X
-// connection and library.
+// Looks at the queues through the framework's own X connection and library,
+// and runs the framework's own handler for that connection.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "QueuedXEventsWake.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <cstdint>
 
@@ -37,20 +38,13 @@ void wakeForQueuedXEvents(const juce::Component& window)
     if (peer == nullptr || display == nullptr)
         return;
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto* x11 = juce::X11Symbols::getInstance();
-    if (!eventsWaitUnseen(display, *x11))
-        return;
-
-    // A client message of a type nobody else uses: the framework passes over it.
-    // Asked each time (only when events wait), since an atom kept from an
-    // earlier connection names nothing once the server has reset.
-    const ::Atom wakeType = x11->xInternAtom(display, "_MRV_QUEUED_EVENTS_WAKE", False);
-    XEvent wake{};
-    wake.xclient.type = ClientMessage;
-    wake.xclient.window = static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
-    wake.xclient.message_type = wakeType;
-    wake.xclient.format = 32;
-    x11->xSendEvent(display, wake.xclient.window, False, NoEventMask, &wake);
-    x11->xFlush(display);
+    int connection = -1;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        auto* x11 = juce::X11Symbols::getInstance();
+        if (eventsWaitUnseen(display, *x11))
+            connection = x11->xConnectionNumber(display);
+    }
+    if (connection >= 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(connection);
 }

@@ -9,9 +9,8 @@
 // keyboard focus is), into Xlib's queue. Events read that way wait until the
 // server next sends something; a click then takes effect only when the
 // pointer next moves, or seconds later, and looks lost. So a window's regular
-// tick asks whether events wait, and if they do sends its own window a
-// message through the server, whose arrival makes the connection readable
-// again.
+// tick asks whether events wait, and if they do runs the framework's handler
+// for the connection itself, as the connection turning readable would have.
 //
 // Message thread only.
 
@@ -20,6 +19,6 @@ namespace juce
 class Component;
 }
 
-// Wakes the framework's X event handling when events wait in Xlib's queue;
+// Handles the X events that wait unseen, through the framework's handler;
 // does nothing for a window not on the desktop or without an X display.
 void wakeForQueuedXEvents(const juce::Component& window);

@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkgconf git
+  # a compiler cache a developer may put in front of the compilers
+  # (CMAKE_CXX_COMPILER_LAUNCHER=ccache); the scripts here do not use it
+  ccache
   # the formatter the tree's .clang-format is written for
   clang-format
   # libraries

@@ -204,7 +204,7 @@ std::string lv2PluginTurtle(const Lv2Uris& uris)
        << "<#main_output>\n\ta pg:StereoGroup , pg:OutputGroup ;\n\tlv2:symbol \"output\" ;\n\tlv2:name \"Output\" .\n\n";
 
     os << iri(uris.plugin) << "\n"
-       << "\ta lv2:Plugin , lv2:EQPlugin ;\n"
+       << "\ta lv2:Plugin , lv2:EQPlugin , doap:Project ;\n"
        << "\tdoap:name " << turtleString(alternateDisplayNames[0]) << " ;\n"
        << "\tdoap:maintainer [ a foaf:Person ; foaf:name " << turtleString(makerName) << " ; foaf:homepage "
        << iri(productPageUrl) << " ] ;\n"
@@ -236,6 +236,7 @@ std::string lv2PluginTurtle(const Lv2Uris& uris)
        << "\t\tlv2:index " << Lv2Port::events << " ;\n"
        << "\t\tlv2:symbol \"in\" ;\n"
        << "\t\tlv2:name \"In\" ;\n"
+       << "\t\tlv2:portProperty lv2:connectionOptional ;\n"
        << "\t] , [\n"
        << "\t\ta lv2:OutputPort , atom:AtomPort ;\n"
        << "\t\tatom:bufferType atom:Sequence ;\n"
@@ -244,6 +245,7 @@ std::string lv2PluginTurtle(const Lv2Uris& uris)
        << "\t\tlv2:index " << Lv2Port::notify << " ;\n"
        << "\t\tlv2:symbol \"out\" ;\n"
        << "\t\tlv2:name \"Out\" ;\n"
+       << "\t\tlv2:portProperty lv2:connectionOptional ;\n"
        << "\t] , [\n"
        << "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
        << "\t\tlv2:designation lv2:latency ;\n"

@@ -177,8 +177,10 @@ void Lv2Plugin::run(uint32_t frames)
         processChunk(start, count, count == frames);
         start += count;
     } while (start < frames);
+    // The latency of the audio this block carries, read here: the host's
+    // report reaches the processor through the message thread, blocks later.
     if (mLatency != nullptr)
-        *mLatency = float(mProcessor->getLatencySamples());
+        *mLatency = float(mProcessor->getDeliveredLatencySamples());
     writeNotifications();
 }
 

@@ -10,9 +10,12 @@
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <locale>
+#include <map>
 #include <sstream>
 
 namespace
@@ -281,6 +284,49 @@ TEST_F(Lv2Host, AFreeWheelingHostGetsTheHQLatencyWithTheBlockThatSwitches)
             EXPECT_GT(instance->control("latency"), 0.0f);
         else
             EXPECT_EQ(instance->control("latency"), 0.0f) << "a realtime switch fades first";
+    }
+}
+
+// The latency port tells the delay of the audio that leaves the plug-in in
+// the same block, from the first block on, however fast the host runs its
+// blocks: "HQ Mode" set before the first block delays the audio from its
+// first sample.
+TEST_F(Lv2Host, TheLatencyPortTellsTheDelayOfTheBlockItComesWith)
+{
+    constexpr int blocks = 64;
+    for (const float freeWheeling : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(freeWheeling == 1.0f ? "free-wheeling" : "faster than real time, not free-wheeling");
+        auto instance = instantiate();
+        instance->control("freeWheeling") = freeWheeling;
+        instance->control("p19") = 1.0f; // HQ Mode
+        Render out;
+        out.left.assign(size_t(blocks * kBlock), 0.0f);
+        out.right = out.left;
+        out.left[0] = 1.0f;
+        out.right[0] = 0.5f;
+        std::vector<float> reported;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto from = out.left.begin() + b * kBlock;
+            std::vector<float> left(from, from + kBlock);
+            std::vector<float> right(out.right.begin() + b * kBlock, out.right.begin() + (b + 1) * kBlock);
+            instance->process(left, right);
+            std::copy(left.begin(), left.end(), from);
+            std::copy(right.begin(), right.end(), out.right.begin() + b * kBlock);
+            reported.push_back(instance->control("latency"));
+        }
+        // The impulse's delay: where its response peaks.
+        const auto magnitude = [](float a, float b) { return std::fabs(a) < std::fabs(b); };
+        const auto delay = float(std::max_element(out.left.begin(), out.left.end(), magnitude) - out.left.begin());
+        EXPECT_EQ(float(std::max_element(out.right.begin(), out.right.end(), magnitude) - out.right.begin()), delay);
+        ASSERT_GT(delay, 0.0f) << "\"HQ Mode\" did not delay the audio";
+        int wrong = 0;
+        for (int b = 0; b < blocks; ++b)
+            if (reported[size_t(b)] != delay && ++wrong <= 3)
+                ADD_FAILURE() << "block " << b << " reports " << reported[size_t(b)] << " samples, its audio is "
+                              << delay << " late";
+        EXPECT_EQ(wrong, 0) << "blocks whose latency port is wrong";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Lv2Plugin.h"
 
+#include "Lv2Turtle.h"
 #include "ParameterConversions.h"
 #include "ProductConstants.h"
 
@@ -100,6 +101,7 @@ Lv2Plugin::Lv2Plugin(double sampleRate, int maxBlockSize, const LV2_URID_Map& ma
       mStateChanged(map.map(map.handle, LV2_STATE__StateChanged)),
       mStateKey(map.map(map.handle, (juce::String(productPageUrl) + ":StateString").toRawUTF8())),
       mProgramKey(map.map(map.handle, (juce::String(productPageUrl) + ":Program").toRawUTF8())),
+      mPresetKey(map.map(map.handle, Lv2Uris{productPageUrl}.presetKey().c_str())),
       mPlayHead(map, sampleRate),
       mProcessor(std::move(processor)),
       mAudio(2, maxBlockSize)
@@ -269,8 +271,11 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     const void* data = retrieve(handle, mStateKey, &size, &type, &flags);
     if (data == nullptr)
     {
-        // The bundle's old presets named a program; there was only one, which
-        // changed nothing.
+        // A factory preset names itself and leaves its values to the ports
+        // the host sets next. The bundle's old presets named a program; there
+        // was only one, which changed nothing.
+        if (restorePresetName(retrieve, handle))
+            return LV2_STATE_SUCCESS;
         return retrieve(handle, mProgramKey, &size, &type, &flags) != nullptr ? LV2_STATE_SUCCESS
                                                                               : LV2_STATE_ERR_NO_PROPERTY;
     }
@@ -289,6 +294,23 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     mBridge.adoptPortValues(mParameterPorts);
     mBridge.keepPendingWhereHostDiffers(mParameterPorts, *this);
     return LV2_STATE_SUCCESS;
+}
+
+bool Lv2Plugin::restorePresetName(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
+{
+    // An identifier, as the factory presets' are; anything longer is not one.
+    constexpr size_t longestIdentifier = 64;
+    size_t size = 0;
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    const auto* text = static_cast<const char*>(retrieve(handle, mPresetKey, &size, &type, &flags));
+    if (text == nullptr || type != mAtomString)
+        return false;
+    const size_t length = strnlen(text, size);
+    if (length == 0 || length > longestIdentifier)
+        return false;
+    mProcessor->mPluginState.restoreLastPresetRecorded(juce::String::fromUTF8(text, int(length)));
+    return true;
 }
 
 float Lv2Plugin::plainValue(int index) const

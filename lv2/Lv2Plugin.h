@@ -68,6 +68,9 @@ private:
     void readEvents(uint32_t frames);
     void processChunk(uint32_t start, uint32_t count, bool wholeBlock);
     void writeNotifications();
+    // Host thread, restoring: the factory preset a state names, if any,
+    // becomes the last preset recorded.
+    bool restorePresetName(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     juce::SharedResourcePointer<Lv2XConnectionGuard> mXConnectionGuard;
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -76,7 +79,7 @@ private:
     const double mSampleRate;
     const int mMaxBlockSize;
     LV2_URID_Map mMap;
-    LV2_URID mAtomSequence, mAtomString, mAtomInt, mMidiEvent, mStateChanged, mStateKey, mProgramKey;
+    LV2_URID mAtomSequence, mAtomString, mAtomInt, mMidiEvent, mStateChanged, mStateKey, mProgramKey, mPresetKey;
     LV2_Atom_Forge mForge;
 
     Lv2ParameterBridge mBridge;

@@ -306,7 +306,8 @@ std::string lv2PresetsTurtle(const Lv2Uris& uris, const std::vector<Lv2FactoryPr
         os << iri(uris.preset(preset.uuid)) << "\n"
            << "\ta pset:Preset ;\n"
            << "\tlv2:appliesTo " << iri(uris.plugin) << " ;\n"
-           << "\trdfs:label " << turtleString(preset.name);
+           << "\trdfs:label " << turtleString(preset.name) << " ;\n"
+           << "\tstate:state [ " << iri(uris.presetKey()) << " " << turtleString(preset.uuid) << " ]";
         bool first = true;
         for (int i = 0; i < numParameters; ++i)
         {

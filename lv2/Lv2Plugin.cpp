@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -52,6 +55,24 @@ std::optional<int> maxBlockLength(const LV2_Feature* const* features, const LV2_
     return std::nullopt;
 }
 
+// URIDs of the plug-in's own, for hosts that map none (lilv's lv2apply),
+// shared by all instances; asked only while instances are made, from any
+// host thread.
+const LV2_URID_Map& ownUridMap()
+{
+    static std::mutex mutex;
+    static std::vector<std::string> uris;
+    static const LV2_URID_Map map{nullptr, [](LV2_URID_Map_Handle, const char* uri) -> LV2_URID {
+                                      const std::lock_guard<std::mutex> lock(mutex);
+                                      const auto found = std::find(uris.begin(), uris.end(), uri);
+                                      if (found != uris.end())
+                                          return LV2_URID(found - uris.begin() + 1);
+                                      uris.emplace_back(uri);
+                                      return LV2_URID(uris.size());
+                                  }};
+    return map;
+}
+
 std::unique_ptr<KelAudioProcessor> makeProcessor()
 {
     // As the framework's own format wrappers make it, so the processor knows
@@ -76,9 +97,10 @@ std::unique_ptr<KelAudioProcessor> makeProcessor()
 
 Lv2Plugin* Lv2Plugin::create(double sampleRate, const LV2_Feature* const* features)
 {
-    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
-    if (map == nullptr || !(sampleRate > 0.0))
+    const auto* hostMap = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    if (!(sampleRate > 0.0))
         return nullptr;
+    const LV2_URID_Map* map = hostMap != nullptr ? hostMap : &ownUridMap();
     const int maxBlock = std::max(1, maxBlockLength(features, *map).value_or(defaultMaxBlockSize));
     // JUCE first: the processor is made on its message loop.
     juce::ScopedJuceInitialiser_GUI juce;

@@ -30,8 +30,9 @@
 class Lv2Plugin final : private juce::AudioProcessorListener, private Lv2ParameterBridge::Parameters
 {
 public:
-    // Host thread: nullptr when the host lacks urid:map or the processor
-    // cannot be made.
+    // Host thread: nullptr when the processor cannot be made. Without the
+    // host's urid:map (lilv's lv2apply gives no features) the plug-in maps
+    // its URIs itself; such a host has no events or state to exchange.
     static Lv2Plugin* create(double sampleRate, const LV2_Feature* const* features);
     ~Lv2Plugin() override;
 

@@ -300,6 +300,10 @@ std::string lv2PresetsTurtle(const Lv2Uris& uris, const std::vector<Lv2FactoryPr
 {
     std::ostringstream os;
     os << prefixes;
+    os << iri(uris.presetKey()) << "\n"
+       << "\ta rdf:Property ;\n"
+       << "\trdfs:label \"factory preset\" ;\n"
+       << "\trdfs:comment \"The identifier of the factory preset whose values a preset's ports hold.\" .\n\n";
     for (const auto& preset : presets)
     {
         os << iri(uris.preset(preset.uuid)) << "\n"

@@ -1,5 +1,6 @@
 #include "Lv2Plugin.h"
 
+#include "Lv2Turtle.h"
 #include "ParameterConversions.h"
 #include "ProductConstants.h"
 
@@ -10,7 +11,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -51,6 +55,24 @@ std::optional<int> maxBlockLength(const LV2_Feature* const* features, const LV2_
     return std::nullopt;
 }
 
+// URIDs of the plug-in's own, for hosts that map none (lilv's lv2apply),
+// shared by all instances; asked only while instances are made, from any
+// host thread.
+const LV2_URID_Map& ownUridMap()
+{
+    static std::mutex mutex;
+    static std::vector<std::string> uris;
+    static const LV2_URID_Map map{nullptr, [](LV2_URID_Map_Handle, const char* uri) -> LV2_URID {
+                                      const std::lock_guard<std::mutex> lock(mutex);
+                                      const auto found = std::find(uris.begin(), uris.end(), uri);
+                                      if (found != uris.end())
+                                          return LV2_URID(found - uris.begin() + 1);
+                                      uris.emplace_back(uri);
+                                      return LV2_URID(uris.size());
+                                  }};
+    return map;
+}
+
 std::unique_ptr<KelAudioProcessor> makeProcessor()
 {
     // As the framework's own format wrappers make it, so the processor knows
@@ -75,9 +97,10 @@ std::unique_ptr<KelAudioProcessor> makeProcessor()
 
 Lv2Plugin* Lv2Plugin::create(double sampleRate, const LV2_Feature* const* features)
 {
-    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
-    if (map == nullptr || !(sampleRate > 0.0))
+    const auto* hostMap = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    if (!(sampleRate > 0.0))
         return nullptr;
+    const LV2_URID_Map* map = hostMap != nullptr ? hostMap : &ownUridMap();
     const int maxBlock = std::max(1, maxBlockLength(features, *map).value_or(defaultMaxBlockSize));
     // JUCE first: the processor is made on its message loop.
     juce::ScopedJuceInitialiser_GUI juce;
@@ -100,6 +123,7 @@ Lv2Plugin::Lv2Plugin(double sampleRate, int maxBlockSize, const LV2_URID_Map& ma
       mStateChanged(map.map(map.handle, LV2_STATE__StateChanged)),
       mStateKey(map.map(map.handle, (juce::String(productPageUrl) + ":StateString").toRawUTF8())),
       mProgramKey(map.map(map.handle, (juce::String(productPageUrl) + ":Program").toRawUTF8())),
+      mPresetKey(map.map(map.handle, Lv2Uris{productPageUrl}.presetKey().c_str())),
       mPlayHead(map, sampleRate),
       mProcessor(std::move(processor)),
       mAudio(2, maxBlockSize)
@@ -177,8 +201,10 @@ void Lv2Plugin::run(uint32_t frames)
         processChunk(start, count, count == frames);
         start += count;
     } while (start < frames);
+    // The latency of the audio this block carries, read here: the host's
+    // report reaches the processor through the message thread, blocks later.
     if (mLatency != nullptr)
-        *mLatency = float(mProcessor->getLatencySamples());
+        *mLatency = float(mProcessor->getDeliveredLatencySamples());
     writeNotifications();
 }
 
@@ -267,8 +293,11 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     const void* data = retrieve(handle, mStateKey, &size, &type, &flags);
     if (data == nullptr)
     {
-        // The bundle's old presets named a program; there was only one, which
-        // changed nothing.
+        // A factory preset names itself and leaves its values to the ports
+        // the host sets next. The bundle's old presets named a program; there
+        // was only one, which changed nothing.
+        if (restorePresetName(retrieve, handle))
+            return LV2_STATE_SUCCESS;
         return retrieve(handle, mProgramKey, &size, &type, &flags) != nullptr ? LV2_STATE_SUCCESS
                                                                               : LV2_STATE_ERR_NO_PROPERTY;
     }
@@ -287,6 +316,23 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     mBridge.adoptPortValues(mParameterPorts);
     mBridge.keepPendingWhereHostDiffers(mParameterPorts, *this);
     return LV2_STATE_SUCCESS;
+}
+
+bool Lv2Plugin::restorePresetName(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
+{
+    // An identifier, as the factory presets' are; anything longer is not one.
+    constexpr size_t longestIdentifier = 64;
+    size_t size = 0;
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    const auto* text = static_cast<const char*>(retrieve(handle, mPresetKey, &size, &type, &flags));
+    if (text == nullptr || type != mAtomString)
+        return false;
+    const size_t length = strnlen(text, size);
+    if (length == 0 || length > longestIdentifier)
+        return false;
+    mProcessor->mPluginState.restoreLastPresetRecorded(juce::String::fromUTF8(text, int(length)));
+    return true;
 }
 
 float Lv2Plugin::plainValue(int index) const

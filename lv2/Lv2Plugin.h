@@ -30,8 +30,9 @@
 class Lv2Plugin final : private juce::AudioProcessorListener, private Lv2ParameterBridge::Parameters
 {
 public:
-    // Host thread: nullptr when the host lacks urid:map or the processor
-    // cannot be made.
+    // Host thread: nullptr when the processor cannot be made. Without the
+    // host's urid:map (lilv's lv2apply gives no features) the plug-in maps
+    // its URIs itself; such a host has no events or state to exchange.
     static Lv2Plugin* create(double sampleRate, const LV2_Feature* const* features);
     ~Lv2Plugin() override;
 
@@ -68,6 +69,9 @@ private:
     void readEvents(uint32_t frames);
     void processChunk(uint32_t start, uint32_t count, bool wholeBlock);
     void writeNotifications();
+    // Host thread, restoring: the factory preset a state names, if any,
+    // becomes the last preset recorded.
+    bool restorePresetName(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     juce::SharedResourcePointer<Lv2XConnectionGuard> mXConnectionGuard;
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -76,7 +80,7 @@ private:
     const double mSampleRate;
     const int mMaxBlockSize;
     LV2_URID_Map mMap;
-    LV2_URID mAtomSequence, mAtomString, mAtomInt, mMidiEvent, mStateChanged, mStateKey, mProgramKey;
+    LV2_URID mAtomSequence, mAtomString, mAtomInt, mMidiEvent, mStateChanged, mStateKey, mProgramKey, mPresetKey;
     LV2_Atom_Forge mForge;
 
     Lv2ParameterBridge mBridge;

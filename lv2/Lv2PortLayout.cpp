@@ -46,7 +46,10 @@ Lv2ParameterPort lv2ParameterPort(int index)
     port.automatable = spec.discreteKind != 2;
     port.logarithmic = spec.scaleKind == 1;
 
-    const bool whole = spec.resolution.numerator == 1 && spec.resolution.denominator == 1;
+    // Whole steps everywhere: a finer step below ten (Master Mix takes 7.5 %)
+    // makes a port that is not lv2:integer.
+    const bool whole = spec.resolution.denominator != 0 && spec.resolution.numerator % spec.resolution.denominator == 0
+                       && spec.extraDecimalBelowTen == 0;
     if (spec.valueTexts.size() == 2 && spec.stepCount == 2.0f)
     {
         port.kind = Lv2ControlKind::toggle;
@@ -61,7 +64,7 @@ Lv2ParameterPort lv2ParameterPort(int index)
     }
     else
     {
-        port.integer = whole && spec.valueKind != decibelKind;
+        port.integer = whole;
         port.unit = unitOf(spec);
     }
     return port;

@@ -204,7 +204,7 @@ std::string lv2PluginTurtle(const Lv2Uris& uris)
        << "<#main_output>\n\ta pg:StereoGroup , pg:OutputGroup ;\n\tlv2:symbol \"output\" ;\n\tlv2:name \"Output\" .\n\n";
 
     os << iri(uris.plugin) << "\n"
-       << "\ta lv2:Plugin , lv2:EQPlugin ;\n"
+       << "\ta lv2:Plugin , lv2:EQPlugin , doap:Project ;\n"
        << "\tdoap:name " << turtleString(alternateDisplayNames[0]) << " ;\n"
        << "\tdoap:maintainer [ a foaf:Person ; foaf:name " << turtleString(makerName) << " ; foaf:homepage "
        << iri(productPageUrl) << " ] ;\n"
@@ -212,8 +212,7 @@ std::string lv2PluginTurtle(const Lv2Uris& uris)
        << "\tlv2:minorVersion " << productVersionMinor << " ;\n"
        << "\tlv2:microVersion " << productVersionPatch << " ;\n"
        << "\tui:ui " << iri(uris.editor()) << " ;\n"
-       << "\tlv2:requiredFeature urid:map ;\n"
-       << "\tlv2:optionalFeature lv2:hardRTCapable , bufs:boundedBlockLength , opts:options ;\n"
+       << "\tlv2:optionalFeature urid:map , lv2:hardRTCapable , bufs:boundedBlockLength , opts:options ;\n"
        << "\topts:supportedOption bufs:maxBlockLength ;\n"
        << "\tlv2:extensionData state:interface ;\n"
        << "\tpg:mainInput <#main_input> ;\n"
@@ -236,6 +235,7 @@ std::string lv2PluginTurtle(const Lv2Uris& uris)
        << "\t\tlv2:index " << Lv2Port::events << " ;\n"
        << "\t\tlv2:symbol \"in\" ;\n"
        << "\t\tlv2:name \"In\" ;\n"
+       << "\t\tlv2:portProperty lv2:connectionOptional ;\n"
        << "\t] , [\n"
        << "\t\ta lv2:OutputPort , atom:AtomPort ;\n"
        << "\t\tatom:bufferType atom:Sequence ;\n"
@@ -244,6 +244,7 @@ std::string lv2PluginTurtle(const Lv2Uris& uris)
        << "\t\tlv2:index " << Lv2Port::notify << " ;\n"
        << "\t\tlv2:symbol \"out\" ;\n"
        << "\t\tlv2:name \"Out\" ;\n"
+       << "\t\tlv2:portProperty lv2:connectionOptional ;\n"
        << "\t] , [\n"
        << "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
        << "\t\tlv2:designation lv2:latency ;\n"
@@ -299,12 +300,17 @@ std::string lv2PresetsTurtle(const Lv2Uris& uris, const std::vector<Lv2FactoryPr
 {
     std::ostringstream os;
     os << prefixes;
+    os << iri(uris.presetKey()) << "\n"
+       << "\ta rdf:Property ;\n"
+       << "\trdfs:label \"factory preset\" ;\n"
+       << "\trdfs:comment \"The identifier of the factory preset whose values a preset's ports hold.\" .\n\n";
     for (const auto& preset : presets)
     {
         os << iri(uris.preset(preset.uuid)) << "\n"
            << "\ta pset:Preset ;\n"
            << "\tlv2:appliesTo " << iri(uris.plugin) << " ;\n"
-           << "\trdfs:label " << turtleString(preset.name);
+           << "\trdfs:label " << turtleString(preset.name) << " ;\n"
+           << "\tstate:state [ " << iri(uris.presetKey()) << " " << turtleString(preset.uuid) << " ]";
         bool first = true;
         for (int i = 0; i < numParameters; ++i)
         {

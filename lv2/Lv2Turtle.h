@@ -20,6 +20,9 @@ struct Lv2Uris
     std::string editor() const { return plugin + ":UI"; }
     std::string stateString() const { return plugin + ":StateString"; }
     std::string program() const { return plugin + ":Program"; }
+    // The factory preset a host loaded, by its identifier: a factory
+    // preset's state carries it beside its port values.
+    std::string presetKey() const { return plugin + ":Preset"; }
     std::string preset(const std::string& uuid) const { return plugin + "#preset-" + uuid; }
 };
 
@@ -46,5 +49,6 @@ std::string lv2ManifestTurtle(const Lv2Uris& uris, const std::string& binaryName
 std::string lv2PluginTurtle(const Lv2Uris& uris);
 // ui.ttl: the X11 editor and the features it needs.
 std::string lv2EditorTurtle(const Lv2Uris& uris);
-// presets.ttl: each preset by name, as values of the parameter ports.
+// presets.ttl: each preset by name, as values of the parameter ports and a
+// state naming the preset.
 std::string lv2PresetsTurtle(const Lv2Uris& uris, const std::vector<Lv2FactoryPreset>& presets);

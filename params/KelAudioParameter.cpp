@@ -122,7 +122,7 @@ String KelAudioParameter::getText(float normalised, int) const
     if (plain == 0.0f)
         plain = 0.0f; // never show a negative zero
     String text = parameterValueText(mIndex, false, 0, true, plain).text;
-    const String unit = parameterUnitText(mIndex, true, plain);
+    const String unit = parameterHostUnitText(mIndex, plain);
     if (unit.isNotEmpty())
         text << " " << unit;
     return isDisallowedInteger(plain) ? "(" + text + ")" : text;

@@ -154,6 +154,15 @@ juce::String parameterUnitText(int index, bool fullText, float v)
     return spec.unit != nullptr ? juce::String::fromUTF8(spec.unit) : juce::String();
 }
 
+juce::String parameterHostUnitText(int index, float v)
+{
+    constexpr int32_t decibelKind = 4;
+    const ParameterSpec& spec = parameterSpec(index);
+    if (spec.unit == nullptr && spec.valueKind == decibelKind && spec.valueTexts.empty() && !hasSpecialText(spec, v))
+        return "dB";
+    return parameterUnitText(index, true, v);
+}
+
 float parameterPlainValueForText(int index, const juce::String& text)
 {
     const ParameterSpec& spec = parameterSpec(index);

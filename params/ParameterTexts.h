@@ -20,6 +20,12 @@ ParameterValueText parameterValueText(int index, bool forControl, int language, 
 // empty text. Throws std::out_of_range "array::at" for an index outside 0..23.
 juce::String parameterUnitText(int index, bool fullText, float plain);
 
+// The unit of the host's texts: parameterUnitText's full text, and for the
+// gain stages, whose rows name no unit (their small fields leave it out),
+// the decibels their numbers are in, as other formats' hosts show them.
+// Throws as parameterUnitText does.
+juce::String parameterHostUnitText(int index, float plain);
+
 // The plain value a text names, as the host texts write it: a number in the
 // parameter's units ("kHz" multiplies by 1000), a special-value text or a value
 // text; anything else gives the minimum. Not clamped to the range.

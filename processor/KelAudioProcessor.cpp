@@ -278,6 +278,11 @@ void KelAudioProcessor::applyLayoutRules(const ProcessorDspHost::HostConfig& con
     }
 }
 
+int KelAudioProcessor::getDeliveredLatencySamples() const
+{
+    return mDSP != nullptr ? mDSP->getDeliveredLatencySamples() : 0;
+}
+
 void KelAudioProcessor::updateLatency()
 {
     if (const auto host = mDSP)

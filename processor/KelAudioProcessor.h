@@ -123,6 +123,11 @@ public:
     juce::String getLastPresetRecorded() const override { return mPluginState.getLastPresetRecorded(); }
     std::array<bool, 24> getParameterLockStates() const override { return mPluginState.getParameterLockStates(); }
 
+    // Audio thread, after a block: the latency of the audio that block
+    // delivered, read from the chain that produced it (0 without a DSP host).
+    // The host's report (getLatencySamples) may lag it or run ahead of it
+    // while "HQ Mode" swaps chains.
+    int getDeliveredLatencySamples() const;
     // Message thread: reports the DSP host's latency to the host; nothing without one.
     void updateLatency();
     // The DSP host's latency changed: reported at once outside the audio

@@ -25,6 +25,10 @@ public:
     // Latency in samples: the upcoming chain's once it is ready to swap in,
     // else the active chain's.
     virtual int getLatencySamples() const = 0;
+    // Audio thread, after processBlock: the latency of the audio it delivered,
+    // that of the chain that produced it, whatever is reported for the chain
+    // to come.
+    virtual int getDeliveredLatencySamples() const { return getLatencySamples(); }
     // The chain running now (its inner rate, block size and meter hub), and
     // the target of the parameters' DSP-bound links; a host without a product
     // chain has neither.

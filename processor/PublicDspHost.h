@@ -16,6 +16,7 @@ public:
 
     const HostConfig& getHostConfig() const override { return mHost->mConfig; }
     int getLatencySamples() const override { return int(mHost->getReportedLatency()); }
+    int getDeliveredLatencySamples() const override { return int(mHost->mActiveLatency.load()); }
     std::shared_ptr<MRVAbstractDSP> getActiveChain() const override { return mHost->getActiveChain(); }
     std::weak_ptr<KelDspLinkTarget> getLinkTarget() const override { return mHost; }
 

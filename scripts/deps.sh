@@ -20,6 +20,8 @@ packages=(
   libxrandr-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev lv2-dev
   # real hosts and test tools
   xvfb xauth imagemagick jalv jackd2 lilv-utils liblilv-dev libsndfile1-dev libxtst-dev
+  # sord_validate, which checks the bundle's Turtle against the LV2 vocabularies
+  sordi
   binutils qemu-user
   # full DAWs: Ardour's headless Lua session tool (ardour7-lua) in tests, its GUI and
   # Qtractor's in the checks by hand that the plug-in behaves in real hosts

@@ -49,6 +49,12 @@ void KelAudioProcessorEditor::runTimerTick()
         availabilityAsked = availabilityAsked || !parameterSpec(int(i)).channelRules.empty();
     }
 
+    if (const uint32_t restores = mAccess.pluginState().restoreCount(); restores != mSeenStateRestores)
+    {
+        mSeenStateRestores = restores;
+        mWindow.reselectLastPreset();
+    }
+
     if (mHostTempo.changed)
     {
         const double bpm = mHostTempo.current;

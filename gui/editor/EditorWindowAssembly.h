@@ -78,6 +78,10 @@ public:
     // What every control reads of the window's settings.
     ControlSettingsHolder& controlSettings() const { return *mControlSettings; }
 
+    // Message thread: the preset the plug-in state last recorded is selected
+    // again, marked modified when any parameter now differs from it.
+    void reselectLastPreset();
+
 private:
     // The build steps, in build()'s order.
     void makeModalViewer();
@@ -92,7 +96,6 @@ private:
     void addMainToolbar(KelAudioProcessorEditor& editor);
     void addTaskButtons(KelAudioProcessorEditor& editor);
     void addFocusRingAndModalViewer(KelAudioProcessorEditor& editor);
-    void reselectLastPreset();
     static void connectTaskButtons(juce::KelToolbar& toolbar, KelAudioProcessorEditor& editor);
 
     EditorProcessorAccess& mProcessor;

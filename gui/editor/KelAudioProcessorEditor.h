@@ -305,6 +305,9 @@ private:
     float mHostScaleFactor = 1.0f;
     int mRequestedWidth = 0, mRequestedHeight = 0;
     MRVChecked<AudioParamsForUI> mLastHostSetUp;
+    // The plug-in state's restores seen: a host's restore while the window
+    // is open (a session, a preset from its own menu) selects its preset.
+    uint32_t mSeenStateRestores = mAccess.pluginState().restoreCount();
     // Uses the members above on the render thread, which the destructor stops first.
     EditorRenderer mRenderer;
     ModalNavigator mModalNavigator{[this](KelModalState state, const KelModalViewer::ModalSettings& request) {

@@ -84,5 +84,12 @@ void KelPluginState::restore(std::unique_ptr<juce::XmlElement> state)
         mMidiMapCache.reset();
         mState = *state;
     }
+    mRestores.fetch_add(1);
     mStateChanged.emit();
+}
+
+void KelPluginState::restoreLastPresetRecorded(const juce::String& identifier)
+{
+    setLastPresetRecorded(identifier);
+    mRestores.fetch_add(1);
 }

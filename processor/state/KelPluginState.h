@@ -16,6 +16,8 @@
 #include <MRVChecked.h>
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -51,11 +53,19 @@ public:
     // A deep copy of the element, for the saved block.
     juce::XmlElement copyState() const;
 
-    // Replaces the element by a restored one, empties the cache, then emits
-    // mStateChanged.
+    // Replaces the element by a restored one, empties the cache, counts a
+    // restore, then emits mStateChanged.
     void restore(std::unique_ptr<juce::XmlElement> state);
+    // A host loaded a preset that names itself (an LV2 factory preset from the
+    // host's own menu): it becomes the last preset recorded, counted as a
+    // restore. Nothing else of the record changes.
+    void restoreLastPresetRecorded(const juce::String& identifier);
+    // Any thread: how many restores there were. An open editor compares it
+    // at each tick and shows the restored preset.
+    uint32_t restoreCount() const { return mRestores.load(); }
 
 private:
+    std::atomic<uint32_t> mRestores{0};
     mutable std::mutex mMutex;
     juce::XmlElement mState{"PluginState"};
     MRVChecked<MidiMap> mMidiMapCache;

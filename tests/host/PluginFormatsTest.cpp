@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -193,6 +195,46 @@ TEST_P(PluginFormats, ShowsTheTwentyFourParametersWithTheirNamesRangesAndTexts)
         {
             for (const float v : {0.0f, 0.5f, 1.0f})
                 EXPECT_EQ(hosted->getText(v, 1024), own.getText(v, 1024)) << spec.name << " at " << v;
+        }
+    }
+    plugin->releaseResources();
+}
+
+// A VST3 host shows each parameter's value text with its unit, the unit of
+// the values in the parameter table: the gain stages in decibels too, as an
+// LV2 host renders their ports.
+TEST(PluginFormatsVst3, ValueTextsCarryTheUnitOfTheirValues)
+{
+    auto plugin = mrvhost::loadPlugin(mrvhost::Format::vst3, bundleFor(mrvhost::Format::vst3), kRate, kBlock);
+    ASSERT_NE(plugin, nullptr);
+    // The table's value kinds, each with the units its values show in.
+    const std::map<int32_t, std::vector<std::string>> unitsOfKind{
+        {1, {"%"}}, {4, {"dB"}}, {5, {"Hz", "kHz"}}, {11, {"dB/Oct"}}};
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto& spec = parameterSpec(i);
+        auto* hosted = hostedParameter(*plugin, mrvhost::Format::vst3, i);
+        ASSERT_NE(hosted, nullptr) << spec.name;
+        for (const float normalised : {0.0f, 0.3f, 0.5f, 1.0f})
+        {
+            const std::string text = hosted->getText(normalised, 128).toStdString();
+            const float plain = normalisedToPlain(i, normalised);
+            const auto units = unitsOfKind.find(spec.valueKind);
+            if (spec.valueTexts.size() >= 2)
+            {
+                EXPECT_EQ(text, spec.valueTexts[size_t(std::lround(plain - spec.minValue))]) << spec.name;
+            }
+            else if (text == "-Inf")
+            {
+                EXPECT_EQ(plain, spec.minValue) << spec.name << " shows -Inf at " << plain;
+            }
+            else
+            {
+                ASSERT_NE(units, unitsOfKind.end()) << spec.name << ": a number of no known unit";
+                const std::string unit = text.substr(text.rfind(' ') + 1);
+                EXPECT_NE(std::find(units->second.begin(), units->second.end(), unit), units->second.end())
+                    << spec.name << " at " << plain << " shows \"" << text << "\"";
+            }
         }
     }
     plugin->releaseResources();

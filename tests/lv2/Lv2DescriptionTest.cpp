@@ -58,6 +58,38 @@ TEST(Lv2Description, ParameterPortsShowWhatTheEditorShows)
     EXPECT_THROW(lv2ParameterPort(24), std::out_of_range);
 }
 
+// A port is lv2:integer exactly when every value its parameter can hold is
+// whole: hosts that honour the flag offer only whole values, so a parameter
+// that takes 7.5 must not carry it. The values a parameter holds are found by
+// snapping a fine sweep of its range.
+TEST(Lv2Description, IntegerPortsAreThoseWhoseParametersHoldOnlyWholeValues)
+{
+    const std::string turtle = lv2PluginTurtle(Lv2Uris{"https://example.test/p"});
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& spec = parameterSpec(i);
+        constexpr int sweep = 80000;
+        bool whole = true;
+        float fractional = 0;
+        for (int k = 0; k <= sweep && whole; ++k)
+        {
+            const float plain =
+                snapParameterValue(i, spec.minValue + (spec.maxValue - spec.minValue) * float(k) / sweep);
+            whole = plain == std::round(plain);
+            fractional = plain;
+        }
+        // The port's lines in the Turtle, from its symbol to the end of its description.
+        const std::string symbol = "lv2:symbol \"p" + std::to_string(i) + "\" ;";
+        const size_t from = turtle.find(symbol);
+        ASSERT_NE(from, std::string::npos) << spec.name;
+        const std::string port = turtle.substr(from, turtle.find("\t]", from) - from);
+        const bool declared = port.find("lv2:integer") != std::string::npos;
+        EXPECT_EQ(declared, whole) << spec.name
+                                   << (whole ? " holds only whole values" : " holds " + std::to_string(fractional));
+        EXPECT_EQ(lv2ParameterPort(i).integer, whole) << spec.name;
+    }
+}
+
 TEST(Lv2Description, TurtleTextReadsBackAsWritten)
 {
     for (const float v : {0.0f, 1.0f, -96.0f, 20000.0f, 0.1f, -1.5f, 1e-7f, 3.4e38f, 1.0f / 3.0f})

@@ -1,8 +1,9 @@
 // The built LV2 in a small lilv host of our own: what a host reads of its
 // ports and presets, host controls driving the sound, states saved and
 // restored as hosts do (one written by the bundle before its parameters were
-// ports among them), the free-wheeling port, and the editor telling the host
-// of a drag with touch, values and release.
+// ports among them), the free-wheeling and latency ports, the editor telling
+// the host of a drag with touch, values and release, and the editor naming
+// the preset a host loaded from its own menu.
 #include "Lv2TestEditor.h"
 #include "Lv2TestHost.h"
 
@@ -10,9 +11,11 @@
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace
@@ -170,7 +173,8 @@ TEST_F(Lv2Host, ShowsEachParameterAsAControlPortInItsUnits)
     EXPECT_TRUE(lilv_plugin_has_latency(plugin));
 }
 
-// Presets by name, each setting the parameter ports; none without a name.
+// Presets by name, each setting the parameter ports and naming itself in
+// its state; none without a name.
 TEST_F(Lv2Host, ListsTheFactoryPresetsByName)
 {
     const LilvPlugin* plugin = world.plugin(kUri);
@@ -185,7 +189,16 @@ TEST_F(Lv2Host, ListsTheFactoryPresetsByName)
         lilv_node_free(label);
         LilvState* state = lilv_state_new_from_world(world.get(), urids.mapFeature(), preset);
         ASSERT_NE(state, nullptr) << labels.back();
-        EXPECT_EQ(lilv_state_get_num_properties(state), 0u) << "a preset is its port values";
+        // Its one property is its own identifier, the end of its URI.
+        EXPECT_EQ(lilv_state_get_num_properties(state), 1u) << labels.back();
+        const std::string uri = lilv_node_as_uri(preset);
+        LilvNode* stateNode = lilv_world_get(world.get(), preset, world.uri(LV2_STATE__state), nullptr);
+        ASSERT_NE(stateNode, nullptr) << labels.back() << " has no state";
+        LilvNode* named = lilv_world_get(world.get(), stateNode, world.uri(kUri + ":Preset"), nullptr);
+        ASSERT_NE(named, nullptr) << labels.back() << " does not name itself";
+        EXPECT_EQ(lilv_node_as_string(named), uri.substr(uri.rfind("#preset-") + 8));
+        lilv_node_free(named);
+        lilv_node_free(stateNode);
         int values = 0;
         lilv_state_emit_port_values(
             state, [](const char*, void* count, const void*, uint32_t, uint32_t) { ++*static_cast<int*>(count); },
@@ -281,6 +294,49 @@ TEST_F(Lv2Host, AFreeWheelingHostGetsTheHQLatencyWithTheBlockThatSwitches)
             EXPECT_GT(instance->control("latency"), 0.0f);
         else
             EXPECT_EQ(instance->control("latency"), 0.0f) << "a realtime switch fades first";
+    }
+}
+
+// The latency port tells the delay of the audio that leaves the plug-in in
+// the same block, from the first block on, however fast the host runs its
+// blocks: "HQ Mode" set before the first block delays the audio from its
+// first sample.
+TEST_F(Lv2Host, TheLatencyPortTellsTheDelayOfTheBlockItComesWith)
+{
+    constexpr int blocks = 64;
+    for (const float freeWheeling : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(freeWheeling == 1.0f ? "free-wheeling" : "faster than real time, not free-wheeling");
+        auto instance = instantiate();
+        instance->control("freeWheeling") = freeWheeling;
+        instance->control("p19") = 1.0f; // HQ Mode
+        Render out;
+        out.left.assign(size_t(blocks * kBlock), 0.0f);
+        out.right = out.left;
+        out.left[0] = 1.0f;
+        out.right[0] = 0.5f;
+        std::vector<float> reported;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto from = out.left.begin() + b * kBlock;
+            std::vector<float> left(from, from + kBlock);
+            std::vector<float> right(out.right.begin() + b * kBlock, out.right.begin() + (b + 1) * kBlock);
+            instance->process(left, right);
+            std::copy(left.begin(), left.end(), from);
+            std::copy(right.begin(), right.end(), out.right.begin() + b * kBlock);
+            reported.push_back(instance->control("latency"));
+        }
+        // The impulse's delay: where its response peaks.
+        const auto magnitude = [](float a, float b) { return std::fabs(a) < std::fabs(b); };
+        const auto delay = float(std::max_element(out.left.begin(), out.left.end(), magnitude) - out.left.begin());
+        EXPECT_EQ(float(std::max_element(out.right.begin(), out.right.end(), magnitude) - out.right.begin()), delay);
+        ASSERT_GT(delay, 0.0f) << "\"HQ Mode\" did not delay the audio";
+        int wrong = 0;
+        for (int b = 0; b < blocks; ++b)
+            if (reported[size_t(b)] != delay && ++wrong <= 3)
+                ADD_FAILURE() << "block " << b << " reports " << reported[size_t(b)] << " samples, its audio is "
+                              << delay << " late";
+        EXPECT_EQ(wrong, 0) << "blocks whose latency port is wrong";
     }
 }
 
@@ -380,5 +436,86 @@ TEST_F(Lv2Editor, AnOpeningEditorTellsTheHostWhatItDoesNotKnow)
     EXPECT_EQ(written[instance->portIndex("p5")], 6.0f);
     EXPECT_EQ(written[instance->portIndex("p19")], 1.0f);
     EXPECT_EQ(written.count(instance->portIndex("p4")), 0u) << "a value the host already holds";
+}
+// The main toolbar's preset field (85, 352), 316 x 30, shows the current
+// preset's name, upright, or in italics once anything differs from it; the
+// buttons on either side step to the previous and the next preset. Compared:
+// the field inside its frame.
+constexpr int kPresetFieldX = 90, kPresetFieldY = 355, kPresetFieldWidth = 306, kPresetFieldHeight = 24;
+constexpr int kPreviousPresetX = 72, kNextPresetX = 413, kPresetButtonY = 367;
+
+// The bundle's presets: each one's URI by its label, and its port values.
+struct BundlePreset
+{
+    std::string uri;
+    std::map<std::string, float> values;
+};
+
+std::map<std::string, BundlePreset> bundlePresets(lv2test::World& world, lv2test::UridMap& urids)
+{
+    std::map<std::string, BundlePreset> result;
+    LilvNodes* presets = lilv_plugin_get_related(world.plugin(kUri), world.uri(LV2_PRESETS__Preset));
+    LILV_FOREACH(nodes, it, presets)
+    {
+        const LilvNode* preset = lilv_nodes_get(presets, it);
+        lilv_world_load_resource(world.get(), preset);
+        LilvState* state = lilv_state_new_from_world(world.get(), urids.mapFeature(), preset);
+        if (state == nullptr)
+            continue;
+        BundlePreset& entry = result[lilv_state_get_label(state) != nullptr ? lilv_state_get_label(state) : ""];
+        entry.uri = lilv_node_as_uri(preset);
+        lilv_state_emit_port_values(
+            state,
+            [](const char* symbol, void* values, const void* value, uint32_t size, uint32_t) {
+                if (size == sizeof(float))
+                    (*static_cast<std::map<std::string, float>*>(values))[symbol] = *static_cast<const float*>(value);
+            },
+            &entry.values);
+        lilv_state_free(state);
+    }
+    lilv_nodes_free(presets);
+    return result;
+}
+
+// A preset from the host's own menu shows in the editor as the editor's own
+// choice of it does: named, not marked modified. (The italics of a modified
+// name are not compared: the test display has the system's fonts, whose
+// italic face can draw "Flat" as its upright one does.)
+TEST_F(Lv2Editor, APresetTheHostLoadsShowsAsTheEditorsOwnChoiceOfIt)
+{
+    const auto presets = bundlePresets(world, urids);
+    ASSERT_EQ(presets.count("Flat"), 1u);
+    auto instance = instantiate();
+    lv2test::Editor editor(world, urids, *instance, display);
+    ASSERT_TRUE(editor.valid());
+    // Long enough for a name's flash and the delay before italics.
+    const auto settledField = [&] {
+        editor.pump(1500);
+        return editor.pixels(kPresetFieldX, kPresetFieldY, kPresetFieldWidth, kPresetFieldHeight);
+    };
+    const auto flat = settledField();
+
+    // The editor's own step to the next preset, and back.
+    editor.click(kNextPresetX, kPresetButtonY);
+    const auto nextByEditor = settledField();
+    ASSERT_NE(nextByEditor, flat) << "the editor's next preset shows as \"Flat\" does";
+    std::string next;
+    for (const auto& [label, preset] : presets)
+    {
+        bool same = preset.values.size() == 24;
+        for (const auto& [symbol, value] : preset.values)
+            same = same && instance->control(symbol) == value;
+        if (same && label != "Flat")
+            next = label;
+    }
+    ASSERT_FALSE(next.empty()) << "no preset of the bundle holds the values of the editor's next preset";
+    editor.click(kPreviousPresetX, kPresetButtonY);
+    ASSERT_EQ(settledField(), flat) << "the editor's step back to \"Flat\"";
+
+    // From the host's menu.
+    instance->loadPreset(presets.at(next).uri);
+    EXPECT_EQ(settledField(), nextByEditor) << "after the host loaded \"" << next << "\"";
+    instance->loadPreset(presets.at("Flat").uri);
+    EXPECT_EQ(settledField(), flat) << "after the host loaded \"Flat\"";
 }
 } // namespace

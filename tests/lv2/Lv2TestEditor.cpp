@@ -1,10 +1,12 @@
 #include "Lv2TestEditor.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <lv2/instance-access/instance-access.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -218,5 +220,36 @@ void Editor::drag(int x, int y, int dy)
     XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
     XFlush(mDisplay);
     pump(60);
+}
+
+void Editor::click(int x, int y)
+{
+    XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
+    XFlush(mDisplay);
+    pump(60);
+    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    XFlush(mDisplay);
+    pump(60);
+    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    XFlush(mDisplay);
+    pump(60);
+    // Below and right of the editor, so no hover mark stays.
+    XTestFakeMotionEvent(mDisplay, -1, std::max(mWidth, 800) + 20, std::max(mHeight, 600) + 20, CurrentTime);
+    XFlush(mDisplay);
+    pump(60);
+}
+
+std::vector<uint32_t> Editor::pixels(int x, int y, int width, int height) const
+{
+    std::vector<uint32_t> result;
+    XImage* image = XGetImage(mDisplay, mWindow, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return result;
+    result.reserve(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            result.push_back(uint32_t(XGetPixel(image, column, row)) & 0xffffffu);
+    XDestroyImage(image);
+    return result;
 }
 } // namespace lv2test

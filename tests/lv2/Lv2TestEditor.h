@@ -65,6 +65,11 @@ public:
     // A press at (x, y) in editor pixels, moved by dy in steps, released, as
     // the X server's test extension sends it.
     void drag(int x, int y, int dy);
+    // A click at (x, y) in editor pixels; the pointer then leaves the editor.
+    void click(int x, int y);
+    // What the screen shows of the editor in a rectangle of editor pixels,
+    // as 0xRRGGBB values row by row.
+    std::vector<uint32_t> pixels(int x, int y, int width, int height) const;
 
 private:
     void open(World& world, UridMap& urids, unsigned long parent);

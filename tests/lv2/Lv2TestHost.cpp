@@ -262,6 +262,18 @@ void Instance::restoreState(const std::string& turtle)
     lilv_state_free(state);
 }
 
+void Instance::loadPreset(const std::string& uri)
+{
+    LilvNode* preset = lilv_new_uri(mWorld.get(), uri.c_str());
+    lilv_world_load_resource(mWorld.get(), preset);
+    LilvState* state = lilv_state_new_from_world(mWorld.get(), mUrids.mapFeature(), preset);
+    lilv_node_free(preset);
+    if (state == nullptr)
+        throw std::runtime_error("lilv read no state for the preset " + uri);
+    lilv_state_restore(state, mInstance, setPortValue, this, 0, mFeatures.data());
+    lilv_state_free(state);
+}
+
 bool Instance::restoreStateFile(const std::string& path)
 {
     // A state file whose subject is the file itself (as hosts save sessions'

@@ -88,6 +88,9 @@ public:
     // Restores a state a host saved to a file (a preset or a session's
     // plug-in state): its properties and the port values it holds.
     bool restoreStateFile(const std::string& path);
+    // Loads one of the bundle's presets by its URI, as a host's preset menu
+    // does; throws when lilv reads no state for it.
+    void loadPreset(const std::string& uri);
 
     // The number of objects of this type the plug-in sent on its event
     // output since the last call.

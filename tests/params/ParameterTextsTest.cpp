@@ -56,11 +56,12 @@ TEST(ParameterTexts, HostTexts)
     ParameterTestProcessor processor;
     struct Case { int index; float plain; const char* text; };
     const Case cases[] = {
-        {2, 999, "999 Hz"},     {2, 1000, "1.00 kHz"},   {2, 20, "20 Hz"},        {2, 2500, "2.50 kHz"},
-        {11, 24000, "24.0 kHz"}, {3, 24, "24.0 dB/Oct"}, {15, -96, "-Inf"},        {15, -95.9f, "-95.9 dB"},
-        {15, 0, "0.0 dB"},      {5, -0.0f, "0.0 dB"},    {14, 5.5f, "5.5 %"},      {14, -5.5f, "-5.5 %"},
-        {14, 0, "0 %"},         {14, 150, "150 %"},      {16, 2, "Right Only"},    {19, 1, "On"},
-        {22, 3, "+3.0"},        {23, -3, "-3.0"},        {18, 100, "100 %"},       {7, 5000, "5.00 kHz"},
+        {2, 999, "999 Hz"},      {2, 1000, "1.00 kHz"},  {2, 20, "20 Hz"},      {2, 2500, "2.50 kHz"},
+        {11, 24000, "24.0 kHz"}, {3, 24, "24.0 dB/Oct"}, {15, -96, "-Inf"},     {15, -95.9f, "-95.9 dB"},
+        {15, 0, "0.0 dB"},       {5, -0.0f, "0.0 dB"},   {14, 5.5f, "5.5 %"},   {14, -5.5f, "-5.5 %"},
+        {14, 0, "0 %"},          {14, 150, "150 %"},     {16, 2, "Right Only"}, {19, 1, "On"},
+        {22, 3, "+3.0 dB"},      {23, -3, "-3.0 dB"},    {22, 0, "0.0 dB"},     {18, 100, "100 %"},
+        {7, 5000, "5.00 kHz"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(processor.parameter(c.index).getText(convertToNormalised(c.index, c.plain), 1024), juce::String(c.text))

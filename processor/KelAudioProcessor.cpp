@@ -278,20 +278,28 @@ void KelAudioProcessor::applyLayoutRules(const ProcessorDspHost::HostConfig& con
     }
 }
 
+std::shared_ptr<ProcessorDspHost> KelAudioProcessor::getDspHost() const
+{
+    const std::lock_guard<std::mutex> lock(mDSPMutex);
+    return mDSP;
+}
+
 void KelAudioProcessor::updateLatency()
 {
-    if (const auto host = mDSP)
+    if (const auto host = getDspHost())
         setLatencySamples(host->getLatencySamples());
 }
 
 void KelAudioProcessor::latencyChangedByDspHost()
 {
     // An offline render has no deadline, and its host must know the latency
-    // of the block it is rendering.
-    if (mInAudioCallback.load(std::memory_order_relaxed) && !mDspNonRealtime)
-        mAsyncQueue.push([this](LockFreeAsyncUpdateQueue*) { updateLatency(); });
-    else
+    // of the block it is rendering; the callback reads its own mDSP.
+    if (!mInAudioCallback.load(std::memory_order_relaxed))
         updateLatency();
+    else if (mDspNonRealtime)
+        setLatencySamples(mDSP->getLatencySamples());
+    else
+        mAsyncQueue.push([this](LockFreeAsyncUpdateQueue*) { updateLatency(); });
 }
 
 void KelAudioProcessor::publishAudioParamsForUI(bool)
@@ -349,7 +357,10 @@ void KelAudioProcessor::setMidiMap(const MidiMap& map)
 void KelAudioProcessor::midiMapUpdated()
 {
     sendMidiMapToAudioThread(mPluginState.getMidiMap());
-    mMidiMapChanged.emit();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        mMidiMapChanged.emit();
+    else
+        mMidiMapNotice.triggerAsyncUpdate();
 }
 
 void KelAudioProcessor::takeLearnedMidiMap()
@@ -418,7 +429,7 @@ void KelAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, j
     // report still on its way to the message thread (a swap of realtime
     // playback just before the render) is made now.
     if (mDspNonRealtime && getLatencySamples() != mDSP->getLatencySamples())
-        updateLatency();
+        setLatencySamples(mDSP->getLatencySamples());
 
     bool anyChanged = false;
     for (const auto& entry : mChanges)
@@ -625,6 +636,7 @@ void KelAudioProcessor::reset()
 
 void KelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    const std::lock_guard<std::recursive_mutex> lock(mStateMutex);
     std::vector<SavedParameter> values;
     values.reserve(size_t(numParameters));
     for (auto* parameter : getParameters())
@@ -635,6 +647,7 @@ void KelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void KelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    const std::lock_guard<std::recursive_mutex> lock(mStateMutex);
     const auto root = readSavedStateRoot(data, sizeInBytes);
     if (root == nullptr)
         return;
@@ -642,7 +655,8 @@ void KelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
         mPluginState.restore(std::move(pluginState));
     for (auto* parameter : mParameters)
     {
-        parameter->setValue(restoredParameterValue(*root, parameter->getParameterID(), parameter->getValue()));
+        parameter->setValue(restoredParameterValue(*root, parameter->getParameterID(), parameter->getValue(),
+                                                   parameter->getDefaultValue()));
         notifyHost(*parameter);
     }
 }

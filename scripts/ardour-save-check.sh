@@ -77,8 +77,13 @@ sessions=()
 for format in lv2 vst3 none; do
     folder=today-$format
     [ "$format" = none ] && folder=no-plugin
-    run "$work/make-$format.log" MRV_STEP=make MRV_FORMAT=$format MRV_SESSION="$work/sessions/$folder" \
-        || { cat "$work/make-$format.log"; echo "FAILED: no session could be made ($format)"; exit 1; }
+    # Making a session is no measured run: the tool's own faults get three tries.
+    for attempt in 1 2 3; do
+        rm -rf "${work:?}/sessions/$folder"
+        run "$work/make-$format.log" MRV_STEP=make MRV_FORMAT=$format MRV_SESSION="$work/sessions/$folder" && break
+        grep -E "exit status|malloc|free\(\)|corrupt" "$work/make-$format.log" | sed "s/^/making $folder, try $attempt: /"
+        [ "$attempt" -eq 3 ] && { cat "$work/make-$format.log"; echo "FAILED: no session could be made ($format)"; exit 1; }
+    done
     sessions+=("$work/sessions/$folder")
 done
 for saved in "$here"/previous-build/*/ "$here/legacy-session/"; do

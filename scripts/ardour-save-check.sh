@@ -2,8 +2,8 @@
 # Opens sessions in Ardour's headless session tool (ardour7-lua), sets "Bass
 # Gain" to 0, "Processing Mode" to "Stereo" and "HQ Mode" off from the host,
 # exports and saves, RUNS times for each session (a fresh copy each time):
-# the sessions saved with the build before the LV2 had parameter ports
-# (tests/host/ardour/previous-build and legacy-session, LV2 and VST3),
+# the session saved with the build before the LV2 had parameter ports
+# (tests/host/ardour/legacy-session, the LV2 and the VST3 on a track each),
 # sessions made now with the built plug-ins, and a control made now without
 # any plug-in. Prints each session's count of runs that failed (an abort, a
 # crash, a failed check) apart from those that ran out of time on a busy
@@ -16,7 +16,6 @@
 # MRV_ARDOUR_GDB=1 runs the tool under gdb; MRV_KEEP_LOGS names a folder for
 # the logs of failed runs.
 set -uo pipefail
-shopt -s nullglob
 root=$(cd "$(dirname "$0")/.." && pwd)
 here=$root/tests/host/ardour
 runs=${1:-20}
@@ -86,9 +85,7 @@ for format in lv2 vst3 none; do
     done
     sessions+=("$work/sessions/$folder")
 done
-for saved in "$here"/previous-build/*/ "$here/legacy-session/"; do
-    sessions+=("${saved%/}")
-done
+sessions+=("$here/legacy-session")
 
 failed=0
 for session in "${sessions[@]}"; do

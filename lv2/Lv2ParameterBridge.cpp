@@ -7,6 +7,9 @@
 namespace
 {
 constexpr uint32_t unseen = std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN());
+// A port not yet connected when a state was restored: the first value it
+// shows counts as seen (another NaN, so no port value is mistaken for it).
+constexpr uint32_t adoptFirst = unseen | 1u;
 
 bool validIndex(int index) { return index >= 0 && index < numParameters; }
 } // namespace
@@ -29,10 +32,11 @@ void Lv2ParameterBridge::takeHostValues(const Ports& ports, Parameters& paramete
         // Compared as bits: a port that holds the same value is unchanged,
         // whatever the value (NaN included).
         const uint32_t bits = std::bit_cast<uint32_t>(value);
-        if (entry.seen.load(std::memory_order_relaxed) == bits)
+        const uint32_t seen = entry.seen.load(std::memory_order_relaxed);
+        if (seen == bits)
             continue;
         entry.seen.store(bits, std::memory_order_relaxed);
-        if (entry.held.load() || !std::isfinite(value))
+        if (seen == adoptFirst || entry.held.load() || !std::isfinite(value))
             continue;
         parameters.setPlainFromHost(i, value);
     }
@@ -41,8 +45,10 @@ void Lv2ParameterBridge::takeHostValues(const Ports& ports, Parameters& paramete
 void Lv2ParameterBridge::adoptPortValues(const Ports& ports)
 {
     for (int i = 0; i < numParameters; ++i)
-        if (const float* port = ports[size_t(i)])
-            mEntries[size_t(i)].seen.store(std::bit_cast<uint32_t>(*port));
+    {
+        const float* port = ports[size_t(i)];
+        mEntries[size_t(i)].seen.store(port != nullptr ? std::bit_cast<uint32_t>(*port) : adoptFirst);
+    }
 }
 
 void Lv2ParameterBridge::keepPendingWhereHostDiffers(const Ports& ports, const Parameters& parameters)

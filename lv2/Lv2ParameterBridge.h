@@ -9,8 +9,9 @@
 //  - applies, on the audio thread, each port value the host changed since it
 //    last looked, and only those: a port the host never touched cannot undo a
 //    change made inside the plug-in;
-//  - counts the values the ports hold when a state is restored as seen, so a
-//    session written before the parameters were ports keeps its sound;
+//  - counts the values the ports hold when a state is restored as seen (for
+//    a port the host connects only afterwards, the first value it shows), so
+//    a session written before the parameters were ports keeps its sound;
 //  - leaves a parameter to the plug-in while a gesture of its own holds it,
 //    and, with an editor attached, until the editor has handed the gesture's
 //    end to the host (the host's copy lags the editor until then);
@@ -51,7 +52,8 @@ public:
     // except on held parameters (their new values count as seen).
     void takeHostValues(const Ports& ports, Parameters& parameters);
 
-    // Restoring thread: the values the ports hold now count as seen.
+    // Restoring thread: the values the ports hold now count as seen; for an
+    // unconnected port, the first value takeHostValues finds there.
     void adoptPortValues(const Ports& ports);
     // Restoring thread, after the state is in: keeps pending only the changes
     // the host does not already hold, so that an editor tells it of those.

@@ -283,20 +283,28 @@ int KelAudioProcessor::getDeliveredLatencySamples() const
     return mDSP != nullptr ? mDSP->getDeliveredLatencySamples() : 0;
 }
 
+std::shared_ptr<ProcessorDspHost> KelAudioProcessor::getDspHost() const
+{
+    const std::lock_guard<std::mutex> lock(mDSPMutex);
+    return mDSP;
+}
+
 void KelAudioProcessor::updateLatency()
 {
-    if (const auto host = mDSP)
+    if (const auto host = getDspHost())
         setLatencySamples(host->getLatencySamples());
 }
 
 void KelAudioProcessor::latencyChangedByDspHost()
 {
     // An offline render has no deadline, and its host must know the latency
-    // of the block it is rendering.
-    if (mInAudioCallback.load(std::memory_order_relaxed) && !mDspNonRealtime)
-        mAsyncQueue.push([this](LockFreeAsyncUpdateQueue*) { updateLatency(); });
-    else
+    // of the block it is rendering; the callback reads its own mDSP.
+    if (!mInAudioCallback.load(std::memory_order_relaxed))
         updateLatency();
+    else if (mDspNonRealtime)
+        setLatencySamples(mDSP->getLatencySamples());
+    else
+        mAsyncQueue.push([this](LockFreeAsyncUpdateQueue*) { updateLatency(); });
 }
 
 void KelAudioProcessor::publishAudioParamsForUI(bool)
@@ -354,7 +362,10 @@ void KelAudioProcessor::setMidiMap(const MidiMap& map)
 void KelAudioProcessor::midiMapUpdated()
 {
     sendMidiMapToAudioThread(mPluginState.getMidiMap());
-    mMidiMapChanged.emit();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        mMidiMapChanged.emit();
+    else
+        mMidiMapNotice.triggerAsyncUpdate();
 }
 
 void KelAudioProcessor::takeLearnedMidiMap()
@@ -423,7 +434,7 @@ void KelAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, j
     // report still on its way to the message thread (a swap of realtime
     // playback just before the render) is made now.
     if (mDspNonRealtime && getLatencySamples() != mDSP->getLatencySamples())
-        updateLatency();
+        setLatencySamples(mDSP->getLatencySamples());
 
     bool anyChanged = false;
     for (const auto& entry : mChanges)
@@ -630,6 +641,7 @@ void KelAudioProcessor::reset()
 
 void KelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    const std::lock_guard<std::recursive_mutex> lock(mStateMutex);
     std::vector<SavedParameter> values;
     values.reserve(size_t(numParameters));
     for (auto* parameter : getParameters())
@@ -640,6 +652,7 @@ void KelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void KelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    const std::lock_guard<std::recursive_mutex> lock(mStateMutex);
     const auto root = readSavedStateRoot(data, sizeInBytes);
     if (root == nullptr)
         return;
@@ -647,7 +660,8 @@ void KelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
         mPluginState.restore(std::move(pluginState));
     for (auto* parameter : mParameters)
     {
-        parameter->setValue(restoredParameterValue(*root, parameter->getParameterID(), parameter->getValue()));
+        parameter->setValue(restoredParameterValue(*root, parameter->getParameterID(), parameter->getValue(),
+                                                   parameter->getDefaultValue()));
         notifyHost(*parameter);
     }
 }

@@ -111,8 +111,9 @@ public:
     // Slot of KelPresetController::defaultPresetChanged: every parameter's
     // default from the default preset (the table default where it stores none).
     void updateParameterDefaults();
-    // Slot of KelPluginState::mStateChanged: sends the restored MIDI map to the
-    // audio thread and emits mMidiMapChanged.
+    // Slot of KelPluginState::mStateChanged, on the restoring thread: sends the
+    // restored MIDI map to the audio thread and emits mMidiMapChanged on the
+    // message thread (at once there; from a host's own thread, queued to it).
     void midiMapUpdated();
 
     // KelPresetHost
@@ -128,7 +129,8 @@ public:
     // The host's report (getLatencySamples) may lag it or run ahead of it
     // while "HQ Mode" swaps chains.
     int getDeliveredLatencySamples() const;
-    // Message thread: reports the DSP host's latency to the host; nothing without one.
+    // Any thread but the audio callback's: reports the DSP host's latency to
+    // the host; nothing without one.
     void updateLatency();
     // The DSP host's latency changed: reported at once outside the audio
     // callback and in a non-realtime render (the host reads it after the
@@ -139,7 +141,8 @@ public:
     // Builds the set-up record and publishes it to both mailboxes.
     void publishAudioParamsForUI(bool);
 
-    std::shared_ptr<ProcessorDspHost> getDspHost() const { return mDSP; }
+    // Any thread but the audio callback's (which reads mDSP itself).
+    std::shared_ptr<ProcessorDspHost> getDspHost() const;
     // Any thread: the load meters of the audio callback and of the editor's
     // render thread, shared with the editor that shows them.
     const std::shared_ptr<CPUUsage>& audioLoadMeter() const override { return mAudioCPU; }
@@ -168,7 +171,7 @@ public:
 private:
     // First of the members, so the DSP host goes last.
     std::shared_ptr<ProcessorDspHost> mDSP;
-    std::mutex mDSPMutex;
+    mutable std::mutex mDSPMutex; // guards mDSP against readers off the audio thread
 
 public:
     KelSignals::Signal<void()> mMidiMapChanged;
@@ -244,6 +247,25 @@ private:
     // thread that restores the state. A map the full ring refused waits here.
     std::mutex mMidiMapSendMutex;
     NewestFunctionHandOver<KelAudioProcessor> mMidiMapSend;
+    // Hosts save and restore on threads of their own, some on two at once:
+    // each call sees or leaves a whole state (recursive, for a host that
+    // saves from a notification of the restore it is making).
+    std::recursive_mutex mStateMutex;
+
+    // Emits mMidiMapChanged on the message thread for a restore made on a
+    // host's thread, since its slots (the editor's) live there. Last, so no
+    // update is delivered once teardown has begun.
+    class MidiMapNotice final : public juce::AsyncUpdater
+    {
+    public:
+        explicit MidiMapNotice(KelAudioProcessor& processor) : mProcessor(processor) {}
+        ~MidiMapNotice() override { cancelPendingUpdate(); }
+
+    private:
+        void handleAsyncUpdate() override { mProcessor.mMidiMapChanged.emit(); }
+        KelAudioProcessor& mProcessor;
+    };
+    MidiMapNotice mMidiMapNotice{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KelAudioProcessor)
 };

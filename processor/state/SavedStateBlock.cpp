@@ -64,6 +64,18 @@ void removeTextRecursively(juce::XmlElement& element)
     for (auto* child : element.getChildIterator())
         removeTextRecursively(*child);
 }
+
+// Whether the text opens with a decimal number after white space and a sign,
+// as the framework's reader takes one ("nan" and "inf" do not).
+bool beginsWithNumber(const juce::String& text)
+{
+    auto at = text.getCharPointer().findEndOfWhitespace();
+    if (*at == '-' || *at == '+')
+        ++at;
+    if (*at == '.')
+        ++at;
+    return juce::CharacterFunctions::isDigit(*at);
+}
 } // namespace
 
 void writeSavedStateBlock(juce::MemoryBlock& destination, const juce::XmlElement& pluginState,
@@ -117,13 +129,14 @@ std::unique_ptr<juce::XmlElement> restoredPluginState(const juce::XmlElement& ro
     return state;
 }
 
-float restoredParameterValue(const juce::XmlElement& root, const juce::String& id, float current)
+float restoredParameterValue(const juce::XmlElement& root, const juce::String& id, float current, float fallback)
 {
     const auto name = "_" + id;
     if (!root.hasAttribute(name))
         return current;
-    const double value = root.getStringAttribute(name).getDoubleValue();
-    if (!std::isfinite(value))
-        return 0.0f;
+    const auto text = root.getStringAttribute(name);
+    const double value = text.getDoubleValue();
+    if (!beginsWithNumber(text) || !std::isfinite(value))
+        return fallback;
     return float(std::clamp(value, 0.0, 1.0));
 }

@@ -43,7 +43,7 @@ std::unique_ptr<juce::XmlElement> readSavedStateRoot(const void* data, int size)
 std::unique_ptr<juce::XmlElement> restoredPluginState(const juce::XmlElement& root);
 
 // The normalised value for a parameter: current when the root has no
-// attribute "_" + id; otherwise the attribute read as a number (0 for text
-// that does not begin with one, and for a value that is not finite), limited
-// to 0..1.
-float restoredParameterValue(const juce::XmlElement& root, const juce::String& id, float current);
+// attribute "_" + id; fallback (the parameter's default) when the attribute's
+// text does not begin with a number or reads as one that is not finite (NaN,
+// an infinity); otherwise the number, limited to 0..1.
+float restoredParameterValue(const juce::XmlElement& root, const juce::String& id, float current, float fallback);

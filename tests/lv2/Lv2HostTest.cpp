@@ -258,22 +258,39 @@ TEST_F(Lv2Host, AStateSavedBeforeTheParametersWerePortsKeepsItsSound)
     EXPECT_EQ(legacy->control("p5"), 0.0f) << "the legacy state holds port values after all";
 
     // What the legacy state was saved with.
-    auto reference = instantiate();
-    for (const auto& [symbol, value] : std::map<std::string, float>{{"p1", 1},
-                                                                    {"p2", 80},
-                                                                    {"p3", 12},
-                                                                    {"p5", 6},
-                                                                    {"p8", -3},
-                                                                    {"p14", 150},
-                                                                    {"p18", 50},
-                                                                    {"p19", 1}})
-        reference->control(symbol) = value;
+    const auto settingsOfTheLegacyState = [this] {
+        auto reference = instantiate();
+        for (const auto& [symbol, value] : std::map<std::string, float>{{"p1", 1},
+                                                                        {"p2", 80},
+                                                                        {"p3", 12},
+                                                                        {"p5", 6},
+                                                                        {"p8", -3},
+                                                                        {"p14", 150},
+                                                                        {"p18", 50},
+                                                                        {"p19", 1}})
+            reference->control(symbol) = value;
+        return reference;
+    };
+    auto reference = settingsOfTheLegacyState();
     EXPECT_EQ(render(*legacy), render(*reference));
 
     // The host's controls still work afterwards.
     legacy->control("p5") = -6.0f;
     reference->control("p5") = -6.0f;
     EXPECT_EQ(render(*legacy), render(*reference));
+
+    // A host that connects the control ports only after the restore: the
+    // defaults they then show do not overwrite the state either.
+    auto late = instantiate();
+    for (int i = 0; i < 24; ++i)
+        lilv_instance_connect_port(late->get(), late->portIndex("p" + std::to_string(i)), nullptr);
+    ASSERT_TRUE(late->restoreStateFile(MRV_LV2_LEGACY_STATE));
+    for (int i = 0; i < 24; ++i)
+    {
+        const std::string symbol = "p" + std::to_string(i);
+        lilv_instance_connect_port(late->get(), late->portIndex(symbol), &late->control(symbol));
+    }
+    EXPECT_EQ(render(*late), render(*settingsOfTheLegacyState()));
 }
 
 // A host that renders offline says so before the block; "HQ Mode" then

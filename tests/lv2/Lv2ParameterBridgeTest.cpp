@@ -112,6 +112,27 @@ TEST(Lv2ParameterBridge, PortsHeldAtARestoreDoNotOverwriteTheRestoredState)
     EXPECT_EQ(parameters.values[5], 2.0f);
 }
 
+// Some hosts restore a state into a fresh instance before they connect its
+// control ports: the values the ports first show are the host's defaults and
+// do not overwrite the state; what the host sets after them applies.
+TEST(Lv2ParameterBridge, PortsConnectedAfterARestoreDoNotOverwriteTheRestoredState)
+{
+    Lv2ParameterBridge bridge;
+    FakeParameters parameters;
+    parameters.values[5] = 6.0f;
+    bridge.adoptPortValues(Lv2ParameterBridge::Ports{});
+
+    Ports ports;
+    bridge.takeHostValues(ports.pointers, parameters);
+    EXPECT_TRUE(parameters.applied.empty());
+    EXPECT_EQ(parameters.values[5], 6.0f);
+
+    ports.buffers[5] = 0.5f;
+    bridge.takeHostValues(ports.pointers, parameters);
+    EXPECT_EQ(parameters.applied, std::vector<int>{5});
+    EXPECT_EQ(parameters.values[5], 0.5f);
+}
+
 TEST(Lv2ParameterBridge, AGestureReachesTheHostAsTouchValueRelease)
 {
     struct Case

@@ -240,19 +240,23 @@ TEST_F(ProcessorState, DamagedBlocksRestoreWhatIsValid)
     EXPECT_EQ(processor->mPluginState.getParameterLockStates(), ParameterLocks{});
     EXPECT_EQ(processor->mPluginState.getAttribute("InstantiationVersion"), "3.6.4");
 
-    // Values that are not finite numbers become 0; others are limited to 0..1;
-    // missing ones keep their value; a missing "PluginState" keeps the state.
+    // Values that are no finite numbers give the parameter's default (here
+    // the default preset's, away from the table's minimum); others are
+    // limited to 0..1; missing ones keep their value; a missing "PluginState"
+    // keeps the state.
     restore(*processor, good);
     const auto stateGood = processor->mPluginState.copyState();
-    restore(*processor, blockOf(R"(<MYPLUGINSETTINGS _1="nan" _2="inf" _3="abc" _4="7" _6="-1" _7="0.5"/>)"));
+    restore(*processor, blockOf(R"(<MYPLUGINSETTINGS _5="nan" _2="inf" _3="abc" _4="7" _6="-1" _7="0.5"/>)"));
     const auto after = values(*processor);
-    EXPECT_EQ(after[1], 0.0f);
-    EXPECT_EQ(after[2], 0.0f);
-    EXPECT_EQ(after[3], 0.0f);
+    for (size_t i : {2u, 3u, 5u})
+    {
+        EXPECT_EQ(after[i], processor->mParameters[i]->getDefaultValue()) << i;
+        EXPECT_NE(after[i], 0.0f) << i;
+    }
     EXPECT_EQ(after[4], 1.0f);
     EXPECT_EQ(after[6], 0.0f);
     EXPECT_NEAR(after[7], 0.5f, 0.01f);
-    for (size_t i : {0u, 5u, 8u, 13u, 23u})
+    for (size_t i : {0u, 1u, 8u, 13u, 23u})
         EXPECT_EQ(after[i], before[i]) << i;
     const auto stateAfter = processor->mPluginState.copyState();
     EXPECT_TRUE(stateAfter.isEquivalentTo(&stateGood, false));

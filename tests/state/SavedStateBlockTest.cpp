@@ -54,7 +54,7 @@ TEST(SavedStateBlock, WritesTheFrameworkWrapperAroundTheRoot)
     ASSERT_NE(restored, nullptr);
     const auto expected = samplePluginState();
     EXPECT_TRUE(restored->isEquivalentTo(&expected, false));
-    EXPECT_EQ(restoredParameterValue(*root, "1", 0.9f), 0.25f);
+    EXPECT_EQ(restoredParameterValue(*root, "1", 0.9f, 0.5f), 0.25f);
 }
 
 TEST(SavedStateBlock, BlocksThatAreNotOursGiveNothing)
@@ -175,13 +175,14 @@ TEST(SavedStateBlock, DeclaredLengthBeyondTheBlockReadsOnlyTheBlock)
     const auto longer = wrap(text, 0x7fffffff, false);
     const auto root = readSavedStateRoot(longer.data(), int(longer.size()));
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(restoredParameterValue(*root, "0", 0.5f), 1.0f);
+    EXPECT_EQ(restoredParameterValue(*root, "0", 0.5f, 0.5f), 1.0f);
 }
 
 TEST(SavedStateBlock, ParameterValuesAreReadAsNumbersWithinTheUnitRange)
 {
     const auto block = wrap(R"(<MYPLUGINSETTINGS _0="0.5" _1="abc" _2="nan" _3="inf" _4="-inf" _5="1.5" _6="-0.25" )"
-                            R"(_7="0.75xyz" _8="" _9="1e400" _10="0.3" _10="0.9" p11="0.2" _11x="0.4"/>)");
+                            R"(_7="0.75xyz" _8="" _9="1e400" _10="0.3" _10="0.9" p11="0.2" _11x="0.4" _12=" -NaN" )"
+                            R"(_13="-" _14=" .5" _15="0" _16="+.25e1"/>)");
     const auto root = readSavedStateRoot(block.data(), int(block.size()));
     ASSERT_NE(root, nullptr);
     struct Case
@@ -189,12 +190,16 @@ TEST(SavedStateBlock, ParameterValuesAreReadAsNumbersWithinTheUnitRange)
         const char* id;
         float expected;
     };
-    const float current = 0.625f;
-    for (const Case& c : {Case{"0", 0.5f}, Case{"1", 0.0f}, Case{"2", 0.0f}, Case{"3", 0.0f}, Case{"4", 0.0f},
-                          Case{"5", 1.0f}, Case{"6", 0.0f}, Case{"7", 0.75f}, Case{"8", 0.0f}, Case{"9", 0.0f},
-                          Case{"10", 0.3f}, Case{"11", current}, Case{"12", current}})
-        EXPECT_EQ(restoredParameterValue(*root, c.id, current), c.expected) << c.id;
-    EXPECT_EQ(restoredParameterValue(*root, "p11", current), current); // looked up as "_p11"
+    // Text that is no number, and numbers that are not finite, give the
+    // parameter's default; a missing attribute keeps the current value.
+    const float current = 0.625f, fallback = 0.375f;
+    for (const Case& c : {Case{"0", 0.5f}, Case{"1", fallback}, Case{"2", fallback}, Case{"3", fallback},
+                          Case{"4", fallback}, Case{"5", 1.0f}, Case{"6", 0.0f}, Case{"7", 0.75f}, Case{"8", fallback},
+                          Case{"9", fallback}, Case{"10", 0.3f}, Case{"11", current}, Case{"12", fallback},
+                          Case{"13", fallback}, Case{"14", 0.5f}, Case{"15", 0.0f}, Case{"16", 1.0f},
+                          Case{"17", current}})
+        EXPECT_EQ(restoredParameterValue(*root, c.id, current, fallback), c.expected) << c.id;
+    EXPECT_EQ(restoredParameterValue(*root, "p11", current, fallback), current); // looked up as "_p11"
 }
 
 TEST(SavedStateBlock, RestoredPluginStateCarriesAnInstantiationVersion)

@@ -1,7 +1,9 @@
 // The processor itself, without a format wrapper, with the host's threads
 // meeting: blocks on an audio thread while the message thread writes and
 // reads parameters, switches "HQ Mode", saves and restores the state and runs
-// the message loop. Built for the thread sanitizer too; in the plain build the
+// the message loop; and a host thread of its own saving, restoring and
+// setting programs and parameters while the message thread does the work an
+// open editor does. Built for the thread sanitizer too; in the plain build the
 // audio thread runs under the real-time sanitizer.
 #include "KelAudioProcessor.h"
 #include "MessageLoop.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -120,5 +123,98 @@ TEST(ProcessorThreads, AudioRunsWhileTheMessageThreadAutomatesSwitchesHQAndSaves
     EXPECT_GT(blocks.load(), 100);
     EXPECT_TRUE(clean.load());
     EXPECT_EQ(processor.getLatencySamples(), 0);
+}
+
+// What an open editor keeps of the processor on the message thread: its copy
+// of the MIDI map, refreshed when the processor says the map changed.
+struct MidiMapWatcher : KelSignals::Trackable
+{
+    explicit MidiMapWatcher(KelAudioProcessor& p) : processor(p)
+    {
+        processor.midiMapChanged().connect(&MidiMapWatcher::changed, this);
+    }
+    void changed() { map = processor.pluginState().getMidiMap(); }
+    KelAudioProcessor& processor;
+    MidiMap map;
+};
+
+// Hosts save, restore and set programs and parameters on threads of their
+// own while the plug-in's message thread runs queued work and the editor's
+// actions (MIDI map, presets, undo) and the audio thread plays, switches
+// "HQ Mode" and learns from MIDI. Whatever the message thread keeps is
+// touched there only.
+TEST(ProcessorThreads, HostThreadSavesRestoresAndSetsWhileTheMessageThreadWorks)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    KelAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails(kRate, kBlock);
+    processor.prepareToPlay(kRate, kBlock);
+    MidiMapWatcher watcher(processor);
+    processor.setMidiMap({{{midiController, 20}, unsigned(bassGain)}});
+    juce::MemoryBlock mapped;
+    processor.getStateInformation(mapped);
+    processor.setMidiMap({});
+    juce::MemoryBlock unmapped;
+    processor.getStateInformation(unmapped);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0}, hostTurns{0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        juce::MidiBuffer midi;
+        for (int b = 0; !stop.load(); ++b)
+        {
+            buffer.clear();
+            midi.clear();
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 20 + b % 2, b % 128), 0);
+            {
+                mrvtest::RealtimeScope realtime;
+                processor.processBlock(buffer, midi);
+            }
+            ++blocks;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::thread host([&] {
+        std::mt19937 random(3);
+        std::uniform_int_distribution<int> index(0, numParameters - 1);
+        for (int turn = 0; !stop.load(); ++turn)
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation(state);
+            const auto& restored = turn % 3 == 0 ? mapped : (turn % 3 == 1 ? unmapped : state);
+            processor.setStateInformation(restored.getData(), int(restored.getSize()));
+            processor.setCurrentProgram(0);
+            (void)processor.getProgramName(processor.getCurrentProgram());
+            auto* parameter = processor.mParameters[size_t(index(random))];
+            parameter->setValueNotifyingHost(parameter->getValue() < 0.5f ? 0.75f : 0.25f);
+            (void)parameter->getText(parameter->getValue(), 32);
+            if (turn % 20 == 0)
+                processor.mParameters[hqMode]->setValueNotifyingHost(turn % 40 == 0 ? 1.0f : 0.0f);
+            ++hostTurns;
+        }
+    });
+
+    const auto& store = *processor.presetController();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    for (int turn = 0; std::chrono::steady_clock::now() < end || hostTurns.load() < 50 || blocks.load() < 50; ++turn)
+    {
+        processor.mMidiLearnTarget = turn % 2 == 0 ? int(trebleGain) : -1;
+        processor.mMidiLearnArmed = turn % 2 == 0;
+        processor.setMidiMap({{{midiController, 20 + turn % 3}, unsigned(bassGain)}});
+        if (!store.presets.empty())
+            processor.presetController()->loadPreset(unsigned(turn) % unsigned(store.presets.size()), true, true);
+        if (turn % 3 == 0)
+            processor.undoManager().undo();
+        (void)watcher.map.size();
+        mrvtest::dispatchPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    audio.join();
+    host.join();
+    mrvtest::dispatchPendingMessages();
+    // What the message thread heard last is the map the plug-in holds.
+    EXPECT_EQ(watcher.map, processor.getMidiMap());
 }
 } // namespace

@@ -4,7 +4,7 @@
 // Counted from the window's own tally of presented frames (every render
 // callback is swapped), with its timer running as in a host.
 #include "EditorFixture.h"
-#include "MRVAudioBufferMeter.h"
+#include "PeakLevels.h"
 
 #include <ParameterConversions.h>
 #include <ParameterIndex.h>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -139,8 +140,8 @@ TEST_F(PresentedFrames, EachChangeBringsTheFramesOfItsMovementAndThenNone)
     }
 }
 
-// The audio side as the DSP is: one output block into the meter hub every
-// 5 ms, at a level the test sets.
+// The audio side as the DSP is: the peaks of one output block into the meter
+// hub every 5 ms, at a level the test sets.
 class MeterFeed
 {
 public:
@@ -148,13 +149,12 @@ public:
         : mHub(std::move(hub)), mThread([this] {
               while (!mStop.load())
               {
-                  const float value = mLevel.load();
-                  mHub->publishWith<SharedMeterTypes::MRVAudioBufferMeter<float>>(
-                      3, 0, [value](SharedMeterTypes::MRVAudioBufferMeter<float>& item) {
-                          for (unsigned c = 0; c < item.buffer.getNumChannels(); ++c)
-                              std::fill_n(item.buffer.getChannel(c), item.buffer.getNumSamples(), value);
-                          item.numSamples = item.buffer.getNumSamples();
-                      });
+                  const std::vector<float> block(256, mLevel.load());
+                  const float* channels[] = {block.data(), block.data()};
+                  SharedMeterTypes::PeakLevels peaks(2);
+                  peaks.fold(channels, 2, 256);
+                  mHub->offerWith(MeterChannel<SharedMeterTypes::PeakLevels>{3, 0},
+                                  [&peaks](SharedMeterTypes::PeakLevels& item) { item.copyFrom(peaks); });
                   std::this_thread::sleep_for(5ms);
               }
           })

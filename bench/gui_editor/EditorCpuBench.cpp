@@ -3,9 +3,10 @@
 // core, over a window of seconds. Two hosts: the Standalone, and the LV2 in
 // jalv.gtk3 (suil embeds our editor in its GTK window). Four states each:
 // at rest; playing a 1 kHz sine whose level swings twice a second through a
-// JACK server with the dummy driver, so the output meter keeps moving; playing so with the host's window unmapped, as
-// a host hides an editor it does not close or a window manager minimises a
-// window; and a control dragged up and down without a pause. The Standalone
+// JACK server with the dummy driver, so the output meter keeps moving;
+// playing so with the host's window unmapped, as a host hides an editor it
+// does not close or a window manager minimises a window; and a control
+// dragged up and down without a pause. The Standalone
 // at rest and dragged has no audio device; jalv always runs on JACK, so at
 // rest it hears silence.
 //

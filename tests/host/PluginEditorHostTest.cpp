@@ -1,9 +1,10 @@
 // The built LV2 and VST3 editors in our host, as a user meets them in a DAW:
 // opened into a host window, resized by the host, closed and opened again,
 // several times, while an audio thread keeps running blocks through the same
-// instance; and hidden by the host, when it draws nothing. The plug-in draws into X windows of its own, so what size it
-// took, whether it drew and whether its drawing scaled to fill a size the host
-// gave are read from the display (ScreenProbe.h). With MRV_SCREENSHOT_DIR set,
+// instance; and hidden by the host, when it draws nothing. The plug-in draws
+// into X windows of its own, so what size it took, whether it drew and
+// whether its drawing scaled to fill a size the host gave are read from the
+// display (ScreenProbe.h). With MRV_SCREENSHOT_DIR set,
 // the LV2 editor after each host resize is saved there.
 #include "BareXDisplay.h"
 #include "HostAudioThread.h"

@@ -268,6 +268,8 @@ TEST_P(PluginEditorHost, AHiddenEditorDrawsNothingUntilShownAgain)
     EXPECT_GT(renderThread(), shown) << "the editor draws while shown";
 
     window->setVisible(false);
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return !mrvhost::isViewable(window->xWindow()); }))
+        << "the host's window never went";
     automate(1); // a frame already asked for may still come
     const auto hidden = renderThread();
     automate(6);

@@ -267,9 +267,13 @@ TEST_P(PluginEditorHost, AHiddenEditorDrawsNothingUntilShownAgain)
     automate(4);
     EXPECT_GT(renderThread(), shown) << "the editor draws while shown";
 
+    // The framework sends its unmap when its X connection next flushes; a
+    // query with a reply flushes it, as a host toolkit's loop would.
     window->setVisible(false);
-    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return !mrvhost::isViewable(window->xWindow()); }))
-        << "the host's window never went";
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] {
+        juce::Desktop::getMousePosition();
+        return !mrvhost::isViewable(window->xWindow());
+    })) << "the host's window never went";
     automate(1); // a frame already asked for may still come
     const auto hidden = renderThread();
     automate(6);

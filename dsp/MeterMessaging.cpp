@@ -46,6 +46,7 @@ void MeterMessaging::installRing(unsigned kind, unsigned index, std::unique_ptr<
         return;
     Entry& entry = found->second;
     entry.ring.store(ring.get(), std::memory_order_seq_cst);
+    entry.overflowed.store(false);
     if (entry.owner)
         mRetired.push_back(std::move(entry.owner));
     entry.owner = std::move(ring);
@@ -74,13 +75,16 @@ void MeterMessaging::deliverPending()
         if (ring == nullptr)
             continue;
         // A ring left without a listener (its subscription cleared) is
-        // emptied unread, so no stale item waits in it.
+        // emptied unread, so no stale item waits in it. Of a ring that
+        // overflowed, the backlog is older than what was dropped: only its
+        // newest item counts. Other rings are delivered whole.
         const auto callbacks = mCallbacks.equal_range(key);
         const bool listened = callbacks.first != callbacks.second;
+        const bool ringOverflowed = entry.overflowed.exchange(false, std::memory_order_acq_rel);
         const unsigned available = ring->numAvailable();
         for (unsigned handled = 0; handled < available && !ring->isEmpty(); ++handled)
         {
-            if (listened && (!overflow || ring->numAvailable() == 1))
+            if (listened && (!ringOverflowed || ring->numAvailable() == 1))
                 for (auto it = callbacks.first; it != callbacks.second; ++it)
                     it->second(ring->front());
             ring->pop();

@@ -2,8 +2,8 @@
 // The meter hub of a DSP node: carries display data from the audio thread to
 // the display's render thread through one ring per key (kind, index).
 //
-// Threads: producers (audio thread) call publish and isEnabled and never lock
-// or allocate. The render thread calls subscribe, clearSubscriptions and open;
+// Threads: producers (audio thread) call publish, offerWith and isEnabled and
+// never lock or allocate. The render thread calls subscribe, clearSubscriptions and open;
 // deliverPending runs on the render thread or, between frames, the editor's
 // message thread (the hub's mutex keeps them apart). Every key's table entry exists from construction, so a
 // subscription never restructures the table a producer looks keys up in; a ring
@@ -59,7 +59,7 @@ public:
     }
 
     // The same, letting fill write the ring's item of payload type T in place
-    // (for example an audio block copied straight from the output buffer).
+    // (for example an array copied straight from a kernel).
     template <class T, class Fill>
     bool publishWith(unsigned kind, unsigned index, Fill&& fill);
 
@@ -74,6 +74,16 @@ public:
     bool publishWith(MeterChannel<T> channel, Fill&& fill)
     {
         return publishWith<T>(channel.kind, channel.index, std::forward<Fill>(fill));
+    }
+
+    // Audio thread: as publishWith, but a full ring is no overflow: nothing
+    // is written and false returned, for a producer that keeps what did not
+    // fit and sends it folded into a later item (PeakLevels.h), so that the
+    // ring's items are all delivered.
+    template <class T, class Fill>
+    bool offerWith(MeterChannel<T> channel, Fill&& fill)
+    {
+        return push<T>(channel.kind, channel.index, std::forward<Fill>(fill), false);
     }
 
     // Audio thread: whether a display listens.
@@ -101,8 +111,8 @@ public:
     void open() { mClosed.store(false, std::memory_order_release); }
 
     // Render thread: hands every queued item to the key's callbacks, in order;
-    // after an overflow only the newest item of each ring. A ring whose key
-    // has no callback is emptied without delivery.
+    // of a ring that overflowed since the last delivery only the newest item.
+    // A ring whose key has no callback is emptied without delivery.
     void deliverPending();
 
     // Render thread: the items waiting in a key's ring (0 without a ring).
@@ -116,9 +126,14 @@ private:
     struct Entry
     {
         std::atomic<DataStore*> ring{nullptr}; // what producers read
+        std::atomic<bool> overflowed{false};   // a push found the ring full
         std::unique_ptr<DataStore> owner;      // render thread only
     };
 
+    // Pushes into the key's ring; a full ring raises the overflow flags when
+    // overflowWhenFull is set.
+    template <class T, class Fill>
+    bool push(unsigned kind, unsigned index, Fill&& fill, bool overflowWhenFull);
     bool isValidKey(unsigned kind, unsigned index) const { return kind < mNumKinds && index < numIndices; }
     std::atomic<bool>& subscribedFlag(unsigned kind, unsigned index) { return mSubscribed[kind][index]; }
     void installRing(unsigned kind, unsigned index, std::unique_ptr<DataStore> ring);
@@ -140,6 +155,12 @@ private:
 template <class T, class Fill>
 bool MeterMessaging::publishWith(unsigned kind, unsigned index, Fill&& fill)
 {
+    return push<T>(kind, index, std::forward<Fill>(fill), true);
+}
+
+template <class T, class Fill>
+bool MeterMessaging::push(unsigned kind, unsigned index, Fill&& fill, bool overflowWhenFull)
+{
     if (mClosed.load(std::memory_order_acquire) || !isValidKey(kind, index))
         return false;
     if (!subscribedFlag(kind, index).load(std::memory_order_acquire))
@@ -156,8 +177,11 @@ bool MeterMessaging::publishWith(unsigned kind, unsigned index, Fill&& fill)
         if (ring != nullptr && ring->payloadType() == &meterPayloadTag<T>)
         {
             stored = static_cast<AtomicFIFODataStore<T>*>(ring)->pushWith(fill);
-            if (!stored)
+            if (!stored && overflowWhenFull)
+            {
+                entry->second.overflowed.store(true, std::memory_order_release);
                 mOverflow.exchange(true);
+            }
         }
     }
     mPublishersInside.fetch_sub(1, std::memory_order_release);

@@ -12,11 +12,11 @@
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
 #include "ParameterTable.h"
-#include "MRVAudioBufferMeter.h"
 #include "MRVPublicDSP.h"
 #include "MRVFreqResp.h"
 #include "MRVIRMeter.h"
 #include "MRVLevelMeter.h"
+#include "PeakLevels.h"
 #include "SharedMeterTypes.h"
 
 #include <benchmark/benchmark.h>
@@ -72,20 +72,24 @@ void frequencyResponseFrame(benchmark::State& state)
 }
 BENCHMARK(frequencyResponseFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-// The output meter: one 512-sample stereo block per frame, then advance and draw.
+// The output meter: the peaks of one 512-sample stereo block per frame, then
+// advance and draw.
 void levelMeterFrame(benchmark::State& state)
 {
     MRVLevelMeter meter(3, MRVLevelMeter::monochrome);
     ElementCanvas canvas(meter, scaleOf(state));
-    SharedMeterTypes::MRVAudioBufferMeter<float> block(2, 512);
-    block.numSamples = 512;
+    SharedMeterTypes::PeakLevels peaks(2);
+    std::vector<float> left(512, 0.0f), right(512, 0.0f);
+    const float* block[] = {left.data(), right.data()};
     int frame = 0;
     for (auto _ : state)
     {
         const float peak = 0.5f + 0.45f * std::sin(0.1f * float(frame++));
-        block.buffer.getChannel(0)[100] = peak;
-        block.buffer.getChannel(1)[300] = -peak;
-        meter.receive(block);
+        left[100] = peak;
+        right[300] = -peak;
+        peaks.clear();
+        peaks.fold(block, 2, 512);
+        meter.receive(peaks);
         meter.advance(1.0f / 60);
         canvas.draw(meter);
     }
@@ -158,7 +162,7 @@ void productDisplayFrame(benchmark::State& state)
     config.numInputChannels = config.numOutputChannels = 2;
     MRVPublicDSP host(config, false);
     MeterMessaging& hub = *host.getActiveChain()->getMeterHub();
-    MRV0417KelSketch sketch(SketchConfig{722, 404, false}, DisplaySetup{48000.0, 2, int(block)}, &hub);
+    MRV0417KelSketch sketch(SketchConfig{722, 404, false}, DisplaySetup{48000.0, 2}, &hub);
     hub.open();
     sketch.advancedPaneOpen = true;
     ParameterPairs pairs;

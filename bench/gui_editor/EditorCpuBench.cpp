@@ -1,11 +1,14 @@
 // What an open editor costs the machine: the CPU time of every thread of the
 // process that shows it (from /proc, user and system), as a share of one
 // core, over a window of seconds. Two hosts: the Standalone, and the LV2 in
-// jalv.gtk3 (suil embeds our editor in its GTK window). Three states each:
-// at rest; playing a 1 kHz sine through a JACK server with the dummy driver,
-// so the output meter moves; and a control dragged up and down without a
-// pause. The Standalone at rest and dragged has no audio device; jalv always
-// runs on JACK, so at rest it hears silence.
+// jalv.gtk3 (suil embeds our editor in its GTK window). Four states each:
+// at rest; playing a 1 kHz sine whose level swings twice a second through a
+// JACK server with the dummy driver, so the output meter keeps moving;
+// playing so with the host's window unmapped, as a host hides an editor it
+// does not close or a window manager minimises a window; and a control
+// dragged up and down without a pause. The Standalone
+// at rest and dragged has no audio device; jalv always runs on JACK, so at
+// rest it hears silence.
 //
 // The window lasts MRV_CPU_SECONDS seconds (default 20) after the window had
 // MRV_CPU_SETTLE_SECONDS (default 3) to open and settle. Each state skips,
@@ -260,7 +263,8 @@ private:
     bool mReady = false;
 };
 
-// A 1 kHz sine at -6 dBFS on one port, connected to every input given.
+// A 1 kHz sine on one port, its peak swinging between -6 and -26 dBFS twice
+// a second, connected to every input given.
 class SineClient
 {
 public:
@@ -272,6 +276,7 @@ public:
             return;
         mPort = jack_port_register(mClient, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         mStep = 1000.0 / double(jack_get_sample_rate(mClient));
+        mSwingStep = 2.0 / double(jack_get_sample_rate(mClient));
         jack_set_process_callback(mClient, &SineClient::process, this);
         if (mPort == nullptr || jack_activate(mClient) != 0)
         {
@@ -328,16 +333,19 @@ private:
         auto* out = static_cast<float*>(jack_port_get_buffer(sine.mPort, frames));
         for (jack_nframes_t i = 0; i < frames; ++i)
         {
-            out[i] = float(0.5 * std::sin(2.0 * M_PI * sine.mPhase));
+            const double swingDb = -16.0 + 10.0 * std::sin(2.0 * M_PI * sine.mSwing);
+            out[i] = float(std::pow(10.0, swingDb / 20.0) * std::sin(2.0 * M_PI * sine.mPhase));
             sine.mPhase += sine.mStep;
             sine.mPhase -= std::floor(sine.mPhase);
+            sine.mSwing += sine.mSwingStep;
+            sine.mSwing -= std::floor(sine.mSwing);
         }
         return 0;
     }
 
     jack_client_t* mClient = nullptr;
     jack_port_t* mPort = nullptr;
-    double mPhase = 0, mStep = 0;
+    double mPhase = 0, mStep = 0, mSwing = 0, mSwingStep = 0;
 };
 
 // A press on a screen point, then the pointer up and down 30 px about it,
@@ -363,6 +371,7 @@ enum class Activity
 {
     atRest,
     playing,
+    playingHidden,
     dragging,
 };
 
@@ -415,7 +424,8 @@ void measure(benchmark::State& state, Host host, Activity activity)
         state.SkipWithError("no X display");
         return;
     }
-    const bool needsJack = host == Host::jalvGtk || activity == Activity::playing;
+    const bool playing = activity == Activity::playing || activity == Activity::playingHidden;
+    const bool needsJack = host == Host::jalvGtk || playing;
     if (needsJack && !programExists("jackd"))
     {
         state.SkipWithError("no jackd");
@@ -426,7 +436,7 @@ void measure(benchmark::State& state, Host host, Activity activity)
         state.SkipWithError("no jalv.gtk3");
         return;
     }
-    if (activity == Activity::dragging && !programExists("xdotool"))
+    if ((activity == Activity::dragging || activity == Activity::playingHidden) && !programExists("xdotool"))
     {
         state.SkipWithError("no xdotool");
         return;
@@ -451,7 +461,7 @@ void measure(benchmark::State& state, Host host, Activity activity)
             return;
         }
     }
-    if (host == Host::standalone && activity == Activity::playing)
+    if (host == Host::standalone && playing)
         writeStandaloneSettings(home);
 
     const std::vector<std::string> command =
@@ -486,7 +496,7 @@ void measure(benchmark::State& state, Host host, Activity activity)
     }
 
     std::optional<SineClient> sine;
-    if (activity == Activity::playing)
+    if (playing)
     {
         sine.emplace();
         const bool connected = host == Host::standalone ? sine->connectTo("Mrv Plinthwave 3:", "in")
@@ -499,6 +509,11 @@ void measure(benchmark::State& state, Host host, Activity activity)
     }
 
     std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+    if (activity == Activity::playingHidden)
+    {
+        output("xdotool windowunmap --sync " + std::to_string(*window));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     std::optional<Child> drag;
     if (activity == Activity::dragging)
     {
@@ -526,15 +541,19 @@ void measure(benchmark::State& state, Host host, Activity activity)
 
 void BM_StandaloneAtRest(benchmark::State& state) { measure(state, Host::standalone, Activity::atRest); }
 void BM_StandalonePlayingSine(benchmark::State& state) { measure(state, Host::standalone, Activity::playing); }
+void BM_StandalonePlayingHidden(benchmark::State& state) { measure(state, Host::standalone, Activity::playingHidden); }
 void BM_StandaloneDragging(benchmark::State& state) { measure(state, Host::standalone, Activity::dragging); }
 void BM_JalvGtkAtRest(benchmark::State& state) { measure(state, Host::jalvGtk, Activity::atRest); }
 void BM_JalvGtkPlayingSine(benchmark::State& state) { measure(state, Host::jalvGtk, Activity::playing); }
+void BM_JalvGtkPlayingHidden(benchmark::State& state) { measure(state, Host::jalvGtk, Activity::playingHidden); }
 void BM_JalvGtkDragging(benchmark::State& state) { measure(state, Host::jalvGtk, Activity::dragging); }
 
 BENCHMARK(BM_StandaloneAtRest)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_StandalonePlayingSine)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_StandalonePlayingHidden)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_StandaloneDragging)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JalvGtkAtRest)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JalvGtkPlayingSine)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_JalvGtkPlayingHidden)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_JalvGtkDragging)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 } // namespace

@@ -62,6 +62,7 @@ MRV0417DSP::MRV0417DSP(const HostConfig& config, unsigned option)
       mChannelView(1),
       mBlock(unsigned(mNumChannels)),
       mOutput(unsigned(std::max(config.numOutputChannels, 1))),
+      mOutputPeaks(unsigned(mNumChannels)),
       mCutWork(unsigned(mNumChannels), unsigned(mInnerBlockSize)),
       mFIRWork(unsigned(mNumChannels), unsigned(mInnerBlockSize)),
       mBudget(mInnerSampleRate, kWorkShare)

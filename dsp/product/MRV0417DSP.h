@@ -26,6 +26,7 @@
 #include "MRVVSButterworth.h"
 #include "MRVWorkBudget.h"
 #include "ParameterIndex.h"
+#include "PeakLevels.h"
 
 #include <array>
 #include <memory>
@@ -82,6 +83,8 @@ private:
     // The recomputed curves to the equalisers.
     void deliverCurves();
     void publishDisplayData();
+    // The output's peaks to the level meter: every block is folded in, none dropped.
+    void publishOutputPeaks(unsigned n);
     void runEqualisers(unsigned n);
     MRVChannelBuffer<float>& channelView(unsigned channel, unsigned n);
     bool changed(unsigned index) const { return mParameters[index].changed; }
@@ -95,6 +98,7 @@ private:
     MRVChannelBuffer<float> mChannelView;
     MRVChannelBuffer<float> mBlock;  // view on the host's input channels
     MRVChannelBuffer<float> mOutput; // view on the host's output channels
+    SharedMeterTypes::PeakLevels mOutputPeaks; // folded since the meter's last item
     std::vector<std::unique_ptr<MRVBypassMixer>> mSwitches;
     MRVChannelBuffer<float> mCutWork;
     std::unique_ptr<MRVVSButterworth> mHighCut;

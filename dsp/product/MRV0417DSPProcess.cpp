@@ -3,7 +3,6 @@
 
 #include "Accelerate.h"
 #include "MRV0417MeterChannels.h"
-#include "MRVAudioBufferMeter.h"
 #include "MRVBackend.h"
 #include "ParameterIndex.h"
 #include "SharedMeterTypes.h"
@@ -44,7 +43,7 @@ constexpr bool fitsHub(MeterChannel<T> channel)
     return channel.kind < MRV0417DSP::kNumMeterKinds && channel.index < MeterMessaging::numIndices;
 }
 static_assert(fitsHub(MRV0417MeterChannels::minimumPhaseKernel) && fitsHub(MRV0417MeterChannels::linearPhaseKernel)
-              && fitsHub(MRV0417MeterChannels::hqFlag) && fitsHub(MRV0417MeterChannels::outputBlock));
+              && fitsHub(MRV0417MeterChannels::hqFlag) && fitsHub(MRV0417MeterChannels::outputPeaks));
 } // namespace
 
 using namespace ParameterIndex;
@@ -244,6 +243,22 @@ void MRV0417DSP::publishDisplayData()
     }
 }
 
+void MRV0417DSP::publishOutputPeaks(unsigned n)
+{
+    MeterMessaging& hub = *getMeterHub();
+    // Without a reader nothing is kept for a later one.
+    if (!hub.isEnabled())
+    {
+        mOutputPeaks.clear();
+        return;
+    }
+    mOutputPeaks.fold(mBlock.getChannels(), mBlock.getNumChannels(), n);
+    // A full ring leaves the peaks folded here, for a later block's item.
+    if (hub.offerWith(MRV0417MeterChannels::outputPeaks,
+                      [this](SharedMeterTypes::PeakLevels& item) { item.copyFrom(mOutputPeaks); }))
+        mOutputPeaks.clear();
+}
+
 void MRV0417DSP::runEqualisers(unsigned n)
 {
     const unsigned channels = mBlock.getNumChannels();
@@ -289,10 +304,7 @@ void MRV0417DSP::process(float* const* inputs, float* const* outputs, float* con
     if (mMidSide)
         mMidSide->decode(mBlock.getChannels(), channels, n);
 
-    MeterMessaging& hub = *getMeterHub();
-    if (hub.isEnabled())
-        hub.publishWith(MRV0417MeterChannels::outputBlock,
-                        [this, n](SharedMeterTypes::MRVAudioBufferMeter<float>& item) { item.copyFrom(mBlock, n); });
+    publishOutputPeaks(n);
 
     const unsigned outChannels = mOutput.getNumChannels();
     adapt(mBlock.getChannels(), channels, outputs, outChannels, n, [](const float* a, float* b, unsigned k) {

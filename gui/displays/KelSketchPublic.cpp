@@ -15,7 +15,7 @@ namespace
 // block size and the output channels its meter receives.
 DisplaySetup displaySetupOf(const KelAudioProcessor::AudioParamsForUI& record)
 {
-    return DisplaySetup{record.innerSampleRate, record.numOutputChannels, record.innerBlockSize};
+    return DisplaySetup{record.innerSampleRate, record.numOutputChannels};
 }
 
 // Snapping granularity of a display change: the command key always gives

@@ -2,7 +2,6 @@
 
 #include "DspParameterInfo.h"
 #include "MRV0417MeterChannels.h"
-#include "MRVAudioBufferMeter.h"
 #include "ParameterIndex.h"
 #include "ParameterTable.h"
 #include "SharedMeterTypes.h"
@@ -69,7 +68,6 @@ void MRV0417KelSketch::configureIndicator(const std::shared_ptr<MRVLevelMeter>& 
 void MRV0417KelSketch::subscribe(MeterMessaging& hub, const DisplaySetup& setup)
 {
     const auto channels = unsigned(std::max(setup.channels, 1));
-    const auto blockSize = unsigned(std::max(setup.blockSize, 1));
     const std::shared_ptr<MRVIRMeter> view = impulseView;
     const std::shared_ptr<MRVLevelMeter> meter = outputMeter;
     namespace Channels = MRV0417MeterChannels;
@@ -78,8 +76,8 @@ void MRV0417KelSketch::subscribe(MeterMessaging& hub, const DisplaySetup& setup)
     hub.subscribe(Channels::linearPhaseKernel, [view](const MeterData& d) { view->receiveLinearPhase(d); }, kernel);
     hub.subscribe(Channels::hqFlag, [view](const MeterData& d) { view->receiveHqFlag(d); },
                   SharedMeterTypes::DataPoint<bool>());
-    hub.subscribe(Channels::outputBlock, [meter](const MeterData& d) { meter->receive(d); },
-                  SharedMeterTypes::MRVAudioBufferMeter<float>(channels, blockSize));
+    hub.subscribe(Channels::outputPeaks, [meter](const MeterData& d) { meter->receive(d); },
+                  SharedMeterTypes::PeakLevels(channels));
 }
 
 void MRV0417KelSketch::update(float seconds)

@@ -28,7 +28,6 @@ struct DisplaySetup
 {
     double sampleRate = 48000.0;
     int channels = 2;
-    int blockSize = 256;
 };
 
 class MRV0417KelSketch : public KelSketchAbstract

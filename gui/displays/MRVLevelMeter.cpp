@@ -1,9 +1,9 @@
 #include "MRVLevelMeter.h"
 
 #include "Accelerate.h"
-#include "MRVAudioBufferMeter.h"
 #include "ParameterConversions.h"
 #include "ParameterTable.h"
+#include "PeakLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,28 +35,16 @@ MRVLevelMeter::~MRVLevelMeter() = default;
 
 unsigned MRVLevelMeter::receive(const MeterData& data)
 {
-    const auto& block = dynamic_cast<const SharedMeterTypes::MRVAudioBufferMeter<float>&>(data);
-    const unsigned samples = std::min(block.numSamples, block.buffer.getNumSamples());
-    float peak = 0;
-    for (unsigned channel = 0; channel < block.buffer.getNumChannels(); ++channel)
-    {
-        const float* samplesOfChannel = block.buffer.getChannel(channel);
-        float channelPeak = 0, channelSum = 0;
-        vDSP_maxmgv(samplesOfChannel, 1, &channelPeak, samples);
-        // The peak search passes over NaN; the sum does not (nor over +inf with -inf).
-        vDSP_sve(samplesOfChannel, 1, &channelSum, samples);
-        if (std::isnan(channelPeak) || std::isnan(channelSum))
-        {
-            peak = std::numeric_limits<float>::quiet_NaN();
-            break;
-        }
-        peak = std::max(peak, channelPeak);
-    }
+    const auto& peaks = dynamic_cast<const SharedMeterTypes::PeakLevels&>(data);
+    float peak = peaks.largest();
     if (convertToDb)
         peak = std::log(peak) * 8.685889f;
     // A NaN peak reads as the top of the range, so the bar never sticks at NaN.
-    target = std::isnan(peak) ? rangeMax : std::clamp(peak, rangeMin, rangeMax);
-    return block.numSamples;
+    const float value = std::isnan(peak) ? rangeMax : std::clamp(peak, rangeMin, rangeMax);
+    // Every item since the last step counts: the step shows the loudest.
+    target = mReceivedSinceStep ? std::max(targetRead(), value) : value;
+    mReceivedSinceStep = true;
+    return peaks.numSamples;
 }
 
 MRVLevelMeter::Motion MRVLevelMeter::stepped(Motion m, float to, float seconds) const
@@ -109,6 +97,7 @@ void MRVLevelMeter::advance(float seconds)
     }
     if (!mHasDrawn || !(lookAt(level, clipLight, visibility) == mDrawnLook))
         markDirty(0);
+    mReceivedSinceStep = false;
 }
 
 float MRVLevelMeter::levelOf(float value) const
@@ -150,9 +139,14 @@ void MRVLevelMeter::stepUnseen(float seconds)
 {
     if (moving())
         advance(seconds);
+    mReceivedSinceStep = false;
 }
 
-void MRVLevelMeter::reset() { target = current = inverted ? rangeMax : rangeMin; }
+void MRVLevelMeter::reset()
+{
+    target = current = inverted ? rangeMax : rangeMin;
+    mReceivedSinceStep = false;
+}
 
 SketchColour MRVLevelMeter::barColour() const
 {

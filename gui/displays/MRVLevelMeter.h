@@ -1,6 +1,7 @@
 #pragma once
 // One value drawn as a bar over a parameter control's value area: the output
-// meter (peak levels of the processed audio, in dB) and the gain indicators
+// meter (the largest peak of the processed audio since its last step, in dB;
+// a step takes every item received since the one before) and the gain indicators
 // (a value the product display computes each frame). The value follows its
 // target with separate attack and release times, is put on the overlaid
 // parameter's normalised scale, lights a clip colour at 0 dB and fades in and
@@ -35,10 +36,11 @@ public:
     MRVLevelMeter(int elementId, ColorPreset preset);
     ~MRVLevelMeter() override;
 
-    // Meter-hub callback for one audio block; the payload must be a
-    // SharedMeterTypes::MRVAudioBufferMeter<float> (else std::bad_cast).
-    // Returns the block's sample count.
-    unsigned receive(const MeterData& block);
+    // Meter-hub callback for the output's peaks; the payload must be a
+    // SharedMeterTypes::PeakLevels (else std::bad_cast). The target becomes
+    // the largest level of the items received since the last step (advance,
+    // stepUnseen or reset). Returns the item's sample count.
+    unsigned receive(const MeterData& peaks);
 
     void advance(float seconds) override;
     void reset() override;
@@ -107,4 +109,5 @@ private:
     SkMatrix mDeviceMatrix;
     Look mDrawnLook;
     bool mHasDrawn = false;
+    bool mReceivedSinceStep = false;
 };

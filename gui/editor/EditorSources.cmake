@@ -21,8 +21,12 @@ target_sources(mrv_gui_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PresetModalFactory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParameterControlFactory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditorInstall.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PresetReset.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/PresetReset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowVisibility.cpp)
 target_link_libraries(mrv_gui_editor PUBLIC mrv::gui_display_panel)
+# Whether the window can be seen is asked on an X connection of its own.
+find_package(X11 REQUIRED)
+target_link_libraries(mrv_gui_editor PRIVATE X11::xcb)
 # It asks the framework for its X headers before the framework's first include,
 # which the precompiled JUCE headers would already have made without them.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/OpenGLAvailability.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

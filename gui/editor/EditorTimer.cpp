@@ -1,8 +1,8 @@
 // The 16 ms tick that keeps the window in step with the processor: queued
 // work, host set-up, parameter changes, refresh, focus ring and the layer
 // tree's hand-over to the render thread, with a frame asked for only when
-// something shown would change, and a wake for X events read off the
-// connection unseen; and the parameter-sync routines.
+// something shown would change and the window can be seen, and a wake for X
+// events read off the connection unseen; and the parameter-sync routines.
 #include "CallbackBoundary.h"
 #include "KelAudioProcessorEditor.h"
 #include "QueuedXEventsWake.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 namespace
@@ -68,7 +69,8 @@ void KelAudioProcessorEditor::runTimerTick()
         updateAvailability(false);
 
     // Asked once: on Linux whether a window shows is a question to the X server.
-    const bool rootShowing = isShowing() && mWindow.rootLayer().isVisible();
+    const bool seen = windowCanBeSeen();
+    const bool rootShowing = seen && isShowing() && mWindow.rootLayer().isVisible();
     for (KelMetaComponent* layer :
          {&mWindow.mainLayer(), &mWindow.sideLayer(), &mWindow.advancedLayer(), &mWindow.footerLayer()})
         if (rootShowing && layer->isVisible())
@@ -84,7 +86,7 @@ void KelAudioProcessorEditor::runTimerTick()
         mWindow.modalViewer().refresh(false);
     }
 
-    handOverLayerTree();
+    handOverLayerTree(seen);
 
     mHostTempo.changed = mHostTempo.unset = mHostTempo.increased = mHostTempo.decreased = false;
     mHostTempo.previous = mHostTempo.current;
@@ -150,22 +152,48 @@ void KelAudioProcessorEditor::placeFocusRing()
     }
 }
 
-void KelAudioProcessorEditor::handOverLayerTree()
+bool KelAudioProcessorEditor::windowCanBeSeen()
 {
-    std::vector<KelLayerNode> nodes;
-    collectLayerNodes(nodes, *this, {});
+    juce::ComponentPeer* peer = getPeer();
+    return mVisibility.canBeSeen(peer != nullptr ? uint32_t(reinterpret_cast<uintptr_t>(peer->getNativeHandle())) : 0);
+}
+
+void KelAudioProcessorEditor::handOverLayerTree(bool seen)
+{
     if (mRenderer.state() == renderFailed)
     {
         if (mGLContext.isAttached())
             mGLContext.detach();
         return;
     }
+    // Nobody sees the window: no frame is asked for, so the render thread
+    // sleeps, and the display goes on unseen, ready for the frame that shows
+    // the window again.
+    if (!seen)
+    {
+        mSeenLastTick = false;
+        stepDisplayUnseen();
+        return;
+    }
+    std::vector<KelLayerNode> nodes;
+    collectLayerNodes(nodes, *this, {});
     const bool layersChanged =
         mRenderer.publishLayerTree(std::move(nodes), std::atomic_load(&mWindow.focusRing().currentData));
+    const bool reappeared = !std::exchange(mSeenLastTick, true);
 
     juce::Component* target = mGLContext.getTargetComponent();
-    if (frameWanted(layersChanged) && target != nullptr && target->getCachedComponentImage() != nullptr)
+    if ((frameWanted(layersChanged) || reappeared) && target != nullptr && target->getCachedComponentImage() != nullptr)
         mRenderer.requestFrame();
+}
+
+void KelAudioProcessorEditor::stepDisplayUnseen()
+{
+    const std::unique_lock<std::mutex> frameLock = mRenderer.tryFrameLock();
+    if (!frameLock.owns_lock())
+        return;
+    mWindow.displayPanel().deliverMeterData();
+    if (!mWindow.modalViewer().showing.load())
+        mWindow.displayPanel().stepUnseen();
 }
 
 bool KelAudioProcessorEditor::frameWanted(bool layersChanged)

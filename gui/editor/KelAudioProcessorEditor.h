@@ -12,7 +12,9 @@
 // A frame is presented only when what the window shows would change
 // (FramePacing.h): the timer asks for one when it has something new, and
 // the render thread says at the end of a frame whether its own state needs
-// another.
+// another. A window nobody can see (hidden by its host, minimised, covered:
+// WindowVisibility.h) gets none, and its render thread sleeps; the tick that
+// finds it seen again asks for one.
 //
 // Threads: construction, destruction, every framework callback and the timer
 // run on the message thread; newOpenGLContextCreated, renderOpenGL and
@@ -36,6 +38,7 @@
 #include "PopupInfo.h"
 #include "TaskCommands.h"
 #include "WindowSizeRule.h"
+#include "WindowVisibility.h"
 
 #include <CPUUsage.h>
 #include <KelAudioProcessor.h>
@@ -270,10 +273,16 @@ private:
     void takeHostSetUp();
     void updateAvailability(bool withVisibility);
     void placeFocusRing();
-    void handOverLayerTree();
+    // Whether the window can be seen on the screen (WindowVisibility.h).
+    bool windowCanBeSeen();
+    // The layer tree to the render thread with a frame when one is wanted;
+    // for a window nobody can see, neither.
+    void handOverLayerTree(bool seen);
     // Message thread: whether this tick asks for a frame; when none is asked
     // for, the display takes the steps that need none.
     bool frameWanted(bool layersChanged);
+    // The display's meter data and steps, between frames, without a frame.
+    void stepDisplayUnseen();
     // Every control's language, theme and hover marks.
     void restyleControls();
     DiagnosticSources diagnosticSources(bool forPopup) const;
@@ -308,6 +317,8 @@ private:
     // The plug-in state's restores seen: a host's restore while the window
     // is open (a session, a preset from its own menu) selects its preset.
     uint32_t mSeenStateRestores = mAccess.pluginState().restoreCount();
+    WindowVisibility mVisibility;
+    bool mSeenLastTick = true;
     // Uses the members above on the render thread, which the destructor stops first.
     EditorRenderer mRenderer;
     ModalNavigator mModalNavigator{[this](KelModalState state, const KelModalViewer::ModalSettings& request) {

@@ -1,10 +1,12 @@
-#include "MRVAudioBufferMeter.h"
+#include "MRVChannelBuffer.h"
 #include "MeterMessaging.h"
+#include "PeakLevels.h"
 #include "RealtimeSanitizer.h"
 #include "SharedMeterTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -169,34 +171,57 @@ TEST_F(HubFixture, ResubscriptionGivesAFreshRing)
     EXPECT_EQ(received, std::vector<int>{2});
 }
 
-TEST_F(HubFixture, AudioBlocksArePublishedStraightFromABuffer)
+// The newest-only rule belongs to the ring that overflowed: a ring published
+// faster than it is read must not cost another ring its backlog.
+TEST_F(HubFixture, AnOverflowDropsTheBacklogOfThatRingOnly)
 {
-    using SharedMeterTypes::MRVAudioBufferMeter;
-    std::vector<float> peaks;
-    hub.subscribe(3, 0, [&](const MeterData& d) {
-        const auto& block = static_cast<const MRVAudioBufferMeter<float>&>(d);
-        peaks.push_back(block.buffer.getChannel(1)[block.numSamples - 1]);
-    }, MRVAudioBufferMeter<float>(2, 512));
+    subscribeInts(5, 2);
+    subscribeInts(5, 0);
     hub.open();
-    MRVChannelBuffer<float> output(2, 512);
-    output.getChannel(1)[127] = 0.5f;
-    EXPECT_TRUE(hub.publishWith<MRVAudioBufferMeter<float>>(3, 0, [&](MRVAudioBufferMeter<float>& item) {
-        item.copyFrom(output, 128);
-    }));
+    for (int i = 0; i < 46; ++i)
+        hub.publish(5, 2, DataPoint<int>(i));
+    ASSERT_TRUE(hub.hasOverflowed());
+    for (int i = 100; i < 103; ++i)
+        ASSERT_TRUE(hub.publish(5, 0, DataPoint<int>(i)));
+
     hub.deliverPending();
-    EXPECT_EQ(peaks, std::vector<float>{0.5f});
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<int>{44, 100, 101, 102}));
+}
+
+// An offer into a full ring is refused without an overflow, so the items the
+// ring holds are all delivered; the producer sends what did not fit later.
+TEST_F(HubFixture, AnOfferIntoAFullRingIsRefusedWithoutOverflow)
+{
+    subscribeInts(5, 2);
+    hub.open();
+    const MeterChannel<DataPoint<int>> channel{5, 2};
+    const auto offer = [&](int value) {
+        return hub.offerWith(channel, [value](DataPoint<int>& item) { item.value = value; });
+    };
+    for (int i = 0; i < 45; ++i)
+        ASSERT_TRUE(offer(i)) << i;
+    EXPECT_FALSE(offer(45)) << "the 46th item does not fit";
+    EXPECT_FALSE(hub.hasOverflowed());
+
+    hub.deliverPending();
+    ASSERT_EQ(received.size(), 45u);
+    EXPECT_EQ(received.front(), 0);
+    EXPECT_EQ(received.back(), 44);
+    EXPECT_TRUE(offer(45)) << "room again after the delivery";
 }
 
 TEST(MeterMessagingRealtime, PublishNeitherAllocatesNorLocks)
 {
     if (!mrvtest::RealtimeScope::active())
         GTEST_SKIP() << "real-time sanitizer runtime not linked in this build";
-    using SharedMeterTypes::MRVAudioBufferMeter;
+    using SharedMeterTypes::PeakLevels;
     MeterMessaging hub(6);
     DataArray<double> taps(64);
     taps.size = 64;
     MRVChannelBuffer<float> output(2, 512);
-    hub.subscribe(3, 0, [](const MeterData&) {}, MRVAudioBufferMeter<float>(2, 512));
+    PeakLevels peaks(2);
+    hub.subscribe(3, 0, [](const MeterData&) {}, PeakLevels(2));
     hub.subscribe(5, 0, [](const MeterData&) {}, taps);
     hub.subscribe(5, 2, [](const MeterData&) {}, DataPoint<bool>());
     hub.open();
@@ -209,9 +234,9 @@ TEST(MeterMessagingRealtime, PublishNeitherAllocatesNorLocks)
             hub.publish(5, 0, taps);
             hub.publish(5, 2, DataPoint<bool>(true));
             hub.publish(5, 1, taps); // not subscribed
-            hub.publishWith<MRVAudioBufferMeter<float>>(3, 0, [&](MRVAudioBufferMeter<float>& item) {
-                item.copyFrom(output, 512);
-            });
+            peaks.fold(output.getChannels(), 2, 512);
+            if (hub.offerWith(MeterChannel<PeakLevels>{3, 0}, [&](PeakLevels& item) { item.copyFrom(peaks); }))
+                peaks.clear();
         }
     }
     EXPECT_TRUE(stored);

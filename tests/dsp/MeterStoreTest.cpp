@@ -1,8 +1,12 @@
 #include "AtomicFIFODataStore.h"
-#include "MRVAudioBufferMeter.h"
+#include "PeakLevels.h"
 #include "SharedMeterTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 using SharedMeterTypes::DataArray;
 using SharedMeterTypes::DataPoint;
@@ -89,22 +93,62 @@ TEST(MeterStore, ArrayCopyNeverWritesPastTheItemsCapacity)
     EXPECT_EQ(store.frontItem().size, 8u);
 }
 
-TEST(MeterStore, AudioBlocksAreCopiedWithChannelAdaption)
+// The output meter's payload keeps the largest magnitude of every block
+// folded in, per channel, and passes NaN on instead of skipping it.
+TEST(MeterStore, PeakLevelsKeepTheLargestMagnitudeOfEveryBlockFoldedIn)
 {
-    using SharedMeterTypes::MRVAudioBufferMeter;
-    AtomicFIFODataStore<MRVAudioBufferMeter<float>> store(4, 2u, 256u);
-    const float* firstLeft = store.frontItem().buffer.getChannel(0);
+    using SharedMeterTypes::PeakLevels;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<float>> left, right; // blocks
+        float leftPeak, rightPeak;
+    };
+    const Case cases[] = {
+        {"the loudest block wins, whichever comes first", {{0.1f, -0.9f}, {0.2f, 0.3f}}, {{0.0f, 0.0f}, {0.5f, -0.25f}}, 0.9f, 0.5f},
+        {"NaN stays once folded in", {{nan, 0.1f}, {0.8f, 0.0f}}, {{0.1f, 0.1f}, {0.1f, 0.1f}}, nan, 0.1f},
+        {"+inf with -inf counts as NaN", {{inf, -inf}}, {{inf, 0.0f}}, nan, inf},
+    };
+    for (const Case& c : cases)
+    {
+        PeakLevels peaks(2);
+        for (size_t b = 0; b < c.left.size(); ++b)
+        {
+            const float* channels[] = {c.left[b].data(), c.right[b].data()};
+            peaks.fold(channels, 2, unsigned(c.left[b].size()));
+        }
+        EXPECT_EQ(peaks.numSamples, 2u * c.left.size()) << c.name;
+        if (std::isnan(c.leftPeak))
+        {
+            EXPECT_TRUE(std::isnan(peaks.getPeak(0))) << c.name;
+            EXPECT_TRUE(std::isnan(peaks.largest())) << c.name;
+        }
+        else
+            EXPECT_EQ(peaks.getPeak(0), c.leftPeak) << c.name;
+        EXPECT_EQ(peaks.getPeak(1), c.rightPeak) << c.name;
+        peaks.clear();
+        EXPECT_EQ(peaks.largest(), 0.0f) << c.name;
+        EXPECT_EQ(peaks.numSamples, 0u) << c.name;
+    }
+}
 
-    MRVChannelBuffer<float> mono(1, 512);
-    for (unsigned i = 0; i < 512; ++i)
-        mono.getChannel(0)[i] = float(i);
-    ASSERT_TRUE(store.pushWith([&](MRVAudioBufferMeter<float>& item) { item.copyFrom(mono, 100); }));
-    ASSERT_TRUE(store.pushWith([&](MRVAudioBufferMeter<float>& item) { item.copyFrom(mono, 512); }));
+TEST(MeterStore, PeakLevelsOfMoreChannelsFoldIntoTheLastOneAnItemHas)
+{
+    using SharedMeterTypes::PeakLevels;
+    const std::vector<float> quiet{0.1f}, loud{-0.7f};
+    const float* stereo[] = {quiet.data(), loud.data()};
+    PeakLevels source(2);
+    source.fold(stereo, 2, 1);
 
-    const auto& first = store.frontItem();
-    EXPECT_EQ(first.buffer.getChannel(0), firstLeft) << "items are filled in place";
-    EXPECT_EQ(first.numSamples, 100u);
-    EXPECT_EQ(first.buffer.getChannel(1)[99], 99.0f) << "a mono block feeds both channels";
-    store.pop();
-    EXPECT_EQ(store.frontItem().numSamples, 256u) << "a longer block is cut to the item's length";
+    AtomicFIFODataStore<PeakLevels> store(4, PeakLevels(1));
+    ASSERT_TRUE(store.push(source));
+    EXPECT_EQ(store.frontItem().getNumChannels(), 1u);
+    EXPECT_EQ(store.frontItem().getPeak(0), 0.7f) << "the right channel's peak is not lost";
+    EXPECT_EQ(store.frontItem().numSamples, 1u);
+
+    PeakLevels mono(1);
+    mono.fold(stereo, 2, 1);
+    EXPECT_EQ(mono.getPeak(0), 0.7f);
 }

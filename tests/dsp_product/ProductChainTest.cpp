@@ -3,8 +3,8 @@
 // closed-form tone curves, processing modes, and real-time safety.
 #include "HostConfigs.h"
 #include "MRV0417DSP.h"
-#include "MRVAudioBufferMeter.h"
 #include "Noise.h"
+#include "PeakLevels.h"
 #include "SharedMeterTypes.h"
 #include "RealtimeSanitizer.h"
 #include "ToneReference.h"
@@ -197,11 +197,18 @@ TEST(ProductChain, BlocksAfterConstructionAllocateNothing)
     {
         MRV0417DSP chain(hostConfig(kBlock, 48000), hq ? 1 : 0);
         chain.reset();
+        // A display listens, so the blocks publish into the meter rings, and
+        // run into them full as well.
+        MeterMessaging& hub = *chain.getMeterHub();
+        hub.subscribe(5, 0, [](const MeterData&) {}, SharedMeterTypes::DataArray<double>(64));
+        hub.subscribe(5, 2, [](const MeterData&) {}, SharedMeterTypes::DataPoint<bool>());
+        hub.subscribe(3, 0, [](const MeterData&) {}, SharedMeterTypes::PeakLevels(2));
+        hub.open();
         std::vector<float> left = noise(kBlock, 1), right = noise(kBlock, 2), outL(kBlock), outR(kBlock);
         float* in[] = {left.data(), right.data()};
         float* out[] = {outL.data(), outR.data()};
         mrvtest::RealtimeScope realtime;
-        for (int block = 0; block < 20; ++block)
+        for (int block = 0; block < int(MeterMessaging::queueLength) + 10; ++block)
         {
             chain.setParameter(ParameterIndex::trebleGain, float(block % 5), false);
             chain.setParameter(ParameterIndex::highCutOn, float(block % 2), false);
@@ -312,8 +319,8 @@ TEST(ProductChain, PublishesDisplayDataToSubscribedKeys)
         linearPeak = a.data[32]; // the linear-phase kernel's peak sits at the centre
     }, SharedMeterTypes::DataArray<double>(64));
     hub.subscribe(3, 0, [&](const MeterData& d) {
-        audioSamples = static_cast<const SharedMeterTypes::MRVAudioBufferMeter<float>&>(d).numSamples;
-    }, SharedMeterTypes::MRVAudioBufferMeter<float>(2, kBlock));
+        audioSamples = static_cast<const SharedMeterTypes::PeakLevels&>(d).numSamples;
+    }, SharedMeterTypes::PeakLevels(2));
     hub.open();
 
     std::vector<float> left = noise(3 * kBlock - 100, 1), right = noise(3 * kBlock - 100, 2);
@@ -330,6 +337,42 @@ TEST(ProductChain, PublishesDisplayDataToSubscribedKeys)
     for (unsigned i = 0; i < MeterMessaging::queueLength + 2; ++i)
         run(chain, left, right);
     EXPECT_TRUE(hub.hasOverflowed());
+}
+
+// No output block is lost to the meter, however many come between two
+// deliveries: at 32 samples and 192 kHz a frame brings a hundred, more than
+// the ring holds; what does not fit is carried in a later item.
+TEST(ProductChain, EveryOutputSampleReachesTheMeterThroughAFullRing)
+{
+    constexpr unsigned block = 32, blocks = 300, loudBlock = 7;
+    MRV0417DSP chain(hostConfig(block, 192000), 0);
+    chain.reset();
+    MeterMessaging& hub = *chain.getMeterHub();
+    unsigned long samples = 0;
+    float peak = 0;
+    hub.subscribe(3, 0, [&](const MeterData& d) {
+        const auto& item = static_cast<const SharedMeterTypes::PeakLevels&>(d);
+        samples += item.numSamples;
+        peak = std::max(peak, item.largest());
+    }, SharedMeterTypes::PeakLevels(2));
+    hub.open();
+
+    std::vector<float> left = noise(block * (blocks + 1), 4), right = noise(block * (blocks + 1), 5);
+    left[loudBlock * block + 5] = -3.0f; // the chain at its defaults passes it on
+    std::vector<float> outL(block), outR(block);
+    for (unsigned b = 0; b <= blocks; ++b)
+    {
+        if (b == blocks)
+            hub.deliverPending(); // the ring's 45, then the rest folded into the next item
+        float* in[] = {left.data() + b * block, right.data() + b * block};
+        float* out[] = {outL.data(), outR.data()};
+        chain.beginBlock();
+        chain.process(in, out, nullptr, block, false);
+        chain.endBlock();
+    }
+    hub.deliverPending();
+    EXPECT_EQ(samples, (blocks + 1ul) * block);
+    EXPECT_NEAR(peak, 3.0f, 1e-5f);
 }
 
 TEST(ProductChain, CutsMatchButterworthMagnitudes)

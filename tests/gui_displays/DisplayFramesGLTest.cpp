@@ -7,12 +7,12 @@
 // nothing moves (silence, a steady level, a settled transition) it draws
 // nothing.
 #include "KelSketchPublic.h"
-#include "MRVAudioBufferMeter.h"
 #include "OffscreenGL.h"
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
 #include "ParameterTable.h"
 #include "ParameterTestProcessor.h"
+#include "PeakLevels.h"
 #include "SharedMeterTypes.h"
 
 #include <gtest/gtest.h>
@@ -64,15 +64,15 @@ struct Panel
         panel.setHostConfig(recordWith(hub));
     }
 
-    // The audio side's output block, all samples at one value.
+    // The audio side's peaks of an output block, all samples at one value.
     void publishBlock(float value)
     {
-        hub->publishWith<SharedMeterTypes::MRVAudioBufferMeter<float>>(
-            3, 0, [value](SharedMeterTypes::MRVAudioBufferMeter<float>& item) {
-                for (unsigned c = 0; c < item.buffer.getNumChannels(); ++c)
-                    std::fill_n(item.buffer.getChannel(c), blockLength, value);
-                item.numSamples = blockLength;
-            });
+        const std::vector<float> samples(blockLength, value);
+        const float* block[] = {samples.data(), samples.data()};
+        SharedMeterTypes::PeakLevels peaks(2);
+        peaks.fold(block, 2, blockLength);
+        hub->offerWith(MeterChannel<SharedMeterTypes::PeakLevels>{3, 0},
+                       [&peaks](SharedMeterTypes::PeakLevels& item) { item.copyFrom(peaks); });
     }
 
     // The minimum-phase kernel the DSP sends with every block.

@@ -4,8 +4,8 @@
 #include "GoldenImage.h"
 #include "MRVFreqResp.h"
 #include "MRVIRMeter.h"
-#include "MRVAudioBufferMeter.h"
 #include "MRVLevelMeter.h"
+#include "PeakLevels.h"
 #include "SharedMeterTypes.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +96,12 @@ TEST(ElementGoldenTest, OutputMeterNearClippingAndAnIndicatorBelowTheMiddle)
     for (const Variant& v : variants)
     {
         MRVLevelMeter output(3, MRVLevelMeter::monochrome);
-        SharedMeterTypes::MRVAudioBufferMeter<float> block(2, 32);
-        block.buffer.getChannel(0)[5] = 0.9f;
-        block.numSamples = 32;
-        output.receive(block);
+        std::vector<float> left(32, 0.0f), right(32, 0.0f);
+        left[5] = 0.9f;
+        const float* block[] = {left.data(), right.data()};
+        SharedMeterTypes::PeakLevels peaks(2);
+        peaks.fold(block, 2, 32);
+        output.receive(peaks);
         output.smoothing = false;
         output.clipLight = 0.6f;
         output.advance(1.0f / 60);

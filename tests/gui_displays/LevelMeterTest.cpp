@@ -1,10 +1,10 @@
 // The level meter: peak reading with silence at the bottom of the range,
 // attack and release, the clip light, the visibility fade, the bar's place and
 // the HSL colour blend.
-#include "MRVAudioBufferMeter.h"
 #include "MRVLevelMeter.h"
 #include "ParameterConversions.h"
 #include "ParameterTable.h"
+#include "PeakLevels.h"
 #include "SharedMeterTypes.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +12,23 @@
 #include <cmath>
 #include <limits>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
 constexpr float frame = 1.0f / 60.0f;
 
-SharedMeterTypes::MRVAudioBufferMeter<float> blockOf(float left, float right, unsigned samples = 64)
+// The peaks of one 64-sample stereo block with one sample set per channel, of
+// which the first `samples` are folded in.
+SharedMeterTypes::PeakLevels blockOf(float left, float right, unsigned samples = 64)
 {
-    SharedMeterTypes::MRVAudioBufferMeter<float> block(2, 64);
-    for (unsigned i = 0; i < 64; ++i)
-    {
-        block.buffer.getChannel(0)[i] = i == 10 ? left : 0.0f;
-        block.buffer.getChannel(1)[i] = i == 20 ? right : 0.0f;
-    }
-    block.numSamples = samples;
-    return block;
+    std::vector<float> l(64, 0.0f), r(64, 0.0f);
+    l[10] = left;
+    r[20] = right;
+    const float* channels[] = {l.data(), r.data()};
+    SharedMeterTypes::PeakLevels peaks(2);
+    peaks.fold(channels, 2, samples);
+    return peaks;
 }
 
 TEST(LevelMeterTest, OutputMeterTakesTheMasterGainRange)
@@ -74,6 +76,34 @@ TEST(LevelMeterTest, ReceivedPeakBecomesAClampedDbTarget)
     meter.advance(1.0f / 60);
     EXPECT_EQ(meter.target, 12.0f);
     EXPECT_FALSE(std::isnan(meter.current) || std::isnan(meter.level));
+}
+
+// Every item received between two steps counts, whatever its place; each
+// step (a frame's advance, one taken unseen, a reset) starts afresh.
+TEST(LevelMeterTest, AStepShowsTheLoudestItemReceivedSinceTheLastOne)
+{
+    const float half = 20 * std::log10(0.5f), tenth = -20.0f;
+    MRVLevelMeter meter(3, MRVLevelMeter::monochrome);
+    meter.receive(blockOf(0.5f, 0));
+    meter.receive(blockOf(0.1f, 0.1f));
+    meter.receive(blockOf(0, 0));
+    EXPECT_NEAR(meter.target, half, 1e-4f) << "the loudest, not the last";
+    meter.advance(frame);
+    meter.receive(blockOf(0.1f, 0));
+    EXPECT_NEAR(meter.target, tenth, 1e-4f) << "after a frame";
+    meter.stepUnseen(frame);
+    meter.receive(blockOf(0, 0.01f));
+    EXPECT_NEAR(meter.target, -40.0f, 1e-3f) << "after a step taken unseen";
+    meter.receive(blockOf(1.0f, 0));
+    meter.reset();
+    meter.receive(blockOf(0.1f, 0));
+    EXPECT_NEAR(meter.target, tenth, 1e-4f) << "after a reset";
+
+    meter.receive(blockOf(0.1f, 0));
+    meter.receive(blockOf(0, -1.0f));
+    meter.receive(blockOf(0.1f, 0));
+    meter.advance(frame);
+    EXPECT_GT(meter.clipLight, 0.5f) << "a clipped item among others lights the clip light";
 }
 
 TEST(LevelMeterTest, AttackAndReleaseSwapWhenInverted)

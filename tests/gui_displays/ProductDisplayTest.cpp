@@ -1,11 +1,10 @@
 // The product display without a window: its elements and their set-up, the
 // indicators and the thumbnail's curve and range from the smoothed values,
 // and, with the DSP host's own meter hub and audio blocks, the output meter
-// and the impulse view moving, and only the newest block reaching the meter
-// after a ring overflowed.
+// and the impulse view moving, the meter missing no block's peak however many
+// come between two frames.
 #include "HostConfigs.h"
 #include "MRV0417KelSketch.h"
-#include "MRVAudioBufferMeter.h"
 #include "MRVPublicDSP.h"
 #include "ParameterConversions.h"
 #include "ParameterIndex.h"
@@ -123,7 +122,10 @@ constexpr double kRate = 48000;
 
 struct LiveChain
 {
-    LiveChain() : host(mrvtest::hostConfig(kBlock, kRate), false) {}
+    explicit LiveChain(unsigned blockSize = kBlock, double sampleRate = kRate)
+        : block(blockSize), rate(sampleRate), host(mrvtest::hostConfig(blockSize, sampleRate), false)
+    {
+    }
 
     MeterMessaging& hub() { return *host.getActiveChain()->getMeterHub(); }
 
@@ -131,20 +133,39 @@ struct LiveChain
     void play(float peakDb, unsigned blocks)
     {
         const float amplitude = std::pow(10.0f, peakDb / 20.0f);
-        std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
+        playBlocks(blocks, [&](unsigned, uint64_t n) {
+            return amplitude * std::sin(2 * std::numbers::pi_v<float> * 1000.0f * float(n) / float(rate));
+        });
+    }
+
+    // Blocks whose samples are all at one level each: levels[b] for block b.
+    void playLevels(const std::vector<float>& levels)
+    {
+        playBlocks(unsigned(levels.size()), [&](unsigned b, uint64_t) { return levels[b]; });
+    }
+
+    // The blocks that carry a block's samples through the chain's latency.
+    unsigned latencyBlocks() const { return (unsigned(host.getReportedLatency()) + block - 1) / block; }
+
+    template <class Sample>
+    void playBlocks(unsigned blocks, Sample sample)
+    {
+        std::vector<float> inL(block), inR(block), outL(block), outR(block);
         MRVChannelBuffer<float> in(2), out(2);
         for (unsigned b = 0; b < blocks; ++b)
         {
-            for (unsigned i = 0; i < kBlock; ++i)
-                inL[i] = inR[i] = amplitude * std::sin(2 * std::numbers::pi_v<float> * 1000.0f * float(phase++) / float(kRate));
+            for (unsigned i = 0; i < block; ++i)
+                inL[i] = inR[i] = sample(b, phase++);
             in.mChannels = {inL.data(), inR.data()};
             out.mChannels = {outL.data(), outR.data()};
             for (unsigned p = 0; p < 24; ++p)
                 host.setParameter(p, values[p], false);
-            host.processBlock(in, out, kBlock);
+            host.processBlock(in, out, block);
         }
     }
 
+    unsigned block;
+    double rate;
     Values values = defaults();
     MRVPublicDSP host;
     uint64_t phase = 0;
@@ -162,7 +183,7 @@ void frame(MRV0417KelSketch& sketch, MeterMessaging& hub)
 TEST(ProductDisplayLive, OutputMeterFollowsTheLevelOfTheAudio)
 {
     LiveChain chain;
-    Display d(chain.values, &chain.hub(), {kRate, 2, int(kBlock)});
+    Display d(chain.values, &chain.hub(), {kRate, 2});
     chain.hub().open();
     const float rest = d.sketch.outputMeter->current;
 
@@ -182,10 +203,72 @@ TEST(ProductDisplayLive, OutputMeterFollowsTheLevelOfTheAudio)
     EXPECT_LT(d.sketch.outputMeter->level, loud) << "the bar falls with the level";
 }
 
+// Each editor frame takes every block played since the one before, however
+// many: the meter's step shows the loudest, and a single clipped block lights
+// the clip light; at 32 samples and 192 kHz a frame spans a hundred blocks,
+// more than the ring holds. The next frame's quieter blocks are shown again.
+TEST(ProductDisplayLive, TheMeterShowsTheLoudestOfAllBlocksSinceItsLastStep)
+{
+    const auto levels = [](unsigned count, float rest, unsigned at, float loud) {
+        std::vector<float> l(count, rest);
+        l[at] = loud;
+        return l;
+    };
+    struct Case
+    {
+        const char* name;
+        double rate;
+        unsigned block;
+        float rest;
+        std::vector<float> blocks;
+        float loud;
+        bool clips;
+    };
+    const Case cases[] = {
+        {"the peak in the first of six blocks", 48000, 128, 0.1f, levels(6, 0.1f, 0, 0.5f), 0.5f, false},
+        {"one clipped block among ten", 48000, 128, 0.1f, levels(10, 0.1f, 4, 1.25f), 1.25f, true},
+        {"a clipped block among a hundred of 32 at 192 kHz", 192000, 32, 0.1f, levels(100, 0.1f, 3, 1.25f), 1.25f,
+         true},
+        {"the peak early in a late frame's two hundred of 32 at 192 kHz", 192000, 32, 0.05f,
+         levels(200, 0.05f, 10, 0.5f), 0.5f, false},
+    };
+    const auto dB = [](float level) { return 20 * std::log10(level); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LiveChain chain(c.block, c.rate);
+        DisplaySetup setup;
+        setup.sampleRate = c.rate;
+        Display d(chain.values, &chain.hub(), setup);
+        chain.hub().open();
+        const std::vector<float> rest(chain.latencyBlocks() + 1, c.rest);
+        for (int i = 0; i < 3; ++i)
+        {
+            chain.playLevels(rest);
+            frame(d.sketch, chain.hub());
+        }
+        ASSERT_NEAR(d.sketch.outputMeter->target, dB(c.rest), 0.05f);
+
+        // The case's blocks, then the rest level until they are all through the latency.
+        chain.playLevels(c.blocks);
+        chain.playLevels(std::vector<float>(chain.latencyBlocks(), c.rest));
+        frame(d.sketch, chain.hub());
+        EXPECT_NEAR(d.sketch.outputMeter->target, dB(c.loud), 0.05f);
+        if (c.clips)
+            EXPECT_GT(d.sketch.outputMeter->clipLight, 0.5f) << "the clip light rises within a frame";
+        else
+            EXPECT_EQ(d.sketch.outputMeter->clipLight, 0.0f);
+
+        chain.playLevels(rest);
+        frame(d.sketch, chain.hub());
+        EXPECT_NEAR(d.sketch.outputMeter->target, dB(c.rest), 0.05f) << "the next step starts afresh";
+    }
+}
+
 TEST(ProductDisplayLive, ImpulseViewTakesTheNewKernel)
 {
     LiveChain chain;
-    Display d(chain.values, &chain.hub(), {kRate, 2, int(kBlock)});
+    Display d(chain.values, &chain.hub(), {kRate, 2});
     chain.hub().open();
     chain.play(-12.0f, 4);
     for (int i = 0; i < 30; ++i)
@@ -204,28 +287,5 @@ TEST(ProductDisplayLive, ImpulseViewTakesTheNewKernel)
     for (size_t i = 0; i < flat.size(); ++i)
         moved = std::max(moved, std::abs(shaped[i] - flat[i]));
     EXPECT_GT(moved, 1.0f) << "the stems move when the equaliser's kernel changes";
-}
-
-// A full ring drops new blocks; after the overflow the next delivery hands the
-// meter only the newest block the ring holds, once.
-TEST(ProductDisplayLive, AfterAnOverflowOnlyTheNewestStoredBlockArrives)
-{
-    LiveChain chain;
-    Display d(chain.values, &chain.hub(), {kRate, 2, int(kBlock)});
-    int deliveries = 0;
-    chain.hub().subscribe(3, 0, [&deliveries](const MeterData&) { ++deliveries; },
-                          SharedMeterTypes::MRVAudioBufferMeter<float>(2, kBlock));
-    chain.hub().open();
-    // Quiet long enough for the output to be quiet past the latency by the last block the ring takes.
-    const unsigned quiet = chain.host.getReportedLatency() / kBlock + 2;
-    ASSERT_LT(quiet, MeterMessaging::queueLength / 2);
-    chain.play(-3.0f, MeterMessaging::queueLength - quiet);
-    chain.play(-40.0f, quiet);
-    chain.play(-3.0f, 8); // dropped
-    ASSERT_TRUE(chain.hub().hasOverflowed());
-    frame(d.sketch, chain.hub());
-    EXPECT_EQ(deliveries, 1);
-    EXPECT_NEAR(d.sketch.outputMeter->target, -40.0f, 0.5f);
-    EXPECT_FALSE(chain.hub().hasOverflowed());
 }
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(SketchCompositingGLTest, MeteringGoesOnAcrossAContextRecreation)
     constexpr unsigned block = 256;
     MRVPublicDSP host(mrvtest::hostConfig(block, 48000), false);
     MeterMessaging& hub = *host.getActiveChain()->getMeterHub();
-    MRV0417KelSketch sketch(SketchConfig{kWidth, kHeight, true}, DisplaySetup{48000, 2, int(block)}, &hub);
+    MRV0417KelSketch sketch(SketchConfig{kWidth, kHeight, true}, DisplaySetup{48000, 2}, &hub);
     hub.open();
     ParameterPairs pairs{};
     for (int i = 0; i < 24; ++i)

@@ -1,9 +1,10 @@
 // The built LV2 and VST3 editors in our host, as a user meets them in a DAW:
 // opened into a host window, resized by the host, closed and opened again,
 // several times, while an audio thread keeps running blocks through the same
-// instance. The plug-in draws into X windows of its own, so what size it
-// took, whether it drew and whether its drawing scaled to fill a size the host
-// gave are read from the display (ScreenProbe.h). With MRV_SCREENSHOT_DIR set,
+// instance; and hidden by the host, when it draws nothing. The plug-in draws
+// into X windows of its own, so what size it took, whether it drew and
+// whether its drawing scaled to fill a size the host gave are read from the
+// display (ScreenProbe.h). With MRV_SCREENSHOT_DIR set,
 // the LV2 editor after each host resize is saved there.
 #include "BareXDisplay.h"
 #include "HostAudioThread.h"
@@ -11,9 +12,11 @@
 #include "MessageLoop.h"
 #include "PluginHost.h"
 #include "ScreenProbe.h"
+#include "ThreadActivity.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -224,6 +227,67 @@ TEST_P(PluginEditorHost, OpensResizesClosesAndReopensWhileAudioRuns)
     EXPECT_TRUE(audio.outputFinite());
     EXPECT_GT(audio.outputPeak(), 0.01f);
     EXPECT_EQ(plugin->getActiveEditor(), nullptr);
+    plugin->releaseResources();
+}
+
+// A host that hides the editor's window instead of closing it (as Ardour
+// does with a VST3 editor) gets no more drawing from it while audio runs and
+// the host moves a control: the plug-in's render thread does not wake at all.
+// Shown again, the editor draws at once.
+TEST_P(PluginEditorHost, AHiddenEditorDrawsNothingUntilShownAgain)
+{
+    const FormatCase& param = GetParam();
+    auto plugin = mrvhost::loadPlugin(param.format, bundleFor(param.format), kRate, kBlock);
+    ASSERT_NE(plugin, nullptr);
+    mrvtest::HostAudioThread audio(kRate, kBlock, [&](juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) {
+        plugin->processBlock(block, midi);
+    });
+    juce::AudioProcessorParameter* bassGain = nullptr;
+    for (juce::AudioProcessorParameter* parameter : plugin->getParameters())
+        if (parameter->getName(64) == "Bass Gain")
+            bassGain = parameter;
+    ASSERT_NE(bassGain, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    auto window = std::make_unique<HostWindow>(*editor);
+    ASSERT_TRUE(showsDrawing(*window, param.embeddingNeedsUncovering));
+
+    // The host moves Bass Gain back and forth for a while, its message loop running.
+    const auto automate = [&](int moves) {
+        for (int i = 0; i < moves; ++i)
+        {
+            bassGain->setValueNotifyingHost(i % 2 == 0 ? 0.8f : 0.2f);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+            mrvtest::dispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+        }
+    };
+    const auto renderThread = [] { return mrvtest::contextSwitchesOf("OpenGL Renderer"); };
+    const auto shown = renderThread();
+    ASSERT_TRUE(shown.has_value()) << "no render thread found";
+    automate(4);
+    EXPECT_GT(renderThread(), shown) << "the editor draws while shown";
+
+    // The framework sends its unmap when its X connection next flushes; a
+    // query with a reply flushes it, as a host toolkit's loop would.
+    window->setVisible(false);
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] {
+        juce::Desktop::getMousePosition();
+        return !mrvhost::isViewable(window->xWindow());
+    })) << "the host's window never went";
+    automate(1); // a frame already asked for may still come
+    const auto hidden = renderThread();
+    automate(6);
+    EXPECT_TRUE(audio.waitForMoreBlocks(10));
+    EXPECT_EQ(renderThread(), hidden) << "the render thread woke behind a hidden window";
+
+    window->setVisible(true);
+    EXPECT_TRUE(showsDrawing(*window, param.embeddingNeedsUncovering));
+    EXPECT_TRUE(mrvtest::dispatchUntil([&] { return renderThread() > hidden; })) << "no drawing once shown again";
+
+    window.reset();
+    editor.reset();
+    mrvhost::dispatchPendingMessages();
+    audio.stop();
     plugin->releaseResources();
 }
 

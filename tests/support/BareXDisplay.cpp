@@ -57,6 +57,41 @@ void BareXDisplay::setMinimised(unsigned long window, bool minimised)
     XSync(mDisplay, False);
 }
 
+unsigned long BareXDisplay::showWindow(int x, int y, int width, int height, bool overrideRedirect)
+{
+    if (mDisplay == nullptr)
+        return 0;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = overrideRedirect ? True : False;
+    attributes.background_pixel = BlackPixel(mDisplay, DefaultScreen(mDisplay));
+    const Window window =
+        XCreateWindow(mDisplay, DefaultRootWindow(mDisplay), x, y, unsigned(width), unsigned(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    setMapped(window, true);
+    XWindowAttributes shown{};
+    XGetWindowAttributes(mDisplay, window, &shown);
+    return shown.map_state == IsViewable ? window : 0;
+}
+
+void BareXDisplay::setMapped(unsigned long window, bool mapped)
+{
+    if (mDisplay == nullptr)
+        return;
+    if (mapped)
+        XMapRaised(mDisplay, window);
+    else
+        XUnmapWindow(mDisplay, window);
+    XSync(mDisplay, False);
+}
+
+void BareXDisplay::destroyWindow(unsigned long window)
+{
+    if (mDisplay == nullptr)
+        return;
+    XDestroyWindow(mDisplay, window);
+    XSync(mDisplay, False);
+}
+
 unsigned long BareXDisplay::showFocusedWindow()
 {
     if (mDisplay == nullptr)

@@ -32,6 +32,16 @@ public:
     // showed. It lives as long as this object.
     unsigned long showFocusedWindow();
 
+    // Maps a window of this connection with its top-left corner at (x, y):
+    // a host's window to embed an editor in, or, override-redirect, one
+    // stacked above every other as a window manager stacks a window brought
+    // to the front. 0 when it never showed.
+    unsigned long showWindow(int x, int y, int width, int height, bool overrideRedirect);
+    // Unmaps or maps any window, as a host hides or shows its window or a
+    // window manager minimises one, once the server has done it.
+    void setMapped(unsigned long window, bool mapped);
+    void destroyWindow(unsigned long window);
+
     // Changes a property of a window, so that its owner hears from the server
     // and reads what it had taken off its connection but not handled yet (the
     // framework handles events only when its connection turns readable, so

@@ -135,6 +135,14 @@ WindowExtent innermostWindow(unsigned long window)
     return {innermost.width, innermost.height};
 }
 
+bool isViewable(unsigned long window)
+{
+    const auto display = openDisplay();
+    XWindowAttributes attributes{};
+    return display != nullptr && XGetWindowAttributes(display.get(), Window(window), &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
 int distinctColoursShown(unsigned long window, int limit)
 {
     const ScreenImage shown = screenImage(window);

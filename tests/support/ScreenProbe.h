@@ -40,6 +40,11 @@ struct ScreenImage
 };
 ScreenImage screenImage(unsigned long window);
 
+// Whether the X server has `window` and every window above it mapped. A
+// framework's requests wait in its connection's buffer until it flushes, so
+// this tells when a host's hide or show has reached the screen.
+bool isViewable(unsigned long window);
+
 // How many different colours the screen shows inside `window`, children
 // included, counted up to `limit`; 0 without a display or while unmapped.
 int distinctColoursShown(unsigned long window, int limit = 64);

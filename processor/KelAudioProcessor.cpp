@@ -3,11 +3,11 @@
 #include "ChannelLayouts.h"
 #include "HostConfiguration.h"
 #include "HostTransport.h"
-#include "MRVBackend.h"
 #include "ParameterConversions.h"
 #include "ParameterDefaults.h"
 #include "ParameterIndex.h"
 #include "ParameterTable.h"
+#include "ProcessorRequirement.h"
 #include "ProductConstants.h"
 #include "PublicDspHost.h"
 #include "ResponseCurveModel.h"
@@ -687,11 +687,11 @@ juce::AudioProcessorEditor* KelAudioProcessor::createEditor()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    // Without a SIMD back-end (a processor the vector library does not
-    // support) no instance can run. The format wrappers use the returned
-    // instance without checking it, so the refusal is an exception with the
-    // vector library's message, which leaves the host's loader intact.
-    if (!vMRV_hasBackend())
-        throw std::runtime_error(vMRV_noBackendMessage);
+    // Without a SIMD back-end (a processor without SSE4.1) no instance can
+    // run. The framework's wrappers use the returned instance unchecked, so
+    // the refusal is an exception; each format's entry point catches it (or
+    // refuses before asking) so that it never reaches the host.
+    if (!processorRunsPlugin())
+        throw std::runtime_error(unsupportedProcessorMessage());
     return new KelAudioProcessor();
 }

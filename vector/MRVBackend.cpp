@@ -1,5 +1,6 @@
 #include "MRVBackend.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "MRVCPUDetect.h"
@@ -13,7 +14,8 @@ std::unique_ptr<MRVSIMD> vMRV_simd;
 
 namespace
 {
-const char* startupError = "";
+// A copy: the caught exception, and with it its what(), is gone after the catch.
+char startupError[128] = "";
 
 bool processorFMA() { return MRVCPUDetect::instrset_detect() >= 7 && MRVCPUDetect::hasFMA3(); }
 
@@ -40,7 +42,7 @@ struct BackendInstaller
         }
         catch (const std::exception& e)
         {
-            startupError = e.what();
+            std::snprintf(startupError, sizeof startupError, "%s", e.what());
         }
     }
 };

@@ -2,10 +2,13 @@
 // JUCE's standalone window around the plug-in, opened only where there is a
 // display to show it on. JUCE's own application places its window on the
 // primary display without asking whether there is one, and crashes without
-// it; this one says why it cannot start and ends with status 1.
+// it; this one says why it cannot start and ends with status 1, as it does on
+// a processor the plug-in cannot run on.
 //
 // Message thread only. The application owns the window, which owns the
 // plug-in holder (processor, audio devices) and the editor.
+#include "ProcessorRequirement.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -48,6 +51,13 @@ public:
 
     void initialise(const juce::String&) override
     {
+        if (!processorRunsPlugin())
+        {
+            std::fprintf(stderr, "%s\n", unsupportedProcessorMessage().c_str());
+            setApplicationReturnValue(1);
+            quit();
+            return;
+        }
         if (!displayNamed() || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         {
             std::fprintf(stderr, "%s: no display to open the window on (DISPLAY is %s)\n",

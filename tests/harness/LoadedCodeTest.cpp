@@ -3,14 +3,19 @@
 // names. A name put on the wrong side either lets the plug-in's allocations
 // through or aborts on JUCE's.
 #include "LoadedCode.h"
+#include "UniqueTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string_view>
 #include <vector>
+
+// A function of this program that the tests look up by its (unmangled) name.
+extern "C" [[gnu::noinline]] int mrvLoadedCodeProbe(int x) { return x * 5 - 2; }
 
 namespace
 {
@@ -87,5 +92,40 @@ TEST(LoadedCode, FindsAFunctionOfThisProgramAmongItsOwn)
                         - reinterpret_cast<std::uintptr_t>(__executable_start);
     EXPECT_TRUE(std::any_of(own.begin(), own.end(),
                             [&](const mrvval::CodeRange& r) { return offset >= r.start && offset < r.end; }));
+}
+
+TEST(LoadedCode, FindsAFunctionByNameAtItsLoadedAddress)
+{
+    const mrvval::LoadedLibrary self{reinterpret_cast<std::uintptr_t>(__executable_start), "/proc/self/exe"};
+    const auto probe = reinterpret_cast<std::uintptr_t>(&mrvLoadedCodeProbe);
+    for (int lookup = 0; lookup < 2; ++lookup) // the second from the table the first read
+    {
+        const auto code = mrvval::functionCode(self, "mrvLoadedCodeProbe");
+        EXPECT_EQ(code.start, probe);
+        EXPECT_GT(code.end, code.start);
+    }
+    EXPECT_EQ(mrvval::functionCode(self, "mrvNoSuchFunction").end, 0u);
+}
+
+// A file's symbols are kept for later calls, but a file changed since is read
+// again; a file cut short yields nothing rather than reading past its end.
+TEST(LoadedCode, ReadsAChangedFileAgain)
+{
+    const auto folder = mrvtest::makeUniqueTempFolder("mrv-loaded-code");
+    ASSERT_FALSE(folder.empty());
+    const auto copy = folder / "program";
+    std::filesystem::copy_file("/proc/self/exe", copy);
+    const mrvval::LoadedLibrary library{0, copy.string()};
+    const auto offset =
+        reinterpret_cast<std::uintptr_t>(&mrvLoadedCodeProbe) - reinterpret_cast<std::uintptr_t>(__executable_start);
+
+    EXPECT_EQ(mrvval::functionCode(library, "mrvLoadedCodeProbe").start, offset);
+    // The section headers are at the end of the file.
+    std::filesystem::resize_file(copy, std::filesystem::file_size(copy) / 2);
+    EXPECT_EQ(mrvval::functionCode(library, "mrvLoadedCodeProbe").end, 0u);
+    EXPECT_TRUE(mrvval::ownFunctions(copy.string()).empty());
+    std::filesystem::resize_file(copy, 0);
+    EXPECT_EQ(mrvval::functionCode(library, "mrvLoadedCodeProbe").end, 0u);
+    std::filesystem::remove_all(folder);
 }
 } // namespace

@@ -7,10 +7,12 @@
 # files; and the
 # Standalone, started without a display, exits instead of crashing. Any
 # instruction the emulated processor lacks ends the run with SIGILL.
+# On a processor without SSE4.1 (Conroe) every format refuses cleanly.
 # The native run covers the AVX-512 back-end where this processor has it.
 # Exits 77 (skipped) when qemu-x86_64 is not installed.
 # Usage: emulated_plugin_test.sh <mrv-backend-render> <LV2 bundle> <VST3 bundle>
 #                                <LV2 Turtle writer> <Standalone>
+#                                <mrv-vst3-probe> <mrv-lv2-probe>
 set -u
 command -v qemu-x86_64 >/dev/null 2>&1 || { echo "qemu-x86_64 is not installed"; exit 77; }
 tool=$1
@@ -18,6 +20,8 @@ lv2=$2
 vst3=$3
 helper=$4
 standalone=$5
+vst3probe=$6
+lv2probe=$7
 
 # Back-ends round differently (fused or not, other summation orders, FFTW
 # against our own transforms); their renders of the busy HQ setting agree to
@@ -83,4 +87,32 @@ for pair in $CPUS; do
         echo "Standalone on $cpu without a display: exit status $code"
     fi
 done
+
+# A processor without SSE4.1 (Conroe has SSSE3) cannot run the plug-in. In
+# every host each format refuses to make an instance, saying that SSE4.1 is
+# needed, and nothing it throws reaches the host: the bare VST3 host and our
+# lilv host stand for hosts without exceptions (one crossing ends them with
+# SIGABRT), JUCE's hosts for C++ ones. The Standalone says so and exits 1.
+REASON="cannot run on this processor: it needs SSE4.1"
+refuses() {
+    what=$1
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" timeout 300 qemu-x86_64 -cpu Conroe "$@" >"$work/out" 2>&1
+    code=$?
+    if [ $code -ne 1 ]; then
+        show "$work/out"; fail "$what on Conroe ended with status $code, expected 1"
+    elif ! grep -q "$REASON" "$work/out"; then
+        show "$work/out"; fail "$what on Conroe did not say \"$REASON\""
+    else
+        echo "$what on Conroe: refused, $(grep -m 1 "$REASON" "$work/out")"
+    fi
+}
+# Natively the bare hosts make an instance, so a refusal there means something.
+"$vst3probe" "$vst3" >"$work/out" 2>&1 || { show "$work/out"; fail "the bare VST3 host made no instance natively"; }
+"$lv2probe" headless >"$work/out" 2>&1 || { show "$work/out"; fail "the lilv host made no instance natively"; }
+refuses "VST3 in a bare host" "$vst3probe" "$vst3"
+refuses "LV2 in the lilv host" "$lv2probe" headless
+refuses "VST3 in JUCE's host" "$tool" render vst3 "$vst3" "$work/refused.f32"
+refuses "LV2 in JUCE's host" "$tool" render lv2 "$lv2" "$work/refused.f32"
+refuses "Standalone" "$standalone"
 exit $status

@@ -1,6 +1,6 @@
-// Without a SIMD back-end (a processor the vector library cannot run on) the
-// plug-in must refuse to create an instance with the library's message, never
-// hand the host a half-built processor.
+// Without a SIMD back-end (a processor without SSE4.1) the plug-in must refuse
+// to create an instance, saying which instruction set it needs, never hand
+// the host a half-built processor.
 #include "MRVBackend.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,7 +27,7 @@ private:
 };
 } // namespace
 
-TEST(NoBackendRefusal, CreationThrowsTheLibrarysMessage)
+TEST(NoBackendRefusal, CreationThrowsNamingTheSetItNeeds)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     {
@@ -40,7 +40,7 @@ TEST(NoBackendRefusal, CreationThrowsTheLibrarysMessage)
         }
         catch (const std::runtime_error& e)
         {
-            EXPECT_EQ(std::string(e.what()), "vMRV: CPU does not support SSE3");
+            EXPECT_EQ(std::string(e.what()), "Mrv Plinthwave 3 cannot run on this processor: it needs SSE4.1");
         }
     }
     // With the back-end back, creation works again.

@@ -3,48 +3,152 @@
 #include <algorithm>
 #include <cstring>
 #include <elf.h>
-#include <fstream>
-#include <functional>
-#include <iterator>
+#include <fcntl.h>
 #include <link.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mrvval
 {
 namespace
 {
-// Calls `visit` with each defined function of an ELF file's full symbol
-// table: its name, its offset from the load address and its size.
-void forEachFunction(const std::string& path,
-                     const std::function<void(std::string_view, std::uint64_t, std::uint64_t)>& visit)
+struct FunctionSymbol
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < sizeof(Elf64_Ehdr))
-        return;
-    Elf64_Ehdr header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    if (header.e_shoff == 0 || header.e_shoff + header.e_shnum * sizeof(Elf64_Shdr) > bytes.size())
-        return;
-    std::vector<Elf64_Shdr> sections(header.e_shnum);
-    std::memcpy(sections.data(), bytes.data() + header.e_shoff, header.e_shnum * sizeof(Elf64_Shdr));
-    for (const auto& section : sections)
+    std::string_view name; // inside the table's copy of the names
+    std::uint64_t offset;
+    std::uint64_t size;
+};
+
+// A file mapped into memory for as long as it is read.
+class MappedFile
+{
+public:
+    explicit MappedFile(const std::string& path)
     {
-        if (section.sh_type != SHT_SYMTAB || section.sh_link >= sections.size())
-            continue;
-        const auto& strings = sections[section.sh_link];
-        for (std::uint64_t at = section.sh_offset; at + sizeof(Elf64_Sym) <= section.sh_offset + section.sh_size
-                                                   && at + sizeof(Elf64_Sym) <= bytes.size();
-             at += sizeof(Elf64_Sym))
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat status = {};
+        if (::fstat(fd, &status) == 0 && status.st_size > 0)
         {
-            Elf64_Sym symbol;
-            std::memcpy(&symbol, bytes.data() + at, sizeof symbol);
-            const auto nameAt = strings.sh_offset + symbol.st_name;
-            if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_shndx == SHN_UNDEF || nameAt >= bytes.size())
-                continue;
-            const auto* name = bytes.data() + nameAt;
-            visit(std::string_view(name, strnlen(name, bytes.size() - nameAt)), symbol.st_value, symbol.st_size);
+            void* mapped = ::mmap(nullptr, std::size_t(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED)
+            {
+                bytes = static_cast<const char*>(mapped);
+                length = std::size_t(status.st_size);
+            }
         }
+        ::close(fd);
     }
+
+    ~MappedFile()
+    {
+        if (bytes != nullptr)
+            ::munmap(const_cast<char*>(bytes), length);
+    }
+
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // Whether [offset, offset + size) lies inside the file.
+    bool inside(std::uint64_t offset, std::uint64_t size) const { return offset <= length && size <= length - offset; }
+
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+};
+
+// The defined functions of one ELF file's full symbol table. The file is
+// mapped only while it is read; the names are copied out in one piece, so a
+// file cut short or rewritten later cannot fault a lookup.
+class SymbolTable
+{
+public:
+    explicit SymbolTable(const std::string& path)
+    {
+        const MappedFile file(path);
+        Elf64_Ehdr header;
+        if (!file.inside(0, sizeof header))
+            return;
+        std::memcpy(&header, file.bytes, sizeof header);
+        if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64
+            || header.e_shoff == 0 || header.e_shentsize != sizeof(Elf64_Shdr)
+            || !file.inside(header.e_shoff, std::uint64_t(header.e_shnum) * sizeof(Elf64_Shdr)))
+            return;
+        std::vector<Elf64_Shdr> sections(header.e_shnum);
+        std::memcpy(sections.data(), file.bytes + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+        // Offsets into `names` first: the copy may move while it grows.
+        struct Found
+        {
+            std::size_t name, nameLength;
+            std::uint64_t offset, size;
+        };
+        std::vector<Found> found;
+        for (const auto& section : sections)
+        {
+            if (section.sh_type != SHT_SYMTAB || section.sh_link >= sections.size()
+                || !file.inside(section.sh_offset, section.sh_size))
+                continue;
+            const auto& strings = sections[section.sh_link];
+            if (!file.inside(strings.sh_offset, strings.sh_size))
+                continue;
+            const char* stringsAt = file.bytes + strings.sh_offset;
+            const std::size_t copiedAt = names.size();
+            names.insert(names.end(), stringsAt, stringsAt + strings.sh_size);
+            for (std::uint64_t at = section.sh_offset; at + sizeof(Elf64_Sym) <= section.sh_offset + section.sh_size;
+                 at += sizeof(Elf64_Sym))
+            {
+                Elf64_Sym symbol;
+                std::memcpy(&symbol, file.bytes + at, sizeof symbol);
+                if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_shndx == SHN_UNDEF
+                    || symbol.st_name >= strings.sh_size)
+                    continue;
+                found.push_back({copiedAt + symbol.st_name,
+                                 strnlen(stringsAt + symbol.st_name, strings.sh_size - symbol.st_name), symbol.st_value,
+                                 symbol.st_size});
+            }
+        }
+        symbols.reserve(found.size());
+        for (const auto& f : found)
+            symbols.push_back({std::string_view(names.data() + f.name, f.nameLength), f.offset, f.size});
+    }
+
+    const std::vector<FunctionSymbol>& functions() const { return symbols; }
+
+private:
+    std::vector<char> names;
+    std::vector<FunctionSymbol> symbols;
+};
+
+// Each file's table is read once and shared by every thread that asks; a
+// file replaced since (another inode, size or time) is read again.
+std::shared_ptr<const SymbolTable> symbolsOf(const std::string& path)
+{
+    struct Cached
+    {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified;
+        std::shared_ptr<const SymbolTable> table;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Cached> cache;
+
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::make_shared<const SymbolTable>(path); // unreadable: empty
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& cached = cache[path];
+    if (cached.table == nullptr || cached.device != status.st_dev || cached.inode != status.st_ino
+        || cached.size != status.st_size || cached.modified.tv_sec != status.st_mtim.tv_sec
+        || cached.modified.tv_nsec != status.st_mtim.tv_nsec)
+        cached = {status.st_dev, status.st_ino, status.st_size, status.st_mtim,
+                  std::make_shared<const SymbolTable>(path)};
+    return cached.table;
 }
 
 // The identifier of a mangled <source-name> (its length, then its text);
@@ -115,20 +219,20 @@ CodeRange functionCode(const LoadedLibrary& library, const std::string& mangledN
     CodeRange found;
     if (library.path.empty())
         return found;
-    forEachFunction(library.path, [&](std::string_view name, std::uint64_t offset, std::uint64_t size) {
-        if (name == mangledName && size != 0)
-            found = {library.base + offset, library.base + offset + size};
-    });
+    const auto table = symbolsOf(library.path);
+    for (const auto& function : table->functions())
+        if (function.name == mangledName && function.size != 0)
+            found = {library.base + function.offset, library.base + function.offset + function.size};
     return found;
 }
 
 std::vector<CodeRange> ownFunctions(const std::string& path)
 {
     std::vector<CodeRange> own;
-    forEachFunction(path, [&](std::string_view name, std::uint64_t offset, std::uint64_t size) {
-        if (size != 0 && !isThirdPartyName(name))
-            own.push_back({offset, offset + size});
-    });
+    const auto table = symbolsOf(path);
+    for (const auto& function : table->functions())
+        if (function.size != 0 && !isThirdPartyName(function.name))
+            own.push_back({function.offset, function.offset + function.size});
     std::sort(own.begin(), own.end(), [](const CodeRange& a, const CodeRange& b) { return a.start < b.start; });
     // Aliases (a constructor's two names, folded identical code) overlap.
     std::vector<CodeRange> merged;

@@ -1,10 +1,12 @@
 #pragma once
 // Where a loaded library's code lies, read from its file's full symbol table:
 // one named function, its executable segment, or the plug-in's own
-// functions. Called on the test's threads outside the real-time scope
+// functions. Called on any of the test's threads outside the real-time scope
 // (reading a symbol table allocates); the answers are plain address ranges
-// that the scope's checks search without allocating. Nothing here is shared:
-// each call returns what it read.
+// that the scope's checks search without allocating. A file's symbol table
+// is read once, from the file mapped into memory, and shared by every later
+// call on any thread: a plug-in with debug information is hundreds of
+// megabytes, and every load of it looks functions up again.
 
 #include <cstdint>
 #include <string>

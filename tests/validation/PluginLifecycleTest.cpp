@@ -116,8 +116,9 @@ TEST_P(PluginLifecycle, ThreadsLoadProcessAndDestroyInstancesConcurrently)
             ++finished;
         });
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (finished.load() < numThreads && std::chrono::steady_clock::now() < deadline)
+    // Until every worker is done: a worker creating a VST3 instance takes the
+    // message thread's lock, which only this thread can grant.
+    while (finished.load() < numThreads)
     {
         mrvval::dispatchPendingMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

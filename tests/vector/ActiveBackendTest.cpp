@@ -1,6 +1,8 @@
 // Under an emulated processor (see run_emulated.sh) the back-end installed at
 // start-up must be the one named in MRV_EXPECT_BACKEND: proof that detection
-// and dispatch pick the right class on processors older than this one.
+// and dispatch pick the right class on processors older than this one. Below
+// SSE4.1 ("None") the library loads all the same, without a back-end, and
+// keeps the error its start-up caught.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,12 @@ TEST(EmulatedProcessor, InstallsTheExpectedBackend)
     const char* expected = std::getenv("MRV_EXPECT_BACKEND");
     if (expected == nullptr)
         GTEST_SKIP() << "MRV_EXPECT_BACKEND is not set (only the emulated runs set it)";
+    if (std::string(expected) == "None")
+    {
+        EXPECT_FALSE(vMRV_hasBackend());
+        EXPECT_STREQ(vMRV_startupError(), "vMRV: CPU does not support SSE3");
+        return;
+    }
     ASSERT_TRUE(vMRV_hasBackend());
     const struct
     {

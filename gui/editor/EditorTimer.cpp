@@ -154,12 +154,23 @@ void KelAudioProcessorEditor::handOverLayerTree()
             mGLContext.detach();
         return;
     }
-    const bool layersChanged =
-        mRenderer.publishLayerTree(std::move(nodes), std::atomic_load(&mWindow.focusRing().currentData));
+    const bool layersChanged = mRenderer.publishLayerTree(
+        std::move(nodes), std::atomic_load(&mWindow.focusRing().currentData),
+        mRenderer.reportsFrames() ? frameStamp() : std::string());
 
     juce::Component* target = mGLContext.getTargetComponent();
     if (frameWanted(layersChanged) && target != nullptr && target->getCachedComponentImage() != nullptr)
         mRenderer.requestFrame();
+}
+
+std::string KelAudioProcessorEditor::frameStamp()
+{
+    const KelPresetController& store = *mPresetController;
+    const bool current = store.hasCurrent && store.currentIndex < store.presets.size();
+    // The browser: hidden (0), shown over a list older than the store's last reload (1), or current (2).
+    const KelPresetView& view = mWindow.presetView();
+    const int browser = !view.isVisible() ? 0 : view.isUpdatePending() ? 1 : 2;
+    return "preset=" + std::to_string(current ? int(store.currentIndex) : -1) + " browser=" + std::to_string(browser);
 }
 
 bool KelAudioProcessorEditor::frameWanted(bool layersChanged)

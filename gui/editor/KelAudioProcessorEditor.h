@@ -271,6 +271,8 @@ private:
     void updateAvailability(bool withVisibility);
     void placeFocusRing();
     void handOverLayerTree();
+    // Message thread: what the window shows, for the frame report (FrameReport.h).
+    std::string frameStamp();
     // Message thread: whether this tick asks for a frame; when none is asked
     // for, the display takes the steps that need none.
     bool frameWanted(bool layersChanged);

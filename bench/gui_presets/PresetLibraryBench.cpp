@@ -20,6 +20,7 @@
 // and the installed content of its own, and no audio device. Runs per size:
 // MRV_LIBRARY_RUNS (default 5 steps or openings, 3 start-ups); libraries
 // larger than MRV_LIBRARY_LARGEST presets (default all) are skipped.
+// MRV_LIBRARY_STANDALONE runs another build's Standalone the same way.
 #include "PresetLibraryFiles.h"
 
 #include <GuiStaticTables.h>
@@ -190,7 +191,9 @@ public:
                 && name != "MRV_FRAME_REPORT=")
                 environment.push_back(text);
         }
-        std::vector<char*> argv{const_cast<char*>(MRV_STANDALONE), nullptr}, envp;
+        const char* program = std::getenv("MRV_LIBRARY_STANDALONE");
+        program = program != nullptr && *program != '\0' ? program : MRV_STANDALONE;
+        std::vector<char*> argv{const_cast<char*>(program), nullptr}, envp;
         for (auto& e : environment)
             envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -201,7 +204,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         launchedNs = nowNs();
-        if (posix_spawn(&mPid, MRV_STANDALONE, &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawn(&mPid, program, &actions, nullptr, argv.data(), envp.data()) != 0)
             mPid = -1;
         posix_spawn_file_actions_destroy(&actions);
         frames.emplace(mReport);
@@ -246,8 +249,12 @@ private:
 class Desk
 {
 public:
-    Desk() : mDisplay(XOpenDisplay(nullptr))
+    Desk()
     {
+        // A display busy with another client's start can refuse a connection for a moment.
+        for (int attempt = 0; attempt < 50 && mDisplay == nullptr; ++attempt)
+            if ((mDisplay = XOpenDisplay(nullptr)) == nullptr)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         int event = 0, error = 0, major = 0, minor = 0;
         mXTest = mDisplay != nullptr && XTestQueryExtension(mDisplay, &event, &error, &major, &minor);
     }
@@ -354,7 +361,7 @@ private:
         return found;
     }
 
-    Display* mDisplay;
+    Display* mDisplay = nullptr;
     bool mXTest = false;
     int mEditorX = 0, mEditorY = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <ProductConstants.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 using namespace presettest;
@@ -419,4 +422,33 @@ TEST_F(PresetStore, AReloadSeesEveryChangeOfAFile)
     host.inputs = host.outputs = 1;
     store->loadPresets();
     EXPECT_EQ(listed(), "Mono:[m] Fa:[F1,F2] Fb:[F3]");
+}
+
+TEST_F(PresetStore, AReloadSeesAChangeOfAFileLongUnchanged)
+{
+    // A file last changed over a second before a reading is not read again
+    // while its status stays; a change of the same size with its time set
+    // back must still show.
+    writeFile(factoryFile, factoryFixture);
+    writeFile(userFile, userFixture);
+    juce::Thread::sleep(2100);
+    start();
+    store->loadPresets();
+    std::string changed = userFixture;
+    changed.replace(changed.find("\"U2\""), 4, "\"V2\"");
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(userFile.getFullPathName().toRawUTF8(), &before), 0);
+    {
+        // In place: the same inode.
+        juce::FileOutputStream out(userFile);
+        ASSERT_TRUE(out.openedOk());
+        out.setPosition(0);
+        out.write(changed.data(), changed.size());
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, userFile.getFullPathName().toRawUTF8(), times, 0), 0);
+    store->loadPresets();
+    EXPECT_EQ(listed(), "User:[U1,V2,U3] More:[U4] Fa:[F1,F2] Fb:[F3]");
 }

@@ -20,6 +20,7 @@
 #include "KelPresetComponent.h"
 #include "KelPresetView.h"
 #include "OffscreenGL.h"
+#include "PresetLibraryFiles.h"
 #include "PresetTestSupport.h"
 
 #include <KelLayerCompositor.h>
@@ -111,27 +112,6 @@ void BM_CloseAndOpenSection(benchmark::State& state)
 }
 BENCHMARK(BM_CloseAndOpenSection)->Unit(benchmark::kMicrosecond);
 
-// count presets in sections of perSection, as the product's own writer lays them out.
-std::string userFileOf(int count, int perSection)
-{
-    nlohmann::json root;
-    nlohmann::json& sections = root["PW3X"]["sections"] = nlohmann::json::array();
-    PresetValues values{};
-    for (int i = 0; i < count; ++i)
-    {
-        if (i % perSection == 0)
-            sections.push_back({{"section", i == 0 ? "User" : "User " + std::to_string(i / perSection + 1)},
-                                {"presets", nlohmann::json::array()}});
-        nlohmann::json& presets = sections.back()["presets"];
-        for (int p = 0; p < kPresetParameterCount; ++p)
-            values[size_t(p)] = float((i + p) % 7);
-        presets.push_back(makePresetObject("Preset " + juce::String(i + 1), i % 3 == 0 ? "A warm bass, gentle air" : "",
-                                           "https://mervane.example/plinth-wv/3.15.0?bg=" + juce::String(i % 12),
-                                           createPresetIdentifier(), values));
-    }
-    return serialisePresetRoot(root);
-}
-
 // The browser as the editor holds it, over a store of count user presets,
 // with a GL context for its frames.
 struct LargeBrowser
@@ -151,7 +131,7 @@ struct LargeBrowser
     LargeBrowser(int count, int perSection)
     {
         const auto user = folder.root.getChildFile("MrvUserPresets.json");
-        presettest::writeFile(user, userFileOf(count, perSection));
+        presettest::writeFile(user, userPresetLibrary(count, perSection));
         store = std::make_shared<KelPresetController>(&host, PresetPaths{user, juce::File(MRV_FACTORY_PRESETS)});
         store->currentPresetChanged.connect(&presettest::FakeHost::recordLastPreset, &host);
         recorder = std::make_unique<presettest::LoadRecorder>(host, *store, undo);

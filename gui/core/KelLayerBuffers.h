@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct KelLayerSnapshot
@@ -23,6 +24,8 @@ struct KelLayerSnapshot
     std::vector<KelLayerNode> nodes;
     // The focus ring's painter data when the snapshot was taken.
     std::shared_ptr<const void> focusData;
+    // What the window showed when the snapshot was taken, for a frame report; empty when none is kept.
+    std::string stamp;
 };
 
 class KelLayerBuffers

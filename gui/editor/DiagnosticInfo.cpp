@@ -78,24 +78,58 @@ bool isPackage(const juce::File& folder)
 
 juce::String pathText(const std::filesystem::path& path) { return juce::String::fromUTF8(path.c_str()); }
 
-// One line per file that could not be read, saying what became of it, and a
-// short summary for the popup.
+// Text from outside (a path, a place in a file) as one line of the report:
+// control characters, which would break the line or drive a terminal, become spaces.
+juce::String plainLine(const juce::String& text)
+{
+    juce::String line;
+    for (const juce::juce_wchar c : text)
+        line += (c < 0x20 || (c >= 0x7F && c < 0xA0)) ? juce::juce_wchar(' ') : c;
+    return line;
+}
+
+juce::String fromUtf8(const std::string& text)
+{
+    return plainLine(juce::String::fromUTF8(text.data(), int(text.size())));
+}
+
+// One line per preset file that could not be read, saying where and what
+// became of it, or whose values were left out of their presets.
+void presetFileProblems(const PresetFile& file, juce::String& lines, juce::StringArray& summary)
+{
+    const bool user = file.kind == kUserPresetKind;
+    const juce::String label = user ? "User Presets: " : "Factory Presets: ";
+    if (!file.status.readable())
+    {
+        juce::String reason = fromUtf8(presetFileProblemText(file.status));
+        if (!file.status.detail.empty())
+            reason << ": " << fromUtf8(file.status.detail);
+        lines << label << plainLine(file.path) << " could not be read (" << reason << ")"
+              << (user ? "; left untouched, saving presets is off until it reads again" : "") << "\n";
+        summary.add(user ? "user presets unreadable" : "factory presets unreadable");
+        return;
+    }
+    const int leftOut = file.status.valuesLeftOut;
+    if (leftOut == 0)
+        return;
+    lines << label << plainLine(file.path) << ": "
+          << (leftOut == 1 ? juce::String("a preset value is not a number and is left out of its preset (")
+                           : juce::String(leftOut)
+                                 + " preset values are not numbers and are left out of their "
+                                   "presets (the first: ")
+          << fromUtf8(file.status.firstValueLeftOut) << "); the file keeps " << (leftOut == 1 ? "it" : "them")
+          << " as written\n";
+    summary.add(user ? "user preset values left out" : "factory preset values left out");
+}
+
+// One line per file that could not be read whole, saying what became of it,
+// and a short summary for the popup.
 std::pair<juce::String, juce::String> fileProblems(const DiagnosticSources& sources)
 {
     juce::String lines;
     juce::StringArray summary;
     for (const PresetFile& file : sources.presetFiles)
-    {
-        if (file.status.readable())
-            continue;
-        const bool user = file.kind == kUserPresetKind;
-        juce::String reason = juce::String::fromUTF8(presetFileProblemText(file.status).c_str());
-        if (!file.status.detail.empty())
-            reason << ": " << juce::String::fromUTF8(file.status.detail.c_str());
-        lines << (user ? "User Presets: " : "Factory Presets: ") << file.path << " could not be read (" << reason << ")"
-              << (user ? "; left untouched, saving presets is off until it reads again" : "") << "\n";
-        summary.add(user ? "user presets unreadable" : "factory presets unreadable");
-    }
+        presetFileProblems(file, lines, summary);
     for (const PreferenceStore::Damage& damage : sources.preferenceDamage)
     {
         lines << "Preferences: " << pathText(damage.file);

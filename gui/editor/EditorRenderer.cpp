@@ -74,13 +74,15 @@ void EditorRenderer::closing()
     mMessageLock.abort();
 }
 
-bool EditorRenderer::publishLayerTree(std::vector<KelLayerNode> nodes, std::shared_ptr<KelFocusRing::Data> focus)
+bool EditorRenderer::publishLayerTree(std::vector<KelLayerNode> nodes, std::shared_ptr<KelFocusRing::Data> focus,
+                                      std::string stamp)
 {
     const bool layersChanged = mFramePacing.layerTreeChanged(nodes);
     KelLayerSnapshot& snapshot = mLayerBuffers.writerSnapshot();
     snapshot.value = 0;
     snapshot.nodes = std::move(nodes);
     snapshot.focusData = std::move(focus);
+    snapshot.stamp = std::move(stamp);
     mLayerBuffers.publish();
     return layersChanged;
 }
@@ -103,6 +105,7 @@ void EditorRenderer::renderFrame()
     runAtCallbackBoundary([&] { anotherWanted = renderFrameSteps(); });
     // The framework swaps after every render callback, whatever it drew.
     mFramePacing.framePresented(anotherWanted);
+    mFrameReport.frameEnded(mShownStamp, !anotherWanted);
 }
 
 bool EditorRenderer::renderFrameSteps()
@@ -124,6 +127,8 @@ bool EditorRenderer::renderFrameSteps()
     if (mRenderState.load() == renderFailed)
         return false;
     const KelLayerSnapshot* snapshot = mLayerBuffers.take();
+    if (snapshot != nullptr && mFrameReport.active())
+        mShownStamp = snapshot->stamp;
     if (!compositeWindow(snapshot, size, paneImageChanged, frameLock, anotherWanted))
         return false;
     if (snapshot == nullptr)

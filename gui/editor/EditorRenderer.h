@@ -25,6 +25,7 @@
 // the layer buffers, the frame pacing and the frame lock.
 
 #include "FramePacing.h"
+#include "FrameReport.h"
 
 #include <CPUUsage.h>
 #include <EditorProcessorAccess.h>
@@ -66,8 +67,12 @@ public:
     void contextClosing();
 
     // Message thread: the layer tree and the focus ring's target for the next
-    // frame; returns whether the layers differ from those last handed over.
-    bool publishLayerTree(std::vector<KelLayerNode> nodes, std::shared_ptr<KelFocusRing::Data> focus);
+    // frame, with what the window shows for the frame report; returns whether
+    // the layers differ from those last handed over.
+    bool publishLayerTree(std::vector<KelLayerNode> nodes, std::shared_ptr<KelFocusRing::Data> focus,
+                          std::string stamp = {});
+    // Any thread: whether frames are reported (FrameReport.h), so stamps are wanted.
+    bool reportsFrames() const { return mFrameReport.active(); }
     // Message thread: whether the render thread asked for another frame since
     // the last call.
     bool takeRenderRequest() { return mFramePacing.takeRenderRequest(); }
@@ -132,6 +137,8 @@ private:
     std::atomic<float> mZoom{1.0f};
     KelLayerBuffers mLayerBuffers;
     FramePacing mFramePacing;
+    FrameReport mFrameReport;
+    std::string mShownStamp; // render thread: the stamp of the snapshot last drawn
     std::mutex mFrameLock;
     // Render thread: the display's set-up hand-over, the GPU state, the pane
     // image with the size and scale it was painted at, and the window's image.

@@ -13,6 +13,7 @@ target_sources(mrv_gui_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EditorWindowAssembly.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorWindowSize.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FramePacing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameReport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KelAudioProcessorEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MenuCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModalNavigator.cpp

@@ -177,8 +177,9 @@ void KelAudioProcessorEditor::handOverLayerTree(bool seen)
     }
     std::vector<KelLayerNode> nodes;
     collectLayerNodes(nodes, *this, {});
-    const bool layersChanged =
-        mRenderer.publishLayerTree(std::move(nodes), std::atomic_load(&mWindow.focusRing().currentData));
+    const bool layersChanged = mRenderer.publishLayerTree(
+        std::move(nodes), std::atomic_load(&mWindow.focusRing().currentData),
+        mRenderer.reportsFrames() ? frameStamp() : std::string());
     const bool reappeared = !std::exchange(mSeenLastTick, true);
 
     juce::Component* target = mGLContext.getTargetComponent();
@@ -194,6 +195,16 @@ void KelAudioProcessorEditor::stepDisplayUnseen()
     mWindow.displayPanel().deliverMeterData();
     if (!mWindow.modalViewer().showing.load())
         mWindow.displayPanel().stepUnseen();
+}
+
+std::string KelAudioProcessorEditor::frameStamp()
+{
+    const KelPresetController& store = *mPresetController;
+    const bool current = store.hasCurrent && store.currentIndex < store.presets.size();
+    // The browser: hidden (0), shown over a list older than the store's last reload (1), or current (2).
+    const KelPresetView& view = mWindow.presetView();
+    const int browser = !view.isVisible() ? 0 : view.isUpdatePending() ? 1 : 2;
+    return "preset=" + std::to_string(current ? int(store.currentIndex) : -1) + " browser=" + std::to_string(browser);
 }
 
 bool KelAudioProcessorEditor::frameWanted(bool layersChanged)

@@ -278,6 +278,8 @@ private:
     // The layer tree to the render thread with a frame when one is wanted;
     // for a window nobody can see, neither.
     void handOverLayerTree(bool seen);
+    // Message thread: what the window shows, for the frame report (FrameReport.h).
+    std::string frameStamp();
     // Message thread: whether this tick asks for a frame; when none is asked
     // for, the display takes the steps that need none.
     bool frameWanted(bool layersChanged);

@@ -30,8 +30,11 @@ SkColor shade(SkColor base, float k, bool dark)
 }
 } // namespace
 
-KelHeaderElement::KelHeaderElement(std::shared_ptr<KelPresetController> presets, unsigned sectionIndex)
-    : mPresets(std::move(presets)), mSectionIndex(sectionIndex), mPainter(std::make_shared<Painter>())
+KelHeaderElement::KelHeaderElement(std::shared_ptr<KelPresetController> presets, unsigned sectionIndex, bool allRows)
+    : mPresets(std::move(presets)),
+      mSectionIndex(sectionIndex),
+      mAllRows(allRows),
+      mPainter(std::make_shared<Painter>())
 {
     const auto& sections = mPresets->sections;
     const bool valid = sectionIndex < sections.size();
@@ -53,18 +56,17 @@ KelHeaderElement::KelHeaderElement(std::shared_ptr<KelPresetController> presets,
     if (valid)
     {
         const auto& section = sections[sectionIndex];
-        for (int position = 0; position < section.presetCount; ++position)
-        {
-            const int index = section.firstPreset + position;
-            if (index < 0 || size_t(index) >= mPresets->presets.size())
-                break;
-            auto row = std::make_shared<KelPresetElement>(mPresets, mPresets->presets[size_t(index)], index);
-            mRows.push_back(row);
-            addChild(row);
-            row->mMouseEvent.connect(&KelHeaderElement::onRowMouse, this);
-        }
+        int count = 0;
+        while (count < section.presetCount && section.firstPreset + count >= 0
+               && size_t(section.firstPreset + count) < mPresets->presets.size())
+            ++count;
+        mRows.resize(size_t(count));
+        mHeights.assign(size_t(count), 0);
+        if (mAllRows)
+            for (unsigned position = 0; position < unsigned(count); ++position)
+                buildRow(position);
     }
-    mDragOverlay = std::make_unique<DraggableElement>(mRows);
+    mDragOverlay = std::make_unique<DraggableElement>(*this);
 
     mPainter->mTitle.shape(valid ? sections[sectionIndex].title.toStdString() : std::string(),
                            KelTextStyle(0, text, 0, kNoStroke, 0, 14.0f));
@@ -107,11 +109,152 @@ void KelHeaderElement::onSectionOpened(unsigned sectionIndex)
         applyOpen(isSectionOpen());
 }
 
+KelPresetElement& KelHeaderElement::buildRow(unsigned position)
+{
+    std::shared_ptr<KelPresetElement>& row = mRows[position];
+    if (row == nullptr)
+    {
+        const int index = mFirstPresetIndex + int(position);
+        row = std::make_shared<KelPresetElement>(mPresets, mPresets->presets[size_t(index)], index);
+        childComponents.push_back(row);
+        // Built with the header, in order; built later, under the arrow and the drop line.
+        addChildComponent(row.get(), mAllRows ? -1 : 0);
+        row->setVisible(mAllRows || isSectionOpen());
+        row->mMouseEvent.connect(&KelHeaderElement::onRowMouse, this);
+    }
+    return *row;
+}
+
+void KelHeaderElement::releaseRows(juce::Range<int> keep)
+{
+    if (mAllRows || mDragOverlay->mDragging)
+        return;
+    const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    for (unsigned position = 0; position < mRows.size(); ++position)
+    {
+        std::shared_ptr<KelPresetElement>& row = mRows[position];
+        if (row == nullptr || row.get() == focused || row->isMouseButtonDown())
+            continue;
+        const int top = rowTop(position);
+        if (top + rowHeight(position) > keep.getStart() && top < keep.getEnd())
+            continue;
+        removeChildComponent(row.get());
+        childComponents.erase(std::find(childComponents.begin(), childComponents.end(), row));
+        row.reset();
+    }
+}
+
+void KelHeaderElement::setRowHeight(unsigned position, int height)
+{
+    mTopsStale = true;
+    if (mAllRows)
+        return;
+    mHeights[position] = height;
+    if (height > 0 && (height < mOneLine || !mOneLineKnown))
+    {
+        mOneLine = height;
+        mOneLineKnown = true;
+    }
+}
+
+void KelHeaderElement::updateTops() const
+{
+    if (!mTopsStale && mTops.size() == mRows.size() + 1)
+        return;
+    mTops.resize(mRows.size() + 1);
+    int y = kStripHeight + 1;
+    for (unsigned position = 0; position < mRows.size(); ++position)
+    {
+        mTops[position] = y;
+        y += rowHeight(position);
+    }
+    mTops.back() = y;
+    mTopsStale = false;
+}
+
+int KelHeaderElement::rowTop(unsigned position) const
+{
+    updateTops();
+    return mTops[std::min(size_t(position), mRows.size())];
+}
+
+int KelHeaderElement::rowHeight(unsigned position) const
+{
+    if (position >= mRows.size())
+        return 0;
+    if (mAllRows)
+        return mRows[position]->getHeight();
+    return mHeights[position] > 0 ? mHeights[position] : mOneLine;
+}
+
+void KelHeaderElement::placeRows()
+{
+    updateTops();
+    for (unsigned position = 0; position < mRows.size(); ++position)
+        if (const auto& row = mRows[position])
+            row->setBounds(0, mTops[position], row->getWidth(), row->getHeight());
+}
+
+int KelHeaderElement::layoutForWidth(int width, juce::Range<int> wanted)
+{
+    if (width != mLayoutWidth)
+    {
+        mLayoutWidth = width;
+        std::fill(mHeights.begin(), mHeights.end(), 0);
+        mTopsStale = true;
+    }
+    int height = kStripHeight + 1;
+    if (isSectionOpen())
+    {
+        if (mAllRows)
+        {
+            for (unsigned position = 0; position < mRows.size(); ++position)
+                setRowHeight(position, mRows[position]->layoutForWidth(width));
+        }
+        else
+        {
+            // From the first row that reaches into wanted, each row laid out
+            // where the one above it ends, down to wanted's end.
+            updateTops();
+            auto first =
+                unsigned(std::upper_bound(mTops.begin() + 1, mTops.end(), wanted.getStart()) - mTops.begin() - 1);
+            for (int y = rowTop(first); first < mRows.size() && y < wanted.getEnd(); ++first)
+            {
+                setRowHeight(first, buildRow(first).layoutForWidth(width));
+                y += mHeights[first];
+            }
+            releaseRows(wanted.expanded(wanted.getLength()));
+        }
+        height = kStripHeight + 2 + rowTop(rowCount()) - rowTop(0);
+    }
+    placeRows();
+    setBounds(getX(), getY(), width, height);
+    return height;
+}
+
+void KelHeaderElement::layOutRowAndAbove(unsigned position, int above)
+{
+    if (mAllRows || position >= mRows.size() || mLayoutWidth <= 0)
+        return;
+    int filled = 0;
+    for (int row = int(position); row >= 0 && filled < above; --row)
+    {
+        setRowHeight(unsigned(row), buildRow(unsigned(row)).layoutForWidth(mLayoutWidth));
+        filled += mHeights[size_t(row)];
+    }
+    placeRows();
+}
+
 void KelHeaderElement::applyOpen(bool open)
 {
     for (const auto& row : mRows)
-        row->setVisible(open);
-    const int height = open && !mRows.empty() ? mRows.back()->getBottom() : kStripHeight;
+        if (row != nullptr)
+            row->setVisible(open);
+    if (!open)
+        releaseRows({});
+    int height = kStripHeight;
+    if (open && !mRows.empty())
+        height = mAllRows ? mRows.back()->getBottom() : rowTop(rowCount());
     setBounds(getX(), getY(), getWidth(), height);
     mArrowButton.setSelectedIndex(open ? 1 : 0, false);
     mPainter->mOpen.store(open);
@@ -168,19 +311,15 @@ void KelHeaderElement::onRowMouse(std::string uuid, const juce::MouseEvent& even
 
 void KelHeaderElement::resized()
 {
-    int y = kStripHeight + 1;
-    for (const auto& row : mRows)
-    {
-        row->setBounds(0, y, row->getWidth(), row->getHeight());
-        y = row->getBottom();
-    }
+    placeRows();
     mDragOverlay->setBounds(0, kStripHeight, getWidth(), std::max(getHeight() - kStripHeight, 0));
 }
 
 bool KelHeaderElement::refresh(bool force)
 {
     bool changed = false;
-    if (isShowing() || force)
+    // The panel above asked its window once this tick; no X server question per section.
+    if (showsInItsWindow() || force)
         for (const auto& child : childComponents)
             changed |= child->refresh(false);
     changed |= mArrowButton.refresh(force);
@@ -210,8 +349,8 @@ void KelHeaderElement::Painter::paint(SkCanvas* canvas)
     mTitle.draw(canvas, {0, 0}, SkRect::MakeLTRB(strip, 0, w + strip, strip));
 }
 
-KelHeaderElement::DraggableElement::DraggableElement(std::vector<std::shared_ptr<KelPresetElement>> rows)
-    : mRows(std::move(rows)), mPainter(std::make_shared<Painter>())
+KelHeaderElement::DraggableElement::DraggableElement(const KelHeaderElement& header)
+    : mHeader(header), mPainter(std::make_shared<Painter>())
 {
     mPainter->scaffold = scaffold.get();
     setPainter(mPainter);
@@ -222,7 +361,7 @@ KelHeaderElement::DraggableElement::DraggableElement(std::vector<std::shared_ptr
 
 void KelHeaderElement::DraggableElement::startDrag(unsigned position)
 {
-    if (mRows.size() < 2 || position >= mRows.size())
+    if (mHeader.rowCount() < 2 || position >= mHeader.rowCount())
         return;
     mDragIndex = position;
     mDragging = true;
@@ -241,9 +380,9 @@ void KelHeaderElement::DraggableElement::endDrag()
 MRVChecked<unsigned> KelHeaderElement::DraggableElement::dropTarget() const
 {
     std::vector<PresetRowSpan> spans;
-    spans.reserve(mRows.size());
-    for (const auto& row : mRows)
-        spans.push_back({row->getY(), row->getHeight()});
+    spans.reserve(mHeader.rowCount());
+    for (unsigned position = 0; position < mHeader.rowCount(); ++position)
+        spans.push_back({mHeader.rowTop(position), mHeader.rowHeight(position)});
     return presetDropTarget(spans, mDragIndex, mDragOffset.y);
 }
 
@@ -253,7 +392,7 @@ MRVChecked<unsigned> KelHeaderElement::DraggableElement::updateDropLine()
     if (target.isValid())
     {
         const unsigned t = target.get();
-        mPainter->mLineY.store(t < mRows.size() ? mRows[t]->getY() - getY() : getHeight());
+        mPainter->mLineY.store(t < mHeader.rowCount() ? mHeader.rowTop(t) - getY() : getHeight());
     }
     mPainter->mShowLine.store(target.isValid());
     scaffold->markDirty();

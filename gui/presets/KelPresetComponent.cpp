@@ -1,7 +1,9 @@
 #include "KelPresetComponent.h"
 
+#include <limits>
+
 KelPresetComponent::KelPresetComponent(std::shared_ptr<KelPresetController> presets, int language)
-    : mPresets(std::move(presets))
+    : mPresets(std::move(presets)), mAllRows(mPresets->presets.size() <= kAllRowsUpTo)
 {
     if (const PresetFile* unreadable = mPresets->unreadableUserFile())
     {
@@ -10,7 +12,7 @@ KelPresetComponent::KelPresetComponent(std::shared_ptr<KelPresetController> pres
     }
     for (unsigned i = 0; i < mPresets->sections.size(); ++i)
     {
-        auto header = std::make_shared<KelHeaderElement>(mPresets, i);
+        auto header = std::make_shared<KelHeaderElement>(mPresets, i, mAllRows);
         mHeaders.push_back(header);
         addChild(header);
         header->mLayoutChanged.connect(&KelPresetComponent::relayout, this);
@@ -20,20 +22,55 @@ KelPresetComponent::KelPresetComponent(std::shared_ptr<KelPresetController> pres
 
 void KelPresetComponent::layoutSections(int width)
 {
+    // Sizing the list can move it in its viewport, which asks again.
+    if (mLayingOut)
+    {
+        mLayOutAgain = true;
+        return;
+    }
+    const juce::ScopedValueSetter<bool> layingOut(mLayingOut, true);
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        mLayOutAgain = false;
+        layOutOnce(width);
+        if (!mLayOutAgain || mAllRows)
+            break;
+    }
+}
+
+void KelPresetComponent::layOutOnce(int width)
+{
+    const juce::Range<int> wanted = wantedRange();
     int total = mNotice != nullptr ? mNotice->layoutForWidth(width) : 0;
     for (const auto& header : mHeaders)
-    {
-        int height = KelHeaderElement::kStripHeight + 1;
-        if (header->isSectionOpen())
-        {
-            height = KelHeaderElement::kStripHeight + 2;
-            for (const auto& row : header->rows())
-                height += row->layoutForWidth(width);
-        }
-        header->setBounds(header->getX(), header->getY(), width, height);
-        total += height;
-    }
+        total += header->layoutForWidth(width, wanted - total);
     setBounds(getX(), getY(), width, total);
+}
+
+juce::Range<int> KelPresetComponent::wantedRange() const
+{
+    const juce::Component* view = getParentComponent();
+    if (mAllRows || view == nullptr)
+        return {std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2};
+    return {-getY(), -getY() + 2 * view->getHeight()};
+}
+
+void KelPresetComponent::layOutPresetRow(unsigned index, int above)
+{
+    // With every row built, all rows of open sections are laid out already.
+    if (mAllRows || getWidth() <= 0 || index >= mPresets->presets.size())
+        return;
+    const auto section = size_t(mPresets->presets[index].sectionIndex);
+    if (section >= mHeaders.size() || section >= mPresets->sections.size())
+        return;
+    mHeaders[section]->layOutRowAndAbove(index - unsigned(mPresets->sections[section].firstPreset), above);
+    relayout();
+}
+
+void KelPresetComponent::moved()
+{
+    if (!mAllRows && getWidth() > 0)
+        relayout();
 }
 
 bool KelPresetComponent::keyPressed(const juce::KeyPress& key)

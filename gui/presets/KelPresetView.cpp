@@ -158,13 +158,15 @@ void KelPresetView::scrollToPreset(unsigned index)
     {
         const auto section = unsigned(mPresets->presets[index].sectionIndex);
         const auto& headers = mList->headers();
-        if (section < headers.size())
-            for (const auto& row : headers[section]->rows())
-                if (row->presetIndex() == int(index))
-                {
-                    top = headers[section]->getY() + row->getY();
-                    height = row->getHeight();
-                }
+        const auto position =
+            index - unsigned(section < mPresets->sections.size() ? mPresets->sections[section].firstPreset : 0);
+        if (section < headers.size() && position < headers[section]->rowCount())
+        {
+            // As it will show at the bottom of the view at most: laid out, with the rows above it.
+            mList->layOutPresetRow(index, mViewport.visibleArea().getHeight());
+            top = headers[section]->getY() + headers[section]->rowTop(position);
+            height = headers[section]->rowHeight(position);
+        }
     }
     const auto visible = mViewport.visibleArea();
     int target = 0;
@@ -335,11 +337,16 @@ void KelPresetView::resized()
 
 bool KelPresetView::refresh(bool force)
 {
+    // The editor's timer asked the window once this tick whether it shows
+    // (on Linux a question to the X server); the panel and its list ask no
+    // more, however many sections the list holds.
+    if (!force && !showsInItsWindow())
+        return false;
     bool changed = false;
-    if (isShowing() || force)
-        for (const auto& child : childComponents)
-            changed |= child->refresh(false);
-    changed |= mList->refresh(force);
+    for (const auto& child : childComponents)
+        changed |= child->refresh(false);
+    for (const auto& child : mList->childComponents)
+        changed |= child->refresh(false);
     return changed;
 }
 

@@ -38,8 +38,12 @@ void KelPresetController::loadPresets()
 
     PresetLists lists;
     const BusChannels buses{processor->getMainBusNumInputChannels(), processor->getMainBusNumOutputChannels()};
-    for (PresetFile& file : presetFiles)
-        file.status = readPresetFile(juce::File(file.path), file.kind, buses, lists, maxFileBytes);
+    mFileMemories.resize(presetFiles.size());
+    for (size_t i = 0; i < presetFiles.size(); ++i)
+    {
+        PresetFile& file = presetFiles[i];
+        file.status = mFileMemories[i].read(juce::File(file.path), file.kind, buses, lists, maxFileBytes, writeText);
+    }
 
     // Sections keep their opened state across reloads by title.
     for (PresetSection& section : lists.sections)

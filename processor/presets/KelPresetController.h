@@ -6,6 +6,7 @@
 
 #include "KelPresetHost.h"
 #include "PresetFileFormat.h"
+#include "PresetFileMemory.h"
 #include "PresetPaths.h"
 #include "PresetRecords.h"
 
@@ -108,6 +109,9 @@ public:
     // The largest preset file read, and the largest user file written, so the
     // user file never grows beyond what the store reads back; tests lower it.
     size_t maxFileBytes = kMaxPresetFileBytes;
+    // Writes every preset file the store writes (writeTextToFile when empty);
+    // tests give one that fails.
+    PresetTextWriter writeText;
 
 private:
     juce::File userFile() const;
@@ -126,4 +130,5 @@ private:
     bool editUserFile(bool createMissing, Edit&& edit);
 
     PresetPaths paths;
+    std::vector<PresetFileMemory> mFileMemories; // one per entry of presetFiles
 };

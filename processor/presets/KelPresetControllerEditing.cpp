@@ -52,7 +52,7 @@ bool KelPresetController::editUserFile(bool createMissing, Edit&& edit)
         if (!checkPresetRoot(root).readable())
             return false;
         edit(root);
-        if (!writePresetRoot(file, root, maxFileBytes))
+        if (!writePresetRoot(file, root, maxFileBytes, writeText))
             return false;
     }
     catch (const std::exception&)
@@ -141,7 +141,7 @@ bool KelPresetController::editPreset(const juce::String& identifier, const juce:
         }
         if (!found)
             return true;
-        if (!writePresetRoot(file, root, maxFileBytes))
+        if (!writePresetRoot(file, root, maxFileBytes, writeText))
             return false;
     }
     catch (const std::exception&)

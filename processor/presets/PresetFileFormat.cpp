@@ -1,8 +1,9 @@
 #include "PresetFileFormat.h"
 
+#include "PresetEntries.h"
+#include "PresetTextReader.h"
+
 #include <BoundedRead.h>
-#include <ParameterConversions.h>
-#include <ParameterTable.h>
 #include <ProductConstants.h>
 #include <TemporaryFiles.h>
 
@@ -23,146 +24,50 @@ const char* const userSectionTemplateText = R"({"sections": [{
     "presets": []
 }]})";
 
-// "favorite" counts as absent when null, an empty array or an empty object.
-bool isAbsentFavourite(const json& favourite)
-{
-    return favourite.is_null() || ((favourite.is_array() || favourite.is_object()) && favourite.empty());
-}
-
 juce::String toText(const json& value)
 {
     const std::string& text = value.get_ref<const std::string&>(); // throws unless a string
     return juce::String::fromUTF8(text.data(), int(text.size()));
 }
 
-// An optional string member: missing gives the empty text; null gives it too
-// when allowed; any other non-string type ends the reading of the file.
-juce::String readText(const json& object, const char* key, bool nullAllowed)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || (nullAllowed && it->is_null()))
-        return {};
-    return toText(*it);
-}
-
-// One channel count of a "channels" pair: booleans as 0 and 1, numbers
-// truncated toward zero and limited to the int range; other types end the reading.
-int readChannelCount(const json& value)
-{
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    if (!value.is_number())
-        return value.get<int>(); // throws the library's type error
-
-    const double limited = std::clamp(std::trunc(value.get<double>()), double(std::numeric_limits<int>::min()),
-                                      double(std::numeric_limits<int>::max()));
-    return int(limited);
-}
-
-// The channel filter: a preset listing (input, output) pairs is kept only
-// when one of them matches the main buses.
-bool passesChannelFilter(const json& preset, BusChannels buses)
-{
-    const auto it = preset.find("channels");
-    if (it == preset.end() || it->is_null())
-        return true;
-
-    bool anyPair = false, matched = false;
-    for (const json& element : *it)
-    {
-        if (element.size() != 2 || !(element.is_array() || element.is_object()))
-            continue;
-        if (element.is_object())
-            throw std::invalid_argument("channels: a pair must be an array");
-        const int inputs = readChannelCount(element[0]);
-        const int outputs = readChannelCount(element[1]);
-        anyPair = true;
-        matched = matched || (inputs == buses.inputs && outputs == buses.outputs);
-    }
-    return !anyPair || matched;
-}
-
-// A stored plain value as a normalised value; only JSON numbers count (the
-// parser rejects numbers that overflow a double). A value beyond single
-// precision, or whose normalised image is not finite (a frequency of 0 Hz or
-// below), is limited to the parameter's range first; a value that still has
-// no finite image counts as absent. Values are otherwise not clamped here:
-// applying the preset clamps them.
-std::optional<float> normalisedValue(int index, const json& value)
-{
-    if (!value.is_number())
-        return std::nullopt;
-
-    constexpr double floatMax = std::numeric_limits<float>::max();
-    const float x = float(std::clamp(value.get<double>(), -floatMax, floatMax));
-    const float normalised = convertToNormalised(index, x);
-    if (std::isfinite(normalised))
-        return normalised;
-
-    const ParameterSpec& spec = parameterSpec(index);
-    const float limited = convertToNormalised(index, std::clamp(x, spec.minValue, spec.maxValue));
-    return std::isfinite(limited) ? std::optional<float>(limited) : std::nullopt;
-}
-
-// One preset; nothing when the channel filter leaves it out.
-std::optional<PresetRecord> readPreset(const json& element, int sectionIndex, int kind, BusChannels buses)
-{
-    if (!element.is_object())
-        throw std::invalid_argument("preset: not an object");
-
-    PresetRecord record;
-    record.sectionIndex = sectionIndex;
-    record.kind = kind;
-    record.name = toText(element.at("name"));
-    record.note = readText(element, "note", true);
-    record.uuid = readText(element, "uuid", false);
-    if (!passesChannelFilter(element, buses))
-        return std::nullopt;
-
-    record.values.resize(kPresetParameterCount);
-    const auto values = element.find("values");
-    if (values != element.end() && values->is_object())
-    {
-        for (int i = 0; i < kPresetParameterCount; ++i)
-        {
-            const auto entry = values->find(std::to_string(i));
-            if (entry == values->end())
-                continue;
-            if (const auto normalised = normalisedValue(i, *entry))
-                record.values[size_t(i)] = *normalised;
-        }
-    }
-    return record;
-}
-
-void readSections(const json& sections, int kind, BusChannels buses, PresetLists& lists)
+void readSections(const json& sections, int kind, BusChannels buses, PresetLists& lists, PresetFileStatus& notes)
 {
     if (sections.is_null())
         return;
     if (!sections.is_array())
-        throw std::invalid_argument("sections: not an array");
+        throw PresetEntryError("\"sections\" is not an array");
 
+    size_t sectionPosition = 0;
     for (const json& section : sections)
     {
+        ++sectionPosition;
         if (section.is_null())
             continue;
         if (!section.is_object())
-            throw std::invalid_argument("section: not an object");
+            throw PresetEntryError(sectionPlace(sectionPosition) + " is not an object");
 
         const auto title = section.find("section");
         const auto presets = section.find("presets");
         if (presets == section.end() || presets->is_null())
             continue;
         if (!presets->is_array())
-            throw std::invalid_argument("presets: not an array");
+            throw PresetEntryError(sectionPlace(sectionPosition) + ": \"presets\" is not an array");
 
         const size_t start = lists.presets.size();
         const int sectionIndex = int(lists.sections.size());
+        PresetFileStatus sectionNotes;
         try
         {
+            size_t presetPosition = 0;
             for (const json& element : *presets)
-                if (auto record = readPreset(element, sectionIndex, kind, buses))
+            {
+                const std::string place = presetPlace(sectionPosition, ++presetPosition);
+                if (auto record = readPresetEntry(element, place, kind, buses, sectionNotes))
+                {
+                    record->sectionIndex = sectionIndex;
                     lists.presets.push_back(std::move(*record));
+                }
+            }
         }
         catch (...)
         {
@@ -180,6 +85,7 @@ void readSections(const json& sections, int kind, BusChannels buses, PresetLists
             record.endPreset = record.firstPreset + record.presetCount;
             record.kind = kind;
             lists.sections.push_back(record);
+            addValuesLeftOut(notes, sectionNotes);
         }
     }
 }
@@ -187,24 +93,24 @@ void readSections(const json& sections, int kind, BusChannels buses, PresetLists
 // The favourite and the sections of a parsed file. A null root and a root
 // without this product's member hold nothing; any other shape the layout does
 // not allow throws.
-void readRoot(const json& root, int kind, BusChannels buses, PresetLists& lists)
+void readRoot(const json& root, int kind, BusChannels buses, PresetLists& lists, PresetFileStatus& notes)
 {
     if (root.is_null())
         return;
     if (!root.is_object())
-        throw std::invalid_argument("the file is not a JSON object");
+        throw PresetEntryError("the file is not a JSON object");
     const auto product = root.find(kPluginCode);
     if (product == root.end() || product->is_null())
         return;
     if (!product->is_object())
-        throw std::invalid_argument(std::string("the member \"") + kPluginCode + "\" is not an object");
+        throw PresetEntryError("the member \"" + kPluginCode + "\" is not an object");
 
-    const auto favourite = product->find("favorite");
-    if (favourite != product->end() && !isAbsentFavourite(*favourite))
-        lists.favourites.push_back(toText(*favourite));
+    if (const auto favourite = product->find("favorite"); favourite != product->end())
+        if (const auto text = readFavouriteEntry(*favourite))
+            lists.favourites.push_back(*text);
 
     if (const auto sections = product->find("sections"); sections != product->end())
-        readSections(*sections, kind, buses, lists);
+        readSections(*sections, kind, buses, lists, notes);
 }
 
 // Copies a member keyed by the legacy product number to the product key; true when it did.
@@ -216,37 +122,35 @@ bool migrateLegacyKey(json& root)
     return true;
 }
 
-PresetFileStatus problemOf(PresetFileProblem problem, const char* detail)
+PresetFileStatus problemOf(PresetFileProblem problem, std::string detail)
 {
     PresetFileStatus status;
     status.problem = problem;
-    status.detail = detail != nullptr ? detail : "";
-    constexpr size_t longest = 300; // a parser's message quotes the text it met
-    if (status.detail.size() > longest)
-        status.detail.resize(longest);
+    status.detail = std::move(detail);
     return status;
 }
 
-// Runs read and turns what it throws into a status.
+// Runs read and turns what it throws into a status; read adds its notes to the status given.
 template <typename Read>
 PresetFileStatus readingStatus(Read&& read)
 {
+    PresetFileStatus notes;
     try
     {
-        read();
-        return {};
+        read(notes);
+        return notes;
     }
     catch (const std::bad_alloc&)
     {
         return problemOf(PresetFileProblem::cannotOpen, "out of memory");
     }
-    catch (const std::exception& e)
+    catch (const PresetEntryError& e)
     {
         return problemOf(PresetFileProblem::wrongShape, e.what());
     }
     catch (...)
     {
-        return problemOf(PresetFileProblem::wrongShape, nullptr);
+        return problemOf(PresetFileProblem::wrongShape, "an entry could not be read");
     }
 }
 } // namespace
@@ -273,54 +177,62 @@ json parsePresetText(const std::string& text)
 }
 
 PresetFileStatus readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
-                                size_t maxBytes)
+                                size_t maxBytes, const PresetTextWriter& writeText)
 {
     const PresetFileText text = loadPresetFileText(file, maxBytes);
     if (!text.status.readable())
         return text.status;
-    if (text.bytes.empty())
-        return {};
+    return readPresetFileText(file, text.bytes, kind, buses, lists, maxBytes, writeText);
+}
 
-    json root;
+PresetFileStatus readPresetFileText(const juce::File& file, const std::string& text, int kind, BusChannels buses,
+                                    PresetLists& lists, size_t maxBytes, const PresetTextWriter& writeText)
+{
+    PresetTextReading reading;
     try
     {
-        root = parsePresetText(text.bytes);
+        reading = readPresetText(text, kind, buses, lists);
     }
     catch (const std::bad_alloc&)
     {
         return problemOf(PresetFileProblem::cannotOpen, "out of memory");
     }
-    catch (const std::exception& e)
-    {
-        // The parser's errors, a number beyond double precision among them.
-        return problemOf(PresetFileProblem::notJson, e.what());
-    }
-
-    bool migrated = false;
-    PresetFileStatus status = readingStatus([&] {
-        migrated = migrateLegacyKey(root);
-        readRoot(root, kind, buses, lists);
-    });
     // Only a file that reads whole is rewritten with its migrated member.
-    if (status.readable() && migrated)
-        writePresetRoot(file, root, maxBytes);
-    return status;
+    if (reading.legacyOnly && reading.status.readable())
+    {
+        try
+        {
+            json root = parsePresetText(text);
+            migrateLegacyKey(root);
+            writePresetRoot(file, root, maxBytes, writeText);
+        }
+        catch (const std::exception&)
+        {
+            // Its presets are read all the same, from the migrated copy.
+        }
+    }
+    return reading.status;
 }
 
-PresetFileStatus checkPresetRoot(const json& root)
+PresetFileStatus readPresetRoot(const json& root, int kind, BusChannels buses, PresetLists& lists)
 {
-    PresetLists scratch;
-    return readingStatus([&] {
+    return readingStatus([&](PresetFileStatus& notes) {
         // A legacy file is judged as the reader sees it: by its migrated copy.
         if (root.is_object() && root.contains(kLegacyProductKey) && !root.contains(kPluginCode))
         {
             json migrated = root;
             migrateLegacyKey(migrated);
-            readRoot(migrated, kUserPresetKind, {}, scratch);
+            readRoot(migrated, kind, buses, lists, notes);
         }
         else
-            readRoot(root, kUserPresetKind, {}, scratch);
+            readRoot(root, kind, buses, lists, notes);
     });
+}
+
+PresetFileStatus checkPresetRoot(const json& root)
+{
+    PresetLists scratch;
+    return readPresetRoot(root, kUserPresetKind, {}, scratch);
 }
 
 std::string presetFileProblemText(const PresetFileStatus& status)
@@ -350,20 +262,22 @@ std::string serialisePresetRoot(const json& root)
     return crlf;
 }
 
-bool writePresetRoot(const juce::File& file, const json& root, size_t maxBytes)
+bool writeTextToFile(const juce::File& file, const std::string& text)
+{
+    juce::FileOutputStream out(file);
+    bool written = out.openedOk() && out.write(text.data(), text.size());
+    out.flush();
+    return written && !out.getStatus().failed();
+}
+
+bool writePresetRoot(const juce::File& file, const json& root, size_t maxBytes, const PresetTextWriter& writeText)
 {
     const std::string text = serialisePresetRoot(root);
     if (text.size() > maxBytes || !file.getParentDirectory().createDirectory())
         return false;
 
     const juce::File temporary(mrvfiles::temporaryFileFor(file.getFullPathName().toStdString()).string());
-    bool written = false;
-    {
-        juce::FileOutputStream out(temporary);
-        written = out.openedOk() && out.write(text.data(), text.size());
-        out.flush();
-        written = written && !out.getStatus().failed();
-    }
+    const bool written = writeText ? writeText(temporary, text) : writeTextToFile(temporary, text);
     // rename(2) replaces the old file in one step, so no reader or kill ever finds it missing.
     if (!written || std::rename(temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
     {

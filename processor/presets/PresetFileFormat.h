@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,14 +27,34 @@ struct BusChannels
 // this holds some 50,000 presets.
 inline constexpr size_t kMaxPresetFileBytes = size_t(64) << 20;
 
+// Writes a preset file's whole text to a file (the temporary file beside the
+// preset file): true when all of it reached the file. The store's editing
+// operations and the legacy-key migration write through one; tests give one
+// that fails as a full disk would, since no folder's permissions stop root.
+using PresetTextWriter = std::function<bool(const juce::File& file, const std::string& text)>;
+
+// The writer the product uses: replaces the file's content with text.
+bool writeTextToFile(const juce::File& file, const std::string& text);
+
 // Appends the file's favourite, sections and presets to lists. A missing or
 // empty file adds nothing and is no fault. A file keyed only by the legacy
 // product number gets the product key beside it, rewritten to disk when the
 // result reads whole; its presets are read from the migrated copy even when
 // the rewrite fails. Any fault ends the reading of the file: completed
-// sections stay, the section in progress is dropped, and the status says why.
+// sections stay, the section in progress is dropped, and the status says
+// where. Values that are not numbers are left out of their presets; the
+// status counts them.
 PresetFileStatus readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
-                                size_t maxBytes = kMaxPresetFileBytes);
+                                size_t maxBytes = kMaxPresetFileBytes, const PresetTextWriter& writeText = {});
+
+// The same for the file's text, already read within the limit.
+PresetFileStatus readPresetFileText(const juce::File& file, const std::string& text, int kind, BusChannels buses,
+                                    PresetLists& lists, size_t maxBytes = kMaxPresetFileBytes,
+                                    const PresetTextWriter& writeText = {});
+
+// Reads a parsed file's root as readPresetFile reads its text (a root keyed
+// only by the legacy number by its migrated copy), into lists.
+PresetFileStatus readPresetRoot(const nlohmann::json& root, int kind, BusChannels buses, PresetLists& lists);
 
 // Whether a parsed user file reads whole; the editing operations refuse to
 // rewrite a file that does not, so a file the user was told is unreadable
@@ -62,12 +83,14 @@ std::string presetFileProblemText(const PresetFileStatus& status);
 std::string serialisePresetRoot(const nlohmann::json& root);
 
 // Replaces the file's content with the serialised root through a temporary
-// file beside it (created with its folder when missing). False when the text
-// is larger than maxBytes (a file the reader would refuse is never written)
-// or could not be written completely; the old file then stays as it was.
-// After a successful write the temporary files that killed writers left
-// beside the file are removed (TemporaryFiles.h).
-bool writePresetRoot(const juce::File& file, const nlohmann::json& root, size_t maxBytes = kMaxPresetFileBytes);
+// file beside it (created with its folder when missing), written by
+// writeText (writeTextToFile when empty). False when the text is larger than
+// maxBytes (a file the reader would refuse is never written) or could not be
+// written completely; the old file then stays as it was and the temporary
+// file is removed. After a successful write the temporary files that killed
+// writers left beside the file are removed (TemporaryFiles.h).
+bool writePresetRoot(const juce::File& file, const nlohmann::json& root, size_t maxBytes = kMaxPresetFileBytes,
+                     const PresetTextWriter& writeText = {});
 
 // The "sections" array a user file gets when it has none.
 nlohmann::json userSectionTemplate();

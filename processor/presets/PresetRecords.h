@@ -25,7 +25,15 @@ enum class PresetFileProblem
 struct PresetFileStatus
 {
     PresetFileProblem problem = PresetFileProblem::none;
-    std::string detail; // the parser's own words, for the diagnostics report; may be empty
+    // For an unreadable file, where it went wrong in the reader's own words
+    // ("line 3, column 7", "section 2, preset 14: \"note\" is not a text"),
+    // for the diagnostics report; empty for a readable file.
+    std::string detail;
+    // Preset values that are not numbers: left out of their presets, while
+    // the file still reads and a rewrite keeps them as they are. How many, in
+    // the presets listed, and where the first is ("section 1, preset 2, value 5").
+    int valuesLeftOut = 0;
+    std::string firstValueLeftOut;
 
     bool readable() const { return problem == PresetFileProblem::none; }
 };

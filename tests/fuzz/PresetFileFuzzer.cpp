@@ -1,6 +1,7 @@
 // Fuzzes the preset file reader with arbitrary file content, and the user
 // file writer with whatever of it parses: the reader must never crash and
-// must hand back consistent lists and a status that agrees with them; the
+// must hand back consistent lists and a status that agrees with them, and
+// read exactly what the reader of the parsed document reads; the
 // writer may refuse a file only with an exception, and what it writes must
 // parse back to the same JSON. A second reading under a small size limit
 // must refuse exactly the files beyond it, reading nothing of them.
@@ -9,6 +10,7 @@
 
 #include <PresetFileFormat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -81,6 +83,27 @@ std::vector<juce::String> namesOf(const PresetLists& lists)
     return names;
 }
 
+bool sameLists(const PresetLists& a, const PresetLists& b)
+{
+    const auto sameSection = [](const PresetSection& x, const PresetSection& y) {
+        return x.title == y.title && x.firstPreset == y.firstPreset && x.presetCount == y.presetCount
+               && x.endPreset == y.endPreset && x.kind == y.kind;
+    };
+    const auto samePreset = [](const PresetRecord& x, const PresetRecord& y) {
+        if (x.sectionIndex != y.sectionIndex || x.name != y.name || x.note != y.note || x.uuid != y.uuid
+            || x.kind != y.kind || x.values.size() != y.values.size())
+            return false;
+        for (size_t i = 0; i < x.values.size(); ++i)
+            if (x.values[i].isValid() != y.values[i].isValid()
+                || (x.values[i].isValid() && x.values[i].get() != y.values[i].get()))
+                return false;
+        return true;
+    };
+    return std::equal(a.sections.begin(), a.sections.end(), b.sections.begin(), b.sections.end(), sameSection)
+           && std::equal(a.presets.begin(), a.presets.end(), b.presets.begin(), b.presets.end(), samePreset)
+           && a.favourites == b.favourites;
+}
+
 // Small enough for the fuzzer's inputs (-max_len 4096) to cross it.
 constexpr size_t smallLimit = 2048;
 } // namespace
@@ -129,8 +152,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(status.problem == PresetFileProblem::notJson);
         return 0;
     }
-    // The writers refuse exactly the files the reader cannot read whole.
+    // The writers refuse exactly the files the reader cannot read whole, and
+    // the reader of the parsed document reads what the reader of the text read.
     FUZZ_CHECK(checkPresetRoot(root).problem == status.problem);
+    PresetLists fromRoot;
+    const PresetFileStatus rootStatus = readPresetRoot(root, kUserPresetKind, {2, 2}, fromRoot);
+    FUZZ_CHECK(rootStatus.problem == status.problem && rootStatus.detail == status.detail);
+    FUZZ_CHECK(rootStatus.valuesLeftOut == status.valuesLeftOut
+               && rootStatus.firstValueLeftOut == status.firstValueLeftOut);
+    FUZZ_CHECK(sameLists(fromRoot, stereo));
     checkWriter(std::move(root));
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -403,4 +404,70 @@ TEST(DiagnosticSourcesOfAWindow, TakeTheProcessorsFormatPresetsAndUrl)
     EXPECT_EQ(full.presetUrl, juce::String(productPageUrl) + "/" + productVersion);
     EXPECT_FALSE(full.hostDescription.isEmpty());
     EXPECT_FALSE(full.system.kernelRelease.isEmpty());
+}
+
+namespace
+{
+// Whether text is one report line per '\n' without other control characters.
+bool plainLines(const juce::String& text)
+{
+    for (const juce::juce_wchar c : text)
+        if ((c < 0x20 && c != '\n') || (c >= 0x7F && c < 0xA0))
+            return false;
+    return true;
+}
+} // namespace
+
+// A user presets file that cannot be read whole is told with the entry at
+// fault, in the report's own words: never the parser's message, which quotes
+// the file's bytes; and values left out of presets that still read are told
+// with the place of the first.
+TEST(DiagnosticSourcesOfAWindow, APresetFileFaultNamesItsEntryInPlainText)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TemporaryPreferenceFolder isolated;
+    const std::filesystem::path folder = mrvtest::makeUniqueTempFolder("diagnostic-presets");
+    ASSERT_FALSE(folder.empty());
+    const juce::File user(juce::String((folder / "MrvUserPresets.json").string()));
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* line;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"junk with control bytes", "\x1b[2J\x01\x02\x80 junk",
+         " could not be read (not valid JSON: line 1, column 1); left untouched, saving presets is off until it reads "
+         "again",
+         "user presets unreadable"},
+        {"a note of the wrong type",
+         R"({"PW3X": {"sections": [{"section": "User", "presets": [{"name": "a"}, {"name": "b", "note": 5}]}]}})",
+         " could not be read (an entry has the wrong type: section 1, preset 2: \"note\" is not a text); left "
+         "untouched, saving presets is off until it reads again",
+         "user presets unreadable"},
+        {"a value that is not a number",
+         R"({"PW3X": {"sections": [{"section": "User", "presets": [{"name": "a", "values": {"5": "3 dB"}}]}]}})",
+         ": a preset value is not a number and is left out of its preset (section 1, preset 1, value 5); the file "
+         "keeps it as written",
+         "user preset values left out"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(user.replaceWithData(c.text.data(), c.text.size()));
+        KelAudioProcessor processor{PassThroughDspHost::make, PresetPaths{user, user.getSiblingFile("none.json")}};
+        KelUserPrefs preferences("test.DiagnosticSourcesOfAWindow");
+        for (const bool popup : {true, false})
+        {
+            const DiagnosticFacts facts =
+                collectDiagnosticInfo(makeDiagnosticSources(processor, nullptr, 1.0f, preferences, popup), popup);
+            ASSERT_EQ(facts.count("fileProblems"), 1u);
+            const juce::String& lines = facts.at("fileProblems");
+            EXPECT_EQ(lines, "User Presets: " + user.getFullPathName() + c.line + "\n");
+            EXPECT_TRUE(plainLines(lines)) << lines;
+            EXPECT_EQ(facts.at("fileProblemsShort"), c.summary);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -297,9 +297,9 @@ TEST_F(PresetDialogActions, DeleteRemovesThePresetAndClosesEvenWhenItIsGone)
 
 TEST_F(PresetDialogActions, AFailedWriteIsToldAndLosesNothing)
 {
-    presettest::UnwritableFolder readOnly(userFile.getParentDirectory());
-    if (!readOnly.active())
-        GTEST_SKIP() << "this user can write anywhere";
+    // The write fails as on a full disk, for root too.
+    presettest::FailingWriter failing;
+    store->writeText = failing.writer();
     const std::string before = userText(), lists = listed();
 
     struct Case
@@ -330,6 +330,8 @@ TEST_F(PresetDialogActions, AFailedWriteIsToldAndLosesNothing)
         click(button(*d, 0));
 
         EXPECT_TRUE(editor.events.empty()) << "the dialog stays open";
+        EXPECT_GT(failing.calls, 0) << "the write was tried";
+        failing.calls = 0;
         ASSERT_NE(d->mErrorText, nullptr);
         EXPECT_EQ(blockText(*d->mErrorText), c.message);
         EXPECT_EQ(userText(), before);
@@ -344,6 +346,7 @@ TEST_F(PresetDialogActions, AFailedWriteIsToldAndLosesNothing)
     click(*edit->mMakeDefaultField->child);
     click(button(*edit, 0));
     EXPECT_EQ(blockText(*edit->mErrorText), "The default preset could not be changed.");
+    EXPECT_GT(failing.calls, 0) << "the write was tried";
     EXPECT_EQ(defaultName(), "F1");
     EXPECT_EQ(userText(), before);
 }

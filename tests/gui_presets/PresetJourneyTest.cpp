@@ -335,13 +335,12 @@ TEST_F(PresetJourney, SaveFindRenameFavourMoveAndDeleteThroughTheWindow)
     EXPECT_TRUE(waitForListed({"U1", "U2"}));
 }
 
-TEST_F(PresetJourney, ASaveIntoAnUnwritableFileIsReportedAndLosesNothing)
+TEST_F(PresetJourney, ASaveThatCannotBeWrittenIsReportedAndLosesNothing)
 {
     const std::string before = presettest::readFile(userFile);
-    userFile.setReadOnly(true);
-    presettest::UnwritableFolder locked(userFile.getParentDirectory());
-    if (!locked.active())
-        GTEST_SKIP() << "the user folder cannot be made unwritable here";
+    // The write fails as on a full disk, for root too.
+    presettest::FailingWriter failing;
+    processor->mPresetController->writeText = failing.writer();
 
     openBrowser();
     saveAs("Lost");
@@ -350,6 +349,7 @@ TEST_F(PresetJourney, ASaveIntoAnUnwritableFileIsReportedAndLosesNothing)
                dialog()->mErrorText->getTitle() == presetNotSavedText;
     })) << "the dialog stays and says the save failed";
     EXPECT_NE(dynamic_cast<KelPresetSaveModal*>(dialog()), nullptr);
+    EXPECT_EQ(failing.calls, 1);
     EXPECT_EQ(presettest::readFile(userFile), before);
     EXPECT_EQ(userNames(), (std::vector<std::string>{"U1", "U2"}));
     for (const PresetRecord& preset : processor->mPresetController->presets)

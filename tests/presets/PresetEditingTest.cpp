@@ -483,18 +483,44 @@ TEST_F(PresetEditing, AUserFolderThatCannotBeCreatedGivesNoIdentifier)
     EXPECT_TRUE(log.events.empty());
 }
 
-TEST_F(PresetEditing, AnUnwritableUserFolderGivesNoIdentifier)
+// Every operation whose write fails (a full disk; root too, through the
+// writer) reports it and changes nothing: not the file, the lists, the
+// selection, the default, the undo history; no signal.
+TEST_F(PresetEditing, AFailedWriteReportsFailureAndChangesNothing)
 {
     startWithBothFiles();
-    const UnwritableFolder locked(userFile.getParentDirectory());
-    if (!locked.active())
-        GTEST_SKIP() << "this file system cannot make a folder unwritable";
-
+    FailingWriter failing;
+    store->writeText = failing.writer();
     const std::string before = readFile(userFile);
-    EXPECT_EQ(store->saveNewPreset("New", "", "u", values(1.0f)), juce::String());
-    EXPECT_FALSE(store->setFavoritePreset(indexOf("u-3")));
-    EXPECT_EQ(readFile(userFile), before);
-    EXPECT_EQ(listed(), "User:[U1,U2,U3] More:[U4] Fa:[F1,F2] Fb:[F3]");
-    EXPECT_TRUE(log.events.empty());
+    const unsigned current = store->currentIndex, defaultIndex = store->defaultIndex;
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"save", [&] { return store->saveNewPreset("New", "", "u", values(1.0f)).isNotEmpty(); }},
+        {"replace", [&] { return store->replacePreset("u-2", "U2", "n", "u", values(1.0f)); }},
+        {"update", [&] { return store->updatePreset("u-2", "u", values(1.0f)); }},
+        {"edit", [&] { return store->editPreset("u-2", "Renamed", "n"); }},
+        {"delete", [&] { return store->deletePreset(indexOf("u-2")); }},
+        {"move", [&] { return store->movePreset(indexOf("u-1"), 2); }},
+        {"favourite", [&] { return store->setFavoritePreset(indexOf("u-3")); }},
+    };
+    int tried = 0;
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_EQ(failing.calls, ++tried) << c.what << ": the write was tried";
+        EXPECT_EQ(readFile(userFile), before) << c.what;
+        EXPECT_EQ(listed(), "User:[U1,U2,U3] More:[U4] Fa:[F1,F2] Fb:[F3]") << c.what;
+        EXPECT_EQ(store->currentIndex, current) << c.what;
+        EXPECT_EQ(store->defaultIndex, defaultIndex) << c.what;
+        EXPECT_EQ(undoSteps(), 0u) << c.what;
+        EXPECT_TRUE(log.events.empty()) << c.what;
+    }
+    EXPECT_TRUE(userFile.getParentDirectory().findChildFiles(juce::File::findFiles, false, ".*").isEmpty())
+        << "no temporary file left";
 }
 } // namespace

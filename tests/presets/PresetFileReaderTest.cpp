@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace presettest;
 
@@ -276,6 +277,146 @@ TEST(PresetReaderValues, ValuesThatAreNotAnObjectLeaveAllOut)
         EXPECT_FALSE(value.valid);
 }
 
+// Values that are not numbers are left out of their presets, and the file
+// still reads; the status counts them, in the presets listed only, and says
+// where the first is, for the diagnostics report.
+TEST(PresetReaderValues, ValuesThatAreNotNumbersAreCountedWhereTheyAreLeftOut)
+{
+    PresetFileStatus status;
+    const PresetLists lists = readText(
+        file(R"({"sections": [)"s + section("A", preset("a", R"("values": {"5": 1, "7": "3 dB", "19": true})")) + ","
+             + section("B", preset("b", R"("values": [1, 2])") + "," + preset("c", R"("values": {"4": null, "6": 2})")
+                                + "," + preset("mono", R"("channels": [[1, 1]], "values": {"5": "x"})"))
+             + "]}"),
+        {2, 2}, &status);
+    EXPECT_TRUE(status.readable());
+    EXPECT_TRUE(status.detail.empty());
+    EXPECT_EQ(describe(lists.sections, lists.presets), "A:[a] B:[b,c]");
+    EXPECT_EQ(status.valuesLeftOut, 4) << "7 and 19 of a, b's values, 4 of c; none of the preset filtered out";
+    EXPECT_EQ(status.firstValueLeftOut, "section 1, preset 1, value 7");
+    EXPECT_TRUE(lists.presets[0].values[5].valid);
+    EXPECT_FALSE(lists.presets[0].values[7].valid);
+    EXPECT_TRUE(lists.presets[2].values[6].valid);
+
+    // A section dropped by a fault tells no values of its own.
+    const PresetLists dropped = readText(file(R"({"sections": [)"s + section("A", preset("a")) + ","
+                                              + section("B", preset("b", R"("values": {"5": "x"})") + ", 4") + "]}"),
+                                         {2, 2}, &status);
+    EXPECT_EQ(describe(dropped.sections, dropped.presets), "A:[a]");
+    EXPECT_EQ(status.valuesLeftOut, 0);
+}
+
+// A file that cannot be read says where, in the reader's own words: a line
+// and column for text that is not JSON, the entry for one of the wrong
+// type. Never the parser's message, which quotes the file's bytes.
+TEST(PresetReaderFaults, SayWhereInTheReadersOwnWords)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"control bytes", "\x1b[2J\x01\x02 junk", "line 1, column 1"},
+        {"broken on line 3", "{\"PW3X\": {\n  \"sections\": [\n    {\"section\": \x07}]}}", "line 3, column 17"},
+        {"invalid UTF-8", file(R"({"sections": [)"s + section("A", preset("a\xff")) + "]}"), "line 1, column 64"},
+        {"root not an object", "[1]", "the file is not a JSON object"},
+        {"product member not an object", R"({"PW3X": 1})", "the member \"PW3X\" is not an object"},
+        {"favourite a number", file(R"({"favorite": 7})"), "\"favorite\" is not a text"},
+        {"sections not an array", file(R"({"sections": {}})"), "\"sections\" is not an array"},
+        {"a section not an object", file(R"({"sections": [null, 5]})"), "section 2 is not an object"},
+        {"presets not an array", file(R"({"sections": [{"presets": "a"}]})"), "section 1: \"presets\" is not an array"},
+        {"a preset not an object", file(R"({"sections": [)"s + section("A", preset("a") + ", []") + "]}"),
+         "section 1, preset 2 is not an object"},
+        {"a preset without a name", file(R"({"sections": [)"s + section("A", R"({"note": "n"})") + "]}"),
+         "section 1, preset 1 has no \"name\""},
+        {"a note of the wrong type",
+         file(R"({"sections": [)"s + section("A", preset("a")) + ","
+              + section("B", preset("b") + "," + preset("c", R"("note": 5)")) + "]}"),
+         "section 2, preset 2: \"note\" is not a text"},
+        {"a channel pair of texts",
+         file(R"({"sections": [)"s + section("A", preset("a", R"("channels": [["2", "2"]])")) + "]}"),
+         "section 1, preset 1: a \"channels\" pair holds something other than numbers"},
+    };
+    for (const Case& c : cases)
+    {
+        PresetFileStatus status;
+        readText(c.text, {2, 2}, &status);
+        EXPECT_FALSE(status.readable()) << c.what;
+        EXPECT_EQ(status.detail, c.detail) << c.what;
+    }
+}
+
+// What the reader of a file's text makes of it is exactly what the reader of
+// the parsed document makes of it (the writers' check and the migration use
+// that one): lists, favourites, fault and values left out. Over the cases
+// above, the product's factory file, the fuzzing corpus and members given
+// twice, where the last one counts.
+TEST(PresetReaderAgreement, TheTextAndTheDocumentReadAlike)
+{
+    std::vector<std::string> texts;
+    for (const ReaderCase& c : readerCases)
+        texts.push_back(c.text);
+    for (const auto& entry : std::filesystem::directory_iterator(MRV_PRESET_CORPUS))
+        texts.push_back(readFile(juce::File(juce::String(entry.path().string()))));
+    texts.push_back(readFile(juce::File(MRV_FACTORY_PRESETS)));
+    for (const std::string& twice : {
+             R"({"PW3X": {"sections": [)"s + section("A", preset("a")) + R"(]}, "PW3X": {"sections": [)"
+                 + section("B", preset("b")) + "]}}",
+             file(R"({"favorite": 5, "favorite": "x", "sections": [5], "sections": [)"s + section("A", preset("a"))
+                  + "]}"),
+             file(R"({"sections": [{"presets": [5], "section": "A", "presets": [)"s + preset("a")
+                  + R"(], "section": 3}]})"),
+             file(R"({"sections": [{"section": "A", "presets": [)"s + preset("a", R"("values": {"5": "x", "5": 2})")
+                  + "]}]}"),
+             file(R"({"sections": [{"section": "A", "presets": [)"s + preset("a")
+                  + R"(]}, {"presets": [{"name": 1}], "presets": null}]})"),
+             R"({"0417": {"sections": [5]}, "0417": {"sections": [)"s + section("L", preset("l")) + "]}}",
+             R"({"0417": {"sections": [)"s + section("L", preset("l")) + R"(]}, "PW3X": null})",
+         })
+        texts.push_back(twice);
+
+    const auto sameValues = [](const PresetRecord& a, const PresetRecord& b) {
+        for (size_t i = 0; i < a.values.size(); ++i)
+            if (a.values[i].valid != b.values[i].valid || (a.values[i].valid && a.values[i].value != b.values[i].value))
+                return false;
+        return a.values.size() == b.values.size();
+    };
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text.substr(0, 200));
+        PresetFileStatus fromText;
+        const PresetLists read = readText(text, {2, 2}, &fromText);
+        nlohmann::json root;
+        try
+        {
+            root = parsePresetText(text);
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            EXPECT_EQ(fromText.problem, notJson);
+            continue;
+        }
+        PresetLists parsed;
+        const PresetFileStatus fromRoot = readPresetRoot(root, kFactoryPresetKind, {2, 2}, parsed);
+        EXPECT_EQ(fromText.problem, fromRoot.problem);
+        EXPECT_EQ(fromText.detail, fromRoot.detail);
+        EXPECT_EQ(fromText.valuesLeftOut, fromRoot.valuesLeftOut);
+        EXPECT_EQ(fromText.firstValueLeftOut, fromRoot.firstValueLeftOut);
+        EXPECT_EQ(describe(read.sections, read.presets), describe(parsed.sections, parsed.presets));
+        EXPECT_EQ(joined(read.favourites), joined(parsed.favourites));
+        ASSERT_EQ(read.presets.size(), parsed.presets.size());
+        for (size_t i = 0; i < read.presets.size(); ++i)
+        {
+            EXPECT_EQ(read.presets[i].sectionIndex, parsed.presets[i].sectionIndex);
+            EXPECT_EQ(read.presets[i].note, parsed.presets[i].note);
+            EXPECT_EQ(read.presets[i].uuid, parsed.presets[i].uuid);
+            EXPECT_TRUE(sameValues(read.presets[i], parsed.presets[i])) << i;
+        }
+    }
+}
+
 TEST(PresetReaderMigration, LegacyMemberIsCopiedToTheProductKeyAndWrittenBack)
 {
     TempFolder folder;
@@ -312,12 +453,11 @@ TEST(PresetReaderMigration, ReadOnlyFileStillListsTheMigratedPresets)
     const juce::File legacy = folder.root.getChildFile("legacy.json");
     const std::string text = R"({"0417": {"sections": [{"section": "Old", "presets": [{"name": "p"}]}]}})";
     writeFile(legacy, text);
-    const UnwritableFolder locked(folder.root);
-    if (!locked.active())
-        GTEST_SKIP() << "this file system cannot make a folder unwritable";
+    FailingWriter failing;
 
     PresetLists lists;
-    readPresetFile(legacy, kFactoryPresetKind, {2, 2}, lists);
+    readPresetFile(legacy, kFactoryPresetKind, {2, 2}, lists, kMaxPresetFileBytes, failing.writer());
+    EXPECT_EQ(failing.calls, 1);
     EXPECT_EQ(describe(lists.sections, lists.presets), "Old:[p]");
     EXPECT_EQ(readFile(legacy), text);
 }

@@ -155,18 +155,25 @@ TEST(PresetWriter, PutsThePresetWhereTheLayoutSays)
     }
 }
 
+// A write that fails leaves the old file as it was and no temporary file:
+// one the writer refuses half-way (a full disk), and one whose folder cannot
+// be made (a file stands where it belongs).
 TEST(PresetWriter, FailedWriteLeavesTheFileAsItWas)
 {
     TempFolder folder;
     const juce::File user = folder.root.getChildFile("MrvUserPresets.json");
     writeFile(user, "{\"keep\": 1}");
-    const UnwritableFolder locked(folder.root);
-    if (!locked.active())
-        GTEST_SKIP() << "this file system cannot make a folder unwritable";
-
-    EXPECT_FALSE(writePresetRoot(user, json::object()));
+    FailingWriter failing;
+    EXPECT_FALSE(writePresetRoot(user, json::object(), kMaxPresetFileBytes, failing.writer()));
+    EXPECT_EQ(failing.calls, 1);
     EXPECT_EQ(readFile(user), "{\"keep\": 1}");
-    EXPECT_FALSE(writePresetRoot(folder.root.getChildFile("sub/new.json"), json::object()));
+    EXPECT_EQ(
+        folder.root.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ(folder.root.getNumberOfChildFiles(juce::File::findFiles, ".*"), 0) << "no temporary file left";
+
+    EXPECT_FALSE(writePresetRoot(user.getChildFile("new.json"), json::object()));
+    EXPECT_FALSE(writeTextToFile(user.getChildFile("new.json"), "{}"));
+    EXPECT_EQ(readFile(user), "{\"keep\": 1}");
 }
 
 // The hidden temporary files beside the user file.

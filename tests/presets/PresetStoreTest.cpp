@@ -2,6 +2,9 @@
 
 #include <ProductConstants.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 using namespace presettest;
@@ -351,3 +354,101 @@ TEST_F(PresetStore, LastPresetIdFallsBackToTheProductPreset)
     EXPECT_EQ(store->getLastPresetName(), "F3");
 }
 } // namespace
+
+// A factory file damaged, gone or grown past the limit under a running
+// product keeps the presets read from it: a reload (the browser opened again)
+// neither drops them nor moves the current preset to a user preset. The
+// status tells the fault all the same.
+TEST_F(PresetStore, AFactoryFileDamagedAfterItReadKeepsItsPresets)
+{
+    writeFile(factoryFile, factoryFixture);
+    writeFile(userFile, userFixture);
+    start();
+    ASSERT_EQ(currentName(), "F2");
+    const std::string before = listed();
+
+    struct Damage
+    {
+        const char* what;
+        std::function<void()> apply;
+        PresetFileProblem problem;
+    };
+    const Damage damages[] = {
+        {"junk", [&] { writeFile(factoryFile, "\x89PNG junk"); }, PresetFileProblem::notJson},
+        {"cut short", [&] { writeFile(factoryFile, std::string(factoryFixture).substr(0, 120)); },
+         PresetFileProblem::notJson},
+        {"a preset of the wrong type", [&] { writeFile(factoryFile, R"({"PW3X": {"sections": [{"presets": [5]}]}})"); },
+         PresetFileProblem::wrongShape},
+        {"gone", [&] { factoryFile.deleteFile(); }, PresetFileProblem::none},
+    };
+    for (const Damage& d : damages)
+    {
+        d.apply();
+        log.events.clear();
+        store->loadPresets();
+        EXPECT_EQ(listed(), before) << d.what;
+        EXPECT_EQ(currentName(), "F2") << d.what;
+        EXPECT_EQ(host.lastPresetRecorded, "f-2") << d.what;
+        EXPECT_EQ(store->presets.at(store->defaultIndex).name, "F2") << d.what;
+        EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "name:U1,1"), 0) << d.what;
+        EXPECT_EQ(store->presetFiles[1].status.problem, d.problem) << d.what;
+    }
+
+    // Once it reads whole again, what it holds now counts.
+    writeFile(factoryFile, R"({"PW3X": {"sections": [{"section": "New", "presets": [{"name": "N", "uuid": "n"}]}]}})");
+    store->loadPresets();
+    EXPECT_EQ(listed(), "User:[U1,U2,U3] More:[U4] New:[N]");
+}
+
+// A file read again is read anew whenever its bytes or the buses changed,
+// however little: same size, same time, other content.
+TEST_F(PresetStore, AReloadSeesEveryChangeOfAFile)
+{
+    writeFile(factoryFile, factoryFixture);
+    writeFile(userFile, userFixture);
+    start();
+    std::string changed = userFixture;
+    changed.replace(changed.find("\"U2\""), 4, "\"V2\"");
+    const auto modified = userFile.getLastModificationTime();
+    writeFile(userFile, changed);
+    userFile.setLastModificationTime(modified);
+    store->loadPresets();
+    EXPECT_EQ(listed(), "User:[U1,V2,U3] More:[U4] Fa:[F1,F2] Fb:[F3]");
+
+    writeFile(userFile,
+              R"({"PW3X": {"sections": [{"section": "Mono", "presets": [{"name": "m", "channels": [[1, 1]]}]}]}})");
+    store->loadPresets();
+    EXPECT_EQ(listed(), "Fa:[F1,F2] Fb:[F3]");
+    host.inputs = host.outputs = 1;
+    store->loadPresets();
+    EXPECT_EQ(listed(), "Mono:[m] Fa:[F1,F2] Fb:[F3]");
+}
+
+TEST_F(PresetStore, AReloadSeesAChangeOfAFileLongUnchanged)
+{
+    // A file last changed over a second before a reading is not read again
+    // while its status stays; a change of the same size with its time set
+    // back must still show.
+    writeFile(factoryFile, factoryFixture);
+    writeFile(userFile, userFixture);
+    juce::Thread::sleep(2100);
+    start();
+    store->loadPresets();
+    std::string changed = userFixture;
+    changed.replace(changed.find("\"U2\""), 4, "\"V2\"");
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(userFile.getFullPathName().toRawUTF8(), &before), 0);
+    {
+        // In place: the same inode.
+        juce::FileOutputStream out(userFile);
+        ASSERT_TRUE(out.openedOk());
+        out.setPosition(0);
+        out.write(changed.data(), changed.size());
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, userFile.getFullPathName().toRawUTF8(), times, 0), 0);
+    store->loadPresets();
+    EXPECT_EQ(listed(), "User:[U1,V2,U3] More:[U4] Fa:[F1,F2] Fb:[F3]");
+}

@@ -10,11 +10,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <array>
 #include <optional>
 #include <string>
@@ -163,49 +158,23 @@ inline void writeFile(const juce::File& file, const std::string& text)
     file.appendData(text.data(), text.size());
 }
 
-// A folder in which no file can be created, renamed or removed while this
-// lives: read-only, and immutable as well where read-only means nothing (root).
-class UnwritableFolder
+// A preset file writer that fails as a full disk does: half the text reaches
+// the file, then the write reports failure. No folder's permissions stop
+// root, so the tests make a write fail through this seam; calls counts the
+// writes tried, so a test knows that its failure came from the write.
+struct FailingWriter
 {
-public:
-    explicit UnwritableFolder(const juce::File& f) : folder(f)
-    {
-        folder.setReadOnly(true, false);
-        if (!canCreateFiles())
-            return;
-        immutable = setImmutable(true);
-    }
-    ~UnwritableFolder()
-    {
-        if (immutable)
-            setImmutable(false);
-        folder.setReadOnly(false, false);
-    }
-    bool active() const { return !canCreateFiles(); }
+    int calls = 0;
 
-private:
-    bool canCreateFiles() const
+    PresetTextWriter writer()
     {
-        const juce::File probe = folder.getChildFile(".probe");
-        const bool created = probe.create().wasOk();
-        probe.deleteFile();
-        return created;
-    }
-    bool setImmutable(bool on) const
-    {
-        const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
+        return [this](const juce::File& file, const std::string& text) {
+            ++calls;
+            juce::FileOutputStream out(file);
+            out.write(text.data(), text.size() / 2);
             return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return ok;
+        };
     }
-
-    juce::File folder;
-    bool immutable = false;
 };
 
 inline std::string readFile(const juce::File& file)

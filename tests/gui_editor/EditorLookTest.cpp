@@ -14,6 +14,7 @@
 #include "PrivateXServer.h"
 #include "ScreenProbe.h"
 
+#include <ControlAnimation.h>
 #include <GuiStaticTables.h>
 #include <KeDrawingData.h>
 #include <KelLanguage.h>
@@ -374,6 +375,30 @@ TEST_F(EditorLook, BannerIconsStandOutFromTheirRow)
             const RectSpec& b = button.bounds;
             EXPECT_GE(inkContrast(shown(*editor, {b.x, b.y, b.width, b.height})), 3.0) << "button " << button.id;
         }
+    }
+}
+
+// MIDI learn switched off half-way through a pulse, then a theme change and
+// back: the banner looks as it did before learning, the MIDI Learn button
+// fully opaque again.
+TEST_F(EditorLook, TheMidiLearnButtonIsWholeAgainAfterLearning)
+{
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        const ControlAnimation& pulse = editor->bannerToolbar().buttons.at(TaskButton::midiLearn)->painter().pulse();
+        editor->toggleMidiLearn();
+        ASSERT_TRUE(mrvtest::dispatchUntil([&] {
+            editor->glContext().triggerRepaint();
+            return pulse.progress.load() > 0.35f && pulse.progress.load() < 0.65f;
+        })) << "the button is not pulsing";
+        editor->toggleMidiLearn();
+        pauseFor(std::chrono::milliseconds(100));
+        editor->setDarkMode(look.dark ? 0 : 1);
+        pauseFor(std::chrono::milliseconds(100));
+        editor->setDarkMode(look.dark ? 1 : 0);
+        expectGolden("banner-" + look.name(), shown(*editor, {0, 382, 490, 22}));
     }
 }
 

@@ -405,6 +405,20 @@ TEST_F(EditorCommands, TheMidiLearnPulseEndsFullyOpaqueAndRestartsWhenSwitchedOn
     choose(29);
 }
 
+TEST_F(EditorCommands, ZoomTooltipsNameTheNeighbouringSizesAfterAThemeChange)
+{
+    KelTextButton& larger = *editor->bannerToolbar().buttons.at(TaskButton::zoomIn);
+    KelTextButton& smaller = *editor->bannerToolbar().buttons.at(TaskButton::zoomOut);
+    choose(20); // 120 %
+    ASSERT_EQ(larger.storedTooltip, "Zoom: 1.4x");
+    for (int theme : {1, 0})
+    {
+        choose(25, theme);
+        EXPECT_EQ(larger.storedTooltip, "Zoom: 1.4x") << "theme " << theme;
+        EXPECT_EQ(smaller.storedTooltip, "Zoom: 1.0x") << "theme " << theme;
+    }
+}
+
 TEST_F(EditorCommands, AWindowOpenedWithDoubleClickKeyEntryTakesNoFocusOnAClick)
 {
     editor.reset();

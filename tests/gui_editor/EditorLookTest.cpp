@@ -439,6 +439,38 @@ TEST_F(EditorLook, AVerticalSlidersThumbNeverHidesItsLabel)
     }
 }
 
+// The focus ring of a number field leaves the label above it alone: the
+// label's ink ("Frequency" has descenders) looks the same focused or not.
+TEST_F(EditorLook, ANumberFieldsFocusRingKeepsClearOfItsLabel)
+{
+    const std::shared_ptr<KeDrawingData> drawings = KeDrawingData::getShared();
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        for (int field : {lowCutFreq, lowCutSlope, highCutFreq, highCutSlope})
+        {
+            SCOPED_TRACE(field);
+            const KeDrawingData::Drawing label = drawings->makeDrawing(
+                drawingEntry(*drawings->drawingJSON->document(), {"param-labels", std::to_string(field), "en"}),
+                "default", {});
+            ASSERT_FALSE(label.elements.empty());
+            SkRect ink = SkRect::MakeEmpty();
+            for (const auto& element : label.elements)
+                ink.join(element.path.getBounds());
+            const juce::Rectangle<float> control = boundsOf(field);
+            const juce::Rectangle<float> place{control.getX() + ink.left(), control.getY() + ink.top(), ink.width(),
+                                               ink.height()};
+            const Region unfocused = shown(*editor, place);
+            KelControl& c = *editor->controls()[size_t(field)];
+            c.grabKeyboardFocus();
+            ASSERT_TRUE(mrvtest::dispatchUntil([&] { return c.hasKeyboardFocus(false); }));
+            EXPECT_EQ(shareDiffering(unfocused, shown(*editor, place)), 0.0) << "the ring crosses the label";
+            editor->grabKeyboardFocus();
+        }
+    }
+}
+
 // The modal viewer's "Dismiss" glyph reaches the screen over the dimmed window.
 TEST_F(EditorLook, ADismissableDialogShowsItsDismissGlyph)
 {

@@ -471,6 +471,28 @@ TEST_F(EditorLook, ANumberFieldsFocusRingKeepsClearOfItsLabel)
     }
 }
 
+// The preset browser covers the controls: under its short list (the factory
+// sections, folded) the panel is one plain colour, no ghost of the controls.
+TEST_F(EditorLook, UnderAShortPresetListThePanelIsPlain)
+{
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        const juce::Rectangle<float> below{0, 250, 490, 100};
+        const Region controls = shown(*editor, below);
+        editor->openModalState(KelAudioProcessorEditor::presetBrowser, {});
+        Region panel = shown(*editor, below);
+        for (int attempt = 0; attempt < 20 && panel == controls; ++attempt)
+            panel = shown(*editor, below);
+        ASSERT_FALSE(panel == controls) << "the browser did not show";
+        const uint32_t plain = background(panel);
+        const auto ghost = std::count_if(panel.pixels.begin(), panel.pixels.end(), [&](uint32_t p) { return p != plain; });
+        EXPECT_EQ(ghost, 0) << "pixels of the controls show through the panel";
+        keepScreenshot(*editor, "preset-browser-" + look.name());
+    }
+}
+
 // The modal viewer's "Dismiss" glyph reaches the screen over the dimmed window.
 TEST_F(EditorLook, ADismissableDialogShowsItsDismissGlyph)
 {

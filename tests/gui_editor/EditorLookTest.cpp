@@ -260,8 +260,8 @@ juce::Rectangle<float> boundsOf(int parameter)
 }
 
 // The top row (the bass and treble switches with their labels) keeps clear of
-// the window's top edge, and in Arabic each switch sits on the side its label
-// starts from: mirrored across its group.
+// the window's top edge, in every language with the switches at the window's
+// outer edges and the labels inward.
 TEST_F(EditorLook, TheTopRowInEachLanguage)
 {
     const juce::Rectangle<float> row{0, 0, 490, 36};
@@ -276,12 +276,16 @@ TEST_F(EditorLook, TheTopRowInEachLanguage)
         }
 }
 
-TEST_F(EditorLook, InARightToLeftLanguageTheSwitchesSitOnTheirLabelsSide)
+// In Arabic a switch inside the controls' area sits on the side its label
+// starts from, mirrored across its group (Low Cut's), while the bass and
+// treble switches keep the window's outer edges: mirrored, the two met across
+// their shared divider a few units apart and read as one pair.
+TEST_F(EditorLook, InARightToLeftLanguageOnlyTheInnerSwitchesMirror)
 {
-    // "Bass On/Off" is on: its knob is the accent's blue. Where it lies across the bass group, in units
-    // (below the group's accent bar).
-    const auto knobCentre = [&](KelAudioProcessorEditor& editor) {
-        const Region r = shown(editor, {0, 6, 245, 30});
+    // Where a switch that is on (its knob in the accent's blue) lies across a
+    // group, in units (below the group's accent bar).
+    const auto knobCentre = [&](KelAudioProcessorEditor& editor, juce::Rectangle<float> group) {
+        const Region r = shown(editor, group);
         const float zoom = editor.zoom();
         int left = r.width, right = -1;
         for (int y = 0; y < r.height; ++y)
@@ -291,14 +295,23 @@ TEST_F(EditorLook, InARightToLeftLanguageTheSwitchesSitOnTheirLabelsSide)
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
-        return right < 0 ? -1.0f : (left + right + 1) / 2.0f / zoom;
+        return right < 0 ? -1.0f : group.getX() + (left + right + 1) / 2.0f / zoom;
     };
+    const juce::Rectangle<float> bass{0, 6, 245, 30}, treble{245, 6, 245, 30}, lowCut{0, 183, 137, 29};
+    std::vector<Look> looks = looksIn("ar", KelLanguage::Arabic);
+    looks.insert(looks.begin(), {"en", KelLanguage::English, false, 100});
     // (Hebrew, the other right-to-left language, is not offered.)
-    auto english = open({"en", KelLanguage::English, false, 100});
-    EXPECT_NEAR(knobCentre(*english), 10.5f, 2.0f) << "the switch at the group's left, its label after it";
-    english.reset();
-    auto arabic = open({"ar", KelLanguage::Arabic, false, 100});
-    EXPECT_NEAR(knobCentre(*arabic), 234.5f, 2.0f) << "mirrored: the switch at the right, where the label starts";
+    for (const Look& look : looks)
+    {
+        SCOPED_TRACE(look.name());
+        const bool arabic = look.index == KelLanguage::Arabic;
+        auto editor = open(look);
+        set(lowCutOn, 1);
+        EXPECT_NEAR(knobCentre(*editor, bass), 10.5f, 2.0f) << "at the window's left edge, its label after it";
+        EXPECT_NEAR(knobCentre(*editor, treble), 479.5f, 2.0f) << "at the window's right edge";
+        EXPECT_NEAR(knobCentre(*editor, lowCut), arabic ? 10.5f : 126.5f, 2.0f)
+            << "on the side Low Cut's label starts from";
+    }
 }
 
 // "Master On/Off" Off greys every parameter 1 to 23: with both cut filters on,

@@ -39,8 +39,7 @@ bool atOuterEdge(const std::vector<SkRect>& rects, const RectSpec& bounds)
     if (rects.empty())
         return false;
     const bool leftHalf = rects.front().centerX() < bounds.width / 2;
-    return leftHalf ? bounds.x <= mainAreaBounds.x
-                    : bounds.x + bounds.width >= mainAreaBounds.x + mainAreaBounds.width;
+    return leftHalf ? bounds.x <= mainAreaBounds.x : bounds.x + bounds.width >= mainAreaBounds.x + mainAreaBounds.width;
 }
 
 // The rectangles where a right-to-left language reads the switch: mirrored

@@ -225,7 +225,8 @@ void KelToolbar::updateWindowSizeButtons(int scalePercent, int minWidth, int max
                                          unsigned(std::max(maxWidth, 0)), unsigned(std::max(baseWidth, 0)));
     larger->second->setSelectedIndex(steps.canZoomIn ? 1 : 0, false);
     smaller->second->setSelectedIndex(steps.canZoomOut ? 1 : 0, false);
-    mWindowSizeTooltips[TaskButton::zoomIn] = getTooltipText(TaskButton::zoomIn) + ": " + scaleText(steps.zoomInPercent);
+    mWindowSizeTooltips[TaskButton::zoomIn] =
+        getTooltipText(TaskButton::zoomIn) + ": " + scaleText(steps.zoomInPercent);
     mWindowSizeTooltips[TaskButton::zoomOut] =
         getTooltipText(TaskButton::zoomOut) + ": " + scaleText(steps.zoomOutPercent);
     setTooltipOf(*larger->second, tooltipFor(TaskButton::zoomIn));

@@ -30,7 +30,8 @@ void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce:
     {
         if (availableLanguages.size() > 1)
             general.language = buildLanguageMenu(getLanguageInEffect());
-        general.preferences = buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType(), mWindowPercent);
+        general.preferences =
+            buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType(), mWindowPercent);
         general.diagnostics = buildDiagnosticsMenu();
         general.midiLearn = buildMidiLearnMenu(mMidiMap, mMidiLearnOn, midiClearAction());
     }

@@ -500,7 +500,8 @@ TEST_F(EditorLook, UnderAShortPresetListThePanelIsPlain)
             panel = shown(*editor, below);
         ASSERT_FALSE(panel == controls) << "the browser did not show";
         const uint32_t plain = background(panel);
-        const auto ghost = std::count_if(panel.pixels.begin(), panel.pixels.end(), [&](uint32_t p) { return p != plain; });
+        const auto ghost =
+            std::count_if(panel.pixels.begin(), panel.pixels.end(), [&](uint32_t p) { return p != plain; });
         EXPECT_EQ(ghost, 0) << "pixels of the controls show through the panel";
         keepScreenshot(*editor, "preset-browser-" + look.name());
     }

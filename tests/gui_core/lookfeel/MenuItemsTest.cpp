@@ -167,7 +167,8 @@ TEST_F(MenuItems, TheTickKeepsClearOfADrawnEntry)
 {
     juce::PopupMenu::Item item("");
     item.isTicked = true;
-    KelDrawableCustomComponent drawable(item, rectangleDrawing(SkRect::MakeLTRB(0, 4, 30, 18)), KeDrawingData::Drawing{});
+    KelDrawableCustomComponent drawable(item, rectangleDrawing(SkRect::MakeLTRB(0, 4, 30, 18)),
+                                        KeDrawingData::Drawing{});
     for (int scale : {1, 2})
     {
         SCOPED_TRACE(scale);

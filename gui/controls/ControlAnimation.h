@@ -31,9 +31,10 @@ struct ControlAnimation : juce::KelSkiaComponent::PainterBase::Animation
     }
 
     // Message thread: runs the record from its start (at once to its end in
-    // jump mode or when it does not animate).
+    // jump mode or when it does not animate); an end asked for before is dropped.
     void start()
     {
+        finishNow = false;
         progress = (jump.load() || !animated.load()) ? 1.0f : 0.0f;
         restart = true;
         active = true;

@@ -7,6 +7,7 @@
 #include "ProductConstants.h"
 
 #include "core/SkCanvas.h"
+#include "core/SkColor.h"
 #include "core/SkMaskFilter.h"
 #include "core/SkPaint.h"
 #include "core/SkRRect.h"
@@ -19,7 +20,10 @@ namespace
 {
 constexpr int32_t roundedBackground = 1;
 constexpr float panelRadius = 2.0f;
-constexpr SkColor panelFill = 0x0d000000, panelEdge = 0x2b000000;
+// The panel is the theme's text colour (black in the light theme, white in the
+// dark one) at these alphas, so that it shows on the side column in both.
+constexpr int themeTextColourId = 0x3000005;
+constexpr U8CPU panelFillAlpha = 0x0d, panelEdgeAlpha = 0x2b;
 } // namespace
 
 namespace juce
@@ -31,15 +35,16 @@ void KelHUDControl::Painter::paint(SkCanvas* canvas)
     const SkRRect rounded = SkRRect::MakeRectXY(r, panelRadius, panelRadius);
     canvas->save();
     canvas->clipRRect(rounded, true);
+    const SkColor ink = scaffold->findColour(themeTextColourId);
     SkPaint fill;
-    fill.setColor(panelFill);
+    fill.setColor(SkColorSetA(ink, panelFillAlpha));
     canvas->drawRect(r, fill);
     // Blurred and clipped, the outline leaves only a soft inner edge.
     SkPaint edge;
     edge.setAntiAlias(true);
     edge.setStyle(SkPaint::kStroke_Style);
     edge.setStrokeWidth(1.0f);
-    edge.setColor(panelEdge);
+    edge.setColor(SkColorSetA(ink, panelEdgeAlpha));
     edge.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(1.0f)));
     canvas->drawRRect(rounded, edge);
     canvas->restore();

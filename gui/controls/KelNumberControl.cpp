@@ -38,6 +38,13 @@ KelNumberControl::KelNumberControl(juce::KelAudioParameter* parameter, unsigned 
     KelFocusRing::Data& ring = *focusData;
     if (mTraits.visualStyle == textOnlyStyle)
         ring.margin = 2.0f;
+    else if (a.y > 0)
+    {
+        // The label sits in the band above the field: a finer ring on the
+        // field's own edge stays clear of the label's descenders.
+        ring.margin = 0.5f;
+        ring.strokeWidth = 1.5f;
+    }
     const bool edge = mTraits.visualStyle == edgeBarStyle;
     ring.x = edge ? a.x - 2 : a.x;
     ring.y = (edge ? a.y + 2 : a.y) - (ring.shape == 1 || ring.shape == 3 ? 1.0f : 0.0f);

@@ -400,11 +400,19 @@ bool KelTextButton::refresh(bool force)
                                        [](const auto& a) { return static_cast<ControlAnimation&>(*a).active.load(); });
     mDirty = false;
 
+    // A pulse that ended leaves the content fully opaque, not at the opacity of its last frame.
     ControlAnimation& pulse = mPainter->pulse();
-    if (pulse.active.load())
+    const bool pulsing = pulse.active.load();
+    float pulseOpacity = 1.0f;
+    if (pulsing)
     {
         const float c = std::cos(MathConstants<float>::pi * pulse.progress.load());
-        mPainter->data.write()->pulseOpacity = 0.35f + 0.65f * c * c;
+        pulseOpacity = 0.35f + 0.65f * c * c;
+    }
+    if (pulsing || pulseOpacity != mPulseOpacity)
+    {
+        mPulseOpacity = pulseOpacity;
+        mPainter->data.write()->pulseOpacity = pulseOpacity;
         changed = true;
     }
     for (auto& record : mPainter->animations)

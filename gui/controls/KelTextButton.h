@@ -143,6 +143,7 @@ private:
     int mState = 0;
     std::vector<std::shared_ptr<ButtonData>> mStateData;
     std::vector<float> mStateOpacity;
+    float mPulseOpacity = 1; // the pulse opacity last pushed to the painter
 };
 
 // Two two-state buttons side by side (ids 0 and 1) for the preset dialogs' forms.

@@ -31,9 +31,26 @@ std::vector<SkRect> localRects(const std::vector<RectSpec>& rects, const RectSpe
     return local;
 }
 
-// The same rectangles seen in a mirror down the middle of a control width wide.
-std::vector<SkRect> mirroredRects(const std::vector<SkRect>& rects, float width)
+// Whether the switch sits against the outer edge of the controls' area, on
+// its control's side that meets that edge: the bass and treble switches, whose
+// groups already mirror each other across their shared divider.
+bool atOuterEdge(const std::vector<SkRect>& rects, const RectSpec& bounds)
 {
+    if (rects.empty())
+        return false;
+    const bool leftHalf = rects.front().centerX() < bounds.width / 2;
+    return leftHalf ? bounds.x <= mainAreaBounds.x : bounds.x + bounds.width >= mainAreaBounds.x + mainAreaBounds.width;
+}
+
+// The rectangles where a right-to-left language reads the switch: mirrored
+// down the middle of the control (to where its label starts), except a switch
+// at the area's outer edge, which keeps its place so that mirroring does not
+// bring it against its neighbour's across the divider.
+std::vector<SkRect> mirroredRects(const std::vector<SkRect>& rects, const RectSpec& bounds)
+{
+    if (atOuterEdge(rects, bounds))
+        return rects;
+    const float width = bounds.width;
     std::vector<SkRect> mirrored;
     mirrored.reserve(rects.size());
     for (const SkRect& r : rects)
@@ -50,7 +67,7 @@ SkRect grownByOne(const SkRect& r)
 KelToggle::KelToggle(juce::KelAudioParameter* parameter, unsigned index, std::vector<RectSpec> stateRects)
     : KelControl(parameter, index, Options{EntryMode::choice, false, true, false, true}, tapOptionsFor(index)),
       mStateRects(localRects(stateRects, mTraits.bounds)),
-      mMirroredRects(mirroredRects(mStateRects, mTraits.bounds.width))
+      mMirroredRects(mirroredRects(mStateRects, mTraits.bounds))
 {
     // Drawn switches get a finer dashed outline than value drawings.
     if (!hasStateDrawings())

@@ -6,7 +6,9 @@
 // under the pointer, Return and the arrow keys step. Style 7 draws an on/off
 // switch whose knob glides between the two rectangles. In a language that
 // runs right to left the rectangles are mirrored across the control, so the
-// switch sits on the side its label starts from.
+// switch sits on the side its label starts from; a switch at the outer edge
+// of the controls' area (bass, treble) keeps its place, since mirrored it
+// would meet its neighbour's switch across their divider.
 //
 // Threads: input, updates and the focus-ring record on the message thread;
 // the painter on the render thread. The selection rectangle crosses as one

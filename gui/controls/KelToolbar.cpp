@@ -170,9 +170,15 @@ void KelToolbar::buildButton(KeTaskButtonId id)
         break;
     }
 
-    setTooltipOf(b, getTooltipText(id));
+    setTooltipOf(b, tooltipFor(id));
     if (b.getParentComponent() != this)
         addAndMakeVisible(b);
+}
+
+std::string KelToolbar::tooltipFor(KeTaskButtonId id)
+{
+    const auto sized = mWindowSizeTooltips.find(id);
+    return sized != mWindowSizeTooltips.end() ? sized->second : getTooltipText(id);
 }
 
 void KelToolbar::rebuildButtons()
@@ -219,7 +225,11 @@ void KelToolbar::updateWindowSizeButtons(int scalePercent, int minWidth, int max
                                          unsigned(std::max(maxWidth, 0)), unsigned(std::max(baseWidth, 0)));
     larger->second->setSelectedIndex(steps.canZoomIn ? 1 : 0, false);
     smaller->second->setSelectedIndex(steps.canZoomOut ? 1 : 0, false);
-    setTooltipOf(*larger->second, getTooltipText(TaskButton::zoomIn) + ": " + scaleText(steps.zoomInPercent));
-    setTooltipOf(*smaller->second, getTooltipText(TaskButton::zoomOut) + ": " + scaleText(steps.zoomOutPercent));
+    mWindowSizeTooltips[TaskButton::zoomIn] =
+        getTooltipText(TaskButton::zoomIn) + ": " + scaleText(steps.zoomInPercent);
+    mWindowSizeTooltips[TaskButton::zoomOut] =
+        getTooltipText(TaskButton::zoomOut) + ": " + scaleText(steps.zoomOutPercent);
+    setTooltipOf(*larger->second, tooltipFor(TaskButton::zoomIn));
+    setTooltipOf(*smaller->second, tooltipFor(TaskButton::zoomOut));
 }
 } // namespace juce

@@ -46,6 +46,13 @@ protected:
     void rebuildButtons();
     // Sets the tooltip when it changed; a showing tooltip reads the new text.
     static void setTooltipOf(KelTextButton& button, const std::string& text);
+
+private:
+    // A button's tooltip: for a zoom button the neighbouring scale once known,
+    // so that a rebuild (a theme change) keeps naming it.
+    std::string tooltipFor(KeTaskButtonId id);
+
+    std::map<KeTaskButtonId, std::string> mWindowSizeTooltips;
 };
 
 class KelBannerToolbar : public KelToolbar

@@ -71,6 +71,9 @@ public:
                        const juce::PopupMenu::Item& item, bool isHeader);
     void measureMenuItem(const juce::String& text, bool isSeparator, int& idealWidth, int& idealHeight,
                          const juce::PopupMenu::Options& options, bool isHeader);
+    // Where an item's text starts, from the item's left edge: past the border,
+    // the inset and the tick's column.
+    static int menuTextLeft(int itemWidth, bool isHeader);
     // The icon glyph (UTF-8) of a menu text, empty for none and for headers.
     static std::string menuIconGlyph(const std::string& text, bool isHeader);
 

@@ -43,6 +43,9 @@ bool endsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The space kept inside an item's border on either side.
+int menuItemInset(int itemWidth) { return std::min(itemWidth / 20, 5); }
+
 // A submenu shows its arrow when it holds anything but separators, or when the
 // item itself has no id.
 bool showsSubMenuArrow(const juce::PopupMenu::Item& item)
@@ -183,7 +186,7 @@ void KelLookAndFeel::paintMenuItem(SkCanvas* canvas, const juce::Rectangle<int>&
         textColour = scaledAlpha(baseColour, item.isEnabled ? 1.0f : 0.5f);
     }
 
-    const int inset = std::min(aw / 20, 5);
+    const int inset = menuItemInset(aw);
     const int avail = std::max(int(r.width()) - 2 * inset, 0);
     const int iconW = std::min(avail, isHeader ? 4 : 14);
     const float left = r.left() + float(inset);
@@ -198,7 +201,7 @@ void KelLookAndFeel::paintMenuItem(SkCanvas* canvas, const juce::Rectangle<int>&
                        {left + float(avail), r.bottom()}, 16);
         rest -= arrowW;
     }
-    const float textLeft = left + float(iconW);
+    const float textLeft = float(ax + menuTextLeft(aw, isHeader));
 
     const std::string text = item.text.toStdString();
     const std::string glyph = menuIconGlyph(text, isHeader);
@@ -212,6 +215,13 @@ void KelLookAndFeel::paintMenuItem(SkCanvas* canvas, const juce::Rectangle<int>&
 
     KelParagraph& paragraph = mMenuTextCache.get(text, menuTextStyle(textColour, isHeader));
     paragraph.paint(canvas, 0, 0, SkRect::MakeXYWH(textLeft, float(ay + (isHeader ? 4 : 2)), 0, 0));
+}
+
+int KelLookAndFeel::menuTextLeft(int itemWidth, bool isHeader)
+{
+    const int inset = menuItemInset(itemWidth);
+    const int avail = std::max(std::max(itemWidth - 2, 0) - 2 * inset, 0);
+    return 1 + inset + std::min(avail, isHeader ? 4 : 14);
 }
 
 std::string KelLookAndFeel::menuIconGlyph(const std::string& text, bool isHeader)

@@ -8,11 +8,15 @@
 #include "core/SkCanvas.h"
 #include "core/SkPaint.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float drawingColumn = 16.0f;
+// A drawing starts where a text item's text does, so a tick keeps the same
+// gap before it; items are at least this wide, where the inset stops growing.
+constexpr int wideItem = 100;
+int drawingColumn(int itemWidth) { return KelLookAndFeel::menuTextLeft(std::max(itemWidth, wideItem), false); }
 
 juce::Rectangle<float> localArea(const juce::Component& c)
 {
@@ -123,7 +127,7 @@ KelDrawableCustomComponent::KelDrawableCustomComponent(const juce::PopupMenu::It
 void KelDrawableCustomComponent::getIdealSize(int& idealWidth, int& idealHeight)
 {
     const juce::Rectangle<float> bounds = mDrawing.getBounds();
-    idealWidth = int(std::ceil(bounds.getRight())) + int(drawingColumn);
+    idealWidth = int(std::ceil(bounds.getRight())) + drawingColumn(wideItem);
     idealHeight = int(std::ceil(bounds.getBottom()));
 }
 
@@ -137,7 +141,7 @@ void KelDrawableCustomComponent::paint(juce::Graphics& g)
             auto& lookAndFeel = dynamic_cast<KelLookAndFeel&>(getLookAndFeel());
             lookAndFeel.paintMenuItem(canvas, area, highlighted, mItem, false);
             canvas->save();
-            canvas->translate(drawingColumn, 0);
+            canvas->translate(float(drawingColumn(getWidth())), 0);
             (highlighted ? mHighlightedDrawing : mDrawing).draw(canvas);
             canvas->restore();
         },

@@ -72,9 +72,9 @@ public:
                                const KeDrawingData::Drawing& highlightedDrawing);
 
     // The standard item drawing, then the drawing (or its highlighted form)
-    // 16 units to the right.
+    // where a text item's text starts (20 units to the right), clear of the tick.
     void paint(juce::Graphics& g) override;
-    // ceil(drawing right) + 16 by ceil(drawing bottom).
+    // ceil(drawing right) + 20 by ceil(drawing bottom).
     void getIdealSize(int& idealWidth, int& idealHeight) override;
 
 private:

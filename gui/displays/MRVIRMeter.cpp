@@ -18,10 +18,15 @@ MRVIRMeter::MRVIRMeter(int elementId)
       mAdvancedMinimumPhase(tapCount, true),
       mAdvancedLinearPhase(tapCount, true)
 {
-    const float edge = 0.02f * spec->width;
-    const float spacing = (spec->width - 2 * edge) / float(tapCount - 1);
+    // Stems from 2 % to 98 % of the width, moved in where the outer dots
+    // (radius 0.45 of the spacing) would come closer to the edges than the clearance.
+    const float width = spec->width, radiusPerSpacing = 0.5f * 0.9f;
+    const float k = radiusPerSpacing / float(tapCount - 1);
+    const float edge = std::max(0.02f * width, (k * width + dotClearance) / (1 + 2 * k));
+    const float spacing = (width - 2 * edge) / float(tapCount - 1);
     vDSP_vramp(&edge, &spacing, stemX.data(), 1, tapCount);
-    dotRadius = (stemX[1] - stemX[0]) * 0.5f * 0.9f;
+    dotRadius = spacing * radiusPerSpacing;
+    stemReach = std::max(0.0f, std::min(0.9f * spec->height / 2, spec->height / 2 - dotRadius - dotClearance));
     transition.animate = true;
     transition.jumpRequested = true;
     transition.setDurationMs(150.0f);
@@ -86,9 +91,8 @@ void MRVIRMeter::advance(float)
 
     float peak = 0;
     vDSP_maxmgv(targetY.data(), 1, &peak, tapCount);
-    const float height = spec->height;
-    const float gain = peak > 0 ? 0.9f / peak : 1.0f;
-    const float scale = gain * (-height / 2), offset = height / 2;
+    const float gain = peak > 0 ? 1.0f / peak : 1.0f;
+    const float scale = -gain * stemReach, offset = spec->height / 2;
     vDSP_vsmsa(targetY.data(), 1, &scale, &offset, targetY.data(), 1, tapCount);
 
     if (!std::equal(targetY.begin(), targetY.end(), shownY.begin()))

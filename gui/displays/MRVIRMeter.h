@@ -2,8 +2,10 @@
 // The impulse response of the equaliser's FIR stages as 27 stems with dots
 // about a centre axis: the minimum-phase kernel alone, or with "HQ Mode" its
 // convolution with the central taps of the linear-phase kernel, scaled so the
-// largest stem reaches 90 % of the half height. A new response is reached by
-// a 250 ms glide from the one shown.
+// largest stem reaches 90 % of the half height. Every dot keeps dotClearance
+// clear of the view's edges (the pane's divider runs along its left edge): the
+// outer stems move in and the largest stem reaches less far where a dot would
+// come closer. A new response is reached by a 250 ms glide from the one shown.
 //
 // Threads: the render thread (meter-hub callbacks, advance, drawing); between
 // frames the hub's callbacks and wantsFrame also run on the message thread
@@ -21,6 +23,7 @@ public:
     static constexpr unsigned tapCount = 27;
     static constexpr unsigned convolutionLength = 3 * tapCount - 2;
     static constexpr unsigned centreTap = tapCount / 2;
+    static constexpr float dotClearance = 1.5f;
 
     // Throws the base's errors for an unknown element id, std::bad_alloc without memory.
     explicit MRVIRMeter(int elementId);
@@ -42,6 +45,8 @@ public:
     bool hqActive = false;
     MRVArray<float> minimumPhaseTaps, linearPhaseTaps, stemX, targetY, shownY;
     float dotRadius = 0;
+    // How far the largest stem reaches from the axis.
+    float stemReach = 0;
     KelSignals::Signal<void()> settledSignal;
     ValueTransition transition;
 

@@ -30,7 +30,8 @@ void KelAudioProcessorEditor::showParameterMenu(juce::Point<int> position, juce:
     {
         if (availableLanguages.size() > 1)
             general.language = buildLanguageMenu(getLanguageInEffect());
-        general.preferences = buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType());
+        general.preferences =
+            buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType(), mWindowPercent);
         general.diagnostics = buildDiagnosticsMenu();
         general.midiLearn = buildMidiLearnMenu(mMidiMap, mMidiLearnOn, midiClearAction());
     }
@@ -48,7 +49,7 @@ void KelAudioProcessorEditor::showBannerMenu(KeTaskButtonId id)
 {
     juce::PopupMenu menu;
     if (id == TaskButton::preferences)
-        menu = buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType());
+        menu = buildPreferencesMenu(mPrefs, mGPUMode, juce::SystemStats::getOperatingSystemType(), mWindowPercent);
     else if (id == TaskButton::diagnostics)
         menu = buildDiagnosticsMenu();
     else if (id == TaskButton::language)

@@ -92,6 +92,7 @@ void KelAudioProcessorEditor::followHostSize(const WindowSizeRequest& request)
 
 void KelAudioProcessorEditor::applyZoom(const WindowSize& size)
 {
+    mWindowPercent = size.zoomPercent;
     mRenderer.setZoom(size.zoom);
     mWindow.rootLayer().setTransform(juce::AffineTransform::scale(size.zoom));
     if (mWindow.isBuilt())

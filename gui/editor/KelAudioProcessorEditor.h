@@ -262,6 +262,10 @@ public:
     KelSketchPublic& displayPanel() { return mWindow.displayPanel(); }
     KelHUDControl& hudControl() { return mWindow.hudControl(); }
     float zoom() const { return mRenderer.zoom(); }
+    // The window scale in effect, in whole percent: the one asked for, or the
+    // one a host's size gave. The Window Size menu ticks it and the zoom
+    // buttons step from it (UIScale keeps the user's choice).
+    int windowPercentInEffect() const { return mWindowPercent; }
     bool isMidiLearnOn() const { return mMidiLearnOn; }
     juce::OpenGLContext& glContext() { return mGLContext; }
     // Any thread: the frames the render thread presented, and those the timer asked for.
@@ -315,6 +319,7 @@ private:
     bool mPopupMenuShowing = false;
     float mHostScaleFactor = 1.0f;
     int mRequestedWidth = 0, mRequestedHeight = 0;
+    int mWindowPercent = 100;
     MRVChecked<AudioParamsForUI> mLastHostSetUp;
     // The plug-in state's restores seen: a host's restore while the window
     // is open (a session, a preset from its own menu) selects its preset.

@@ -70,13 +70,13 @@ juce::PopupMenu gpuSubmenu(int value, int gpuMode)
     return menu;
 }
 
-juce::PopupMenu windowSizeSubmenu(const KelUserPrefs::UIScalePref& scale)
+juce::PopupMenu windowSizeSubmenu(const KelUserPrefs::UIScalePref& scale, int percentInEffect)
 {
     juce::PopupMenu menu;
     bool anyTicked = false;
     for (size_t step = 0; step < windowSizeSteps.size(); ++step)
     {
-        const bool ticked = scale.value == windowSizeSteps[step];
+        const bool ticked = percentInEffect == windowSizeSteps[step];
         anyTicked = anyTicked || ticked;
         menu.addItem(commandItem(utf8(scale.valueText(windowSizeSteps[step])), firstWindowSizeCommand + int(step), 0,
                                  ticked));
@@ -84,7 +84,7 @@ juce::PopupMenu windowSizeSubmenu(const KelUserPrefs::UIScalePref& scale)
     if (!anyTicked)
     {
         menu.addSeparator();
-        juce::PopupMenu::Item custom(utf8(scale.currentValueText()));
+        juce::PopupMenu::Item custom(utf8(scale.valueText(percentInEffect)));
         custom.itemID = ownActionItemId;
         custom.isEnabled = false;
         custom.isTicked = true;
@@ -159,7 +159,8 @@ bool hasSystemAppearanceSetting(juce::SystemStats::OperatingSystemType os)
     return os == OS::Linux;
 }
 
-juce::PopupMenu buildPreferencesMenu(const KelUserPrefs& prefs, int gpuMode, juce::SystemStats::OperatingSystemType os)
+juce::PopupMenu buildPreferencesMenu(const KelUserPrefs& prefs, int gpuMode, juce::SystemStats::OperatingSystemType os,
+                                     int windowPercent)
 {
     std::vector<juce::PopupMenu::Item> items;
     items.push_back(submenuItem(utf8(prefs.alwaysOpenAdvPane.title()),
@@ -185,7 +186,7 @@ juce::PopupMenu buildPreferencesMenu(const KelUserPrefs& prefs, int gpuMode, juc
     items.push_back(commandItem(utf8(prefs.hoverMarkers.title()), hoverMarkersCommand, 0,
                                 int(prefs.hoverMarkers.value) != 0));
     items.push_back(submenuItem(utf8(prefs.gpuAcceleration.title()), gpuSubmenu(int(prefs.gpuAcceleration.value), gpuMode)));
-    items.push_back(submenuItem(utf8(prefs.uiScale.title()), windowSizeSubmenu(prefs.uiScale)));
+    items.push_back(submenuItem(utf8(prefs.uiScale.title()), windowSizeSubmenu(prefs.uiScale, windowPercent)));
     return sortedByText(std::move(items));
 }
 

@@ -35,9 +35,11 @@ juce::PopupMenu buildLanguageMenu(int languageInEffect);
 bool hasSystemAppearanceSetting(juce::SystemStats::OperatingSystemType os);
 
 // The preferences in natural order of their titles. gpuMode is the
-// GPUAcceleration value the window was opened with.
-juce::PopupMenu buildPreferencesMenu(const KelUserPrefs& prefs, int gpuMode,
-                                     juce::SystemStats::OperatingSystemType os);
+// GPUAcceleration value the window was opened with; windowPercent is the
+// window scale in effect, which Window Size ticks (a host may have refused
+// the size UIScale asks for).
+juce::PopupMenu buildPreferencesMenu(const KelUserPrefs& prefs, int gpuMode, juce::SystemStats::OperatingSystemType os,
+                                     int windowPercent);
 
 // "Clear All" (with mappings), "Mapped (n) " listing each mapping in key
 // order, a separator and "MIDI Learn…" ticked while learning. Mappings to an

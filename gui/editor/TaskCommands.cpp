@@ -117,7 +117,7 @@ void TaskCommands::stepWindowSize(bool larger)
         mEditor.isAdvancedPaneOpen() ? KelAudioProcessorEditor::fullWidth : KelAudioProcessorEditor::basicWidth;
     const WindowWidthLimits limits =
         windowWidthLimits(mEditor.processor().pluginFormat() == juce::AudioProcessor::wrapperType_AAX);
-    const ZoomSteps steps = getZoomSteps(mEditor.preferences().uiScale.value, unsigned(limits.minimum),
+    const ZoomSteps steps = getZoomSteps(mEditor.windowPercentInEffect(), unsigned(limits.minimum),
                                          unsigned(limits.maximum), unsigned(baseWidth));
     const float step = std::round(larger ? steps.zoomInPercent : steps.zoomOutPercent);
     mEditor.applyFixedWindowScale(step * 0.01f, int(step));

@@ -352,5 +352,7 @@ bool KelPresetView::refresh(bool force)
 
 void KelPresetView::Painter::paint(SkCanvas* canvas)
 {
-    canvas->drawColor((scaffold->findColour(presetpalette::kPanel) & 0x00FFFFFF) | 0xF2000000, SkBlendMode::kSrcOver);
+    // Opaque: the controls beneath, their thumbs emptied while the browser
+    // shows, would show through as a ghost under a short list.
+    canvas->drawColor(scaffold->findColour(presetpalette::kPanel) | 0xFF000000, SkBlendMode::kSrcOver);
 }

@@ -24,6 +24,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import make_drawing  # noqa: E402
 
 
+# The controls' area (params/ProductConstants.h, mainAreaBounds).
+MAIN_AREA_WIDTH = 490
+
+
 class SkeletonBuilder(make_drawing.Builder):
     """The English layout, with text placeholders in place of outlines."""
 
@@ -48,11 +52,16 @@ class SkeletonBuilder(make_drawing.Builder):
 
     def toggle_box_x(self, index):
         """A right-to-left language reads a switch's label from the other side:
-        the switch is mirrored across its control (as KelToggle mirrors it)."""
+        the switch is mirrored across its control (as KelToggle mirrors it),
+        unless it sits at the outer edge of the controls' area, where it stays
+        so as not to meet its neighbour's switch across their divider."""
         ix = super().toggle_box_x(index)
         if not self.rtl:
             return ix
         (cx, cy, w, h), (_, iy, iw, ih) = make_drawing.CONTROLS[index]
+        at_left = ix + iw / 2 < w / 2
+        if (at_left and cx <= 0) or (not at_left and cx + w >= MAIN_AREA_WIDTH):
+            return ix
         return w - ix - iw
 
 

@@ -140,6 +140,20 @@ TEST_F(ToolbarTest, ZoomButtonsAreInactiveAtTheEndsAndNameTheNeighbours)
     main.updateWindowSizeButtons(80, 100, 2000, 552); // no zoom buttons there: nothing
 }
 
+TEST_F(ToolbarTest, ARebuildKeepsTheZoomTooltipsNamingTheNeighbours)
+{
+    KelTextButton& larger = *banner.buttons.at(TaskButton::zoomIn);
+    KelTextButton& smaller = *banner.buttons.at(TaskButton::zoomOut);
+    EXPECT_EQ(larger.storedTooltip, "Zoom") << "no scale given yet: the name alone";
+    banner.updateWindowSizeButtons(120, 100, 2000, 552);
+    banner.lookAndFeelChanged(); // a theme change builds every button again
+    EXPECT_EQ(larger.storedTooltip, "Zoom: 1.4x");
+    EXPECT_EQ(smaller.storedTooltip, "Zoom: 1.0x");
+    EXPECT_EQ(larger.state(), 1);
+    banner.updateWindowSizeButtons(80, 100, 2000, 552);
+    EXPECT_EQ(smaller.storedTooltip, "Zoom: 0.8x") << "a later size still counts";
+}
+
 TEST_F(ToolbarTest, UndoAndRedoAreDimmedAndInactiveWhenNotPossible)
 {
     KelTextButton& undo = *main.buttons.at(TaskButton::undo);

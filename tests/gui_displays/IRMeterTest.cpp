@@ -57,12 +57,37 @@ protected:
     sk_sp<SkSurface> surface;
 };
 
-TEST_F(IRMeterTest, StemsSpanTwoToNinetyEightPercent)
+// The outer dots and the largest stem's dot keep clear of the view's edges
+// (the pane's divider runs along its left one): the stems, evenly spaced and
+// centred, start inside 2 % of the width when a dot there would touch it.
+TEST_F(IRMeterTest, EveryDotStaysClearOfTheViewsEdges)
 {
-    EXPECT_FLOAT_EQ(meter.stemX[0], 3.4f);
-    EXPECT_FLOAT_EQ(meter.stemX[26], 166.6f);
-    EXPECT_NEAR(meter.dotRadius, (163.2f / 26) * 0.45f, 1e-5f);
+    const float r = meter.dotRadius, clear = MRVIRMeter::dotClearance;
+    EXPECT_GE(meter.stemX[0], 0.02f * 170);
+    EXPECT_NEAR(meter.stemX[0] - r, clear, 1e-4f);
+    EXPECT_NEAR(170 - meter.stemX[26] - r, clear, 1e-4f);
+    EXPECT_NEAR(r, 0.45f * (meter.stemX[1] - meter.stemX[0]), 1e-5f);
+    EXPECT_NEAR(meter.stemX[13], 85.0f, 1e-4f);
+    EXPECT_LE(meter.stemReach, 0.45f * height()) << "never beyond 90 % of the half height";
+    EXPECT_NEAR(middle() - meter.stemReach - r, clear, 1e-4f) << "the largest stem's dot keeps clear of the top";
     EXPECT_NEAR(meter.transition.step.load(), 1 / 15.0f, 1e-7f);
+
+    // Drawn: no dot ink in the outermost pixel columns and rows; only the
+    // axis (a quarter opaque) crosses the side columns.
+    meter.receiveMinimumPhase(kernelOf({1.0, -0.5}));
+    frame(meter, surface->getCanvas());
+    const int h = int(height());
+    const auto alphaAt = [&](int x, int y) { return int(pixels[(size_t(y) * 170 + size_t(x)) * 4 + 3]); };
+    for (int y = 0; y < h; ++y)
+    {
+        EXPECT_LE(alphaAt(0, y), 80) << "left column, row " << y;
+        EXPECT_LE(alphaAt(169, y), 80) << "right column, row " << y;
+    }
+    for (int x = 0; x < 170; ++x)
+    {
+        EXPECT_EQ(alphaAt(x, 0), 0) << "top row, column " << x;
+        EXPECT_EQ(alphaAt(x, h - 1), 0) << "bottom row, column " << x;
+    }
 }
 
 TEST_F(IRMeterTest, MinimumPhaseKernelStartsAtTheMiddleStem)
@@ -71,9 +96,9 @@ TEST_F(IRMeterTest, MinimumPhaseKernelStartsAtTheMiddleStem)
     meter.advance(1.0f / 60);
     for (unsigned i = 0; i < 13; ++i)
         EXPECT_FLOAT_EQ(meter.targetY[i], middle()) << "left of the middle stays on the axis: " << i;
-    EXPECT_FLOAT_EQ(meter.targetY[13], middle() - 0.45f * height() * 0.5f);
-    EXPECT_FLOAT_EQ(meter.targetY[14], middle() + 0.45f * height()) << "the largest stem reaches 90 % of the half height";
-    EXPECT_FLOAT_EQ(meter.targetY[15], middle() - 0.45f * height() * 0.25f);
+    EXPECT_FLOAT_EQ(meter.targetY[13], middle() - meter.stemReach * 0.5f);
+    EXPECT_FLOAT_EQ(meter.targetY[14], middle() + meter.stemReach) << "the largest stem reaches the full reach";
+    EXPECT_FLOAT_EQ(meter.targetY[15], middle() - meter.stemReach * 0.25f);
     EXPECT_FLOAT_EQ(meter.targetY[16], middle());
 
     meter.receiveMinimumPhase(kernelOf(std::vector<double>(40, 0.1)));
@@ -88,7 +113,7 @@ TEST_F(IRMeterTest, HqResponseIsTheConvolutionCentredOnTheMiddleStem)
     meter.receiveHqFlag(SharedMeterTypes::DataPoint<bool>(true));
     meter.advance(1.0f / 60);
     for (unsigned i = 0; i < 27; ++i)
-        EXPECT_FLOAT_EQ(meter.targetY[i], i == 13 ? middle() - 0.45f * height() : middle()) << i;
+        EXPECT_FLOAT_EQ(meter.targetY[i], i == 13 ? middle() - meter.stemReach : middle()) << i;
 
     // A linear-phase echo two taps late shows two stems right of the middle.
     meter.receiveMinimumPhase(kernelOf({1.0, 0.0}));
@@ -96,7 +121,7 @@ TEST_F(IRMeterTest, HqResponseIsTheConvolutionCentredOnTheMiddleStem)
     echo[34] = 0.5;
     meter.receiveLinearPhase(kernelOf(echo));
     meter.advance(1.0f / 60);
-    EXPECT_FLOAT_EQ(meter.targetY[15], middle() - 0.225f * height());
+    EXPECT_FLOAT_EQ(meter.targetY[15], middle() - 0.5f * meter.stemReach);
 }
 
 TEST_F(IRMeterTest, LinearPhasePayloadRules)
@@ -130,7 +155,7 @@ TEST_F(IRMeterTest, FirstResponseJumpsAndLaterOnesGlideOverFifteenFrames)
     SkCanvas* canvas = surface->getCanvas();
     meter.receiveMinimumPhase(kernelOf({1.0}));
     frame(meter, canvas);
-    const float top = middle() - 0.45f * height(), bottom = middle() + 0.45f * height(); // +1 and -1
+    const float top = middle() - meter.stemReach, bottom = middle() + meter.stemReach; // +1 and -1
     EXPECT_FLOAT_EQ(meter.shownY[13], top) << "the first response is shown at once";
     frame(meter, canvas);
     EXPECT_FALSE(meter.transition.active.load());
@@ -153,7 +178,7 @@ TEST_F(IRMeterTest, FirstResponseJumpsAndLaterOnesGlideOverFifteenFrames)
     EXPECT_NE(meter.shownY[13], meter.targetY[13]);
     frame(meter, canvas);
     EXPECT_EQ(meter.shownY[13], meter.targetY[13]) << "the sixteenth frame lands exactly";
-    EXPECT_FLOAT_EQ(meter.shownY[14], middle() - 0.225f * height());
+    EXPECT_FLOAT_EQ(meter.shownY[14], middle() - 0.5f * meter.stemReach);
     EXPECT_FALSE(meter.transition.active.load());
     frame(meter, canvas);
     EXPECT_EQ(meter.layers[0].dirty, 0);

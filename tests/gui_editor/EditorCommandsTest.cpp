@@ -368,6 +368,57 @@ TEST_F(EditorCommands, MidiLearnPulsesItsButtonAndKeepsHqFromTakingTheFocus)
     choose(29);
 }
 
+// The painter's frames are run by hand here: the window is not on the desktop.
+TEST_F(EditorCommands, TheMidiLearnPulseEndsFullyOpaqueAndRestartsWhenSwitchedOnAgain)
+{
+    KelTextButton& button = *editor->bannerToolbar().buttons.at(TaskButton::midiLearn);
+    ControlAnimation& pulse = button.painter().pulse();
+    const auto frame = [&] {
+        pulse.advance();
+        button.refresh(false);
+    };
+    const auto shownOpacity = [&] { return button.painter().data.read()->pulseOpacity; };
+
+    choose(29);
+    for (int i = 0; i < 20; ++i)
+        frame();
+    ASSERT_LT(shownOpacity(), 0.9f) << "a third into the pulse the button is dim";
+    choose(29);
+    frame();
+    EXPECT_FALSE(pulse.active.load());
+    EXPECT_EQ(shownOpacity(), 1.0f) << "the pulse ends with the button fully opaque";
+    choose(25, 1); // a theme change builds the button again
+    frame();
+    EXPECT_EQ(shownOpacity(), 1.0f);
+
+    // Off and on again within one frame: the end asked for is dropped and the pulse runs on.
+    choose(29);
+    for (int i = 0; i < 20; ++i)
+        frame();
+    choose(29);
+    choose(29);
+    button.refresh(false);
+    frame();
+    frame();
+    EXPECT_TRUE(pulse.active.load()) << "learning again, the button pulses";
+    EXPECT_LT(shownOpacity(), 1.0f);
+    choose(29);
+}
+
+TEST_F(EditorCommands, ZoomTooltipsNameTheNeighbouringSizesAfterAThemeChange)
+{
+    KelTextButton& larger = *editor->bannerToolbar().buttons.at(TaskButton::zoomIn);
+    KelTextButton& smaller = *editor->bannerToolbar().buttons.at(TaskButton::zoomOut);
+    choose(20); // 120 %
+    ASSERT_EQ(larger.storedTooltip, "Zoom: 1.4x");
+    for (int theme : {1, 0})
+    {
+        choose(25, theme);
+        EXPECT_EQ(larger.storedTooltip, "Zoom: 1.4x") << "theme " << theme;
+        EXPECT_EQ(smaller.storedTooltip, "Zoom: 1.0x") << "theme " << theme;
+    }
+}
+
 TEST_F(EditorCommands, AWindowOpenedWithDoubleClickKeyEntryTakesNoFocusOnAClick)
 {
     editor.reset();

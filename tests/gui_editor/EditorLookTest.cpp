@@ -14,6 +14,7 @@
 #include "PrivateXServer.h"
 #include "ScreenProbe.h"
 
+#include <ControlAnimation.h>
 #include <GuiStaticTables.h>
 #include <KeDrawingData.h>
 #include <KelLanguage.h>
@@ -259,8 +260,8 @@ juce::Rectangle<float> boundsOf(int parameter)
 }
 
 // The top row (the bass and treble switches with their labels) keeps clear of
-// the window's top edge, and in Arabic each switch sits on the side its label
-// starts from: mirrored across its group.
+// the window's top edge, in every language with the switches at the window's
+// outer edges and the labels inward.
 TEST_F(EditorLook, TheTopRowInEachLanguage)
 {
     const juce::Rectangle<float> row{0, 0, 490, 36};
@@ -275,12 +276,16 @@ TEST_F(EditorLook, TheTopRowInEachLanguage)
         }
 }
 
-TEST_F(EditorLook, InARightToLeftLanguageTheSwitchesSitOnTheirLabelsSide)
+// In Arabic a switch inside the controls' area sits on the side its label
+// starts from, mirrored across its group (Low Cut's), while the bass and
+// treble switches keep the window's outer edges: mirrored, the two met across
+// their shared divider a few units apart and read as one pair.
+TEST_F(EditorLook, InARightToLeftLanguageOnlyTheInnerSwitchesMirror)
 {
-    // "Bass On/Off" is on: its knob is the accent's blue. Where it lies across the bass group, in units
-    // (below the group's accent bar).
-    const auto knobCentre = [&](KelAudioProcessorEditor& editor) {
-        const Region r = shown(editor, {0, 6, 245, 30});
+    // Where a switch that is on (its knob in the accent's blue) lies across a
+    // group, in units (below the group's accent bar).
+    const auto knobCentre = [&](KelAudioProcessorEditor& editor, juce::Rectangle<float> group) {
+        const Region r = shown(editor, group);
         const float zoom = editor.zoom();
         int left = r.width, right = -1;
         for (int y = 0; y < r.height; ++y)
@@ -290,14 +295,23 @@ TEST_F(EditorLook, InARightToLeftLanguageTheSwitchesSitOnTheirLabelsSide)
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
-        return right < 0 ? -1.0f : (left + right + 1) / 2.0f / zoom;
+        return right < 0 ? -1.0f : group.getX() + (left + right + 1) / 2.0f / zoom;
     };
+    const juce::Rectangle<float> bass{0, 6, 245, 30}, treble{245, 6, 245, 30}, lowCut{0, 183, 137, 29};
+    std::vector<Look> looks = looksIn("ar", KelLanguage::Arabic);
+    looks.insert(looks.begin(), {"en", KelLanguage::English, false, 100});
     // (Hebrew, the other right-to-left language, is not offered.)
-    auto english = open({"en", KelLanguage::English, false, 100});
-    EXPECT_NEAR(knobCentre(*english), 10.5f, 2.0f) << "the switch at the group's left, its label after it";
-    english.reset();
-    auto arabic = open({"ar", KelLanguage::Arabic, false, 100});
-    EXPECT_NEAR(knobCentre(*arabic), 234.5f, 2.0f) << "mirrored: the switch at the right, where the label starts";
+    for (const Look& look : looks)
+    {
+        SCOPED_TRACE(look.name());
+        const bool arabic = look.index == KelLanguage::Arabic;
+        auto editor = open(look);
+        set(lowCutOn, 1);
+        EXPECT_NEAR(knobCentre(*editor, bass), 10.5f, 2.0f) << "at the window's left edge, its label after it";
+        EXPECT_NEAR(knobCentre(*editor, treble), 479.5f, 2.0f) << "at the window's right edge";
+        EXPECT_NEAR(knobCentre(*editor, lowCut), arabic ? 10.5f : 126.5f, 2.0f)
+            << "on the side Low Cut's label starts from";
+    }
 }
 
 // "Master On/Off" Off greys every parameter 1 to 23: with both cut filters on,
@@ -377,6 +391,30 @@ TEST_F(EditorLook, BannerIconsStandOutFromTheirRow)
     }
 }
 
+// MIDI learn switched off half-way through a pulse, then a theme change and
+// back: the banner looks as it did before learning, the MIDI Learn button
+// fully opaque again.
+TEST_F(EditorLook, TheMidiLearnButtonIsWholeAgainAfterLearning)
+{
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        const ControlAnimation& pulse = editor->bannerToolbar().buttons.at(TaskButton::midiLearn)->painter().pulse();
+        editor->toggleMidiLearn();
+        ASSERT_TRUE(mrvtest::dispatchUntil([&] {
+            editor->glContext().triggerRepaint();
+            return pulse.progress.load() > 0.35f && pulse.progress.load() < 0.65f;
+        })) << "the button is not pulsing";
+        editor->toggleMidiLearn();
+        pauseFor(std::chrono::milliseconds(100));
+        editor->setDarkMode(look.dark ? 0 : 1);
+        pauseFor(std::chrono::milliseconds(100));
+        editor->setDarkMode(look.dark ? 1 : 0);
+        expectGolden("banner-" + look.name(), shown(*editor, {0, 382, 490, 22}));
+    }
+}
+
 // At the top of its range a vertical slider's thumb leaves its label alone:
 // the label's place looks the same whatever the value.
 TEST_F(EditorLook, AVerticalSlidersThumbNeverHidesItsLabel)
@@ -411,6 +449,61 @@ TEST_F(EditorLook, AVerticalSlidersThumbNeverHidesItsLabel)
                     expectGolden("bass-gain-top-" + look.name(), shown(*editor, control));
             }
         }
+    }
+}
+
+// The focus ring of a number field leaves the label above it alone: the
+// label's ink ("Frequency" has descenders) looks the same focused or not.
+TEST_F(EditorLook, ANumberFieldsFocusRingKeepsClearOfItsLabel)
+{
+    const std::shared_ptr<KeDrawingData> drawings = KeDrawingData::getShared();
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        for (int field : {lowCutFreq, lowCutSlope, highCutFreq, highCutSlope})
+        {
+            SCOPED_TRACE(field);
+            const KeDrawingData::Drawing label = drawings->makeDrawing(
+                drawingEntry(*drawings->drawingJSON->document(), {"param-labels", std::to_string(field), "en"}),
+                "default", {});
+            ASSERT_FALSE(label.elements.empty());
+            SkRect ink = SkRect::MakeEmpty();
+            for (const auto& element : label.elements)
+                ink.join(element.path.getBounds());
+            const juce::Rectangle<float> control = boundsOf(field);
+            const juce::Rectangle<float> place{control.getX() + ink.left(), control.getY() + ink.top(), ink.width(),
+                                               ink.height()};
+            const Region unfocused = shown(*editor, place);
+            KelControl& c = *editor->controls()[size_t(field)];
+            c.grabKeyboardFocus();
+            ASSERT_TRUE(mrvtest::dispatchUntil([&] { return c.hasKeyboardFocus(false); }));
+            EXPECT_EQ(shareDiffering(unfocused, shown(*editor, place)), 0.0) << "the ring crosses the label";
+            editor->grabKeyboardFocus();
+        }
+    }
+}
+
+// The preset browser covers the controls: under its short list (the factory
+// sections, folded) the panel is one plain colour, no ghost of the controls.
+TEST_F(EditorLook, UnderAShortPresetListThePanelIsPlain)
+{
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        auto editor = open(look);
+        const juce::Rectangle<float> below{0, 250, 490, 100};
+        const Region controls = shown(*editor, below);
+        editor->openModalState(KelAudioProcessorEditor::presetBrowser, {});
+        Region panel = shown(*editor, below);
+        for (int attempt = 0; attempt < 20 && panel == controls; ++attempt)
+            panel = shown(*editor, below);
+        ASSERT_FALSE(panel == controls) << "the browser did not show";
+        const uint32_t plain = background(panel);
+        const auto ghost =
+            std::count_if(panel.pixels.begin(), panel.pixels.end(), [&](uint32_t p) { return p != plain; });
+        EXPECT_EQ(ghost, 0) << "pixels of the controls show through the panel";
+        keepScreenshot(*editor, "preset-browser-" + look.name());
     }
 }
 

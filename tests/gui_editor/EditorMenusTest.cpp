@@ -98,7 +98,7 @@ TEST_F(EditorMenus, BannerMenuButtonsShowTheirOwnMenus)
     const Case cases[] = {
         {TaskButton::preferences,
          rowsOf(buildPreferencesMenu(editor->preferences(), int(editor->preferences().gpuAcceleration.value),
-                                     juce::SystemStats::getOperatingSystemType()))},
+                                     juce::SystemStats::getOperatingSystemType(), editor->windowPercentInEffect()))},
         {TaskButton::diagnostics, rowsOf(editor->buildDiagnosticsMenu())},
         {TaskButton::language, rowsOf(buildLanguageMenu(editor->getLanguageInEffect()))},
         {TaskButton::midiLearn, rowsOf(buildMidiLearnMenu(editor->midiMapCopy(), false, {}))},

@@ -134,6 +134,27 @@ TEST_F(EditorWindow, AHostGivenSizeScalesTheLayoutToFillIt)
     EXPECT_FLOAT_EQ(editor->zoom(), 1.5f);
 }
 
+// A host that only grows its window (jalv.gtk3) gives the larger size back
+// when the window asks to shrink: the zoom buttons then step from the size in
+// effect, while UIScale keeps what the user chose.
+TEST_F(EditorWindow, AfterARefusedSmallerSizeTheZoomButtonsStepFromTheSizeInEffect)
+{
+    setAlwaysOpenAdvPane(false);
+    auto editor = openEditor();
+    KelTextButton& larger = *editor->bannerToolbar().buttons.at(TaskButton::zoomIn);
+    ASSERT_TRUE(editor->setWindowScale(120.0f));
+    editor->setWindowScale(100.0f);
+    editor->setSize(662, 484); // the host's window stays as it was
+    EXPECT_EQ(editor->windowPercentInEffect(), 120);
+    EXPECT_EQ(editor->preferences().uiScale.value, 100);
+    EXPECT_EQ(larger.storedTooltip, "Zoom: 1.4x");
+
+    editor->taskButtonClicked(TaskButton::zoomIn, 1);
+    EXPECT_EQ(editor->getWidth(), 772) << "one step above the 120 % shown, not above the 100 % asked for";
+    EXPECT_EQ(editor->windowPercentInEffect(), 140);
+    EXPECT_EQ(editor->preferences().uiScale.value, 140);
+}
+
 TEST_F(EditorWindow, ClosingThePaneTakesTheFocusOutOfIt)
 {
     setAlwaysOpenAdvPane(true);

@@ -112,7 +112,7 @@ protected:
 
     juce::PopupMenu build(int gpuMode = 1, juce::SystemStats::OperatingSystemType os = juce::SystemStats::MacOS_13)
     {
-        return buildPreferencesMenu(prefs, gpuMode, os);
+        return buildPreferencesMenu(prefs, gpuMode, os, prefs.uiScale.value);
     }
 
     TemporaryPreferenceFolder folder;
@@ -163,6 +163,23 @@ TEST_F(PreferencesMenu, ACustomWindowSizeTicksNoStepAndShowsItsOwnDisabledEntry)
     EXPECT_EQ(menuRows(*submenuOf(menu, "Window Size")),
               (Rows{"Small (0.8x) #171", "Standard (1.0x) #190", "Large (1.2x) #210", "Extra Large (1.4x) #231",
                     "XXL (2.0x) #253", "---", "Custom (1.1x) #-1 off" + tick}));
+}
+
+// A host that refused the size asked for (or gave one of its own): the tick
+// shows the scale in effect, whatever UIScale holds.
+TEST_F(PreferencesMenu, WindowSizeTicksTheScaleInEffect)
+{
+    const std::string steps[] = {"Small (0.8x) #171", "Standard (1.0x) #190", "Large (1.2x) #210",
+                                 "Extra Large (1.4x) #231", "XXL (2.0x) #253"};
+    prefs.uiScale.value = 100;
+    Rows rows(std::begin(steps), std::end(steps));
+    rows[2] += tick;
+    EXPECT_EQ(menuRows(*submenuOf(buildPreferencesMenu(prefs, 1, juce::SystemStats::MacOS_13, 120), "Window Size")),
+              rows);
+    rows.assign(std::begin(steps), std::end(steps));
+    rows.insert(rows.end(), {"---", "Custom (1.3x) #-1 off" + tick});
+    EXPECT_EQ(menuRows(*submenuOf(buildPreferencesMenu(prefs, 1, juce::SystemStats::MacOS_13, 127), "Window Size")),
+              rows);
 }
 
 TEST_F(PreferencesMenu, TheTickedGpuChoiceAsksForAReopenOnlyWhenItDiffersFromTheWindowsMode)

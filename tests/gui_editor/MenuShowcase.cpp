@@ -59,7 +59,8 @@ int main(int argc, char** argv)
             const MenuTarget target = findMenuTarget(editor.controls(), point, &root);
             GeneralSubmenus submenus;
             submenus.language = buildLanguageMenu(editor.getLanguageInEffect());
-            submenus.preferences = buildPreferencesMenu(editor.preferences(), 1, juce::SystemStats::getOperatingSystemType());
+            submenus.preferences = buildPreferencesMenu(
+                editor.preferences(), 1, juce::SystemStats::getOperatingSystemType(), editor.windowPercentInEffect());
             submenus.diagnostics.addItem(351, "(the diagnostics report)");
             submenus.midiLearn = buildMidiLearnMenu({{{midiController, 74}, 5}}, false, [](auto) {});
             buildParameterMenu(readParameterMenuState(editor, target), submenus)

@@ -6,7 +6,9 @@
 # that a drag in the editor reaches the host as a parameter change; that a
 # change made by the host (loading a preset it saved through its own menu)
 # shows in the editor; that the host's window follows when the editor asks
-# for a larger size; and that closing the host's window ends jalv cleanly.
+# for a larger size, and that the zoom buttons step from the size in effect
+# when the host gives back a larger size than the editor asked for; and that
+# closing the host's window ends jalv cleanly.
 # Every wait is bounded and the test stops what it started. Exits 77
 # (skipped) only when no X display is reachable or no JACK server can start.
 # With MRV_SCREENSHOT_DIR set, the screen at each step is saved there.
@@ -307,6 +309,39 @@ sleep 0.5
 shot larger
 awk -v a="$asked" -v b="$followed" -v s="${editor_width}x${editor_height}" \
     'BEGIN { printf "the host'"'"'s window followed the editor to %s (%.1f s after the click)\n", s, b - a }'
+
+# Back to the smaller size (task button 18 at (438, 382) 24 x 22): jalv
+# only grows its window, so the editor shrinks inside it, and at the host's
+# next layout (here the user nudges the window's edge) it is given the larger
+# size back: 120 % is in effect, not the 100 % asked for. The zoom buttons
+# step from the size in effect, so the larger-window button then asks for
+# 140 %, 772 x 565.
+plugin_window_size() { # the plug-in's outermost window in the host's tree, as WxH
+    local id rest
+    while read -r id rest; do
+        if (((id >> 21) != (host >> 21))); then
+            sed -E 's/.* ([0-9]+x[0-9]+)\+.*/\1/' <<<"$rest"
+            return 0
+        fi
+    done < <(xwininfo -tree -id "$host" | grep -E '^ +0x')
+    return 1
+}
+xdotool mousemove $((editor_x + 540)) $((editor_y + 472)) sleep 0.2 click 1 sleep 0.2 \
+    mousemove 0 $((editor_y + 700))
+sleep 2
+asked_smaller=$(plugin_window_size)
+host_height=$(geometry "$host" Height)
+xdotool windowsize "$host" "$editor_width" $((host_height + 1)) sleep 0.5 windowsize "$host" "$editor_width" "$host_height"
+fills_host() { [ "$(plugin_window_size)" = "${editor_width}x${editor_height}" ]; }
+wait_until 50 fills_host || fail "after the host's next layout the editor is $(plugin_window_size), not ${editor_width}x${editor_height}"
+echo "asked for 100 %, the editor was $asked_smaller; after the host's next layout it fills the host at 120 % again"
+shot smaller-refused
+xdotool mousemove $((editor_x + 568)) $((editor_y + 471)) sleep 0.2 click 1 sleep 0.2 mousemove 0 $((editor_y + 800))
+editor_width=772
+editor_height=565
+wait_until 50 host_follows || fail "the larger-window button took the editor to $(plugin_window_size), not one step above the 120 % in effect (${editor_width}x${editor_height})"
+shot larger-from-effect
+echo "the larger-window button stepped from the size in effect to ${editor_width}x${editor_height}"
 
 # Closing the host's window as a window manager would.
 "$here/x_close_window.py" "$host" || fail "could not ask jalv's window to close"

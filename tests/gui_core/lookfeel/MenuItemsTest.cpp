@@ -120,7 +120,7 @@ TEST_F(MenuItems, AHostedComponentSetsTheSizeAndTheItemPaintsOnlyItsHighlight)
     EXPECT_EQ(lit.getPixelAt(179, 59).getAlpha(), 0);
 }
 
-TEST_F(MenuItems, ADrawableItemIsSizedByItsDrawingAndDrawsItSixteenUnitsIn)
+TEST_F(MenuItems, ADrawableItemIsSizedByItsDrawingAndDrawsItWhereTextStarts)
 {
     // No text, so only the drawing (and the highlight) shows.
     juce::PopupMenu::Item item("");
@@ -130,23 +130,24 @@ TEST_F(MenuItems, ADrawableItemIsSizedByItsDrawingAndDrawsItSixteenUnitsIn)
     EXPECT_TRUE(drawable.isTriggeredAutomatically());
     int w = 0, h = 0;
     drawable.getIdealSize(w, h);
-    EXPECT_EQ(w, 37);
+    EXPECT_EQ(w, 41);
     EXPECT_EQ(h, 12);
 
     KelDrawableCustomComponent empty(item, KeDrawingData::Drawing{}, KeDrawingData::Drawing{});
     empty.getIdealSize(w, h);
-    EXPECT_EQ(w, 16);
+    EXPECT_EQ(w, 20);
     EXPECT_EQ(h, 0);
 
     drawable.setSize(120, 14);
+    EXPECT_EQ(KelLookAndFeel::menuTextLeft(120, false), 20) << "a text item's text starts there too";
     juce::Image image(juce::Image::ARGB, 120, 14, true, juce::SoftwareImageType());
     {
         juce::Graphics g(image);
         drawable.paint(g);
     }
-    // The drawing's rectangle covers x 16 … 36.5, y 2 … 11.2.
+    // The drawing's rectangle covers x 20 … 40.5, y 2 … 11.2.
     EXPECT_EQ(image.getPixelAt(30, 8).getARGB(), 0xff000000u);
-    EXPECT_EQ(image.getPixelAt(14, 8).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(18, 8).getAlpha(), 0);
     EXPECT_EQ(image.getPixelAt(30, 13).getAlpha(), 0);
 
     // Highlighted, the highlighted drawing replaces it over the highlight.
@@ -156,7 +157,38 @@ TEST_F(MenuItems, ADrawableItemIsSizedByItsDrawingAndDrawsItSixteenUnitsIn)
         juce::Graphics g(highlighted);
         drawable.paint(g);
     }
-    EXPECT_EQ(highlighted.getPixelAt(17, 3).getARGB(), 0xff000000u);
+    EXPECT_EQ(highlighted.getPixelAt(21, 3).getARGB(), 0xff000000u);
     EXPECT_NE(highlighted.getPixelAt(30, 8).getARGB(), 0xff000000u);
+}
+
+// The tick of the chosen entry in a list of drawings (Processing Mode's)
+// keeps a gap before the drawing, as it does before a text.
+TEST_F(MenuItems, TheTickKeepsClearOfADrawnEntry)
+{
+    juce::PopupMenu::Item item("");
+    item.isTicked = true;
+    KelDrawableCustomComponent drawable(item, rectangleDrawing(SkRect::MakeLTRB(0, 4, 30, 18)),
+                                        KeDrawingData::Drawing{});
+    for (int scale : {1, 2})
+    {
+        SCOPED_TRACE(scale);
+        drawable.setSize(136, 22);
+        juce::Image image(juce::Image::ARGB, 136 * scale, 22 * scale, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            g.addTransform(juce::AffineTransform::scale(float(scale)));
+            drawable.paint(g);
+        }
+        // Columns with ink: the tick's, then the drawing's from its left edge.
+        const int drawingLeft = KelLookAndFeel::menuTextLeft(136, false) * scale;
+        int tickRight = -1;
+        for (int x = 0; x < drawingLeft; ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt(x, y).getAlpha() > 24)
+                    tickRight = x;
+        ASSERT_GE(tickRight, 0) << "no tick drawn";
+        EXPECT_GE(drawingLeft - tickRight - 1, 2 * scale) << "the tick touches the drawing";
+        EXPECT_EQ(image.getPixelAt(drawingLeft + 2 * scale, 10 * scale).getARGB(), 0xff000000u);
+    }
 }
 } // namespace

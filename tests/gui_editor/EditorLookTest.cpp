@@ -12,8 +12,10 @@
 #include "EditorFixture.h"
 #include "GoldenImage.h"
 #include "PrivateXServer.h"
+#include "RecordingDesktopActions.h"
 #include "ScreenProbe.h"
 #include "UniqueTempFolder.h"
+#include "UnopenedAddressView.h"
 
 #include <GuiStaticTables.h>
 #include <GzipJson.h>
@@ -527,6 +529,32 @@ TEST_F(EditorLook, TextsWithoutTheirTranslationReadInEnglish)
         mrvtest::dispatchPendingMessages();
     }
     fs::remove_all(home);
+}
+
+// Where no browser opens the manual, the message and the address reach the
+// screen over the dimmed window, the address readable against its field.
+TEST_F(EditorLook, WithoutABrowserTheAddressIsShown)
+{
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        RecordingDesktopActions desktop;
+        auto editor = open(look);
+        editor->taskButtonClicked(TaskButton::manual, 0);
+        ASSERT_EQ(desktop.unopened.size(), 1u);
+        desktop.unopened[0]();
+        auto* view = dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get());
+        ASSERT_NE(view, nullptr);
+        const juce::Rectangle<float> message =
+            editor->getLocalArea(view, view->getLocalBounds()).toFloat() / editor->zoom();
+        const juce::Rectangle<float> field =
+            editor->getLocalArea(view->field->editor.get(), view->field->editor->getLocalBounds()).toFloat()
+            / editor->zoom();
+        EXPECT_GE(inkContrast(shown(*editor, field.reduced(2))), 4.5) << "the address in its field";
+        const juce::Rectangle<float> framed{message.getX(), field.getY() - 70, message.getWidth(), 150};
+        expectGolden("no-browser-" + look.name(), shown(*editor, framed.getIntersection(message)));
+        keepScreenshot(*editor, "no-browser-" + look.name());
+    }
 }
 
 // The modal viewer's "Dismiss" glyph reaches the screen over the dimmed window.

@@ -36,6 +36,8 @@ packages=(
   # fonts: free faces with embedding licences, and fallbacks for Arabic, Hebrew,
   # Chinese and Japanese (Droid Sans Fallback) and Korean (Nanum)
   fonts-inter-variable fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-nanum
+  # colour emoji in preset names (drawn from its bitmaps when installed)
+  fonts-noto-color-emoji
   python3-fonttools
 )
 

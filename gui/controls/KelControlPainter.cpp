@@ -106,8 +106,8 @@ void KelControlPainter::updateDrawings(const Data& data)
         return;
     }
     mBackground = mDrawingData->makeDrawing(drawingEntry(*document, {"param-bgs", index}), variant, {});
-    mLabels = mDrawingData->makeDrawing(drawingEntry(*document, {"param-labels", index, languageCode(data.language)}),
-                                        variant, {});
+    mLabels = mDrawingData->makeTranslatedDrawing(drawingEntry(*document, {"param-labels", index}), data.language,
+                                                  variant, {});
 }
 
 void KelControlPainter::paint(SkCanvas* canvas)

@@ -139,16 +139,13 @@ void KelHUDControl::loadDrawings(int language)
     if (document == nullptr)
         return;
     const KeDrawingData drawings(mDrawing);
-    const std::string code = languageCode(language);
     for (size_t k = 0; k < mLayout.rows.size(); ++k)
         for (size_t j = 0; j < mLayout.rows[k].buttons.size(); ++j)
         {
             const nlohmann::json& value = drawingEntry(*document, {"hud-controls", std::to_string(k), std::to_string(j)});
-            // Like the choice labels, a language without its own drawing shows the English one.
-            const std::string_view shown = value.is_object() && value.contains(code) ? std::string_view(code) : "en";
             auto content = std::make_shared<KelTextButton::ButtonData>();
             content->drawing = std::make_unique<KeDrawingData::Drawing>(
-                drawings.makeDrawing(drawingEntry(value, {shown}), "default", {}));
+                drawings.makeTranslatedDrawing(value, language, "default", {}));
             if (j < mButtons[k]->stateCount())
                 mButtons[k]->setStateData(unsigned(j), std::move(content), false);
         }

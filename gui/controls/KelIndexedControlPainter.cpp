@@ -75,12 +75,10 @@ KeDrawingData::Drawing KelIndexedControl::loadValueDrawing(const KeDrawingData& 
     const KeDrawingJSON::Document document = drawings.drawingJSON->document();
     if (document == nullptr)
         return {};
-    const nlohmann::json& entry = drawingEntry(
-        *document, {"param-string-translations", std::to_string(parameterIndex), std::to_string(valueIndex)});
-    const std::string code = languageCode(language);
-    const bool hasLanguage = entry.is_object() && entry.contains(code);
-    return drawings.makeDrawing(drawingEntry(entry, {hasLanguage ? std::string_view(code) : std::string_view("en")}),
-                                theme == 1 ? "dark" : "default", {});
+    return drawings.makeTranslatedDrawing(
+        drawingEntry(*document,
+                     {"param-string-translations", std::to_string(parameterIndex), std::to_string(valueIndex)}),
+        language, theme == 1 ? "dark" : "default", {});
 }
 
 KelIndexedControl::ControlPainter::ControlPainter(const ControlTraits& traits, float normalisedValue,

@@ -47,7 +47,30 @@ juce::String unitToSymbolText(const juce::String& unit, int32_t symbolSet)
 
 juce::String quoteText(const juce::String& text)
 {
-    return juce::String::charToString(0x201C) + text + juce::String::charToString(0x201D);
+    return juce::String::charToString(0x201C) + isolatedText(text) + juce::String::charToString(0x201D);
+}
+
+juce::String isolatedText(const juce::String& text)
+{
+    constexpr juce::juce_wchar firstStrongIsolate = 0x2068, popIsolate = 0x2069;
+    juce::String isolated = juce::String::charToString(firstStrongIsolate);
+    isolated.preallocateBytes(text.getNumBytesAsUTF8() + 8);
+    int open = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        // A pop without its own isolate would end ours, and free what follows.
+        if (c == popIsolate && open == 0)
+            continue;
+        if (c >= 0x2066 && c <= 0x2068)
+            ++open;
+        else if (c == popIsolate)
+            --open;
+        isolated << juce::String::charToString(c);
+    }
+    for (; open > 0; --open)
+        isolated << juce::String::charToString(popIsolate);
+    return isolated + juce::String::charToString(popIsolate);
 }
 
 juce::String displayableText(const juce::String& text, int maxCharacters)
@@ -55,21 +78,31 @@ juce::String displayableText(const juce::String& text, int maxCharacters)
     juce::String shown;
     shown.preallocateBytes(size_t(std::min(text.getNumBytesAsUTF8(), size_t(maxCharacters) * 4 + 4)));
     int count = 0;
+    bool broken = false; // a break since the last character shown
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         const juce::juce_wchar c = p.getAndAdvance();
         const bool breaks = c == '\t' || c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028
                             || c == 0x2029;
         const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-        if (!breaks && control)
+        broken = broken || breaks;
+        if (breaks || control)
             continue;
-        if (count == maxCharacters)
+        // Breaks part two words with one space; at either end, or beside a space, they leave nothing.
+        const bool parts = broken && count > 0 && c != ' ' && !shown.endsWithChar(' ');
+        broken = false;
+        for (const juce::juce_wchar next : {parts ? juce::juce_wchar(' ') : juce::juce_wchar(0), c})
         {
-            shown << juce::String::charToString(0x2026);
-            break;
+            if (next == 0)
+                continue;
+            if (count == maxCharacters)
+            {
+                shown << juce::String::charToString(0x2026);
+                return shown;
+            }
+            shown << juce::String::charToString(next);
+            ++count;
         }
-        shown << juce::String::charToString(breaks ? juce::juce_wchar(' ') : c);
-        ++count;
     }
     return shown;
 }

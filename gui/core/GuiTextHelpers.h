@@ -21,12 +21,21 @@ class SkCanvas;
 // signs); a unit without a glyph comes back unchanged. Exact, case-sensitive.
 juce::String unitToSymbolText(const juce::String& unit, int32_t symbolSet);
 
-// "“" + text + "”".
+// "“" + text + "”", the text isolated (isolatedText) so it cannot turn the
+// closing quote and what follows around.
 juce::String quoteText(const juce::String& text);
 
+// Text from outside (a preset name or note) in a direction run of its own,
+// set among other text: between U+2068 (first strong isolate) and U+2069
+// (pop directional isolate), so its direction follows its own first strong
+// character and its explicit direction marks (a right-to-left override)
+// end with it. Its own isolates are balanced, so none can end ours early.
+juce::String isolatedText(const juce::String& text);
+
 // Text from outside (preset names and notes, file paths) made fit to show:
-// line breaks and tabs become spaces, other control characters are left out
-// (they would draw as boxes), and text beyond maxCharacters is cut and ends
+// control characters are left out (they would draw as boxes or indents);
+// line breaks and tabs between two words leave one space there, and nothing
+// at either end or beside a space; text beyond maxCharacters is cut and ends
 // in "…". The cut bounds what shaping costs; a layout's ellipsis then fits
 // the text to its width.
 juce::String displayableText(const juce::String& text, int maxCharacters);

@@ -1,5 +1,7 @@
 #include "KeDrawingData.h"
 
+#include <ProductConstants.h>
+
 #include <juce_core/juce_core.h>
 
 std::shared_ptr<KeDrawingData> KeDrawingData::getShared()
@@ -12,4 +14,14 @@ std::shared_ptr<KeDrawingData> KeDrawingData::getShared()
     auto data = std::make_shared<KeDrawingData>(KeDrawingJSON::getInstance());
     live = data;
     return data;
+}
+
+KeDrawingData::Drawing KeDrawingData::makeTranslatedDrawing(const nlohmann::json& languages, int language,
+                                                            const std::string& variant,
+                                                            const std::set<int>& hiddenParameters) const
+{
+    Drawing drawing = makeDrawing(drawingEntry(languages, {languageCode(language)}), variant, hiddenParameters);
+    if (drawing.elements.empty() && language != 0)
+        drawing = makeDrawing(drawingEntry(languages, {"en"}), variant, hiddenParameters);
+    return drawing;
 }

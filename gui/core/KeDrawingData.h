@@ -86,6 +86,12 @@ public:
     // empty drawing. Never throws for any entry.
     Drawing makeDrawing(const nlohmann::json& entry, const std::string& variant,
                         const std::set<int>& hiddenParameters) const;
+    // The drawing of a text in a language, from an entry that holds one per
+    // language code, or the English one when the language's draws nothing:
+    // missing (no translations file, an unreadable one, or a file without
+    // that entry) or malformed. Never throws for any entry.
+    Drawing makeTranslatedDrawing(const nlohmann::json& languages, int language, const std::string& variant,
+                                  const std::set<int>& hiddenParameters) const;
 
     const std::shared_ptr<KeDrawingJSON> drawingJSON;
 };

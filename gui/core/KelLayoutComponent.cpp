@@ -1,7 +1,5 @@
 #include "KelLayoutComponent.h"
 
-#include <ProductConstants.h>
-
 KelLayoutComponent::KelLayoutComponent(int language, int theme, bool isAdvanced)
     : advanced(isAdvanced), mDrawnLanguage(language), mDrawnTheme(theme), mDrawingData(KeDrawingData::getShared())
 {
@@ -25,9 +23,9 @@ void KelLayoutComponent::paintSkia(SkCanvas* canvas)
         if (d->language != 0)
             drawingJSON.mergeTranslations();
         const KeDrawingJSON::Document document = drawingJSON.document();
-        const nlohmann::json& entry =
-            drawingEntry(*document, {advanced ? "clump-labels-adv" : "clump-labels", languageCode(d->language)});
-        mGroupLabels = mDrawingData->makeDrawing(entry, variant, d->hiddenParameters);
+        mGroupLabels = mDrawingData->makeTranslatedDrawing(
+            drawingEntry(*document, {advanced ? "clump-labels-adv" : "clump-labels"}), d->language, variant,
+            d->hiddenParameters);
     }
     if (!(sameLook && !mBackground.elements.empty()))
     {

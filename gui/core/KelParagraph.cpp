@@ -22,8 +22,24 @@ std::unique_ptr<skia::textlayout::ParagraphBuilder> makeBuilder(bool ellipsis, s
 
 // Whether text begins right to left: its first bidirectional run is embedded
 // (a level above 0) when the first strong character is Arabic or Hebrew.
-bool startsRightToLeft(const std::string& text)
+// Embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069)
+// are passed over: an isolated name decides by its own first letter, and an
+// override inside it turns only itself around, never the whole paragraph.
+bool startsRightToLeft(const std::string& given)
 {
+    std::string text;
+    text.reserve(given.size());
+    for (size_t i = 0; i < given.size(); ++i)
+    {
+        const auto byte = [&](size_t k) { return k < given.size() ? uint8_t(given[k]) : 0; };
+        const bool explicitMark = byte(i) == 0xE2
+                                  && ((byte(i + 1) == 0x80 && byte(i + 2) >= 0xAA && byte(i + 2) <= 0xAE)
+                                      || (byte(i + 1) == 0x81 && byte(i + 2) >= 0xA6 && byte(i + 2) <= 0xA9));
+        if (explicitMark)
+            i += 2;
+        else
+            text += given[i];
+    }
     auto bidi = SkShaper::MakeBiDiRunIterator(text.data(), text.size(), 0xFE);
     if (!bidi || bidi->atEnd())
         return false;

@@ -55,13 +55,16 @@ WebAddressOpener& WebAddressOpener::shared()
 
 void WebAddressOpener::fail(const char* message) const { mReport(message); }
 
-bool WebAddressOpener::open(const std::string& address)
+bool WebAddressOpener::open(const std::string& address, Unopened unopened)
 {
-    if (!isWebAddress(address))
-    {
+    const auto failed = [&] {
         fail("no browser");
+        if (unopened)
+            unopened();
         return false;
-    }
+    };
+    if (!isWebAddress(address))
+        return failed();
 
     // The child reads nothing and writes its output nowhere; its errors still
     // reach standard error. Descriptors the host opened stay with the host.
@@ -82,15 +85,12 @@ bool WebAddressOpener::open(const std::string& address)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-    {
-        fail("no browser");
-        return false;
-    }
+        return failed();
 
     std::thread finished;
     {
         const std::lock_guard<std::mutex> lock(mMutex);
-        mChildren.push_back(child);
+        mChildren.push_back({child, std::move(unopened)});
         if (!mReaping)
         {
             // The last reaper ended when its children had; a new one takes over.
@@ -110,21 +110,37 @@ void WebAddressOpener::reapLoop()
     std::unique_lock<std::mutex> lock(mMutex);
     while (!mStopping && !mChildren.empty())
     {
+        std::vector<Unopened> unopened;
         for (auto it = mChildren.begin(); it != mChildren.end();)
         {
             int status = 0;
-            const pid_t done = waitpid(*it, &status, WNOHANG);
+            const pid_t done = waitpid(it->id, &status, WNOHANG);
             if (done == 0 || (done < 0 && errno == EINTR))
             {
                 ++it;
                 continue;
             }
             // Reaped here, or by a host that reaps every child (ECHILD): gone either way.
-            if (done == *it && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            if (done == it->id && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            {
                 fail("no browser");
+                if (it->unopened)
+                    unopened.push_back(std::move(it->unopened));
+            }
             it = mChildren.erase(it);
         }
         mChanged.notify_all();
+        // Outside the lock: a caller's function may ask the opener again.
+        if (!unopened.empty())
+        {
+            ++mTelling;
+            lock.unlock();
+            for (const Unopened& tell : unopened)
+                tell();
+            lock.lock();
+            --mTelling;
+            mChanged.notify_all();
+        }
         mChanged.wait_for(lock, reapPoll, [this] { return mStopping; });
     }
     mReaping = false;
@@ -140,5 +156,5 @@ size_t WebAddressOpener::runningChildren() const
 bool WebAddressOpener::waitUntilAllReaped(std::chrono::milliseconds limit) const
 {
     std::unique_lock<std::mutex> lock(mMutex);
-    return mChanged.wait_for(lock, limit, [this] { return mChildren.empty(); });
+    return mChanged.wait_for(lock, limit, [this] { return mChildren.empty() && mTelling == 0; });
 }

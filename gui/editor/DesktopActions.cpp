@@ -11,9 +11,13 @@ namespace
 class FrameworkDesktopActions final : public DesktopActions
 {
 public:
-    void openInBrowser(const juce::URL& address) override
+    void openInBrowser(const juce::URL& address, Unopened unopened) override
     {
-        WebAddressOpener::shared().open(address.toString(true).toStdString());
+        // The opener tells from its reaper thread; the caller hears on the message thread.
+        WebAddressOpener::shared().open(address.toString(true).toStdString(), [tell = std::move(unopened)] {
+            if (tell)
+                juce::MessageManager::callAsync(tell);
+        });
     }
     void copyToClipboard(const juce::String& text) override { juce::SystemClipboard::copyTextToClipboard(text); }
     juce::String clipboardText() override { return readClipboardText(); }

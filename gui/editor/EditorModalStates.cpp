@@ -3,8 +3,10 @@
 // content in the modal viewer.
 #include "KelAudioProcessorEditor.h"
 
+#include "DesktopActions.h"
 #include "PresetModalFactory.h"
 #include "PresetUrlPaste.h"
+#include "UnopenedAddressView.h"
 
 #include <ParameterTable.h>
 
@@ -41,9 +43,33 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
         showModalContent(dialog, request);
         break;
     }
+    case unopenedAddress:
+    {
+        const auto address = request.entries.find(unopenedAddressEntry);
+        if (address == request.entries.end())
+            return false;
+        auto view = std::make_shared<UnopenedAddressView>(address->second.toString(),
+                                                          mAdvancedPaneOpen ? fullWidth : basicWidth);
+        mWindow.presetView().setVisible(false);
+        view->closeRequest.connect(&KelAudioProcessorEditor::closeModalState, this);
+        showModalContent(view, request);
+        break;
+    }
     default: break;
     }
     return true;
+}
+
+void KelAudioProcessorEditor::openWebAddress(const juce::String& address)
+{
+    juce::Component::SafePointer<KelAudioProcessorEditor> window(this);
+    DesktopActions::current().openInBrowser(juce::URL(address), [window, address] {
+        if (window == nullptr)
+            return;
+        // A second address replaces the first one's message rather than queueing behind it.
+        const bool replacing = window->modalState() == unopenedAddress;
+        window->setModalState(unopenedAddress, !replacing, {true, {{unopenedAddressEntry, address}}});
+    });
 }
 
 void KelAudioProcessorEditor::closeModalStates(unsigned count)

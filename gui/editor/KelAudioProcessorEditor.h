@@ -92,6 +92,9 @@ public:
     static constexpr KelModalState noModal = ModalNavigator::noModal;
     static constexpr KelModalState presetBrowser = ModalNavigator::presetBrowser;
     static constexpr KelModalState presetDialog = ModalNavigator::presetDialog;
+    static constexpr KelModalState unopenedAddress = ModalNavigator::unopenedAddress;
+    // The address of the unopenedAddress view's request.
+    static constexpr int unopenedAddressEntry = 0;
 
     struct HostTempo
     {
@@ -214,6 +217,9 @@ public:
     void showBannerMenu(KeTaskButtonId id);
     // Applies a fixed window scale and stores its percentage when the host takes the size.
     void applyFixedWindowScale(float scale, int percent);
+    // Opens a web address in the desktop's browser; when none can open it,
+    // the window says so and shows the address for the user to copy.
+    void openWebAddress(const juce::String& address);
 
     // --- the view in front of the controls (message thread), through the navigator
     // Switches to a state unless it and the request are the current ones;

@@ -78,7 +78,7 @@ void MenuCommands::run(int command, int argument, const PopupInfo& info)
         if (argument >= 0 && argument <= 2)
             mEditor.setDarkMode(argument);
         break;
-    case 27: DesktopActions::current().openInBrowser(juce::URL(productConstants.manualUrl)); break;
+    case 27: mEditor.openWebAddress(productConstants.manualUrl); break;
     case 28:
         if (binary)
             mEditor.preferences().gpuAcceleration.set(KelUserPrefs::GPUAcceleration(argument));
@@ -120,7 +120,7 @@ void MenuCommands::openManualAt(const PopupInfo& info)
         address << "#" << parameterSpec(info.parameter.get()).compactName;
     else
         return;
-    DesktopActions::current().openInBrowser(juce::URL(address));
+    mEditor.openWebAddress(address);
 }
 
 void MenuCommands::toggleMetering()

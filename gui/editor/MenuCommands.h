@@ -25,7 +25,7 @@ private:
     // to their defaults, outside a gesture.
     void resetParametersToDefault(const PopupInfo& info);
     // The manual at the element's or parameter's anchor; nothing without one.
-    static void openManualAt(const PopupInfo& info);
+    void openManualAt(const PopupInfo& info);
     void toggleMetering();
     void toggleScrolling();
     void toggleTooltips();

@@ -1,6 +1,7 @@
 #pragma once
 // Which view stands in front of the window's controls (none, the preset
-// browser or a preset dialog), with the request it was opened with and the
+// browser, a preset dialog or the message about a web address that could not
+// be opened), with the request it was opened with and the
 // views left on the way there, so that closing one returns to the one before.
 // It decides where to go; showing a view is the window's part, through the
 // function it is given.
@@ -25,6 +26,7 @@ public:
         noModal = 0,
         presetBrowser = 1,
         presetDialog = 2,
+        unopenedAddress = 3,
     };
 
     // Shows a view with its request in the window; false when it cannot (a

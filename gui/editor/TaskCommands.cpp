@@ -38,10 +38,8 @@ void TaskCommands::clicked(KeTaskButtonId id, unsigned selected)
     case TaskButton::compareA:
     case TaskButton::compareB: switchCompareSlot(false); break;
     case TaskButton::compareCopy: switchCompareSlot(true); break;
-    case TaskButton::manual: DesktopActions::current().openInBrowser(juce::URL(productConstants.manualUrl)); break;
-    case TaskButton::settingsUrl:
-        DesktopActions::current().openInBrowser(juce::URL(getPresetUrl(mEditor.processor())));
-        break;
+    case TaskButton::manual: mEditor.openWebAddress(productConstants.manualUrl); break;
+    case TaskButton::settingsUrl: mEditor.openWebAddress(getPresetUrl(mEditor.processor())); break;
     case TaskButton::zoomIn: stepWindowSize(true); break;
     case TaskButton::zoomOut: stepWindowSize(false); break;
     case TaskButton::preferences:
@@ -81,7 +79,7 @@ void TaskCommands::sideClicked(KeTaskButtonId id, unsigned selected)
         mEditor.showParameterMenu(r.getBottomLeft(), nullptr, r);
     }
     else if (id == TaskButton::currentSettings)
-        DesktopActions::current().openInBrowser(juce::URL(getPresetUrl(mEditor.processor())));
+        mEditor.openWebAddress(getPresetUrl(mEditor.processor()));
 }
 
 void TaskCommands::abAction(KelControl::ABAction action)

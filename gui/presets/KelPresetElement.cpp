@@ -60,6 +60,10 @@ int KelPresetElement::layoutForWidth(int width)
         const juce::String note = displayableText(mRecord.note, kNoteCharacters);
         const KelTextStyle nameStyle(0, text, 0, kNoStroke, 0, kTextSize);
 
+        // Name and note each in a direction run of its own: neither turns
+        // the other, or the separator, around.
+        const std::string isolatedName = isolatedText(name).toStdString();
+
         // The name alone, on one line. When it does not fit, that line is
         // the row: the name cut with an ellipsis, without the note. A short
         // name always fits, and the row is laid out once.
@@ -68,7 +72,7 @@ int KelPresetElement::layoutForWidth(int width)
         if (!nameFits || note.isEmpty())
         {
             paragraph->reset(true);
-            paragraph->addText(name.toStdString(), nameStyle);
+            paragraph->addText(isolatedName, nameStyle);
             paragraph->layout(textWidth);
             nameFits = paragraph->paragraph && !paragraph->paragraph->didExceedMaxLines();
         }
@@ -77,9 +81,10 @@ int KelPresetElement::layoutForWidth(int width)
             // The note follows the name and is cut after a few lines.
             paragraph = std::make_shared<KelParagraph>();
             paragraph->reset(true, kMaxLines);
-            paragraph->addText(name.toStdString(), nameStyle);
+            paragraph->addText(isolatedName, nameStyle);
             paragraph->addText(kNoteSeparator, KelTextStyle(1, rgb | 0x40000000, 1, kNoStroke, 0, kTextSize));
-            paragraph->addText(note.toStdString(), KelTextStyle(1, rgb | 0x80000000, 0, kNoStroke, 0, kTextSize));
+            paragraph->addText(isolatedText(note).toStdString(),
+                               KelTextStyle(1, rgb | 0x80000000, 0, kNoStroke, 0, kTextSize));
             paragraph->layout(textWidth);
         }
         mTextHeight = int(paragraph->height());

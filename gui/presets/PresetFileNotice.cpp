@@ -42,11 +42,8 @@ KeDrawingData::Drawing loadMessage(const KeDrawingData& drawings, int language, 
     const KeDrawingJSON::Document document = drawings.drawingJSON->document();
     if (document == nullptr)
         return {};
-    const nlohmann::json& entry = drawingEntry(*document, {"messages", PresetFileNotice::kMessage});
-    const char* code = languageCode(language);
-    const bool has = entry.is_object() && entry.contains(code) && !entry[code].empty();
-    return drawings.makeDrawing(drawingEntry(entry, {has ? std::string_view(code) : std::string_view("en")}),
-                                dark ? "dark" : "default", {});
+    return drawings.makeTranslatedDrawing(drawingEntry(*document, {"messages", PresetFileNotice::kMessage}), language,
+                                          dark ? "dark" : "default", {});
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // Opening web addresses as a user's click does, with a stand-in for xdg-open:
-// the address arrives whole as one argument, a failure to open is reported,
-// and no child is left unreaped. No browser starts.
+// the address arrives whole as one argument, a failure to open is reported
+// and told to the caller once, and no child is left unreaped. No browser
+// starts.
 #include "UniqueTempFolder.h"
 #include "WebAddressOpener.h"
 
@@ -63,9 +64,24 @@ protected:
         return reports;
     }
 
+    // Counts the times the caller is told its address was not opened.
+    WebAddressOpener::Unopened counter()
+    {
+        return [this] {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++unopened;
+        };
+    }
+    int toldUnopened()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return unopened;
+    }
+
     fs::path folder;
     std::mutex mutex;
     std::vector<std::string> reports;
+    int unopened = 0;
 };
 
 // Whether this process has any child left to reap (none but the openers' are started here).
@@ -80,12 +96,13 @@ TEST_F(WebAddressOpenerTest, TheAddressIsOneArgumentAndTheChildIsReaped)
     const std::string address = "https://example.invalid/a b?x=1;touch${IFS}pwned&y='$(id)'\"`id`\"";
     {
         WebAddressOpener open(opener(0), recorder());
-        ASSERT_TRUE(open.open(address));
+        ASSERT_TRUE(open.open(address, counter()));
         ASSERT_TRUE(open.waitUntilAllReaped(std::chrono::seconds(10)));
         EXPECT_EQ(open.runningChildren(), 0u);
     }
     EXPECT_EQ(seen(), "1|" + address);
     EXPECT_TRUE(reported().empty());
+    EXPECT_EQ(toldUnopened(), 0);
     EXPECT_FALSE(fs::exists(folder / "pwned"));
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(anyChildLeft());
@@ -111,13 +128,15 @@ TEST_F(WebAddressOpenerTest, FailuresToOpenAreReportedAndNothingIsLeftBehind)
     {
         SCOPED_TRACE(c.what);
         reports.clear();
+        unopened = 0;
         fs::remove(folder / "seen");
         {
             WebAddressOpener open(c.program, recorder());
-            EXPECT_EQ(open.open(c.address), c.started);
+            EXPECT_EQ(open.open(c.address, counter()), c.started);
             ASSERT_TRUE(open.waitUntilAllReaped(std::chrono::seconds(10)));
         }
         EXPECT_EQ(reported(), std::vector<std::string>{"no browser"});
+        EXPECT_EQ(toldUnopened(), 1) << "the caller is told, once";
         EXPECT_EQ(fs::exists(folder / "seen"), c.started) << "only a web address reaches the opener";
         EXPECT_FALSE(anyChildLeft());
     }

@@ -12,16 +12,22 @@
 #include "EditorFixture.h"
 #include "GoldenImage.h"
 #include "PrivateXServer.h"
+#include "RecordingDesktopActions.h"
 #include "ScreenProbe.h"
+#include "UniqueTempFolder.h"
+#include "UnopenedAddressView.h"
 
 #include <ControlAnimation.h>
 #include <GuiStaticTables.h>
+#include <GzipJson.h>
 #include <KeDrawingData.h>
 #include <KelLanguage.h>
 #include <KelPresetModal.h>
 #include <ParameterConversions.h>
 #include <ParameterIndex.h>
 #include <ParameterTable.h>
+#include <ProductConstants.h>
+#include <ProductRelease.h>
 #include <TaskButtonIds.h>
 
 // After the test framework: Xlib's macros clash with its names.
@@ -31,6 +37,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -504,6 +513,140 @@ TEST_F(EditorLook, UnderAShortPresetListThePanelIsPlain)
             std::count_if(panel.pixels.begin(), panel.pixels.end(), [&](uint32_t p) { return p != plain; });
         EXPECT_EQ(ghost, 0) << "pixels of the controls show through the panel";
         keepScreenshot(*editor, "preset-browser-" + look.name());
+    }
+}
+
+std::string gzipped(const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    {
+        juce::GZIPCompressorOutputStream zip(out, 9, 31);
+        zip.write(text.data(), text.size());
+    }
+    return std::string(static_cast<const char*>(out.getData()), out.getDataSize());
+}
+
+// A language's texts where its translation is missing: with a translations
+// file that cannot be read at all, every label, group label and choice text
+// of the Japanese window is the English one, so the window looks exactly as
+// in English; with a file that lacks an entry, or holds it malformed, that
+// one text is English and the rest stay Japanese. Never a blank place.
+TEST_F(EditorLook, TextsWithoutTheirTranslationReadInEnglish)
+{
+    namespace fs = std::filesystem;
+    using nlohmann::json;
+
+    // A data folder of this test's own: the installed fonts and, in turn,
+    // each translations file; nothing else installed is found.
+    const fs::path home = mrvtest::makeUniqueTempFolder("mrv-translations");
+    ASSERT_FALSE(home.empty());
+    const fs::path installedAssets = fs::path(MRV_SHARED_DATA_DIR) / "Mervane" / ".assets";
+    fs::create_directories(home / "Mervane");
+    fs::copy(installedAssets, home / "Mervane" / ".assets", fs::copy_options::recursive);
+    fs::create_directories(home / "no-shared-data");
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (home / "no-shared-data").c_str(), 1);
+    const fs::path translations = home / translationsRelativePath;
+    fs::create_directories(translations.parent_path());
+
+    std::ifstream in(fs::path(MRV_SHARED_DATA_DIR) / translationsRelativePath, std::ios::binary);
+    const std::string good{std::istreambuf_iterator<char>(in), {}};
+    const json installed = parseGzippedJSON(good.data(), good.size());
+    ASSERT_TRUE(installed.is_object());
+    json lacking = installed;
+    lacking["param-labels"][std::to_string(bassGain)].erase("ja");
+    lacking["param-labels"][std::to_string(trebleGain)]["ja"] = "Gain"; // not a drawing
+    lacking["param-string-translations"][std::to_string(hqMode)]["0"].erase("ja");
+    std::string padded = good;
+    padded.resize(maxTranslationsFileBytes + 1, '\0');
+
+    const Look english{"en", KelLanguage::English, false, 100}, japanese{"ja", KelLanguage::Japanese, false, 100};
+    const auto wholeWindow = [](KelAudioProcessorEditor& editor) {
+        return juce::Rectangle<float>(0, 0, float(editor.getWidth()) / editor.zoom(),
+                                      float(editor.getHeight()) / editor.zoom());
+    };
+    Region englishWindow;
+    {
+        auto editor = open(english);
+        englishWindow = shown(*editor, wholeWindow(*editor));
+    }
+    // A region of the English window at 100 %, cut as shown() cuts it.
+    const auto englishIn = [&](juce::Rectangle<float> units) {
+        const juce::Rectangle<int> area = units.getSmallestIntegerContainer();
+        Region r{area.getWidth(), area.getHeight(), {}};
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                r.pixels.push_back(englishWindow.at(x, y));
+        return r;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        bool merges; // the file is read and its other texts stay Japanese
+    };
+    const Case cases[] = {
+        {"junk", "these are not the translations you are looking for", false},
+        {"truncated", good.substr(0, good.size() * 2 / 3), false},
+        {"a gzip bomb", gzipped(std::string(maxGzipJsonBytes + 1, ' ')), false},
+        {"padded past the limit", padded, false},
+        {"entries missing or malformed", gzipped(lacking.dump()), true},
+    };
+    std::weak_ptr<KeDrawingJSON> previous;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(previous.expired()) << "the last window's document would be read again";
+        {
+            std::ofstream(translations, std::ios::binary | std::ios::trunc) << c.file;
+        }
+        {
+            auto editor = open(japanese);
+            previous = KeDrawingJSON::getInstance();
+            keepScreenshot(*editor, std::string("untranslated-") + c.what);
+            if (!c.merges)
+            {
+                EXPECT_EQ(shareDiffering(shown(*editor, wholeWindow(*editor)), englishWindow), 0.0)
+                    << "a text differs from the English window";
+            }
+            else
+            {
+                for (int parameter : {bassGain, trebleGain, hqMode})
+                    EXPECT_EQ(shareDiffering(shown(*editor, boundsOf(parameter)), englishIn(boundsOf(parameter))), 0.0)
+                        << "parameter " << parameter << " without its Japanese text";
+                EXPECT_GT(shareDiffering(shown(*editor, boundsOf(lowCutFreq)), englishIn(boundsOf(lowCutFreq))), 0.0)
+                    << "the other texts of the file are Japanese";
+            }
+        }
+        mrvtest::dispatchPendingMessages();
+    }
+    fs::remove_all(home);
+}
+
+// Where no browser opens the manual, the message and the address reach the
+// screen over the dimmed window, the address readable against its field.
+TEST_F(EditorLook, WithoutABrowserTheAddressIsShown)
+{
+    for (const Look& look : looksIn("en", KelLanguage::English))
+    {
+        SCOPED_TRACE(look.name());
+        RecordingDesktopActions desktop;
+        auto editor = open(look);
+        editor->taskButtonClicked(TaskButton::manual, 0);
+        ASSERT_EQ(desktop.unopened.size(), 1u);
+        desktop.unopened[0]();
+        auto* view = dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get());
+        ASSERT_NE(view, nullptr);
+        const juce::Rectangle<float> message =
+            editor->getLocalArea(view, view->getLocalBounds()).toFloat() / editor->zoom();
+        const juce::Rectangle<float> field =
+            editor->getLocalArea(view->field->editor.get(), view->field->editor->getLocalBounds()).toFloat()
+            / editor->zoom();
+        EXPECT_GE(inkContrast(shown(*editor, field.reduced(2))), 4.5) << "the address in its field";
+        const juce::Rectangle<float> framed{message.getX(), field.getY() - 70, message.getWidth(), 150};
+        expectGolden("no-browser-" + look.name(), shown(*editor, framed.getIntersection(message)));
+        keepScreenshot(*editor, "no-browser-" + look.name());
     }
 }
 

@@ -1,9 +1,11 @@
 // The toolbar and side task buttons as the user clicks them: their signals
 // reach the window's commands (undo, A/B, preset stepping, window size, the
-// manual and the settings address) with plain, Option- and Command-clicks.
+// manual and the settings address, and the message when no browser opens
+// one) with plain, Option- and Command-clicks.
 #include "EditorFixture.h"
 #include "RecordingDesktopActions.h"
 #include "ShownMenuWindow.h"
+#include "UnopenedAddressView.h"
 
 #include <ParameterConversions.h>
 #include <ParameterIndex.h>
@@ -199,6 +201,54 @@ TEST_F(EditorTaskButtons, AddressButtonsOpenOrCopyWithoutABrowser)
     EXPECT_TRUE(desktop.clipboard.isEmpty());
     commandClick(TaskButton::settingsUrl);
     EXPECT_EQ(desktop.clipboard, desktop.opened[1]);
+}
+
+// Where no browser opens an address, the window says so in front of its
+// controls and shows the address, selected for copying and with a button
+// that copies it; closing the message goes back to the view before it, and
+// a second such address takes the first one's place.
+TEST_F(EditorTaskButtons, WithoutABrowserTheWindowShowsTheAddressToCopy)
+{
+    const auto shownAddress = [&]() -> juce::String {
+        auto* view = dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get());
+        if (editor->modalState() != KelAudioProcessorEditor::unopenedAddress || view == nullptr)
+            return "(no message shown)";
+        EXPECT_TRUE(view->field->editor->isReadOnly());
+        return view->field->editor->getText();
+    };
+
+    click(TaskButton::manual);
+    ASSERT_EQ(desktop.unopened.size(), 1u);
+    EXPECT_EQ(editor->modalState(), KelAudioProcessorEditor::noModal) << "nothing is said before the desktop fails";
+    desktop.unopened[0]();
+    EXPECT_EQ(shownAddress(), juce::String(productConstants.manualUrl));
+    EXPECT_TRUE(editor->modalViewer().showing.load());
+    EXPECT_TRUE(editor->modalViewer().dismissable);
+    auto& shown = dynamic_cast<UnopenedAddressView&>(*editor->modalViewer().content);
+    shown.buttons->buttons[0]->clicked.emit(0, 0);
+    EXPECT_EQ(desktop.clipboard, juce::String(productConstants.manualUrl));
+    shown.buttons->buttons[1]->clicked.emit(0, 1);
+    EXPECT_EQ(editor->modalState(), KelAudioProcessorEditor::noModal);
+    EXPECT_FALSE(editor->modalViewer().showing.load());
+
+    // Over the preset browser: the settings address, then the manual in its place; Dismiss goes back to the browser.
+    click(TaskButton::presets, 1);
+    ASSERT_EQ(editor->modalState(), KelAudioProcessorEditor::presetBrowser);
+    click(TaskButton::settingsUrl);
+    desktop.unopened.back()();
+    EXPECT_EQ(shownAddress(), desktop.opened.back());
+    EXPECT_TRUE(desktop.opened.back().startsWith(productConstants.pageUrl));
+    click(TaskButton::manual);
+    desktop.unopened.back()();
+    EXPECT_EQ(shownAddress(), juce::String(productConstants.manualUrl));
+    editor->modalViewer().dismissSignal.emit();
+    EXPECT_EQ(editor->modalState(), KelAudioProcessorEditor::presetBrowser);
+    EXPECT_TRUE(editor->presetView().isVisible());
+
+    // The desktop may answer after the window has closed: nothing is shown, nothing breaks.
+    click(TaskButton::manual);
+    editor.reset();
+    desktop.unopened.back()();
 }
 
 TEST_F(EditorTaskButtons, TheAdvancedControlsButtonOpensAndClosesThePane)

@@ -138,7 +138,7 @@ TEST_F(PresetDialogActions, ReplaceOverwritesAUserPresetInPlaceAndClosesBoth)
     saveAs("U2", "new notes");
     ASSERT_EQ(editor.opened.size(), 1u);
     const auto replace = open(editor.opened[0]);
-    EXPECT_EQ(blockText(*replace->mFields.front()), "Replace \u201cU2\u201d?");
+    EXPECT_EQ(blockText(*replace->mFields.front()), "Replace \u201c\u2068U2\u2069\u201d?");
     click(button(*replace, 0));
 
     EXPECT_EQ(editor.events, (std::vector<std::string>{"open:4", "close:2"}));

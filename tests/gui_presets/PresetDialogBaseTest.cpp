@@ -49,11 +49,11 @@ TEST_F(PresetDialogBase, EachKindBuildsItsDialogWithItsTitle)
     };
     const Case cases[] = {
         {0, nullptr, "Create New Preset", 8, 6},
-        {1, "u-2", "Update \u201cU2\u201d", 5, 3},
-        {1, "gone", "Update \u201cNone\u201d", 5, 3},
-        {2, "u-1", "Edit \u201cU1\u201d", 6, 5},
-        {3, "u-3", "Delete \u201cU3\u201d?", 2, 2},
-        {4, "f-1", "Replace \u201cF1\u201d?", 2, 2},
+        {1, "u-2", "Update \u201c\u2068U2\u2069\u201d", 5, 3},
+        {1, "gone", "Update \u201c\u2068None\u2069\u201d", 5, 3},
+        {2, "u-1", "Edit \u201c\u2068U1\u2069\u201d", 6, 5},
+        {3, "u-3", "Delete \u201c\u2068U3\u2069\u201d?", 2, 2},
+        {4, "f-1", "Replace \u201c\u2068F1\u2069\u201d?", 2, 2},
     };
     for (const Case& c : cases)
     {
@@ -170,7 +170,7 @@ TEST_F(PresetDialogBase, EditStartsFromThePresetAndItsDefaultState)
 
     // A preset gone since the request was made: "None" and an empty note.
     const auto gone = open<KelPresetEditModal>(request(2, "gone"));
-    EXPECT_EQ(blockText(*gone->mFields.front()), "Edit \u201cNone\u201d");
+    EXPECT_EQ(blockText(*gone->mFields.front()), "Edit \u201c\u2068None\u2069\u201d");
     EXPECT_EQ(gone->mNameField->editor->getText(), "None");
     EXPECT_EQ(gone->mNotesField->editor->getText(), "");
 }

@@ -99,11 +99,11 @@ TEST_F(PresetView, ContextMenuOffersEditingForUserPresetsOnly)
     start();
     build();
     EXPECT_EQ(menuTexts(view->buildPresetMenu(indexOf("f-1"))),
-              (std::vector<std::string>{"-1 \u201CF1\u201D", "1 Make Default"}));
+              (std::vector<std::string>{"-1 \u201C\u2068F1\u2069\u201D", "1 Make Default"}));
     EXPECT_EQ(menuTexts(view->buildPresetMenu(indexOf("u-2"))),
-              (std::vector<std::string>{"-1 \u201CU2\u201D", "1 Make Default", "2 Edit", "3 Update", "4 Delete"}));
+              (std::vector<std::string>{"-1 \u201C\u2068U2\u2069\u201D", "1 Make Default", "2 Edit", "3 Update", "4 Delete"}));
     EXPECT_EQ(menuTexts(view->buildPresetMenu(999)),
-              (std::vector<std::string>{"-1 \u201C\u201D", "1 Make Default", "2 Edit", "3 Update", "4 Delete"}));
+              (std::vector<std::string>{"-1 \u201C\u2068\u2069\u201D", "1 Make Default", "2 Edit", "3 Update", "4 Delete"}));
 }
 
 TEST_F(PresetView, MenuChoicesBecomeRequestsOrStoreCalls)

@@ -19,3 +19,8 @@ mrv_add_gtest(mrv_skia_paragraph_fonts_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphFontsTest.cpp
     LIBS mrv_skia
     TSAN)
+
+# Emoji through the colour emoji font scripts/deps.sh installs.
+mrv_add_gtest(mrv_skia_paragraph_emoji_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParagraphEmojiTest.cpp
+    LIBS mrv_skia mrv_golden_image)

@@ -1,5 +1,7 @@
 // The paragraph's text plumbing without fonts: repairing text, UTF-8/UTF-16
-// offsets, break opportunities, word segments and greedy line breaking.
+// offsets, break opportunities, word segments, greedy line breaking and where
+// emoji sequences end.
+#include "paragraph/EmojiSequences.h"
 #include "paragraph/LineBreaker.h"
 #include "paragraph/TextBreaks.h"
 #include "paragraph/TextIndex.h"
@@ -177,4 +179,38 @@ TEST(ParagraphLineBreaker, DegenerateWidthsPutOneUnitPerLineAndNeverLoop) {
     }
     expectLines("ab |c", std::numeric_limits<float>::infinity(), {{0, 4, 4, 40}});
     EXPECT_TRUE(breakLines({}, 100).empty());
+}
+
+// An emoji sequence goes whole to one face: where it ends, and whether it
+// asks for colour.
+TEST(ParagraphText, EmojiSequencesEndWhereTheirLastPartDoes) {
+    const struct {
+        const char* what;
+        std::string text;
+        size_t end;  // 0: no sequence starts at 0
+        bool colour;
+    } cases[] = {
+        {"a letter", "a\xF0\x9F\x98\x80", 0, false},
+        {"a digit without a keycap mark", "1\xEF\xB8\x8F", 0, false},
+        {"grinning face, then a letter", "\xF0\x9F\x98\x80" "a", 4, true},
+        {"with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "a", 8, true},
+        {"two flags are two sequences", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 8, true},
+        {"a lone regional indicator", "\xF0\x9F\x87\xAB" "a", 4, true},
+        {"keycap", "1\xEF\xB8\x8F\xE2\x83\xA3" "2", 7, true},
+        {"keycap without the selector", "#\xE2\x83\xA3", 4, true},
+        {"joined family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 18, true},
+        {"a joiner before a letter ends it", "\xF0\x9F\x91\xA8\xE2\x80\x8D" "a", 4, true},
+        {"text by default", "\xF0\x9F\x8E\x9B" "a", 4, false},
+        {"text by default, asked in colour", "\xF0\x9F\x8E\x9B\xEF\xB8\x8F", 7, true},
+        {"colour by default, asked as text", "\xE2\x8C\x9A\xEF\xB8\x8E", 6, false},
+        {"tag flag", "\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xBF" "a", 16, true},
+        {"copyright sign, text", "\xC2\xA9", 2, false},
+    };
+    for (const auto& c : cases) {
+        const auto sequence = emojiSequenceAt(c.text, 0, c.text.size());
+        EXPECT_EQ(sequence ? sequence->end : 0, c.end) << c.what;
+        if (sequence) EXPECT_EQ(sequence->emojiPresentation, c.colour) << c.what;
+    }
+    // Never past the end it is given.
+    EXPECT_EQ(emojiSequenceAt("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 0, 4)->end, 4u);
 }

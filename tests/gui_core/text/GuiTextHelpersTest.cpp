@@ -103,15 +103,53 @@ TEST(UnitGlyphs, Pictures)
     }
 }
 
-TEST(QuoteText, TypographicQuotesAround)
+// U+2068 first strong isolate and U+2069 pop directional isolate.
+#define FSI "\xE2\x81\xA8"
+#define PDI "\xE2\x81\xA9"
+
+TEST(QuoteText, TypographicQuotesAroundTheTextIsolated)
 {
-    EXPECT_EQ(quoteText("Warm Bass").toStdString(), "\xE2\x80\x9CWarm Bass\xE2\x80\x9D");
-    EXPECT_EQ(quoteText("").toStdString(), "\xE2\x80\x9C\xE2\x80\x9D");
-    EXPECT_EQ(quoteText(juce::String::fromUTF8("\"日本\"")).toStdString(), "\xE2\x80\x9C\"日本\"\xE2\x80\x9D");
+    EXPECT_EQ(quoteText("Warm Bass").toStdString(), "\xE2\x80\x9C" FSI "Warm Bass" PDI "\xE2\x80\x9D");
+    EXPECT_EQ(quoteText("").toStdString(), "\xE2\x80\x9C" FSI PDI "\xE2\x80\x9D");
+    EXPECT_EQ(quoteText(juce::String::fromUTF8("\"日本\"")).toStdString(),
+              "\xE2\x80\x9C" FSI "\"日本\"" PDI "\xE2\x80\x9D");
+}
+
+// A name in a run of its own: whatever direction marks it holds end with it.
+TEST(IsolatedText, EveryIsolateTheTextOpensClosesBeforeOurs)
+{
+    const struct
+    {
+        const char* what;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "Warm", FSI "Warm" PDI},
+        {"an override stays inside (it ends at our pop)", "\xE2\x80\xAEWarm", FSI "\xE2\x80\xAEWarm" PDI},
+        {"a pop of its own without an isolate is dropped",
+         "a" PDI "\xE2\x80\xAE"
+         "b",
+         FSI "a\xE2\x80\xAE"
+             "b" PDI},
+        {"its own isolates are closed",
+         "a\xE2\x81\xA7"
+         "b" FSI "c",
+         FSI "a\xE2\x81\xA7"
+             "b" FSI "c" PDI PDI PDI},
+        {"a balanced isolate is kept",
+         "a\xE2\x81\xA6"
+         "b" PDI "c",
+         FSI "a\xE2\x81\xA6"
+             "b" PDI "c" PDI},
+        {"empty", "", FSI PDI},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isolatedText(juce::String::fromUTF8(c.in)).toStdString(), c.out) << c.what;
 }
 
 // Text from a preset file as rows, menus and titles show it: no control
-// characters, line breaks as spaces, at most so many characters.
+// characters, line breaks as one space between words and nothing elsewhere
+// (never an indent), at most so many characters.
 TEST(DisplayableText, ControlCharactersGoAndLengthIsBounded)
 {
     struct Case
@@ -125,10 +163,31 @@ TEST(DisplayableText, ControlCharactersGoAndLengthIsBounded)
         {"plain", "Warm Bass", 10, "Warm Bass"},
         {"exactly the limit", "abcde", 5, "abcde"},
         {"one over", "abcdef", 5, "abcde\xE2\x80\xA6"},
-        {"line breaks and tabs", "a\nb\r\nc\td\x0b\x0c" "e", 20, "a b  c d  e"},
-        {"Unicode line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xC2\x85" "d", 20, "a b c d"},
-        {"other controls dropped", "a\x01\x07\x1b[0m\x7f" "\xC2\x9B" "b", 20, "a[0mb"},
-        {"controls do not count", "\x01\x02\x03" "abc", 3, "abc"},
+        {"line breaks and tabs part words with one space",
+         "a\nb\r\nc\td\x0b\x0c"
+         "e",
+         20, "a b c d e"},
+        {"no indent, nothing trailing",
+         "\t\n\x07"
+         "Bell\r\n",
+         20, "Bell"},
+        {"beside a space a break leaves nothing", "a \tb\n c", 20, "a b c"},
+        {"a space from a break counts", "ab\ncd", 3, "ab \xE2\x80\xA6"},
+        {"Unicode line and paragraph separators",
+         "a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c\xC2\x85"
+         "d",
+         20, "a b c d"},
+        {"other controls dropped",
+         "a\x01\x07\x1b[0m\x7f"
+         "\xC2\x9B"
+         "b",
+         20, "a[0mb"},
+        {"controls do not count",
+         "\x01\x02\x03"
+         "abc",
+         3, "abc"},
         {"characters, not bytes", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 2, "\xE6\x97\xA5\xE6\x9C\xAC\xE2\x80\xA6"},
         {"right to left kept", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 10, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
         {"empty", "", 5, ""},

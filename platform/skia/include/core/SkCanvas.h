@@ -18,6 +18,7 @@
 #include "core/SkRect.h"
 #include "core/SkRefCnt.h"
 #include "core/SkSamplingOptions.h"
+#include "core/SkTypes.h"
 
 #include <cstddef>
 #include <memory>
@@ -160,6 +161,9 @@ private:
     // Draws pixels of the given format with their top-left corner at (x, y) local.
     void drawPixels(const SkImageInfo& info, const void* pixels, size_t rowBytes, float x, float y,
                     const SkSamplingOptions& sampling, const SkPaint* paint);
+    // A text run of a colour bitmap font: each glyph's bitmap at its position.
+    void drawColourGlyphs(const SkFont& font, const SkGlyphID glyphs[], const SkPoint positions[], int count,
+                          SkPoint origin, const SkPaint& paint);
 
     std::unique_ptr<Impl> fImpl;
     SkSurface* fSurface = nullptr;

@@ -1,5 +1,6 @@
 // How an image or surface is sampled when drawn: nearest pixel (the default)
-// or bilinear; mipmaps are accepted and ignored (no minified level is built).
+// or bilinear; with mipmaps, no minified level is built, but Cairo's
+// minifying filter averages what each pixel covers.
 // Plain values: any thread.
 #pragma once
 

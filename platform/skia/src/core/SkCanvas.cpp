@@ -682,8 +682,11 @@ void SkCanvas::drawPixels(const SkImageInfo& info, const void* pixels, size_t ro
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     cairo_clip(cr);
     cairo_set_source_surface(cr, image, x, y);
-    cairo_pattern_set_filter(cairo_get_source(cr),
-                             sampling.filter == SkFilterMode::kLinear ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    // Mipmaps stand for Cairo's own minifying filter, which averages every
+    // source pixel a target pixel covers.
+    cairo_pattern_set_filter(cairo_get_source(cr), sampling.mipmap != SkMipmapMode::kNone    ? CAIRO_FILTER_GOOD
+                                                   : sampling.filter == SkFilterMode::kLinear ? CAIRO_FILTER_BILINEAR
+                                                                                              : CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, cairoOperator(mode));
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);

@@ -1,10 +1,13 @@
 #include "paragraph/ParagraphImpl.h"
 
 #include "core/SkCanvas.h"
+#include "core/SkFontMgr.h"
 #include "core/SkPaint.h"
 #include "modules/skshaper/SkShaper.h"
+#include "paragraph/EmojiSequences.h"
 #include "paragraph/LineBreaker.h"
 #include "paragraph/TextBreaks.h"
+#include "text/TypefaceImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,9 +78,31 @@ SkFont ParagraphImpl::fontFor(const TextStyle& style, sk_sp<SkTypeface> typeface
     return font;
 }
 
+// The first of the faces that has c, else the collection's fallback for it.
+sk_sp<SkTypeface> ParagraphImpl::textFace(SkUnichar c, const std::vector<sk_sp<SkTypeface>>& faces,
+                                          const TextStyle& style) {
+    for (const auto& face : faces) {
+        if (face->unicharToGlyph(c) != 0) {
+            return face;
+        }
+    }
+    return fFonts->defaultFallback(c, style.getFontStyle(), style.getLocale());
+}
+
+// A colour emoji face that has c, when fallback is on and one is installed.
+sk_sp<SkTypeface> ParagraphImpl::colourEmojiFace(SkUnichar c) const {
+    const sk_sp<SkFontMgr> manager = fFonts->fontFallbackEnabled() ? fFonts->getFallbackManager() : nullptr;
+    sk_sp<SkTypeface> face = manager ? manager->matchFamilyStyleCharacter("emoji", SkFontStyle(), nullptr, 0, c) : nullptr;
+    return face && mrv::skia::text::hasColourBitmaps(*face) ? face : nullptr;
+}
+
 // Per character: the first of the style's faces that has it, else the
 // collection's fallback, else the face already in use. Spaces and marks stay
 // in the current face when it has them, so runs do not split around them.
+// An emoji sequence goes whole to one face: a colour emoji face when it asks
+// for emoji presentation, else the face its first character finds; when no
+// face draws it, it is shown as one replacement mark (fReplaced) in a face
+// that has U+FFFD, never as a box per character.
 std::vector<std::pair<size_t, SkFont>> ParagraphImpl::resolveFonts(size_t start, size_t end) {
     std::vector<std::pair<size_t, SkFont>> runs;
     const std::string& text = fText.utf8();
@@ -97,17 +122,24 @@ std::vector<std::pair<size_t, SkFont>> ParagraphImpl::resolveFonts(size_t start,
             faces = fFonts->findTypefaces(style.getFontFamilies(), style.getFontStyle());
         }
         sk_sp<SkTypeface> chosen;
-        const bool sticky = isBreakingSpace(c) || isCombiningMark(c) || c == 0xFE0F;
-        if (sticky && current && block == currentBlock && current->unicharToGlyph(c) != 0) {
-            chosen = current;
-        }
-        for (size_t f = 0; !chosen && f < faces.size(); ++f) {
-            if (faces[f]->unicharToGlyph(c) != 0) {
-                chosen = faces[f];
+        const std::optional<EmojiSequence> emoji = emojiSequenceAt(text, at, std::min(end, fBlocks.empty() ? end : fBlocks[block].end));
+        if (emoji) {
+            chosen = emoji->emojiPresentation ? colourEmojiFace(c) : textFace(c, faces, style);
+            if (!chosen) {
+                fReplaced.emplace_back(at, emoji->end);
+                chosen = textFace(kReplacementCharacter, faces, style);
             }
-        }
-        if (!chosen) {
-            chosen = fFonts->defaultFallback(c, style.getFontStyle(), style.getLocale());
+            i = emoji->end;
+        } else {
+            // A space after an emoji takes the text's face, not the emoji font's.
+            const bool sticky = isBreakingSpace(c) || isCombiningMark(c) || c == 0xFE0F;
+            if (sticky && current && !mrv::skia::text::hasColourBitmaps(*current) && block == currentBlock &&
+                current->unicharToGlyph(c) != 0) {
+                chosen = current;
+            }
+            if (!chosen) {
+                chosen = textFace(c, faces, style);
+            }
         }
         if (!chosen) {
             chosen = current && block == currentBlock ? current : (faces.empty() ? nullptr : faces.front());
@@ -260,6 +292,42 @@ void ParagraphImpl::addClusters(const Run& run, size_t runIndex, const std::vect
     }
 }
 
+void ParagraphImpl::markReplaced(Run& run) const {
+    for (const auto& [start, end] : fReplaced) {
+        if (end <= run.textStart || start >= run.textEnd) {
+            continue;
+        }
+        const SkGlyphID mark = run.font.unicharToGlyph(kReplacementCharacter);
+        float markAdvance = 0;
+        run.font.getWidths(&mark, 1, &markAdvance);
+        std::vector<SkGlyphID> glyphs;
+        std::vector<SkPoint> positions;
+        std::vector<uint32_t> clusters;
+        float shift = 0;
+        bool marked = false;
+        for (size_t g = 0; g < run.glyphs.size(); ++g) {
+            const float advance = (g + 1 < run.glyphs.size() ? run.positions[g + 1].fX : run.advance) - run.positions[g].fX;
+            if (run.clusters[g] < start || run.clusters[g] >= end) {
+                glyphs.push_back(run.glyphs[g]);
+                positions.push_back({run.positions[g].fX + shift, run.positions[g].fY});
+                clusters.push_back(run.clusters[g]);
+            } else if (!marked) {
+                glyphs.push_back(mark);
+                positions.push_back({run.positions[g].fX + shift, 0});
+                clusters.push_back(static_cast<uint32_t>(start));
+                shift += markAdvance - advance;
+                marked = true;
+            } else {
+                shift -= advance;
+            }
+        }
+        run.glyphs = std::move(glyphs);
+        run.positions = std::move(positions);
+        run.clusters = std::move(clusters);
+        run.advance += shift;
+    }
+}
+
 void ParagraphImpl::shapeSegment(Segment& segment, const std::vector<bool>& breaks) {
     const uint8_t level = fStyle.getTextDirection() == TextDirection::kRtl ? 1 : 0;
     const auto fonts = resolveFonts(segment.textStart, segment.textEnd);
@@ -269,6 +337,7 @@ void ParagraphImpl::shapeSegment(Segment& segment, const std::vector<bool>& brea
     segment.clusterBegin = fClusters.size();
     for (auto& run : runs) {
         run.block = blockAt(run.textStart);
+        markReplaced(run);
         fRuns.push_back(std::move(run));
     }
     for (size_t r = fRuns.size() - runs.size(); r < fRuns.size(); ++r) {

@@ -97,9 +97,15 @@ private:
         std::vector<Placed> placed;  // left to right
     };
 
+    static constexpr SkUnichar kReplacementCharacter = 0xFFFD;
+
     void shapeOnce();
     void shapeSegment(Segment& segment, const std::vector<bool>& breaks);
     std::vector<std::pair<size_t, SkFont>> resolveFonts(size_t start, size_t end);
+    sk_sp<SkTypeface> textFace(SkUnichar c, const std::vector<sk_sp<SkTypeface>>& faces, const TextStyle& style);
+    sk_sp<SkTypeface> colourEmojiFace(SkUnichar c) const;
+    // The glyphs of each replaced sequence in the run become one replacement mark.
+    void markReplaced(Run& run) const;
     std::optional<Run> shapeText(const std::string& utf8, size_t block, uint8_t level) const;
     std::vector<Run> shapeRuns(const char* utf8, size_t size, size_t base, uint8_t bidiLevel,
                                const std::vector<std::pair<size_t, SkFont>>& fonts) const;
@@ -128,6 +134,7 @@ private:
     std::vector<Run> fRuns;
     std::vector<Cluster> fClusters;
     std::vector<Segment> fSegments;
+    std::vector<std::pair<size_t, size_t>> fReplaced;  // emoji sequences no face draws, [start, end) in UTF-8
     std::vector<size_t> fWordBounds;  // UTF-16, made on first use
 
     std::vector<Line> fLines;

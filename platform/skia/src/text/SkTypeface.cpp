@@ -106,6 +106,7 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 
 // Bounded so a long session over many scripts does not grow without end.
 constexpr size_t kMaxCachedOutlines = 4096;
+constexpr size_t kMaxCachedColourGlyphs = 256;
 
 }  // namespace
 
@@ -122,14 +123,24 @@ std::unique_ptr<SkTypeface::Impl> openFace(FontBytes bytes, int faceIndex, const
     impl->bytes = std::move(bytes);
     impl->faceIndex = faceIndex & 0xFFFF;
     FT_Face face = impl->face;
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+    // Besides outline fonts, colour emoji fonts whose glyphs are bitmaps
+    // (strikes of fixed size, scaled when drawn); their em comes from the head table.
+    const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+    const bool colourBitmaps = !FT_IS_SCALABLE(face) && FT_HAS_COLOR(face) && FT_HAS_FIXED_SIZES(face) && head;
+    if (!(FT_IS_SCALABLE(face) || colourBitmaps)) return nullptr;
+    impl->unitsPerEm = colourBitmaps ? head->Units_Per_EM : face->units_per_EM;
+    if (impl->unitsPerEm < 16 || impl->unitsPerEm > 16384) return nullptr;
 
-    impl->unitsPerEm = face->units_per_EM;
     impl->glyphCount = int(face->num_glyphs);
     impl->fixedPitch = FT_IS_FIXED_WIDTH(face);
     impl->family = face->family_name ? face->family_name : "";
-    impl->xMin = int(face->bbox.xMin), impl->yMin = int(face->bbox.yMin);
-    impl->xMax = int(face->bbox.xMax), impl->yMax = int(face->bbox.yMax);
+    if (colourBitmaps) {
+        impl->xMin = head->xMin, impl->yMin = head->yMin;
+        impl->xMax = head->xMax, impl->yMax = head->yMax;
+    } else {
+        impl->xMin = int(face->bbox.xMin), impl->yMin = int(face->bbox.yMin);
+        impl->xMax = int(face->bbox.xMax), impl->yMax = int(face->bbox.yMax);
+    }
     if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         os2 && os2->version != 0xFFFF) {
         impl->averageCharWidth = os2->xAvgCharWidth;
@@ -154,8 +165,17 @@ std::unique_ptr<SkTypeface::Impl> openFace(FontBytes bytes, int faceIndex, const
             FT_Set_Var_Design_Coordinates(face, FT_UInt(fixed.size()), fixed.data());
         }
     }
-    // One pixel per font unit: outlines come back in 26.6 font units.
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(impl->unitsPerEm) * 64, 72, 72) != 0) return nullptr;
+    if (colourBitmaps) {
+        // The largest strike: scaled down when drawn, it stays sharp at 200 %.
+        int strike = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i)
+            if (face->available_sizes[i].y_ppem > face->available_sizes[strike].y_ppem) strike = i;
+        if (FT_Select_Size(face, strike) != 0 || face->available_sizes[strike].y_ppem < 64) return nullptr;
+        impl->bitmapPixelsPerEm = float(face->available_sizes[strike].y_ppem) / 64.0f;
+    } else if (FT_Set_Char_Size(face, 0, FT_F26Dot6(impl->unitsPerEm) * 64, 72, 72) != 0) {
+        // One pixel per font unit: outlines come back in 26.6 font units.
+        return nullptr;
+    }
     impl->style = styleOf(*impl);
     return impl;
 }
@@ -187,6 +207,37 @@ bool glyphOutline(const SkTypeface& typeface, SkGlyphID glyph, SkPath* outline) 
     *outline = *result;
     return true;
 }
+
+std::shared_ptr<const ColourGlyph> colourGlyph(const SkTypeface& typeface, SkGlyphID glyph) {
+    SkTypeface::Impl& impl = TypefaceAccess::mutableImpl(typeface);
+    if (!impl.face || impl.bitmapPixelsPerEm <= 0 || glyph >= impl.glyphCount) return nullptr;
+    std::lock_guard lock(impl.faceMutex);
+    if (auto found = impl.colourGlyphs.find(glyph); found != impl.colourGlyphs.end()) return found->second;
+    std::shared_ptr<ColourGlyph> result;
+    const FT_GlyphSlot slot = impl.face->glyph;
+    if (FT_Load_Glyph(impl.face, glyph, FT_LOAD_COLOR) == 0 && slot->format == FT_GLYPH_FORMAT_BITMAP &&
+        slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA && slot->bitmap.width > 0 && slot->bitmap.rows > 0 &&
+        slot->bitmap.width <= 1024 && slot->bitmap.rows <= 1024 && slot->bitmap.pitch >= int(slot->bitmap.width) * 4) {
+        result = std::make_shared<ColourGlyph>();
+        result->width = int(slot->bitmap.width);
+        result->height = int(slot->bitmap.rows);
+        result->left = float(slot->bitmap_left) / impl.bitmapPixelsPerEm;
+        result->top = float(slot->bitmap_top) / impl.bitmapPixelsPerEm;
+        result->pixelsPerEm = impl.bitmapPixelsPerEm;
+        // FreeType's BGRA is premultiplied, in the byte order of Cairo's ARGB32 on this machine.
+        const size_t row = size_t(result->width) * 4;
+        result->pixels.resize(row * size_t(result->height));
+        for (int y = 0; y < result->height; ++y)
+            std::memcpy(result->pixels.data() + row * size_t(y), slot->bitmap.buffer + ptrdiff_t(y) * slot->bitmap.pitch,
+                        row);
+    }
+    // Bitmaps are large: fewer of them are kept than outlines.
+    if (impl.colourGlyphs.size() >= kMaxCachedColourGlyphs) impl.colourGlyphs.clear();
+    impl.colourGlyphs.emplace(glyph, result);
+    return result;
+}
+
+bool hasColourBitmaps(const SkTypeface& typeface) { return TypefaceAccess::impl(typeface).bitmapPixelsPerEm > 0; }
 
 sk_sp<SkTypeface> loadTypefaceFile(const char* path, int faceIndex) {
     if (!path || !*path) return nullptr;

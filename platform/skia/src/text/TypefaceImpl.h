@@ -30,6 +30,15 @@ struct VariationAxis {
     float maximum;
 };
 
+// A colour glyph of a bitmap font: premultiplied B, G, R, A rows of width × 4
+// bytes, and where the bitmap sits, in ems from the pen (y up to its top).
+struct ColourGlyph {
+    int width = 0, height = 0;
+    float left = 0, top = 0;
+    float pixelsPerEm = 0;  // of the strike
+    std::vector<uint8_t> pixels;
+};
+
 }  // namespace mrv::skia::text
 
 struct SkTypeface::Impl {
@@ -48,6 +57,8 @@ struct SkTypeface::Impl {
     // Font units, y up, from the head table.
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     int averageCharWidth = 0;
+    // Colour bitmap fonts (emoji): the selected strike's pixels per em; 0 for outline fonts.
+    float bitmapPixelsPerEm = 0;
 
     // HarfBuzz's parsed face (tables, lookup accelerators, shape plans),
     // made on first use and kept for the typeface's life: rebuilding it costs
@@ -58,6 +69,8 @@ struct SkTypeface::Impl {
     std::mutex faceMutex;
     // Outlines in font units, y down; nullopt for a glyph without one.
     std::unordered_map<SkGlyphID, std::optional<SkPath>> outlines;
+    // Colour bitmaps; null for a glyph without one.
+    std::unordered_map<SkGlyphID, std::shared_ptr<const mrv::skia::text::ColourGlyph>> colourGlyphs;
 };
 
 namespace mrv::skia::text {
@@ -84,5 +97,10 @@ hb_face_t* harfBuzzFaceOf(const SkTypeface& typeface);
 
 // The outline of glyph in font units, y down; false when it has none.
 bool glyphOutline(const SkTypeface& typeface, SkGlyphID glyph, SkPath* outline);
+
+// Whether the typeface's glyphs are colour bitmaps (a colour emoji font).
+bool hasColourBitmaps(const SkTypeface& typeface);
+// The colour bitmap of a glyph of such a typeface; null when it has none.
+std::shared_ptr<const ColourGlyph> colourGlyph(const SkTypeface& typeface, SkGlyphID glyph);
 
 }  // namespace mrv::skia::text

@@ -1,0 +1,41 @@
+#pragma once
+// What the window shows in its modal viewer when a web address (the manual,
+// the current settings' link) could not be opened in a browser: a short
+// message and the address in a read-only field, selected when the field gets
+// the focus, so the user can copy it and open it elsewhere; "Copy" puts it on
+// the clipboard and "Close" (like the viewer's Dismiss and Escape) asks the
+// window to go back to the view before.
+//
+// Threads: message thread only. Ownership: the modal viewer owns the view;
+// the view owns its rows (shared with the form).
+
+#include <KelComponentWithLabel.h>
+#include <KelGenericForm.h>
+#include <KelSignals.h>
+#include <KelTextBlock.h>
+#include <KelTextButton.h>
+
+#include <memory>
+
+class UnopenedAddressView : public KelGenericForm, public KelSignals::Trackable
+{
+public:
+    static constexpr const char* message = "No browser could be opened.";
+
+    // A view as wide as the window it covers.
+    UnopenedAddressView(const juce::String& address, int width);
+    ~UnopenedAddressView() override;
+
+    // Return closes the view.
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    KelSignals::Signal<void()> closeRequest;
+    const juce::String address;
+    std::shared_ptr<KelTextBlock> title;
+    std::shared_ptr<KelTextEditorWithLabel> field;
+    std::shared_ptr<KelTextButtonRow> buttons; // 0 "Copy", 1 "Close"
+
+private:
+    void copyClicked(unsigned, unsigned);
+    void closeClicked(unsigned, unsigned);
+};

@@ -33,10 +33,9 @@ bool contains(const juce::Component& component, juce::Point<int> local)
     return local.x >= 0 && local.y >= 0 && local.x < component.getWidth() && local.y < component.getHeight();
 }
 
-juce::String quoted(const juce::String& text)
-{
-    return juce::String::fromUTF8("\xe2\x80\x9c") + text + juce::String::fromUTF8("\xe2\x80\x9d");
-}
+// A preset name in a menu item: one line of bounded length, in a direction
+// run of its own so it cannot turn the rest of the item around.
+constexpr int menuNameCharacters = 80;
 
 void addCommand(juce::PopupMenu& menu, const juce::String& text, int command, bool enabled, bool ticked = false)
 {
@@ -130,7 +129,7 @@ juce::PopupMenu buildParameterMenu(const ParameterMenuState& state, const Genera
     menu.addSeparator();
 
     KelPopupMenu::addHeader(menu, "Presets");
-    const juce::String name = quoted(state.presetName);
+    const juce::String name = quoteText(displayableText(state.presetName, menuNameCharacters));
     addCommand(menu, "Reset to " + name + " Preset", resetToPresetCommand, state.presetModified);
     addCommand(menu, "Update " + name + " Preset", updatePresetCommand, state.presetModified && !state.factoryPreset);
     addCommand(menu, "Create New Preset", newPresetCommand, true);

@@ -330,10 +330,10 @@ TEST_F(ContextMenu, WithoutAParameterTheGeneralSectionClosesTheMenu)
     EXPECT_EQ(menuRows(buildParameterMenu(state, general())),
               (Rows{"[Plugin Settings]", "Copy as URL to Clipboard #1", "Paste From Clipboard #3 off",
                     "Reset All to Defaults #6", "---", "[Presets]",
-                    "Reset to \xe2\x80\x9cWarm\xe2\x80\x9d Preset #15 off",
-                    "Update \xe2\x80\x9cWarm\xe2\x80\x9d Preset #28 off", "Create New Preset #21", "---", "[General]",
-                    "Language >", "Preferences >", "Diagnostics >", "MIDI Learn >", "---",
-                    "Read Plinthwave Manual #378"}));
+                    "Reset to \xe2\x80\x9c\xe2\x81\xa8Warm\xe2\x81\xa9\xe2\x80\x9d Preset #15 off",
+                    "Update \xe2\x80\x9c\xe2\x81\xa8Warm\xe2\x81\xa9\xe2\x80\x9d Preset #28 off",
+                    "Create New Preset #21", "---", "[General]", "Language >", "Preferences >", "Diagnostics >",
+                    "MIDI Learn >", "---", "Read Plinthwave Manual #378"}));
     auto withoutLanguage = general();
     withoutLanguage.language.reset();
     const auto rows = menuRows(buildParameterMenu(state, withoutLanguage));
@@ -346,12 +346,13 @@ TEST_F(ContextMenu, OnAParameterItsSectionLeadsAndNoGeneralSectionFollows)
     auto state = onParameter(5, "Bass Gain");
     state.locked = true;
     state.pasteAvailable = true;
-    EXPECT_EQ(menuRows(buildParameterMenu(state, general())),
-              (Rows{"[Bass Gain]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36",
-                    "Lock When Switching Presets #300" + tick, "---", "[Plugin Settings]",
-                    "Copy as URL to Clipboard #1", "Paste From Clipboard #3", "Reset All to Defaults #6", "---",
-                    "[Presets]", "Reset to \xe2\x80\x9cWarm\xe2\x80\x9d Preset #15 off",
-                    "Update \xe2\x80\x9cWarm\xe2\x80\x9d Preset #28 off", "Create New Preset #21"}));
+    EXPECT_EQ(
+        menuRows(buildParameterMenu(state, general())),
+        (Rows{"[Bass Gain]", "Show in Plugin Manual #45", "Reset to Factory Default Value #36",
+              "Lock When Switching Presets #300" + tick, "---", "[Plugin Settings]", "Copy as URL to Clipboard #1",
+              "Paste From Clipboard #3", "Reset All to Defaults #6", "---", "[Presets]",
+              "Reset to \xe2\x80\x9c\xe2\x81\xa8Warm\xe2\x81\xa9\xe2\x80\x9d Preset #15 off",
+              "Update \xe2\x80\x9c\xe2\x81\xa8Warm\xe2\x81\xa9\xe2\x80\x9d Preset #28 off", "Create New Preset #21"}));
 }
 
 TEST_F(ContextMenu, ParameterItemsFollowLockabilityAndTheControlsEnablement)
@@ -378,9 +379,23 @@ TEST_F(ContextMenu, PresetItemsFollowTheModifiedFlagAndTheFactoryMark)
         state.factoryPreset = c.factory;
         const auto rows = menuRows(buildParameterMenu(state, general()));
         const std::string off = " off";
-        EXPECT_EQ(rows[11], "Reset to \xe2\x80\x9cWarm\xe2\x80\x9d Preset #15" + (c.resetEnabled ? "" : off));
-        EXPECT_EQ(rows[12], "Update \xe2\x80\x9cWarm\xe2\x80\x9d Preset #28" + (c.updateEnabled ? "" : off));
+        EXPECT_EQ(rows[11], "Reset to \xe2\x80\x9c\xe2\x81\xa8Warm\xe2\x81\xa9\xe2\x80\x9d Preset #15"
+                                + (c.resetEnabled ? "" : off));
+        EXPECT_EQ(rows[12], "Update \xe2\x80\x9c\xe2\x81\xa8Warm\xe2\x81\xa9\xe2\x80\x9d Preset #28"
+                                + (c.updateEnabled ? "" : off));
     }
+}
+
+// A name from a preset file stays inside its quotes: a right-to-left
+// override ends with the name, and a line break shows as a space.
+TEST_F(ContextMenu, APresetNameKeepsToItsOwnDirectionRun)
+{
+    auto state = onParameter(5, "Bass Gain");
+    state.presetName = juce::String::fromUTF8("\xe2\x80\xae"
+                                              "abc\ndef");
+    const auto rows = menuRows(buildParameterMenu(state, general()));
+    EXPECT_EQ(rows[11], "Reset to \xe2\x80\x9c\xe2\x81\xa8\xe2\x80\xae"
+                        "abc def\xe2\x81\xa9\xe2\x80\x9d Preset #15 off");
 }
 
 TEST(PresetUrlTextTest, OnlyTextsCarryingTheProductSlugArePastable)

@@ -12,6 +12,25 @@
 #          windows on one display take each other's focus.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+include(CheckLinkerFlag)
+
+# Test programs, tools and benchmarks link with gold: several times quicker than
+# the default linker on programs that pull in JUCE's runtime, which adds up to
+# minutes over the hundred and more of them. The shipped plug-ins keep the
+# default linker. -DMRV_TEST_LINKER= (empty) for the default everywhere.
+set(MRV_TEST_LINKER gold CACHE STRING "Linker for test programs and benchmarks (-fuse-ld=<name>); empty for the default")
+
+# mrv_use_test_linker(): targets defined after this call, in this folder and in
+# folders added after it, link with MRV_TEST_LINKER (where the compiler takes it).
+function(mrv_use_test_linker)
+    if(NOT MRV_TEST_LINKER)
+        return()
+    endif()
+    check_linker_flag(CXX -fuse-ld=${MRV_TEST_LINKER} MRV_TEST_LINKER_WORKS)
+    if(MRV_TEST_LINKER_WORKS)
+        add_link_options(-fuse-ld=${MRV_TEST_LINKER})
+    endif()
+endfunction()
 
 function(mrv_add_gtest name)
     cmake_parse_arguments(T "TSAN;RTSAN;GUI" "" "SOURCES;LIBS;DEFINITIONS;INCLUDES;DEPENDS;LABELS" ${ARGN})

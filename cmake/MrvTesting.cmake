@@ -14,6 +14,10 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 include(CheckLinkerFlag)
 
+# Every test program the configuration builds, so that a build which only runs
+# tests (the sanitizer builds) compiles nothing else.
+add_custom_target(mrv_test_programs)
+
 # Test programs, tools and benchmarks link with gold: several times quicker than
 # the default linker on programs that pull in JUCE's runtime, which adds up to
 # minutes over the hundred and more of them. The shipped plug-ins keep the
@@ -38,6 +42,7 @@ function(mrv_add_gtest name)
         return()
     endif()
     add_executable(${name} ${T_SOURCES})
+    add_dependencies(mrv_test_programs ${name})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${T_INCLUDES})
     if(T_DEPENDS)

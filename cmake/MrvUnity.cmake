@@ -1,5 +1,5 @@
-# Unity builds for the project's own libraries, test programs and benchmarks:
-# each target's sources are compiled in batches, one translation unit per
+# Unity builds for the project's own libraries (not the tests and benchmarks,
+# whose files define the same helper names freely): each library's sources are compiled in batches, one translation unit per
 # batch, so the precompiled JUCE headers are loaded, and the headers every
 # source shares are parsed, once per batch instead of once per file.
 #
@@ -16,7 +16,7 @@
 #
 # -DMRV_UNITY=OFF compiles every file on its own (quicker rebuilds of one file).
 
-option(MRV_UNITY "Compile the project's libraries, tests and benchmarks in batches of sources" ON)
+option(MRV_UNITY "Compile the project's own libraries in batches of sources" ON)
 set(MRV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity translation unit")
 
 # Sources compiled on their own because each defines an internal name another

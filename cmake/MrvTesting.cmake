@@ -18,10 +18,10 @@ include(CheckLinkerFlag)
 # tests (the sanitizer builds) compiles nothing else.
 add_custom_target(mrv_test_programs)
 
-# Test programs, tools and benchmarks link with gold: several times quicker than
-# the default linker on programs that pull in JUCE's runtime, which adds up to
-# minutes over the hundred and more of them. The shipped plug-ins keep the
-# default linker. -DMRV_TEST_LINKER= (empty) for the default everywhere.
+# Test programs, tools and benchmarks link with gold: in about half the time of
+# the default linker (3 s against 5 to 7 s for a DSP test on a loaded machine),
+# which adds up to minutes over the two hundred of them. The shipped plug-ins
+# keep the default linker. -DMRV_TEST_LINKER= (empty) for the default everywhere.
 set(MRV_TEST_LINKER gold CACHE STRING "Linker for test programs and benchmarks (-fuse-ld=<name>); empty for the default")
 
 # mrv_use_test_linker(): targets defined after this call, in this folder and in

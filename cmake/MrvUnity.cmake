@@ -20,7 +20,8 @@ option(MRV_UNITY "Compile the project's own libraries in batches of sources" ON)
 set(MRV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity translation unit")
 
 # Sources compiled on their own because each defines an internal name another
-# file of its target defines too (relative to the top folder). Batches of 16
+# file of its target defines too, or because a batch would make programs that
+# never call it link what it needs (relative to the top folder). Batches of 16
 # follow the source order, so a pair that builds today meets in one batch as
 # soon as a file is added before it.
 set(MRV_UNITY_ALONE
@@ -35,6 +36,7 @@ set(MRV_UNITY_ALONE
     gui/controls/KelTaskButtons.cpp           # glyphFontId, white (KelToolbar)
     gui/controls/KelToggle.cpp                # glideMs (KelSlider)
     gui/editor/KelDiagnostic.cpp              # fixedText (DiagnosticInfo)
+    gui/core/GLCapabilities.cpp               # needs OpenGL; programs that link gui_core without it never pull it in
     gui/presets/KelHeaderElement.cpp          # kNoStroke (KelPresetElement)
     lv2/Lv2Editor.cpp                         # featureData (Lv2Plugin)
     platform/accelerate/src/Reductions.cpp    # magnitude (Complex)

@@ -20,10 +20,10 @@ option(MRV_UNITY "Compile the project's own libraries in batches of sources" ON)
 set(MRV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity translation unit")
 
 # Sources compiled on their own because each defines an internal name another
-# file of its target defines too, or because a batch would make programs that
-# never call it link what it needs (relative to the top folder). Batches of 16
+# file of its target defines too (relative to the top folder). Batches of 16
 # follow the source order, so a pair that builds today meets in one batch as
-# soon as a file is added before it.
+# soon as a file is added before it. A batch is also linked whole: a program
+# that needs one of its files gets what all of them call.
 set(MRV_UNITY_ALONE
     gui/controls/KelControl.cpp               # unitHz, unitTime (ControlTraits)
     gui/controls/KelControlKeys.cpp           # backquote, isArrow (KelRangeControl)
@@ -36,13 +36,18 @@ set(MRV_UNITY_ALONE
     gui/controls/KelTaskButtons.cpp           # glyphFontId, white (KelToolbar)
     gui/controls/KelToggle.cpp                # glideMs (KelSlider)
     gui/editor/KelDiagnostic.cpp              # fixedText (DiagnosticInfo)
-    gui/core/GLCapabilities.cpp               # needs OpenGL; programs that link gui_core without it never pull it in
     gui/presets/KelHeaderElement.cpp          # kNoStroke (KelPresetElement)
     lv2/Lv2Editor.cpp                         # featureData (Lv2Plugin)
     platform/accelerate/src/Reductions.cpp    # magnitude (Complex)
     platform/skia/src/text/SkTextBlob.cpp     # join (SkFont)
     vector/api/src/PlatformElementwise.cpp    # split (FFTTransforms), which would take its calls
 )
+# The editor core's OpenGL code: in a batch with other files it made every test
+# that links the core but not OpenGL fail to link.
+foreach(source GLCapabilities GLStateGuard GpuSurfaces KelGPUContext KelLayerCompositor
+               KelRenderTarget KelTexture RetainedWindowFrame SingleQuadRender WindowQuads)
+    list(APPEND MRV_UNITY_ALONE gui/core/${source}.cpp)
+endforeach()
 list(TRANSFORM MRV_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 
 # mrv_unity_build(target): batch target's sources; the exclusions above are

@@ -20,10 +20,11 @@ cmake --build "$build" -j "$jobs"
 sanitizer_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
                  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 
-# Threaded tests again under TSan; only tests flagged for it are built there.
+# Threaded tests again under TSan; only tests flagged for it, and only what
+# they link, are built there.
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_flags[@]}" \
       -DMRV_SANITIZER=thread -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF
-cmake --build "$tsan" -j "$jobs"
+cmake --build "$tsan" -j "$jobs" --target mrv_test_programs
 # A display, since the editor's threads are among them.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \
     xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -5,7 +5,8 @@
 # mrv_add_areas(area ...): add_subdirectory for each area, in the order given
 # (an area comes after those it links to). Each must have a CMakeLists.txt.
 # The area's own libraries that read JUCE start from the precompiled JUCE
-# headers (cmake/MrvJucePch.cmake).
+# headers (cmake/MrvJucePch.cmake), and all of them are unity builds
+# (cmake/MrvUnity.cmake).
 function(mrv_add_areas)
     foreach(area ${ARGN})
         if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
@@ -15,6 +16,7 @@ function(mrv_add_areas)
         add_subdirectory(${area})
         mrv_area_libraries(${CMAKE_CURRENT_SOURCE_DIR}/${area} libraries)
         foreach(library ${libraries})
+            mrv_unity_build(${library})
             mrv_reads_juce(${library} reads_juce)
             if(reads_juce)
                 mrv_use_juce_pch(${library})

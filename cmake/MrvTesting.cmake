@@ -12,6 +12,29 @@
 #          windows on one display take each other's focus.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+include(CheckLinkerFlag)
+
+# Every test program the configuration builds, so that a build which only runs
+# tests (the sanitizer builds) compiles nothing else.
+add_custom_target(mrv_test_programs)
+
+# Test programs, tools and benchmarks link with gold: in about half the time of
+# the default linker (3 s against 5 to 7 s for a DSP test on a loaded machine),
+# which adds up to minutes over the two hundred of them. The shipped plug-ins
+# keep the default linker. -DMRV_TEST_LINKER= (empty) for the default everywhere.
+set(MRV_TEST_LINKER gold CACHE STRING "Linker for test programs and benchmarks (-fuse-ld=<name>); empty for the default")
+
+# mrv_use_test_linker(): targets defined after this call, in this folder and in
+# folders added after it, link with MRV_TEST_LINKER (where the compiler takes it).
+function(mrv_use_test_linker)
+    if(NOT MRV_TEST_LINKER)
+        return()
+    endif()
+    check_linker_flag(CXX -fuse-ld=${MRV_TEST_LINKER} MRV_TEST_LINKER_WORKS)
+    if(MRV_TEST_LINKER_WORKS)
+        add_link_options(-fuse-ld=${MRV_TEST_LINKER})
+    endif()
+endfunction()
 
 function(mrv_add_gtest name)
     cmake_parse_arguments(T "TSAN;RTSAN;GUI" "" "SOURCES;LIBS;DEFINITIONS;INCLUDES;DEPENDS;LABELS" ${ARGN})
@@ -19,6 +42,7 @@ function(mrv_add_gtest name)
         return()
     endif()
     add_executable(${name} ${T_SOURCES})
+    add_dependencies(mrv_test_programs ${name})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${T_INCLUDES})
     if(T_DEPENDS)

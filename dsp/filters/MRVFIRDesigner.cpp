@@ -11,7 +11,7 @@ namespace
 {
 constexpr double kDbToLn = 0.11512925464970228; // ln(10) / 20
 // Bins per step of the elementwise stages.
-constexpr unsigned kRun = 1024;
+constexpr unsigned kDesignRun = 1024;
 } // namespace
 
 MRVFIRDesigner::MRVFIRDesigner(const double* sampleRate, unsigned requestedSize, bool linearPhase)
@@ -46,7 +46,7 @@ void MRVFIRDesigner::begin(double* out, bool magnitudesInDb)
     mNext = 0;
 }
 
-unsigned MRVFIRDesigner::runEnd(unsigned count) const { return std::min(count, mNext + kRun); }
+unsigned MRVFIRDesigner::runEnd(unsigned count) const { return std::min(count, mNext + kDesignRun); }
 
 double MRVFIRDesigner::nextStepCost() const
 {

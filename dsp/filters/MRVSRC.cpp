@@ -25,7 +25,7 @@ void copyAdapted(const MRVChannelBuffer<From>& from, MRVChannelBuffer<To>& to, u
     }
 }
 
-unsigned ceilToUnsigned(double v) { return static_cast<unsigned>(std::ceil(v)); }
+unsigned roundUpToUnsigned(double v) { return static_cast<unsigned>(std::ceil(v)); }
 } // namespace
 
 template <typename T>
@@ -61,7 +61,7 @@ uint16_t MRVSRC<T>::setup(const unsigned* maxSourceLength, const unsigned* maxDe
     if (planSrcSizes(plan, filter.length, maxSourceLength, maxDestLength, sizes) != 0)
         return 1;
 
-    const unsigned ceilRatio = ceilToUnsigned(plan.ratio);
+    const unsigned ceilRatio = roundUpToUnsigned(plan.ratio);
     MRVArray<T> coefficients(filter.length, true);
     std::copy(taps.begin(), taps.end(), coefficients.data());
     mSourceBuffer = MRVChannelBuffer<T>(numChannels, sizes.maxSourceLength);

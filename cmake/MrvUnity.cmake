@@ -48,6 +48,9 @@ foreach(source GLCapabilities GLStateGuard GpuSurfaces KelGPUContext KelLayerCom
                KelRenderTarget KelTexture RetainedWindowFrame SingleQuadRender WindowQuads)
     list(APPEND MRV_UNITY_ALONE gui/core/${source}.cpp)
 endforeach()
+# The JUCE parameter class: in a batch it made every test that links the
+# parameter tables but not JUCE's plug-in classes fail to link.
+list(APPEND MRV_UNITY_ALONE params/KelAudioParameter.cpp)
 list(TRANSFORM MRV_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 
 # mrv_unity_build(target): batch target's sources; the exclusions above are

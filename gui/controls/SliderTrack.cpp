@@ -1,6 +1,5 @@
 #include "SliderTrack.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -27,26 +26,10 @@ SliderTrack SliderTrack::make(const ControlTraits& traits, int role, float thumb
 SkRect SliderTrack::thumbAt(float v, float width, float height) const
 {
     const RectSpec& a = valueArea;
-    // A thumb of its own travels inside the value area: at either end of the
-    // range it meets the area's edge instead of reaching half its size past it.
-    const bool keptInside = role == standAlone && visualStyle != popUpStyle && visualStyle != edgeLineStyle;
     if (horizontal)
-    {
-        const float reach = keptInside ? std::min(thumbReach(width, height), a.width / 2) : 0.0f;
-        const float x = a.x + reach + (inverted ? 1 - v : v) * (a.width - 2 * reach);
-        return SkRect::MakeXYWH(x - width / 2, -height / 2, width, height);
-    }
+        return SkRect::MakeXYWH((inverted ? 1 - v : v) * a.width + a.x - width / 2, -height / 2, width, height);
     // The inverted flag moves the drag, not the thumb, on a vertical track.
-    const float reach = keptInside ? std::min(height / 2, a.height / 2) : 0.0f;
-    const float y = a.y + reach + (1 - v) * (a.height - 2 * reach);
-    return SkRect::MakeXYWH(-width / 2, y - height / 2, width, height);
-}
-
-float SliderTrack::thumbReach(float width, float height) const
-{
-    // Half the tilted thumb's extent along the track.
-    const float angle = visualStyle == popUpStyle ? 0.0f : tiltRadians;
-    return width / 2 * std::abs(std::cos(angle)) + height / 2 * std::abs(std::sin(angle));
+    return SkRect::MakeXYWH(-width / 2, (1 - v) * a.height + a.y - height / 2, width, height);
 }
 
 SkMatrix SliderTrack::thumbTransform(const SkRect& thumb, float componentHeight, bool withSkew) const

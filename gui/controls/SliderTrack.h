@@ -32,16 +32,10 @@ struct SliderTrack
 
     static SliderTrack make(const ControlTraits& traits, int role, float thumbWidth, float cornerRadius);
 
-    // The thumb of a given size at normalised value v, before the thumb
-    // transform. A stand-alone thumb (not the pop-up or edge-line style)
-    // stays inside the value area at the ends of the range.
+    // The thumb of a given size at normalised value v, before the thumb transform.
     SkRect thumbAt(float v, float width, float height) const;
 
     // The thumb frame's transform for the current thumb; componentHeight
     // places the handles of a range.
     SkMatrix thumbTransform(const SkRect& thumb, float componentHeight, bool withSkew) const;
-
-private:
-    // Half the extent along a horizontal track of a thumb of this size, tilted as drawn.
-    float thumbReach(float width, float height) const;
 };

@@ -54,8 +54,9 @@ for class in MRVAVX2FMA MRVAVX512F; do
 done
 exported "typeinfo for MRVSIMD" || fail "'typeinfo for MRVSIMD' not exported"
 
-# Everything else: the vector library's interface or the standard library.
-allowed='^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?(MRV|vMRV_)'
+# Everything else: the vector library's interface (its function templates' instances
+# demangle with their return type first) or the standard library.
+allowed='^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?(MRV|vMRV_|(void|bool) vMRV_)'
 allowed="$allowed|^(GetSIMDFor|makeDefaultSIMD)\\("
 allowed="$allowed|^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?([A-Za-z_][A-Za-z0-9_ *&]* )?(std|__gnu_cxx)::"
 # Type information of plain function types made of built-in types (what

@@ -19,7 +19,7 @@ mrv_use_golden_images(mrv_gui_text_editor_golden_test ${CMAKE_CURRENT_LIST_DIR}/
 # A real window on the X display: focus, the clipboard and xdotool typing.
 mrv_add_gtest(mrv_gui_text_editor_window_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextEditorWindowTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/BareXDisplay.cpp
-            ${installed_fonts_dir}/InstalledTextFonts.cpp
+            ${PROJECT_SOURCE_DIR}/tests/support/HeldKeyboardKeys.cpp ${installed_fonts_dir}/InstalledTextFonts.cpp
     LIBS mrv::gui_controls mrv::juce_runtime X11::X11
     INCLUDES ${installed_fonts_dir}
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"

@@ -4,12 +4,16 @@
 // with xdotool, Latin and not, and a Ctrl+V paste, read back from the field;
 // a right press opens the menu.
 #include "BareXDisplay.h"
+#include "HeldKeyboardKeys.h"
 #include "KelTextEditor.h"
 #include "MessageLoop.h"
 
 #include <KelSignals.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -173,6 +177,14 @@ TEST_F(TextEditorWindowTest, TextTypedOnTheKeyboardArrives)
 
     const juce::String typed = juce::String::fromUTF8("Gain +3 dB, w\xC3\xA4rmer \xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA "
                                                       "\xE6\x97\xA5\xE6\x9C\xAC");
+    // The characters the keyboard map lacks get keys of their own while the
+    // text is typed, as on a keyboard that has them.
+    std::vector<uint32_t> unmapped;
+    for (const juce::juce_wchar c : typed)
+        if (c > 0x7e && std::find(unmapped.begin(), unmapped.end(), uint32_t(c)) == unmapped.end())
+            unmapped.push_back(uint32_t(c));
+    const HeldKeyboardKeys keys(unmapped);
+    ASSERT_TRUE(keys.held()) << "no spare key codes on the display";
     ASSERT_TRUE(xdotool({"type", "--delay", "60", typed}));
     EXPECT_TRUE(mrvtest::dispatchUntil([&] { return editor.getText() == typed; })) << editor.getText();
 

@@ -474,7 +474,9 @@ void BM_StepButtons(benchmark::State& state)
     state.counters["rss_MB"] = session.app->residentMegabytes();
 }
 
-// Steps with the up key in the open browser, from the default back into the user presets.
+// Steps with the up and down keys in turn in the open browser, from the
+// default to the row above it and back, so that a small library never runs
+// out of rows to step to.
 void BM_StepBrowserKeys(benchmark::State& state)
 {
     Session session;
@@ -489,10 +491,12 @@ void BM_StepBrowserKeys(benchmark::State& state)
     session.desk.parkPointer();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     double worst = 0;
+    bool up = true;
     for (auto _ : state)
     {
         const int before = session.app->frames->last()->preset;
-        const int64_t sent = session.desk.pressKey(XK_Up);
+        const int64_t sent = session.desk.pressKey(up ? XK_Up : XK_Down);
+        up = !up;
         const auto shown =
             session.app->frames->waitFor(sent, [&](const Frame& f) { return f.preset != before && f.browser == 2; });
         if (!shown)

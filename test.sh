@@ -27,11 +27,14 @@ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_fl
 cmake --build "$tsan" -j "$jobs" --target mrv_test_programs
 # A display, since the editor's threads are among them.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$tsan" -j "$jobs" --output-on-failure --no-tests=ignore
 
-# Everything, with a display for the GUI-labelled tests.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# Everything, with a display for the GUI-labelled tests. The displays never
+# reset: a server resets when its last client leaves, and a test connecting
+# at that moment can lose its connection (a SIGPIPE at a test's start was
+# seen with tests running two at a time).
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$build" -j "$jobs" --output-on-failure
 
 # libFuzzer harnesses for the parsers of outside input, in their own clang build
@@ -42,5 +45,5 @@ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_fl
       -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DMRV_FUZZ=ON \
       -DMRV_BUILD_PLUGIN=OFF -DMRV_BUILD_BENCH=OFF -DMRV_BUILD_TESTS=OFF
 cmake --build "$fuzz" -j "$jobs" --target mrv_fuzzers
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$fuzz" -j "$jobs" --output-on-failure

@@ -2,7 +2,7 @@
 # sord_validate checks the built bundle's Turtle files against the LV2
 # vocabularies installed on the system (lv2-dev's, with the RDF, OWL, FOAF
 # and DOAP schemas they need): every class, property, domain and range as
-# the specifications define them. Exits 77 (skipped) where sord_validate or
+# those vocabularies define them. Exits 77 (skipped) where sord_validate or
 # the vocabularies are not installed.
 #   lv2_validate_test.sh <bundle>
 set -uo pipefail

@@ -1,12 +1,14 @@
 #include "PreferenceStore.h"
 
 #include <BoundedRead.h>
+#include <ExclusiveFileLock.h>
 #include <TemporaryFiles.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -178,7 +180,16 @@ bool PreferenceStore::synchronize(const std::string& domain)
     std::lock_guard lock(mMutex);
     Domain& d = mDomains[domain];
 
-    // Another process may have written the file since we read it: merge into what is on disk now.
+    // Another process may have written the file since we read it: merge into
+    // what is on disk now, under the file's lock, so that no other writer
+    // replaces the file between this reading and the rename.
+    std::optional<mrvfiles::ExclusiveFileLock> writing;
+    if (!d.pending.empty())
+    {
+        writing.emplace(fileOf(domain), writerWait);
+        if (!writing->holds())
+            return false;
+    }
     std::string problem;
     nlohmann::json values = loadFile(domain, problem);
     if (!d.pending.empty())

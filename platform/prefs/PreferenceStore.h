@@ -2,9 +2,11 @@
 // The platform preferences on Linux: one JSON file per domain under
 // $XDG_CONFIG_HOME/Mervane/ (default ~/.config/Mervane/), each value stored
 // with its type. Writes are buffered in memory, visible to reads at once, and
-// reach the disk when the domain is synchronised: the file is written to a
-// temporary file beside it and renamed into place, so a crash never leaves a
-// half-written file, and a later write removes what a killed writer left.
+// reach the disk when the domain is synchronised: under the file's lock
+// (ExclusiveFileLock.h), the pending values are merged into the file as it is
+// then, written to a temporary file beside it and renamed into place, so a
+// crash never leaves a half-written file, another process's values are never
+// dropped, and a later write removes what a killed writer left.
 // Domain names must be plain file names.
 //
 // A domain file is read only up to maxFileBytes. A file that is larger, not
@@ -15,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -49,6 +52,9 @@ public:
 
     // A domain file is never read beyond this: a dozen values take a few hundred bytes.
     static constexpr size_t maxFileBytes = size_t(1) << 20;
+    // How long synchronize waits for another process writing the domain file;
+    // its writes then stay pending. A writer holds it for a few milliseconds.
+    static constexpr std::chrono::milliseconds writerWait{500};
 
     const std::filesystem::path& folder() const { return mFolder; }
 

@@ -1,6 +1,8 @@
 #include "PreferenceStore.h"
 #include "Preferences.h"
 
+#include <ExclusiveFileLock.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -84,9 +86,13 @@ TEST(Preferences, ValuesSurviveAFreshStoreAfterSynchronising)
     EXPECT_EQ(language->type, PreferenceStore::Type::string);
     EXPECT_EQ(language->data, "fr");
 
-    // Written atomically: only the domain file remains in the folder.
+    // Written atomically: only the domain files and their writers' locks remain in the folder.
     for (const auto& entry : fs::directory_iterator(folder()))
-        EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
+    {
+        const std::string name = entry.path().filename().string();
+        const bool lock = name.front() == '.' && entry.path().extension() == ".lock";
+        EXPECT_TRUE(lock || entry.path().extension() == ".json") << entry.path();
+    }
 }
 
 TEST(Preferences, AValueOfAnotherTypeReadsAsNotFound)
@@ -253,7 +259,8 @@ TEST(PreferenceStore, DamagedFilesAreKeptAsideWhenReplacedAndReported)
         if (damaged)
         {
             EXPECT_EQ(readFile(root / "com.mervane.json.broken"), c.text);
-            EXPECT_EQ(files, (std::set<std::string>{"com.mervane.json", "com.mervane.json.broken"}));
+            EXPECT_EQ(files,
+                      (std::set<std::string>{".com.mervane.json.lock", "com.mervane.json", "com.mervane.json.broken"}));
             ASSERT_EQ(report.size(), 1u);
             EXPECT_EQ(report[0].file, file);
             EXPECT_EQ(report[0].reason, c.reason);
@@ -266,7 +273,7 @@ TEST(PreferenceStore, DamagedFilesAreKeptAsideWhenReplacedAndReported)
         }
         else
         {
-            EXPECT_EQ(files, (std::set<std::string>{"com.mervane.json"}));
+            EXPECT_EQ(files, (std::set<std::string>{".com.mervane.json.lock", "com.mervane.json"}));
             EXPECT_TRUE(report.empty());
         }
     }
@@ -284,7 +291,7 @@ TEST(PreferenceStore, OneCopyOfTheLatestDamageIsKept)
         ASSERT_TRUE(store.synchronize("com.mervane"));
     }
     EXPECT_EQ(readFile(root / "com.mervane.json.broken"), "second damage");
-    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 3) << "with the writers' lock";
 }
 
 // A file found damaged with nothing to write yet is reported, and kept once a write comes.
@@ -337,4 +344,64 @@ TEST(PreferenceStore, FailedWritesStayPending)
     fs::remove(root);
     EXPECT_TRUE(store.synchronize("com.mervane"));
     EXPECT_EQ(PreferenceStore(root).read("com.mervane", "k")->data, 9);
+}
+
+// Another process writing the domain file holds its lock: the writes stay
+// pending until it is done, and then merge with what it wrote.
+TEST(PreferenceStore, AWriterWaitsForTheFilesLockAndThenMergesWithIt)
+{
+    const fs::path root = ConfigFolder::root / "locked";
+    PreferenceStore store(root);
+    store.write("com.mervane", "k", {PreferenceStore::Type::integer, 1});
+    {
+        const mrvfiles::ExclusiveFileLock elsewhere(root / "com.mervane.json", std::chrono::milliseconds(0));
+        ASSERT_TRUE(elsewhere.holds());
+        PreferenceStore other(root);
+        other.write("com.mervane", "o", {PreferenceStore::Type::integer, 2});
+        EXPECT_FALSE(other.synchronize("com.mervane")) << "the lock is held in this process too";
+        EXPECT_FALSE(store.synchronize("com.mervane"));
+        EXPECT_FALSE(fs::exists(root / "com.mervane.json"));
+    }
+    ASSERT_TRUE(store.synchronize("com.mervane"));
+    EXPECT_EQ(PreferenceStore(root).read("com.mervane", "k")->data, 1);
+}
+
+// Processes that each write keys of their own at the same moment lose none.
+TEST(PreferenceStore, ProcessesWritingAtOnceLoseNoValue)
+{
+    const fs::path root = ConfigFolder::root / "together";
+    constexpr int processes = 6, keys = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            PreferenceStore store(root);
+            for (int k = 0; k < keys; ++k)
+            {
+                store.write("com.mervane", "p" + std::to_string(p) + "k" + std::to_string(k),
+                            {PreferenceStore::Type::integer, k});
+                // A writer busy longer than the wait leaves the values pending for the next try.
+                int tries = 0;
+                while (!store.synchronize("com.mervane"))
+                    if (++tries == 20)
+                        ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children)
+    {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    PreferenceStore fresh(root);
+    int found = 0;
+    for (int p = 0; p < processes; ++p)
+        for (int k = 0; k < keys; ++k)
+            found += fresh.read("com.mervane", "p" + std::to_string(p) + "k" + std::to_string(k)).has_value();
+    EXPECT_EQ(found, processes * keys);
 }

@@ -42,7 +42,11 @@ void KelPresetController::loadPresets()
     for (size_t i = 0; i < presetFiles.size(); ++i)
     {
         PresetFile& file = presetFiles[i];
-        file.status = mFileMemories[i].read(juce::File(file.path), file.kind, buses, lists, maxFileBytes, writeText);
+        if (mFileMemories[i] == nullptr)
+            mFileMemories[i] = std::make_shared<PresetFileMemory>();
+        file.status = mFileMemories[i]->read(juce::File(file.path), file.kind, buses, lists, maxFileBytes, writeText);
+        if (file.kind == kUserPresetKind)
+            mUserBasis = mFileMemories[i]->latest();
     }
 
     // Sections keep their opened state across reloads by title.
@@ -55,6 +59,7 @@ void KelPresetController::loadPresets()
     }
     sections = std::move(lists.sections);
     presets = std::move(lists.presets);
+    ++reloads;
     defaultIndex = chooseDefaultIndex(lists.favourites);
     hasCurrent = false;
 

@@ -2,17 +2,26 @@
 // The processor's preset store: reads the user and factory preset files,
 // chooses the default and the current preset, applies presets to the
 // parameters as one undoable change, tracks whether the parameters differ from
-// the current preset, and edits the user file. Message thread only; no locks.
+// the current preset, and edits the user file.
+//
+// Threads: message thread only. The changes of the user file it hands to its
+// own thread share nothing with it but the file's memory.
 
 #include "KelPresetHost.h"
+#include "PresetChangeQueue.h"
 #include "PresetFileFormat.h"
 #include "PresetFileMemory.h"
 #include "PresetPaths.h"
 #include "PresetRecords.h"
+#include "UserPresetFile.h"
 
 #include <KelSignals.h>
 #include <MRVChecked.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,23 +88,38 @@ public:
     void updateModified(MRVChecked<int> changedIndex, MRVChecked<float> changedValue);
 
     // ---- Editing the user file ----
-    // Each returns false (saveNewPreset: the empty text) when the user file
-    // is too large, does not parse, holds a member of the wrong type anywhere
-    // the reader looks, would grow beyond maxFileBytes, or cannot be written;
-    // the file, the lists, the selection and defaultIndex then stay as they
-    // were. Requests with nothing to do succeed without writing.
+    // Each changes the user presets file as one of its several writers
+    // (PresetFileChange.h, UserPresetFile.h): on the file as it is then, a
+    // preset found by its identifier in any section, a new preset in the
+    // first section. Without done, the change is made at once (waiting for
+    // another writer, at most lockWait) and the result is true when the file
+    // holds it or there was nothing to do (saveNewPreset: the new identifier,
+    // else the empty text). With done, it is made on the store's own thread
+    // and done hears the result on the message thread, after the reload; the
+    // call returns true (saveNewPreset: the identifier it writes). A request
+    // with nothing to do writes nothing (done hears unchanged at once). A
+    // refused change leaves the file as it was: the lists and selection stay
+    // when the file could not be read or written or another writer held it;
+    // when the preset is gone or a same-named preset came from elsewhere,
+    // they reload to show the file as it is.
+    using ChangeDone = std::function<void(PresetFileChangeResult)>;
 
     juce::String saveNewPreset(const juce::String& name, const juce::String& note, const juce::String& url,
-                               const PresetValues& values);
+                               const PresetValues& values, ChangeDone done = {});
     bool replacePreset(const juce::String& identifier, const juce::String& name, const juce::String& note,
-                       const juce::String& url, const PresetValues& values);
-    bool updatePreset(const juce::String& identifier, const juce::String& url, const PresetValues& values);
+                       const juce::String& url, const PresetValues& values, ChangeDone done = {});
+    bool updatePreset(const juce::String& identifier, const juce::String& url, const PresetValues& values,
+                      ChangeDone done = {});
     bool writeUserPreset(const juce::String& name, const juce::String& note, const juce::String& url,
-                         const juce::String& identifier, const PresetValues& values);
-    bool editPreset(const juce::String& identifier, const juce::String& name, const juce::String& note);
-    bool deletePreset(unsigned index);
-    bool movePreset(unsigned index, unsigned position);
-    bool setFavoritePreset(unsigned index);
+                         const juce::String& identifier, const PresetValues& values, ChangeDone done = {});
+    bool editPreset(const juce::String& identifier, const juce::String& name, const juce::String& note,
+                    ChangeDone done = {});
+    bool deletePreset(unsigned index, ChangeDone done = {});
+    bool movePreset(unsigned index, unsigned position, ChangeDone done = {});
+    bool setFavoritePreset(unsigned index, ChangeDone done = {});
+
+    // Changes posted with done that have not told it yet.
+    bool changesPending() const { return mPendingChanges > 0; }
 
     // ---- State read by the processor, the editor and the preset browser ----
     KelPresetHost* processor;
@@ -103,6 +127,7 @@ public:
     unsigned currentIndex = 0;
     bool hasCurrent = true; // currentIndex names a preset made current since the last reload
     bool modified = false;  // the parameters differ from the current preset
+    unsigned reloads = 0;   // readings of the files so far (the editor's frame report tells it)
     std::vector<PresetSection> sections;
     std::vector<PresetRecord> presets;
     std::vector<PresetFile> presetFiles; // with the status of their last reading
@@ -112,23 +137,29 @@ public:
     // Writes every preset file the store writes (writeTextToFile when empty);
     // tests give one that fails.
     PresetTextWriter writeText;
+    // How long a change of the user file waits for another writer.
+    std::chrono::milliseconds lockWait{3000};
 
 private:
     juce::File userFile() const;
     unsigned chooseDefaultIndex(const std::vector<juce::String>& favourites) const;
     void applyValues(const PresetRecord& preset);
 
-    // Puts one preset into the user file (matched by matchUuid, else by name),
-    // reloads, makes the written preset current as one undo step.
-    bool writePresetToUserFile(const juce::String& name, const juce::String& note, const juce::String& url,
-                               const juce::String& identifier, const PresetValues& values,
-                               const juce::String& matchUuid);
-
-    // Rewrites the user file with edit applied to its parsed root, then reloads.
-    // A missing file is left alone unless createMissing.
-    template <typename Edit>
-    bool editUserFile(bool createMissing, Edit&& edit);
+    // The memory of the user file, shared with the changes in flight.
+    const std::shared_ptr<PresetFileMemory>& userMemory();
+    UserPresetFileAccess userFileAccess();
+    // Makes change (nothing to do without one) as the editing operations say.
+    bool change(std::optional<PresetFileChange> change, ChangeDone done);
+    // After a change: the reload and what the operation does then.
+    void finishChange(const PresetFileChange& change, PresetFileChangeResult result);
 
     PresetPaths paths;
-    std::vector<PresetFileMemory> mFileMemories; // one per entry of presetFiles
+    std::vector<std::shared_ptr<PresetFileMemory>> mFileMemories; // one per entry of presetFiles
+    // The user file's reading the lists come from: what the user saw, for the
+    // name rule of a save.
+    std::shared_ptr<const PresetFileReading> mUserBasis;
+    unsigned mPendingChanges = 0;
+    // Expires with the store, so a change told after it went does nothing.
+    std::shared_ptr<char> mAlive = std::make_shared<char>();
+    PresetChangeQueue mChanges; // last: waits for the changes in flight first
 };

@@ -1,203 +1,191 @@
-// The store's operations that change the user presets file. Each parses the
-// whole file, edits it, writes it back through a temporary file and reloads;
-// any fault before the write leaves the file, the lists and the selection as
-// they were and is reported by the result. A file the reader cannot read
-// whole is never rewritten, whatever the edit.
+// The store's operations that change the user presets file. Each names the
+// preset by identifier and hands the change to the user file's writer
+// (UserPresetFile.h), at once or on the store's own thread; back on the
+// message thread the store reloads and does what the operation does after.
 
 #include "KelPresetController.h"
 
-#include <ProductConstants.h>
-
-#include <algorithm>
-
-using nlohmann::json;
+#include <juce_events/juce_events.h>
 
 namespace
 {
-bool hasUuid(const json& preset, const std::string& uuid)
+using Kind = PresetFileChange::Kind;
+using Result = PresetFileChangeResult;
+
+bool succeeded(Result result) { return result == Result::made || result == Result::unchanged; }
+
+// Refusals that found the file other than the lists show it: they reload.
+bool fileWasRead(Result result)
 {
-    if (!preset.is_object())
-        return false;
-    const auto id = preset.find("uuid");
-    return id != preset.end() && *id == uuid;
+    return result == Result::made || result == Result::unchanged || result == Result::gone
+           || result == Result::nameTaken;
 }
 
-// Every "presets" array of the product member's sections, when the root has them.
-template <typename Visit>
-void forEachPresetArray(json& root, Visit&& visit)
+PresetFileChange changeOf(Kind kind, const juce::String& identifier)
 {
-    if (!root.is_object() || !root.contains(kPluginCode))
-        return;
-    json& product = root[kPluginCode];
-    if (!product.is_object() || !product.contains("sections"))
-        return;
-    for (json& section : product["sections"])
-        if (section.is_object() && section.contains("presets") && section["presets"].is_array())
-            visit(section["presets"]);
+    PresetFileChange change;
+    change.kind = kind;
+    change.identifier = identifier;
+    return change;
+}
+
+PresetFileChange presetChange(Kind kind, const juce::String& identifier, const juce::String& name,
+                              const juce::String& note, const juce::String& url, const PresetValues& values)
+{
+    PresetFileChange change = changeOf(kind, identifier);
+    change.name = name;
+    change.note = note;
+    change.url = url;
+    change.values = values;
+    return change;
 }
 } // namespace
 
-template <typename Edit>
-bool KelPresetController::editUserFile(bool createMissing, Edit&& edit)
+const std::shared_ptr<PresetFileMemory>& KelPresetController::userMemory()
 {
-    const juce::File file = userFile();
-    if (!createMissing && !file.existsAsFile())
+    size_t user = 0;
+    while (user < presetFiles.size() && presetFiles[user].kind != kUserPresetKind)
+        ++user;
+    if (mFileMemories.size() <= user)
+        mFileMemories.resize(user + 1);
+    if (mFileMemories[user] == nullptr)
+        mFileMemories[user] = std::make_shared<PresetFileMemory>();
+    return mFileMemories[user];
+}
+
+UserPresetFileAccess KelPresetController::userFileAccess()
+{
+    const BusChannels buses{processor->getMainBusNumInputChannels(), processor->getMainBusNumOutputChannels()};
+    return {userFile(), userMemory(), buses, maxFileBytes, writeText, lockWait};
+}
+
+bool KelPresetController::change(std::optional<PresetFileChange> change, ChangeDone done)
+{
+    if (!change)
+    {
+        if (done)
+            done(Result::unchanged);
         return true;
-    try
-    {
-        const PresetFileText text = loadPresetFileText(file, maxFileBytes);
-        if (!text.status.readable())
-            return false;
-        json root = parsePresetText(text.bytes);
-        if (!checkPresetRoot(root).readable())
-            return false;
-        edit(root);
-        if (!writePresetRoot(file, root, maxFileBytes, writeText))
-            return false;
     }
-    catch (const std::exception&)
+    if (!done)
     {
-        return false;
+        const Result result = changeUserPresetFile(userFileAccess(), *change, mUserBasis);
+        finishChange(*change, result);
+        return succeeded(result);
     }
-    loadPresets();
+
+    ++mPendingChanges;
+    mChanges.post([this, access = userFileAccess(), made = std::move(*change), basis = mUserBasis,
+                   alive = std::weak_ptr<char>(mAlive), done = std::move(done)]() mutable {
+        const Result result = changeUserPresetFile(access, made, basis);
+        juce::MessageManager::callAsync([this, alive, made = std::move(made), result, done = std::move(done)] {
+            // The store goes on the message thread too: expired, it is gone.
+            if (alive.expired())
+                return;
+            --mPendingChanges;
+            finishChange(made, result);
+            done(result);
+        });
+    });
     return true;
+}
+
+void KelPresetController::finishChange(const PresetFileChange& change, PresetFileChangeResult result)
+{
+    if (!fileWasRead(result))
+        return;
+    if (result == Result::made && change.kind == Kind::rename && change.identifier == getLastPresetId())
+        presetNameChanged.emit(change.name, false);
+    loadPresets();
+    if (result != Result::made)
+        return;
+
+    switch (change.kind)
+    {
+    case Kind::save:
+    case Kind::replace:
+    case Kind::update:
+        // The written preset becomes current, its values applied, as one undo step.
+        if (const MRVChecked<unsigned> index = findPresetIndex(change.identifier); index.valid)
+            loadPreset(index.value, true, true);
+        modifiedChanged.emit(false);
+        break;
+    case Kind::favourite:
+        // The reload chose defaultIndex afresh from the favourites of both files.
+        defaultPresetChanged.emit();
+        break;
+    case Kind::rename:
+    case Kind::remove:
+    case Kind::move: break;
+    }
 }
 
 juce::String KelPresetController::saveNewPreset(const juce::String& name, const juce::String& note,
-                                                const juce::String& url, const PresetValues& values)
+                                                const juce::String& url, const PresetValues& values, ChangeDone done)
 {
     const juce::String identifier = createPresetIdentifier();
-    return writeUserPreset(name, note, url, identifier, values) ? identifier : juce::String();
+    return writeUserPreset(name, note, url, identifier, values, std::move(done)) ? identifier : juce::String();
 }
 
 bool KelPresetController::replacePreset(const juce::String& identifier, const juce::String& name,
-                                        const juce::String& note, const juce::String& url,
-                                        const PresetValues& values)
+                                        const juce::String& note, const juce::String& url, const PresetValues& values,
+                                        ChangeDone done)
 {
-    return writeUserPreset(name, note, url, identifier, values);
+    return change(presetChange(Kind::replace, identifier, name, note, url, values), std::move(done));
 }
 
 bool KelPresetController::updatePreset(const juce::String& identifier, const juce::String& url,
-                                       const PresetValues& values)
+                                       const PresetValues& values, ChangeDone done)
 {
     const MRVChecked<unsigned> index = findPresetIndex(identifier);
     if (!index.valid || presets[index.value].kind != kUserPresetKind)
-        return true;
-    const PresetRecord preset = presets[index.value];
-    return writePresetToUserFile(preset.name, preset.note, url, identifier, values, identifier);
+        return change(std::nullopt, std::move(done));
+    return change(presetChange(Kind::update, identifier, {}, {}, url, values), std::move(done));
 }
 
-bool KelPresetController::writeUserPreset(const juce::String& name, const juce::String& note,
-                                          const juce::String& url, const juce::String& identifier,
-                                          const PresetValues& values)
+bool KelPresetController::writeUserPreset(const juce::String& name, const juce::String& note, const juce::String& url,
+                                          const juce::String& identifier, const PresetValues& values, ChangeDone done)
 {
-    return writePresetToUserFile(name, note, url, identifier, values, {});
+    return change(presetChange(Kind::save, identifier, name, note, url, values), std::move(done));
 }
 
-bool KelPresetController::writePresetToUserFile(const juce::String& name, const juce::String& note,
-                                                const juce::String& url, const juce::String& identifier,
-                                                const PresetValues& values, const juce::String& matchUuid)
+bool KelPresetController::editPreset(const juce::String& identifier, const juce::String& name, const juce::String& note,
+                                     ChangeDone done)
 {
-    const json preset = makePresetObject(name, note, url, identifier, values);
-    const bool written = editUserFile(true, [&](json& root) { putPresetIntoUserRoot(root, preset, matchUuid.toStdString()); });
-    if (!written)
-        return false;
-
-    if (const MRVChecked<unsigned> index = findPresetIndex(identifier); index.valid)
-        loadPreset(index.value, true, true);
-    modifiedChanged.emit(false);
-    return true;
-}
-
-bool KelPresetController::editPreset(const juce::String& identifier, const juce::String& name,
-                                     const juce::String& note)
-{
+    // Only a preset of the user file has a name and note to change there.
     const MRVChecked<unsigned> index = findPresetIndex(identifier);
-    if (!index.valid)
+    if (!index.valid || presets[index.value].kind != kUserPresetKind)
+    {
+        if (done)
+            done(Result::gone);
         return false;
+    }
     if (getPresetName(identifier).value == name && presets[index.value].note == note)
-        return true;
-
-    const std::string uuid = identifier.toStdString();
-    bool found = false;
-    const juce::File file = userFile();
-    try
-    {
-        const PresetFileText text = loadPresetFileText(file, maxFileBytes);
-        if (!text.status.readable())
-            return false;
-        json root = json::parse(text.bytes, nullptr, true, false); // a missing or empty file does not parse
-        if (!checkPresetRoot(root).readable())
-            return false;
-        for (json& preset : root[kPluginCode]["sections"][0]["presets"])
-        {
-            if (hasUuid(preset, uuid))
-            {
-                preset["name"] = name.toStdString();
-                preset["note"] = note.toStdString();
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return true;
-        if (!writePresetRoot(file, root, maxFileBytes, writeText))
-            return false;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-
-    if (identifier == getLastPresetId())
-        presetNameChanged.emit(name, false);
-    loadPresets();
-    return true;
+        return change(std::nullopt, std::move(done));
+    return change(presetChange(Kind::rename, identifier, name, note, {}, {}), std::move(done));
 }
 
-bool KelPresetController::deletePreset(unsigned index)
+bool KelPresetController::deletePreset(unsigned index, ChangeDone done)
 {
     if (index >= presets.size())
-        return true;
-    const std::string uuid = presets[index].uuid.toStdString();
-
-    return editUserFile(false, [&](json& root) {
-        forEachPresetArray(root, [&](json& list) {
-            list.erase(std::remove_if(list.begin(), list.end(), [&](const json& p) { return hasUuid(p, uuid); }),
-                       list.end());
-        });
-    });
+        return change(std::nullopt, std::move(done));
+    return change(changeOf(Kind::remove, presets[index].uuid), std::move(done));
 }
 
-bool KelPresetController::movePreset(unsigned index, unsigned position)
+bool KelPresetController::movePreset(unsigned index, unsigned position, ChangeDone done)
 {
     if (index >= presets.size())
-        return true;
-    const std::string uuid = presets[index].uuid.toStdString();
-
-    return editUserFile(false, [&](json& root) {
-        forEachPresetArray(root, [&](json& list) {
-            const auto it = std::find_if(list.begin(), list.end(), [&](const json& p) { return hasUuid(p, uuid); });
-            if (it == list.end())
-                return;
-            json preset = std::move(*it);
-            list.erase(it);
-            const auto at = std::min<size_t>(position, list.size());
-            list.insert(list.begin() + std::ptrdiff_t(at), std::move(preset));
-        });
-    });
+        return change(std::nullopt, std::move(done));
+    PresetFileChange move = changeOf(Kind::move, presets[index].uuid);
+    move.position = position;
+    return change(std::move(move), std::move(done));
 }
 
-bool KelPresetController::setFavoritePreset(unsigned index)
+bool KelPresetController::setFavoritePreset(unsigned index, ChangeDone done)
 {
     if (index >= presets.size() || index == defaultIndex)
-        return true;
-    const std::string uuid = presets[index].uuid.toStdString();
-
-    // The reload chooses defaultIndex afresh from the favourites of both files,
-    // so it changes only once the file holds the new favourite.
-    const bool written = editUserFile(true, [&](json& root) { root[kPluginCode]["favorite"] = uuid; });
-    if (written)
-        defaultPresetChanged.emit();
-    return written;
+        return change(std::nullopt, std::move(done));
+    PresetFileChange favourite = changeOf(Kind::favourite, presets[index].uuid);
+    favourite.factoryPreset = presets[index].kind == kFactoryPresetKind;
+    return change(std::move(favourite), std::move(done));
 }

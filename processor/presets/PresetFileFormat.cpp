@@ -4,6 +4,7 @@
 #include "PresetTextReader.h"
 
 #include <BoundedRead.h>
+#include <ExclusiveFileLock.h>
 #include <ProductConstants.h>
 #include <TemporaryFiles.h>
 
@@ -113,15 +114,6 @@ void readRoot(const json& root, int kind, BusChannels buses, PresetLists& lists,
         readSections(*sections, kind, buses, lists, notes);
 }
 
-// Copies a member keyed by the legacy product number to the product key; true when it did.
-bool migrateLegacyKey(json& root)
-{
-    if (!root.is_object() || !root.contains(kLegacyProductKey) || root.contains(kPluginCode))
-        return false;
-    root[kPluginCode] = root[kLegacyProductKey];
-    return true;
-}
-
 PresetFileStatus problemOf(PresetFileProblem problem, std::string detail)
 {
     PresetFileStatus status;
@@ -169,6 +161,14 @@ PresetFileText loadPresetFileText(const juce::File& file, size_t maxBytes)
     return text;
 }
 
+bool migrateLegacyKey(json& root)
+{
+    if (!root.is_object() || !root.contains(kLegacyProductKey) || root.contains(kPluginCode))
+        return false;
+    root[kPluginCode] = root[kLegacyProductKey];
+    return true;
+}
+
 json parsePresetText(const std::string& text)
 {
     if (text.empty())
@@ -197,14 +197,21 @@ PresetFileStatus readPresetFileText(const juce::File& file, const std::string& t
     {
         return problemOf(PresetFileProblem::cannotOpen, "out of memory");
     }
-    // Only a file that reads whole is rewritten with its migrated member.
+    // Only a file that reads whole is rewritten with its migrated member, and
+    // only under the file's lock while it still holds this text, so the
+    // rewrite never replaces what another writer wrote since. A reader does
+    // not wait for the lock: a later reading migrates.
     if (reading.legacyOnly && reading.status.readable())
     {
         try
         {
-            json root = parsePresetText(text);
-            migrateLegacyKey(root);
-            writePresetRoot(file, root, maxBytes, writeText);
+            const mrvfiles::ExclusiveFileLock lock(file.getFullPathName().toStdString(), std::chrono::milliseconds(0));
+            if (lock.holds() && loadPresetFileText(file, maxBytes).bytes == text)
+            {
+                json root = parsePresetText(text);
+                migrateLegacyKey(root);
+                writePresetRoot(file, root, maxBytes, writeText);
+            }
         }
         catch (const std::exception&)
         {
@@ -272,7 +279,12 @@ bool writeTextToFile(const juce::File& file, const std::string& text)
 
 bool writePresetRoot(const juce::File& file, const json& root, size_t maxBytes, const PresetTextWriter& writeText)
 {
-    const std::string text = serialisePresetRoot(root);
+    return writePresetText(file, serialisePresetRoot(root), maxBytes, writeText);
+}
+
+bool writePresetText(const juce::File& file, const std::string& text, size_t maxBytes,
+                     const PresetTextWriter& writeText)
+{
     if (text.size() > maxBytes || !file.getParentDirectory().createDirectory())
         return false;
 
@@ -301,15 +313,18 @@ json makePresetObject(const juce::String& name, const juce::String& note, const 
     preset["note"] = note.toStdString();
     preset["url"] = url.toStdString();
     preset["uuid"] = uuid.toStdString();
-    json& stored = preset["values"] = json::object();
-    for (int i = 0; i < kPresetParameterCount; ++i)
-        stored[std::to_string(i)] = double(values[size_t(i)]);
+    preset["values"] = makePresetValues(values);
     return preset;
 }
 
-namespace
+json makePresetValues(const PresetValues& values)
 {
-// The first preset object, in any section of the user file, carrying uuid.
+    json stored = json::object();
+    for (int i = 0; i < kPresetParameterCount; ++i)
+        stored[std::to_string(i)] = double(values[size_t(i)]);
+    return stored;
+}
+
 json* findPresetByUuid(json& sections, const std::string& uuid)
 {
     if (uuid.empty() || !sections.is_array())
@@ -330,7 +345,6 @@ json* findPresetByUuid(json& sections, const std::string& uuid)
     }
     return nullptr;
 }
-} // namespace
 
 void putPresetIntoUserRoot(json& root, const json& preset, const std::string& matchUuid)
 {

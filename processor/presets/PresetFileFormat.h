@@ -74,6 +74,10 @@ PresetFileText loadPresetFileText(const juce::File& file, size_t maxBytes = kMax
 // Parses preset file text (exceptions enabled, no comments); empty text gives null.
 nlohmann::json parsePresetText(const std::string& text);
 
+// Copies a member keyed by the legacy product number to the product key when
+// the root has no product key; true when it did.
+bool migrateLegacyKey(nlohmann::json& root);
+
 // Why a file could not be read, in English for the diagnostics report
 // ("not valid JSON", "larger than 64 MB"); empty for a readable file.
 std::string presetFileProblemText(const PresetFileStatus& status);
@@ -82,13 +86,18 @@ std::string presetFileProblemText(const PresetFileStatus& status);
 // unescaped, "\r\n" line ends. Throws the library's type error for invalid UTF-8.
 std::string serialisePresetRoot(const nlohmann::json& root);
 
-// Replaces the file's content with the serialised root through a temporary
-// file beside it (created with its folder when missing), written by
-// writeText (writeTextToFile when empty). False when the text is larger than
-// maxBytes (a file the reader would refuse is never written) or could not be
-// written completely; the old file then stays as it was and the temporary
-// file is removed. After a successful write the temporary files that killed
-// writers left beside the file are removed (TemporaryFiles.h).
+// Replaces the file's content with text through a temporary file beside it
+// (created with its folder when missing), written by writeText
+// (writeTextToFile when empty). False when the text is larger than maxBytes
+// (a file the reader would refuse is never written) or could not be written
+// completely; the old file then stays as it was and the temporary file is
+// removed. After a successful write the temporary files that killed writers
+// left beside the file are removed (TemporaryFiles.h). The caller holds the
+// file's lock (ExclusiveFileLock.h): it is one of several writers.
+bool writePresetText(const juce::File& file, const std::string& text, size_t maxBytes = kMaxPresetFileBytes,
+                     const PresetTextWriter& writeText = {});
+
+// writePresetText with the serialised root.
 bool writePresetRoot(const juce::File& file, const nlohmann::json& root, size_t maxBytes = kMaxPresetFileBytes,
                      const PresetTextWriter& writeText = {});
 
@@ -98,6 +107,12 @@ nlohmann::json userSectionTemplate();
 // {"name", "note", "url", "uuid", "values": "0".."23"} with each value widened to double.
 nlohmann::json makePresetObject(const juce::String& name, const juce::String& note, const juce::String& url,
                                 const juce::String& uuid, const PresetValues& values);
+
+// A preset's "values" member: {"0".."23"} with each value widened to double.
+nlohmann::json makePresetValues(const PresetValues& values);
+
+// The first preset object, in any section of a user file's "sections", carrying uuid; null when none does.
+nlohmann::json* findPresetByUuid(nlohmann::json& sections, const std::string& uuid);
 
 // Puts preset into the user file's root. The entry replaced is the first one,
 // in any section, whose "uuid" equals matchUuid (when it is not empty);

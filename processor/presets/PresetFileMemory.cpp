@@ -34,6 +34,8 @@ timespec now()
 }
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool sameBuses(BusChannels a, BusChannels b) { return a.inputs == b.inputs && a.outputs == b.outputs; }
 } // namespace
 
 bool PresetFileMemory::Identity::operator==(const Identity& other) const
@@ -53,16 +55,51 @@ bool PresetFileMemory::identify(const juce::File& file, Identity& identity)
     return true;
 }
 
+uint64_t PresetFileMemory::hashOf(const std::string& text) { return std::hash<std::string_view>{}(text); }
+
+std::shared_ptr<const PresetFileReading> PresetFileMemory::recall(const std::string& text, BusChannels buses) const
+{
+    const uint64_t hash = hashOf(text);
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (mReading == nullptr || mReading->hash != hash || mReading->size != text.size()
+        || !sameBuses(mReading->buses, buses))
+        return nullptr;
+    return mReading;
+}
+
+std::shared_ptr<const PresetFileReading> PresetFileMemory::latest() const
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return mReading;
+}
+
+void PresetFileMemory::remember(std::shared_ptr<const PresetFileReading> reading, const juce::File& file)
+{
+    Identity identity; // a file that cannot be told stays unsettled below
+    identify(file, identity);
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mWhole = reading->status.readable();
+    mReading = std::move(reading);
+    mIdentity = identity;
+    mSettled = false; // just written: not over a second old
+}
+
 PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
                                         size_t maxBytes, const PresetTextWriter& writeText)
 {
-    const bool sameBuses = buses.inputs == mBuses.inputs && buses.outputs == mBuses.outputs;
     Identity identity;
     const bool identified = identify(file, identity);
-    if (mRemembered && mSettled && sameBuses && identified && identity == mIdentity)
+    std::shared_ptr<const PresetFileReading> kept;
+    bool keepsWhole = false;
     {
-        append(mLists, lists);
-        return mStatus;
+        const std::lock_guard<std::mutex> lock(mMutex);
+        kept = mReading;
+        keepsWhole = kind == kFactoryPresetKind && mWhole;
+        if (kept != nullptr && mSettled && sameBuses(kept->buses, buses) && identified && identity == mIdentity)
+        {
+            append(kept->lists, lists);
+            return kept->status;
+        }
     }
     // Taken before the file is read: a change made while it is read gives it
     // a later status than the one remembered.
@@ -72,39 +109,40 @@ PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusCha
     const bool gone = text.status.readable() && text.bytes.empty();
     if (!text.status.readable() || gone)
     {
-        if (keepsLastWholeReading(kind))
+        if (keepsWhole)
         {
-            append(mLists, lists);
+            append(kept->lists, lists);
             return text.status;
         }
-        mRemembered = mWhole = mSettled = false;
-        mLists = {};
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mReading = nullptr;
+        mWhole = mSettled = false;
         return text.status;
     }
 
-    const uint64_t hash = std::hash<std::string_view>{}(text.bytes);
-    const bool same = mRemembered && hash == mHash && text.bytes.size() == mSize && sameBuses;
-    if (!same)
+    std::shared_ptr<const PresetFileReading> reading = recall(text.bytes, buses);
+    if (reading == nullptr)
     {
-        PresetLists fresh;
-        const PresetFileStatus status = readPresetFileText(file, text.bytes, kind, buses, fresh, maxBytes, writeText);
-        if (!status.readable() && keepsLastWholeReading(kind))
+        auto fresh = std::make_shared<PresetFileReading>();
+        fresh->hash = hashOf(text.bytes);
+        fresh->size = text.bytes.size();
+        fresh->buses = buses;
+        fresh->status = readPresetFileText(file, text.bytes, kind, buses, fresh->lists, maxBytes, writeText);
+        if (!fresh->status.readable() && keepsWhole)
         {
-            append(mLists, lists);
-            return status;
+            append(kept->lists, lists);
+            return fresh->status;
         }
-        mRemembered = true;
-        mWhole = status.readable();
-        mHash = hash;
-        mSize = text.bytes.size();
-        mBuses = buses;
-        mStatus = status;
-        mLists = std::move(fresh);
+        reading = std::move(fresh);
     }
+
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mReading = reading;
+    mWhole = reading->status.readable();
+    mIdentity = identity;
     // Changed over a second before this reading began: a later change shows
     // in the change time however coarse the file system's clock is.
-    mIdentity = identity;
     mSettled = identified && identity.changed.tv_sec + 1 < readingStarts.tv_sec;
-    append(mLists, lists);
-    return mStatus;
+    append(reading->lists, lists);
+    return reading->status;
 }

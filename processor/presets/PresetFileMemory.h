@@ -10,14 +10,30 @@
 // whole, keeps the presets read from it while a later reading fails (damaged,
 // gone or grown past the limit under a running product), so that no reload
 // loses them or changes the current preset; the status still tells the fault.
+// The store's own changes of the user file hand over what they wrote
+// (remember), so the reload after a change parses nothing either.
 //
-// Threads: the store's (the message thread). The store owns one per file.
+// Threads: the store's (the message thread) reads; the store's change thread
+// recalls and remembers. A mutex guards the remembered reading, never a
+// reading or writing of the file. The store and its pending changes share it.
 
 #include "PresetFileFormat.h"
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <sys/types.h>
+
+// One reading of a preset file's text.
+struct PresetFileReading
+{
+    uint64_t hash = 0; // of the text (PresetFileMemory::hashOf)
+    size_t size = 0;
+    BusChannels buses;
+    PresetFileStatus status;
+    PresetLists lists; // indices from 0
+};
 
 class PresetFileMemory
 {
@@ -27,6 +43,17 @@ public:
     // this reading.
     PresetFileStatus read(const juce::File& file, int kind, BusChannels buses, PresetLists& lists, size_t maxBytes,
                           const PresetTextWriter& writeText);
+
+    // The remembered reading when it was of text for these buses, else null.
+    std::shared_ptr<const PresetFileReading> recall(const std::string& text, BusChannels buses) const;
+
+    // The remembered reading; null before the first or after a failed one.
+    std::shared_ptr<const PresetFileReading> latest() const;
+
+    // Remembers reading as what the file holds now, just written by the caller.
+    void remember(std::shared_ptr<const PresetFileReading> reading, const juce::File& file);
+
+    static uint64_t hashOf(const std::string& text);
 
 private:
     // What stat tells of the file, for telling it unchanged without reading it.
@@ -40,16 +67,9 @@ private:
     };
     static bool identify(const juce::File& file, Identity& identity);
 
-    // Keeps the factory file's last whole reading instead of this one.
-    bool keepsLastWholeReading(int kind) const { return kind == kFactoryPresetKind && mWhole; }
-
-    bool mRemembered = false; // the fields below hold a reading
-    bool mWhole = false;      // ... and that reading was whole
-    bool mSettled = false;    // ... and mIdentity tells the file unchanged since
+    mutable std::mutex mMutex;
+    std::shared_ptr<const PresetFileReading> mReading;
+    bool mWhole = false;   // mReading read whole
+    bool mSettled = false; // mIdentity tells the file unchanged since mReading
     Identity mIdentity;
-    uint64_t mHash = 0;
-    size_t mSize = 0;
-    BusChannels mBuses;
-    PresetFileStatus mStatus;
-    PresetLists mLists; // indices from 0
 };

@@ -3,12 +3,15 @@
 // must hand back consistent lists and a status that agrees with them, and
 // read exactly what the reader of the parsed document reads; the
 // writer may refuse a file only with an exception, and what it writes must
-// parse back to the same JSON. A second reading under a small size limit
+// parse back to the same JSON; a change made in place on the text must agree
+// with the same change made on the document. A second reading under a small size limit
 // must refuse exactly the files beyond it, reading nothing of them.
 
 #include "FuzzSupport.h"
 
+#include <PresetFileChange.h>
 #include <PresetFileFormat.h>
+#include <PresetTextReader.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +107,48 @@ bool sameLists(const PresetLists& a, const PresetLists& b)
            && a.favourites == b.favourites;
 }
 
+// A change of the user file made in place on the text agrees with the change
+// made on the parsed document: the same result (or nothing to do where the
+// document writer writes anyway), the same document, and lists that are what
+// the changed text reads.
+void checkChangesInPlace(const std::string& text, const PresetLists& lists)
+{
+    const auto layout = scanPresetFileLayout(text);
+    if (!layout)
+        return;
+    using Kind = PresetFileChange::Kind;
+    const juce::String someId = lists.presets.empty() ? juce::String("absent") : lists.presets.back().uuid;
+    const KnownPreset known = [&](const juce::String& id) { return id != someId; };
+    for (const Kind kind :
+         {Kind::save, Kind::replace, Kind::update, Kind::rename, Kind::remove, Kind::move, Kind::favourite})
+        for (const juce::String& id : {someId, juce::String("absent")})
+        {
+            PresetFileChange change;
+            change.kind = kind;
+            change.identifier = kind == Kind::save ? juce::String("0a0a0a0a-0000-4000-8000-000000000000") : id;
+            change.name = lists.presets.empty() ? juce::String("Fuzz") : lists.presets.front().name;
+            change.note = "note";
+            change.position = 1;
+            std::string inPlace = text;
+            PresetLists changed = lists;
+            const auto result = changePresetText(inPlace, *layout, changed, change, known);
+            FUZZ_CHECK(result.has_value());
+            json root = parsePresetText(text);
+            const PresetFileChangeResult onDocument = changePresetDocument(root, change, known);
+            FUZZ_CHECK(onDocument == *result
+                       || (*result == PresetFileChangeResult::unchanged && onDocument == PresetFileChangeResult::made));
+            if (*result != PresetFileChangeResult::made)
+            {
+                FUZZ_CHECK(inPlace == text);
+                continue;
+            }
+            FUZZ_CHECK(parsePresetText(inPlace) == root);
+            PresetLists reread;
+            FUZZ_CHECK(readPresetText(inPlace, kUserPresetKind, {2, 2}, reread).status.readable());
+            FUZZ_CHECK(sameLists(reread, changed));
+        }
+}
+
 // Small enough for the fuzzer's inputs (-max_len 4096) to cross it.
 constexpr size_t smallLimit = 2048;
 } // namespace
@@ -161,6 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(rootStatus.valuesLeftOut == status.valuesLeftOut
                && rootStatus.firstValueLeftOut == status.firstValueLeftOut);
     FUZZ_CHECK(sameLists(fromRoot, stereo));
+    if (status.readable())
+        checkChangesInPlace(text, stereo);
     checkWriter(std::move(root));
     return 0;
 }

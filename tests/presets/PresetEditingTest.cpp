@@ -134,6 +134,72 @@ TEST_F(PresetEditing, UpdatingFindsTheEntryByIdentifierInAnySection)
     EXPECT_EQ(currentName(), "U4");
 }
 
+// A preset is found by its identifier in any section: every operation on a
+// preset of the user file's last section acts on it there, and the first
+// section gains no copy of it.
+TEST_F(PresetEditing, EveryOperationFindsItsPresetInTheLastSection)
+{
+    const char* const threeSections = R"({"PW3X": {"sections": [
+        {"section": "User", "presets": [{"name": "U1", "uuid": "u-1"}]},
+        {"section": "More", "presets": [{"name": "M1", "uuid": "m-1"}]},
+        {"section": "Last", "presets": [
+            {"name": "L1", "uuid": "l-1"},
+            {"name": "L2", "uuid": "l-2", "note": "old", "url": "old", "values": {"5": 1}}]}]}})";
+    struct Case
+    {
+        const char* what;
+        std::function<bool(KelPresetController&)> run;
+        const char* listedAfter;
+        std::function<void(const json& last)> check;
+    };
+    const PresetValues v = values(-2.5f);
+    const Case cases[] = {
+        {"rename", [](KelPresetController& s) { return s.editPreset("l-2", "Renamed", "new"); },
+         "User:[U1] More:[M1] Last:[L1,Renamed]",
+         [](const json& last) {
+             EXPECT_EQ(last[1]["name"], "Renamed");
+             EXPECT_EQ(last[1]["note"], "new");
+             EXPECT_EQ(last[1]["url"], "old");
+         }},
+        {"update", [&](KelPresetController& s) { return s.updatePreset("l-2", "new", v); },
+         "User:[U1] More:[M1] Last:[L1,L2]",
+         [](const json& last) {
+             EXPECT_EQ(last[1]["note"], "old");
+             EXPECT_EQ(last[1]["url"], "new");
+             EXPECT_EQ(last[1]["values"]["5"], -2.5);
+         }},
+        {"replace", [&](KelPresetController& s) { return s.replacePreset("l-2", "L2", "replaced", "new", v); },
+         "User:[U1] More:[M1] Last:[L1,L2]",
+         [](const json& last) {
+             EXPECT_EQ(last[1]["uuid"], "l-2");
+             EXPECT_EQ(last[1]["note"], "replaced");
+         }},
+        {"move", [&](KelPresetController& s) { return s.movePreset(indexOf("l-2"), 0); },
+         "User:[U1] More:[M1] Last:[L2,L1]", [](const json& last) { EXPECT_EQ(last[0]["uuid"], "l-2"); }},
+        {"favourite", [&](KelPresetController& s) { return s.setFavoritePreset(indexOf("l-2")); },
+         "User:[U1] More:[M1] Last:[L1,L2]", [](const json&) {}},
+        {"delete", [&](KelPresetController& s) { return s.deletePreset(indexOf("l-2")); },
+         "User:[U1] More:[M1] Last:[L1]", [](const json& last) { EXPECT_EQ(last.size(), 1u); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeFile(factoryFile, factoryFixture);
+        writeFile(userFile, threeSections);
+        start();
+        ASSERT_TRUE(c.run(*store));
+        EXPECT_EQ(listed(), std::string(c.listedAfter) + " Fa:[F1,F2] Fb:[F3]");
+        const json root = userRoot();
+        EXPECT_EQ(names(firstSection()), std::vector<std::string>{"U1"});
+        c.check(root["PW3X"]["sections"][2]["presets"]);
+    }
+    EXPECT_EQ(userRoot()["PW3X"].value("favorite", ""), "");
+    start();
+    ASSERT_TRUE(store->setFavoritePreset(indexOf("l-1")));
+    EXPECT_EQ(userRoot()["PW3X"]["favorite"], "l-1");
+    EXPECT_EQ(store->presets[store->defaultIndex].name, "L1");
+}
+
 TEST_F(PresetEditing, EditingTheNoteOfTheCurrentPresetAnnouncesItsName)
 {
     startWithBothFiles();
@@ -146,13 +212,12 @@ TEST_F(PresetEditing, EditingTheNoteOfTheCurrentPresetAnnouncesItsName)
     EXPECT_EQ(currentName(), "U1");
 }
 
-TEST_F(PresetEditing, EditingWithNothingNewOrOutsideTheFirstSectionWritesNothing)
+TEST_F(PresetEditing, EditingWithNothingNewWritesNothingAndAFactoryPresetIsRefused)
 {
     startWithBothFiles();
     const std::string before = readFile(userFile);
     EXPECT_TRUE(store->editPreset("u-1", "U1", "n1"));
-    EXPECT_TRUE(store->editPreset("u-4", "Renamed", "n4"));
-    EXPECT_TRUE(store->editPreset("f-1", "Renamed", "first"));
+    EXPECT_FALSE(store->editPreset("f-1", "Renamed", "first"));
     EXPECT_EQ(readFile(userFile), before);
     EXPECT_FALSE(store->editPreset("unknown", "X", "Y"));
 }
@@ -202,11 +267,12 @@ TEST_F(PresetEditing, DeletingRemovesEveryEntryWithTheIdentifierAndNoOther)
     EXPECT_EQ(root["other"], json::parse("[1]"));
 }
 
-TEST_F(PresetEditing, DeletingAFactoryPresetRewritesTheUserFileUnchanged)
+TEST_F(PresetEditing, DeletingAFactoryPresetLeavesTheUserFileAsItIs)
 {
     startWithBothFiles();
+    const std::string before = readFile(userFile);
     ASSERT_TRUE(store->deletePreset(indexOf("f-1")));
-    EXPECT_EQ(readFile(userFile), serialisePresetRoot(json::parse(userFixture)));
+    EXPECT_EQ(readFile(userFile), before);
     EXPECT_EQ(listed(), "User:[U1,U2,U3] More:[U4] Fa:[F1,F2] Fb:[F3]");
 }
 
@@ -520,7 +586,8 @@ TEST_F(PresetEditing, AFailedWriteReportsFailureAndChangesNothing)
         EXPECT_EQ(undoSteps(), 0u) << c.what;
         EXPECT_TRUE(log.events.empty()) << c.what;
     }
-    EXPECT_TRUE(userFile.getParentDirectory().findChildFiles(juce::File::findFiles, false, ".*").isEmpty())
-        << "no temporary file left";
+    // The writers' lock file stays; no temporary file does.
+    EXPECT_EQ(userFile.getParentDirectory().findChildFiles(juce::File::findFiles, false, ".*").size(), 1);
+    EXPECT_TRUE(userFile.getSiblingFile(".MrvUserPresets.json.lock").existsAsFile());
 }
 } // namespace

@@ -1,0 +1,110 @@
+#include "UserPresetFile.h"
+
+#include "PresetTextReader.h"
+
+#include <ExclusiveFileLock.h>
+
+#include <algorithm>
+
+namespace
+{
+using Result = PresetFileChangeResult;
+
+std::shared_ptr<const PresetFileReading> readingOf(const std::string& text, BusChannels buses, PresetLists lists,
+                                                   PresetFileStatus status)
+{
+    auto reading = std::make_shared<PresetFileReading>();
+    reading->hash = PresetFileMemory::hashOf(text);
+    reading->size = text.size();
+    reading->buses = buses;
+    reading->status = std::move(status);
+    reading->lists = std::move(lists);
+    return reading;
+}
+
+// The text read whole, as the store reads it (no legacy rewrite: the change
+// itself writes the migrated file).
+std::shared_ptr<const PresetFileReading> readText(const std::string& text, BusChannels buses)
+{
+    PresetLists lists;
+    PresetFileStatus status = readPresetText(text, kUserPresetKind, buses, lists).status;
+    return readingOf(text, buses, std::move(lists), std::move(status));
+}
+
+KnownPreset knownTo(const std::shared_ptr<const PresetFileReading>& basis, const PresetFileReading& now)
+{
+    return [&basis, &now](const juce::String& identifier) {
+        // A list of this very text knows all; a preset without an identifier cannot be told.
+        if (basis == nullptr || identifier.isEmpty() || (basis->hash == now.hash && basis->size == now.size))
+            return true;
+        const auto& presets = basis->lists.presets;
+        return std::any_of(presets.begin(), presets.end(), [&](const PresetRecord& p) { return p.uuid == identifier; });
+    };
+}
+
+Result makeChange(const UserPresetFileAccess& access, const PresetFileChange& change,
+                  const std::shared_ptr<const PresetFileReading>& basis)
+{
+    const PresetFileText current = loadPresetFileText(access.file, access.maxBytes);
+    if (!current.status.readable())
+        return Result::unreadable;
+
+    std::shared_ptr<const PresetFileReading> reading = access.memory->recall(current.bytes, access.buses);
+    if (reading == nullptr)
+        reading = readText(current.bytes, access.buses);
+    if (!reading->status.readable())
+        return Result::unreadable;
+    const KnownPreset known = knownTo(basis, *reading);
+
+    // In place where the file has the writer's plain shape; else on the document.
+    std::string text = current.bytes;
+    std::optional<Result> result;
+    PresetLists lists;
+    if (reading->status.valuesLeftOut == 0)
+        if (const std::optional<PresetFileLayout> layout = scanPresetFileLayout(text))
+        {
+            lists = reading->lists;
+            result = changePresetText(text, *layout, lists, change, known);
+        }
+    const bool inPlace = result.has_value();
+    if (!inPlace)
+    {
+        nlohmann::json root = parsePresetText(text);
+        migrateLegacyKey(root);
+        result = changePresetDocument(root, change, known);
+        if (*result == Result::made)
+            text = serialisePresetRoot(root);
+    }
+    if (*result != Result::made)
+        return *result;
+
+    if (!writePresetText(access.file, text, access.maxBytes, access.writeText))
+        return Result::notWritten;
+    access.memory->remember(
+        inPlace ? readingOf(text, access.buses, std::move(lists), {}) : readText(text, access.buses), access.file);
+    return Result::made;
+}
+} // namespace
+
+PresetFileChangeResult changeUserPresetFile(const UserPresetFileAccess& access, const PresetFileChange& change,
+                                            const std::shared_ptr<const PresetFileReading>& basis)
+{
+    // Only a save or a new favourite makes a file (and its folder and lock).
+    using Kind = PresetFileChange::Kind;
+    if (!access.file.exists() && change.kind != Kind::save && change.kind != Kind::favourite)
+        return change.kind == Kind::remove || change.kind == Kind::move ? Result::unchanged : Result::gone;
+
+    const mrvfiles::ExclusiveFileLock lock(access.file.getFullPathName().toStdString(), access.lockWait);
+    if (!lock.holds())
+        return lock.failed() ? Result::notWritten : Result::busy;
+    try
+    {
+        return makeChange(access, change, basis);
+    }
+    catch (const std::exception&)
+    {
+        // A member the writer cannot handle, text it cannot set, no memory:
+        // nothing was written.
+        return Result::notWritten;
+    }
+}

@@ -204,7 +204,9 @@ std::string KelAudioProcessorEditor::frameStamp()
     // The browser: hidden (0), shown over a list older than the store's last reload (1), or current (2).
     const KelPresetView& view = mWindow.presetView();
     const int browser = !view.isVisible() ? 0 : view.isUpdatePending() ? 1 : 2;
-    return "preset=" + std::to_string(current ? int(store.currentIndex) : -1) + " browser=" + std::to_string(browser);
+    return "preset=" + std::to_string(current ? int(store.currentIndex) : -1) + " browser=" + std::to_string(browser)
+           + " reloads=" + std::to_string(store.reloads)
+           + " dialog=" + (mWindow.modalViewer().showing.load() ? "1" : "0");
 }
 
 bool KelAudioProcessorEditor::frameWanted(bool layersChanged)

@@ -6,7 +6,8 @@
 // after):
 //   <CLOCK_MONOTONIC nanoseconds> <frame number> <stamp> settled=<0|1>
 // The stamp says what the layer tree the frame drew showed when the timer
-// handed it over ("preset=12 browser=2", KelAudioProcessorEditor::frameStamp);
+// handed it over ("preset=12 browser=2 reloads=3 dialog=0",
+// KelAudioProcessorEditor::frameStamp);
 // settled=1 when the frame needed no other.
 //
 // Threads: active on any thread; frameEnded on the render thread only. The

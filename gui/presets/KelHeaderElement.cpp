@@ -281,7 +281,12 @@ void KelHeaderElement::onRowMouse(std::string uuid, const juce::MouseEvent& even
                 const unsigned to = target.get() > from ? target.get() - 1 : target.get();
                 overlay.endDrag();
                 // The store reloads and the panel rebuilds the list, this header included.
-                mPresets->movePreset(unsigned(mFirstPresetIndex) + from, to);
+                mPresets->movePreset(
+                    unsigned(mFirstPresetIndex) + from, to,
+                    [header = juce::Component::SafePointer<KelHeaderElement>(this)](PresetFileChangeResult result) {
+                        if (header != nullptr)
+                            header->mMoveResult.emit(result);
+                    });
                 return;
             }
         }

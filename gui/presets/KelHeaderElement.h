@@ -84,6 +84,8 @@ public:
 
     KelSignals::Signal<void()> mLayoutChanged;
     KelSignals::Signal<void(std::string)> mPresetMenuRequest;
+    // What the store made of a drag within the section, on the message thread.
+    KelSignals::Signal<void(PresetFileChangeResult)> mMoveResult;
 
     // Flips the section's open flag in the store and applies it.
     void toggleOpen();

@@ -1,7 +1,6 @@
 #include "KelPresetDialogs.h"
 
-#include "PresetDefaultRule.h"
-
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -24,15 +23,10 @@ bool toggleIsOn(const KelComponentWithLabel<KelTextButton>& field)
     return field.child->state() == 1;
 }
 
-// Whether replacing the preset in place keeps identifiers unique: the store
-// rewrites presets of the first section of the user file only.
-bool isInFirstUserSection(const KelPresetController& store, const juce::String& uuid)
+bool isUserPreset(const KelPresetController& store, const juce::String& uuid)
 {
     const MRVChecked<unsigned> index = store.findPresetIndex(uuid);
-    if (!index.valid || store.sections.empty() || store.sections.front().kind != kUserPresetKind)
-        return false;
-    const PresetRecord& preset = store.presets[index.value];
-    return preset.kind == kUserPresetKind && preset.sectionIndex == 0;
+    return index.valid && store.presets[index.value].kind == kUserPresetKind;
 }
 } // namespace
 
@@ -68,29 +62,18 @@ void KelPresetSaveModal::submit()
         }
     }
 
-    const juce::String uuid = mPresets->saveNewPreset(name, notes, mPresetUrl, mValues);
-    if (uuid.isEmpty())
-    {
-        showError(presetNotSavedText);
-        return;
-    }
-    if (!applyDefaultRule(*mPresets, uuid, makeDefault))
-    {
-        showError(defaultNotChangedText);
-        return;
-    }
-    mCloseRequest.emit(1);
+    // The identifier is known once the store took the change, before it is made.
+    auto written = std::make_shared<juce::String>();
+    *written = mPresets->saveNewPreset(
+        name, notes, mPresetUrl, mValues,
+        whenStored([this, written, makeDefault] { finishWithDefault(*written, makeDefault, 1); }, presetNotSavedText));
 }
 
 void KelPresetUpdateModal::submit()
 {
     const juce::String uuid = requestText(mSettings, presetrequest::uuid);
-    if (!mPresets->updatePreset(uuid, mPresetUrl, mValues))
-    {
-        showError(presetNotSavedText);
-        return;
-    }
-    mCloseRequest.emit(1);
+    mPresets->updatePreset(uuid, mPresetUrl, mValues,
+                           whenStored([this] { mCloseRequest.emit(1); }, presetNotSavedText));
 }
 
 void KelPresetEditModal::submit()
@@ -102,31 +85,22 @@ void KelPresetEditModal::submit()
         showError(presetRequiredText);
         return;
     }
-    if (!mPresets->editPreset(uuid, name, mNotesField->editor->getText()))
-    {
-        showError(presetNotSavedText);
-        return;
-    }
-    if (!applyDefaultRule(*mPresets, uuid, toggleIsOn(*mMakeDefaultField)))
-    {
-        showError(defaultNotChangedText);
-        return;
-    }
-    mCloseRequest.emit(1);
+    const bool makeDefault = toggleIsOn(*mMakeDefaultField);
+    mPresets->editPreset(
+        uuid, name, mNotesField->editor->getText(),
+        whenStored([this, uuid, makeDefault] { finishWithDefault(uuid, makeDefault, 1); }, presetNotSavedText));
 }
 
 void KelPresetDeleteModal::submit()
 {
     const juce::String uuid = requestText(mSettings, presetrequest::uuid);
-    if (const MRVChecked<unsigned> index = mPresets->findPresetIndex(uuid); index.valid)
+    const MRVChecked<unsigned> index = mPresets->findPresetIndex(uuid);
+    if (!index.valid)
     {
-        if (!mPresets->deletePreset(index.value))
-        {
-            showError(presetNotDeletedText);
-            return;
-        }
+        mCloseRequest.emit(1);
+        return;
     }
-    mCloseRequest.emit(1);
+    mPresets->deletePreset(index.value, whenStored([this] { mCloseRequest.emit(1); }, presetNotDeletedText));
 }
 
 void KelPresetReplaceModal::submit()
@@ -137,25 +111,15 @@ void KelPresetReplaceModal::submit()
     const juce::String notes = requestText(mSettings, presetrequest::notes);
     const bool makeDefault = requestFlag(mSettings, presetrequest::makeDefault);
 
-    juce::String written;
-    if (isInFirstUserSection(*mPresets, clash))
+    if (isUserPreset(*mPresets, clash))
     {
-        if (mPresets->replacePreset(clash, name, notes, mPresetUrl, mValues))
-            written = clash;
-    }
-    else
-    {
-        written = mPresets->saveNewPreset(name, notes, mPresetUrl, mValues);
-    }
-    if (written.isEmpty())
-    {
-        showError(presetNotSavedText);
+        mPresets->replacePreset(
+            clash, name, notes, mPresetUrl, mValues,
+            whenStored([this, clash, makeDefault] { finishWithDefault(clash, makeDefault, 2); }, presetNotSavedText));
         return;
     }
-    if (!applyDefaultRule(*mPresets, written, makeDefault))
-    {
-        showError(defaultNotChangedText);
-        return;
-    }
-    mCloseRequest.emit(2);
+    auto written = std::make_shared<juce::String>();
+    *written = mPresets->saveNewPreset(
+        name, notes, mPresetUrl, mValues,
+        whenStored([this, written, makeDefault] { finishWithDefault(*written, makeDefault, 2); }, presetNotSavedText));
 }

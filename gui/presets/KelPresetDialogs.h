@@ -2,18 +2,16 @@
 // The five preset dialogs: new preset (with the replace dialog on top when the
 // name is taken), update a preset's values, edit its name and notes, delete
 // it, and replace a preset of the same name. Each holds only its own rows;
-// showPresetModal builds them. A store write that fails is told in the
+// showPresetModal builds them. Each hands its change to the store, which makes
+// it on its own thread; a change the store could not make is told in the
 // dialog, which then stays open with what was typed.
 //
 // Threads: message thread only. Ownership: as KelPresetModal.
 
 #include "KelPresetModal.h"
+#include "PresetRefusalTexts.h"
 
-// Texts of the failures the store reports.
 inline constexpr const char* presetRequiredText = "Preset name is required";
-inline constexpr const char* presetNotSavedText = "The preset could not be saved.";
-inline constexpr const char* presetNotDeletedText = "The preset could not be deleted.";
-inline constexpr const char* defaultNotChangedText = "The default preset could not be changed.";
 
 class KelPresetSaveModal : public KelPresetModal
 {
@@ -58,9 +56,8 @@ class KelPresetReplaceModal : public KelPresetModal
 {
 public:
     using KelPresetModal::KelPresetModal;
-    // A clash with a factory preset, or with a user preset outside the first
-    // user section, becomes a new preset with a fresh identifier: the store
-    // writes into the first user section only, and two presets must never
-    // share an identifier.
+    // A clash with a user preset replaces it where it is, in any section; a
+    // clash with a factory preset becomes a new preset with a fresh
+    // identifier, since two presets must never share one.
     void submit() override;
 };

@@ -1,5 +1,8 @@
 #include "KelPresetModal.h"
 
+#include "PresetDefaultRule.h"
+#include "PresetRefusalTexts.h"
+
 #include <ProductConstants.h>
 
 #include <algorithm>
@@ -114,6 +117,9 @@ void KelPresetModal::cancelClicked(unsigned, unsigned)
 
 void KelPresetModal::runGuarded(void (KelPresetModal::*action)())
 {
+    // A change on its way decides what happens next.
+    if (mWaiting)
+        return;
     try
     {
         (this->*action)();
@@ -123,6 +129,28 @@ void KelPresetModal::runGuarded(void (KelPresetModal::*action)())
         // A request without the entries its dialog needs: nothing is done and
         // the dialog stays, since the window must outlive a bad request.
     }
+}
+
+KelPresetController::ChangeDone KelPresetModal::whenStored(std::function<void()> next, const char* failureText)
+{
+    mWaiting = true;
+    return [dialog = juce::Component::SafePointer<KelPresetModal>(this), next = std::move(next),
+            failureText](PresetFileChangeResult result) {
+        // The editor may have closed while the change was made.
+        if (dialog == nullptr)
+            return;
+        dialog->mWaiting = false;
+        if (result == PresetFileChangeResult::made || result == PresetFileChangeResult::unchanged)
+            next();
+        else
+            dialog->showError(presetChangeRefusalText(result, failureText));
+    };
+}
+
+void KelPresetModal::finishWithDefault(const juce::String& uuid, bool makeDefault, unsigned steps)
+{
+    applyDefaultRule(*mPresets, uuid, makeDefault,
+                     whenStored([this, steps] { mCloseRequest.emit(steps); }, defaultNotChangedText));
 }
 
 juce::String KelPresetModal::getRequestedPresetName() const

@@ -6,7 +6,8 @@
 // itself: it asks the editor to go back one or two modal steps
 // (mCloseRequest) or to open another dialog on top (mModalRequest).
 //
-// Threads: message thread only, like the preset store it calls.
+// Threads: message thread only, like the preset store it calls; the store
+// tells the dialog its changes' results there too.
 // Ownership: the editor's modal viewer owns the dialog; the dialog shares the
 // preset store with the processor and owns its rows (shared with the form).
 
@@ -111,6 +112,18 @@ public:
     // it); throws when the request has no key 3.
     juce::String getRequestedPresetName() const;
 
+    // ---- Changes of the user file, made on the store's own thread ----
+    // A done for the change the dialog hands the store: once the store made
+    // it (or had nothing to do), next runs, the dialog still open; a refusal
+    // is shown in the dialog, failureText when the file could not be read or
+    // written. Until then the dialog takes no Return, click or Escape.
+    KelPresetController::ChangeDone whenStored(std::function<void()> next, const char* failureText);
+    // Applies the "Make Default" rule to the written preset, then asks to go
+    // back steps.
+    void finishWithDefault(const juce::String& uuid, bool makeDefault, unsigned steps);
+    // Whether a change handed to the store has not told its result yet.
+    bool waitingForStore() const { return mWaiting; }
+
     KelSignals::Signal<void(unsigned)> mCloseRequest;
     KelSignals::Signal<void(KelModalViewer::ModalSettings)> mModalRequest;
     const std::shared_ptr<KelPresetController> mPresets;
@@ -122,6 +135,8 @@ public:
     const KelModalViewer::ModalSettings mSettings;
 
 private:
+    bool mWaiting = false;
+
     // Button and key handlers: a failing action must not leave a JUCE callback.
     void submitClicked(unsigned state, unsigned index);
     void cancelClicked(unsigned state, unsigned index);

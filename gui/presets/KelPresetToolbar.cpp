@@ -26,6 +26,22 @@ KelPresetToolbar::KelPresetToolbar(std::shared_ptr<KelPresetController> presets)
     setInterceptsMouseClicks(false, false);
 }
 
+KelPresetToolbar::~KelPresetToolbar() { stopTimer(); }
+
+void KelPresetToolbar::showMessage(const std::string& message)
+{
+    mPainter->text.store(std::make_shared<const std::string>(message));
+    scaffold->markDirty();
+    startTimer(kMessageMilliseconds);
+}
+
+void KelPresetToolbar::timerCallback()
+{
+    stopTimer();
+    mPainter->text.store(std::make_shared<const std::string>("Presets"));
+    scaffold->markDirty();
+}
+
 void KelPresetToolbar::Painter::paint(SkCanvas* canvas)
 {
     const float w = float(scaffold->bounds.getWidth());
@@ -40,7 +56,7 @@ void KelPresetToolbar::Painter::paint(SkCanvas* canvas)
     fill.setColor(scaffold->findColour(presetpalette::kTitleBar) | 0xFF000000);
     canvas->drawRect(SkRect::MakeWH(w, strip), fill);
 
-    drawTextInArea(canvas, "Presets",
+    drawTextInArea(canvas, *text.load(),
                    KelTextStyle(2, scaffold->findColour(presetpalette::kText), 1, 0xFF111111, 0, 15.0f), 1,
                    SkRect::MakeWH(w, strip));
 }

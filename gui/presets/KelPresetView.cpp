@@ -2,6 +2,7 @@
 
 #include "KelPresetModal.h"
 #include "PresetPaletteIds.h"
+#include "PresetRefusalTexts.h"
 
 #include <GuiTextHelpers.h>
 #include <KelPopupMenu.h>
@@ -29,10 +30,10 @@ MRVChecked<unsigned> firstPresetWith(const KelPresetController& store, const std
 }
 } // namespace
 
-void setDefaultPresetByUuid(KelPresetController& store, const std::string& uuid)
+void setDefaultPresetByUuid(KelPresetController& store, const std::string& uuid, KelPresetController::ChangeDone done)
 {
     if (const auto position = firstPresetWith(store, uuid); position.isValid())
-        store.setFavoritePreset(position.get());
+        store.setFavoritePreset(position.get(), std::move(done));
 }
 
 KelPresetView::KelPresetView(std::shared_ptr<KelPresetController> presets)
@@ -113,7 +114,10 @@ void KelPresetView::rebuildList(bool asynchronous)
     auto list = std::make_shared<KelPresetComponent>(mPresets, mLanguage);
     list->setWantsKeyboardFocus(true);
     for (const auto& header : list->headers())
+    {
         header->mPresetMenuRequest.connect(&KelPresetView::showPresetContextMenu, this);
+        header->mMoveResult.connect(&KelPresetView::showRefusal, this);
+    }
     mList = list;
     mScrollFollower = std::make_unique<ScrollFollower>(*this);
     mPresets->currentPresetIndexChanged.connect(&ScrollFollower::follow, mScrollFollower.get());
@@ -190,6 +194,26 @@ void KelPresetView::requestFor(int kind, const juce::String& uuid)
     openDialogRequested.emit(request);
 }
 
+void KelPresetView::showRefusal(PresetFileChangeResult result)
+{
+    switch (result)
+    {
+    case PresetFileChangeResult::made:
+    case PresetFileChangeResult::unchanged: return;
+    case PresetFileChangeResult::busy: mToolbar->showMessage(browserBusyText); return;
+    case PresetFileChangeResult::gone: mToolbar->showMessage(browserGoneText); return;
+    default: mToolbar->showMessage(browserFailedText); return;
+    }
+}
+
+KelPresetController::ChangeDone KelPresetView::refusalTeller()
+{
+    return [view = juce::Component::SafePointer<KelPresetView>(this)](PresetFileChangeResult result) {
+        if (view != nullptr)
+            view->showRefusal(result);
+    };
+}
+
 void KelPresetView::requestNewPreset()
 {
     requestFor(NewPreset, {});
@@ -258,7 +282,7 @@ void KelPresetView::onContextMenuResult(int result, juce::Component::SafePointer
         return;
     switch (result)
     {
-    case kMakeDefault: setDefaultPresetByUuid(*view->mPresets, uuid); break;
+    case kMakeDefault: setDefaultPresetByUuid(*view->mPresets, uuid, view->refusalTeller()); break;
     case kEdit: view->requestFor(EditPreset, juce::String(uuid)); break;
     case kUpdate: view->requestFor(UpdatePreset, juce::String(uuid)); break;
     case kDelete: view->requestFor(DeletePreset, juce::String(uuid)); break;
@@ -302,7 +326,7 @@ bool KelPresetView::keyPressed(const juce::KeyPress& key)
     }
     if (character == 'f')
     {
-        setDefaultPresetByUuid(*mPresets, uuid);
+        setDefaultPresetByUuid(*mPresets, uuid, refusalTeller());
         return true;
     }
     if (!hasCurrentPreset() || mPresets->presets[mPresets->currentIndex].kind == kFactoryPresetKind)

@@ -66,6 +66,12 @@ public:
     juce::PopupMenu buildPresetMenu(unsigned position) const;
     static void onContextMenuResult(int result, juce::Component::SafePointer<KelPresetView> view, std::string uuid);
 
+    // Tells on the title bar why the store refused a change made without a
+    // dialog (a drag, "Make Default"); nothing for a change it made.
+    void showRefusal(PresetFileChangeResult result);
+    // A done for such a change that tells a refusal, while the panel lives.
+    KelPresetController::ChangeDone refusalTeller();
+
     void requestNewPreset();
     void showCurrentPresetMenu() { showPresetContextMenu({}); }
     void requestClose() { closeRequested.emit(); }
@@ -111,6 +117,6 @@ private:
     int mLanguage = 0;
 };
 
-// Makes the first preset (in list order) with that identifier the default;
-// nothing when no preset has it.
-void setDefaultPresetByUuid(KelPresetController& store, const std::string& uuid);
+// Makes the first preset (in list order) with that identifier the default
+// (done hears the store's result); nothing when no preset has it.
+void setDefaultPresetByUuid(KelPresetController& store, const std::string& uuid, KelPresetController::ChangeDone done);

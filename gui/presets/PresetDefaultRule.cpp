@@ -2,18 +2,22 @@
 
 #include <algorithm>
 
-bool applyDefaultRule(KelPresetController& store, const juce::String& uuid, bool makeDefault)
+void applyDefaultRule(KelPresetController& store, const juce::String& uuid, bool makeDefault,
+                      KelPresetController::ChangeDone done)
 {
     const MRVChecked<unsigned> index = store.findPresetIndex(uuid);
-    if (!index.valid)
-        return true;
+    if (!index.valid || (!makeDefault && index.value != store.defaultIndex))
+    {
+        done(PresetFileChangeResult::unchanged);
+        return;
+    }
     if (makeDefault)
-        return store.setFavoritePreset(index.value);
-    if (index.value != store.defaultIndex)
-        return true;
-
+    {
+        store.setFavoritePreset(index.value, std::move(done));
+        return;
+    }
     const auto& presets = store.presets;
     const auto factory = std::find_if(presets.begin(), presets.end(),
                                       [](const PresetRecord& p) { return p.kind == kFactoryPresetKind; });
-    return store.setFavoritePreset(factory == presets.end() ? 0u : unsigned(factory - presets.begin()));
+    store.setFavoritePreset(factory == presets.end() ? 0u : unsigned(factory - presets.begin()), std::move(done));
 }

@@ -8,6 +8,7 @@
 
 #include <KelPresetController.h>
 
-// False when the store could not write the new default; true otherwise,
-// also when no preset has the identifier (nothing to do).
-bool applyDefaultRule(KelPresetController& store, const juce::String& uuid, bool makeDefault);
+// The store makes the change on its own thread; done hears its result there,
+// unchanged when there was nothing to do (also when no preset has the identifier).
+void applyDefaultRule(KelPresetController& store, const juce::String& uuid, bool makeDefault,
+                      KelPresetController::ChangeDone done);

@@ -18,11 +18,6 @@ KelTextButton& button(const KelPresetModal& d, size_t i)
     return dynamic_cast<KelTextButton&>(*d.mFocusOrder.at(d.mFocusOrder.size() - 2 + i));
 }
 
-void click(KelTextButton& b)
-{
-    deliverKey(b, returnKey);
-}
-
 bool identifiersAreUnique(const KelPresetController& store)
 {
     std::set<juce::String> seen;
@@ -37,6 +32,13 @@ class PresetDialogActions : public DialogFixture
 {
 protected:
     void SetUp() override { start(); }
+
+    // A press, and whatever it handed the store told back.
+    void click(KelTextButton& b)
+    {
+        deliverKey(b, returnKey);
+        settle();
+    }
 
     // Types into the new-preset dialog and presses "Save".
     std::shared_ptr<KelPresetSaveModal> saveAs(const juce::String& name, const juce::String& notes = {},
@@ -150,27 +152,30 @@ TEST_F(PresetDialogActions, ReplaceOverwritesAUserPresetInPlaceAndClosesBoth)
     EXPECT_EQ(defaultName(), "F1");
 }
 
-TEST_F(PresetDialogActions, ReplacingAPresetTheUserFileCannotRewriteMakesANewOne)
+// A factory preset cannot be rewritten: replacing it makes a new user preset
+// with an identifier of its own. A user preset is replaced where it is, in a
+// later section too.
+TEST_F(PresetDialogActions, ReplacingAFactoryPresetMakesANewOneAndAUserPresetIsReplacedWhereItIs)
 {
-    for (const char* typed : {"F1", "U4"})
-    {
-        SCOPED_TRACE(typed);
-        start();
-        editor.opened.clear();
-        saveAs(typed, "mine");
-        ASSERT_EQ(editor.opened.size(), 1u);
-        const juce::String clash = editor.opened[0].entries.at(3).toString();
-        const PresetRecord original = store->presets[indexOf(clash)];
-        click(button(*open(editor.opened[0]), 0));
+    saveAs("F1", "mine");
+    ASSERT_EQ(editor.opened.size(), 1u);
+    click(button(*open(editor.opened[0]), 0));
+    EXPECT_TRUE(identifiersAreUnique(*store));
+    EXPECT_EQ(store->presets[indexOf("f-1")].note, "first") << "the factory preset is untouched";
+    const PresetRecord& added = store->presets[3];
+    EXPECT_EQ(added.name, "F1");
+    EXPECT_EQ(added.note, "mine");
+    EXPECT_EQ(added.sectionIndex, 0);
+    EXPECT_NE(added.uuid, "f-1");
 
-        EXPECT_TRUE(identifiersAreUnique(*store));
-        EXPECT_EQ(store->presets[indexOf(clash)].note, original.note) << "the clashing preset is untouched";
-        const PresetRecord& added = store->presets[3];
-        EXPECT_EQ(added.name, typed);
-        EXPECT_EQ(added.note, "mine");
-        EXPECT_EQ(added.sectionIndex, 0);
-        EXPECT_NE(added.uuid, clash);
-    }
+    start();
+    editor.opened.clear();
+    saveAs("U4", "mine");
+    ASSERT_EQ(editor.opened.size(), 1u);
+    click(button(*open(editor.opened[0]), 0));
+    EXPECT_EQ(listed(), "User:[U1,U2,U3] More:[U4] Fa:[F1,F2] Fb:[F3]");
+    EXPECT_EQ(store->presets[indexOf("u-4")].note, "mine");
+    EXPECT_TRUE(identifiersAreUnique(*store));
 }
 
 TEST_F(PresetDialogActions, CancelInTheReplaceDialogGoesBackOneStepWithoutWriting)

@@ -104,6 +104,7 @@ TEST_F(PresetDialogWindow, ReturnSubmitsFromTheFieldAndCancelsOnCancel)
     for (const char c : std::string("Keys"))
         press(juce::KeyPress(c, {}, c));
     press(returnKey);
+    settle();
     EXPECT_EQ(editor.events, std::vector<std::string>{"close:1"});
     EXPECT_EQ(listed(), "User:[U1,U2,U3,Keys] More:[U4] Fa:[F1,F2] Fb:[F3]");
 }

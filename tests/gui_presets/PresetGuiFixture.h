@@ -7,6 +7,7 @@
 #include "PresetStoreFixture.h"
 
 #include <KelLookAndFeel.h>
+#include <MessageLoop.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,5 +26,12 @@ class PresetGuiFixture : protected PresetGuiRuntime, public PresetFilesFixture
 {
 protected:
     using PresetFilesFixture::PresetFilesFixture;
+
+    // Runs the message loop until every change the GUI handed the store has
+    // told its result (the store makes them on its own thread).
+    void settle()
+    {
+        ASSERT_TRUE(mrvtest::dispatchUntil([this] { return !store->changesPending(); }));
+    }
 };
 } // namespace presettest

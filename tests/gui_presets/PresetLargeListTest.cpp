@@ -170,6 +170,7 @@ TEST_F(PresetLargeList, DraggingARowDeepInTheSectionMovesThatPreset)
     ASSERT_NE(user().rows()[1000], nullptr);
     KelPresetElement& dragged = *user().rows()[1000];
     dragRow(dragged, user().rowTop(1001) - user().rowTop(1000)); // onto the next row's top: after it
+    settle();
     const std::pair<unsigned, const char*> order[] = {{999, "P999"}, {1000, "P1001"}, {1001, "P1000"}, {1002, "P1002"}};
     for (const auto& [index, name] : order)
         EXPECT_EQ(store->presets.at(index).name, name);

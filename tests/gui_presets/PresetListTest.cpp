@@ -75,6 +75,7 @@ TEST_F(PresetList, DraggingAUserRowMovesItWithinItsSection)
     KelPresetElement& first = row(0, 0);
     const int step = row(0, 1).getY() - first.getY();
     dragRow(first, step); // its top onto row 1's top: inserted before row 2
+    settle();
     EXPECT_EQ(listed(), "User:[U2,U1,U3] More:[U4,U5] Factory A:[F1,F2] Factory B:[F3]");
     EXPECT_FALSE(header(0).dragOverlay().isVisible());
     EXPECT_FALSE(header(0).dragOverlay().mDragging);
@@ -87,6 +88,7 @@ TEST_F(PresetList, DraggingInALaterUserSectionMovesThatSectionsPreset)
     open(1);
     KelPresetElement& second = row(1, 1);
     dragRow(second, -(second.getY() - row(1, 0).getY()) - 1);
+    settle();
     EXPECT_EQ(listed(), "User:[U1,U2,U3] More:[U5,U4] Factory A:[F1,F2] Factory B:[F3]");
 }
 

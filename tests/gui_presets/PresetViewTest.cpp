@@ -132,8 +132,10 @@ TEST_F(PresetView, MenuChoicesBecomeRequestsOrStoreCalls)
     EXPECT_EQ(store->defaultIndex, indexOf("f-2"));
 
     KelPresetView::onContextMenuResult(1, view.get(), "u-2");
+    settle();
     EXPECT_EQ(store->defaultIndex, indexOf("u-2")) << "\"Make Default\" writes the favourite and reloads";
     KelPresetView::onContextMenuResult(1, view.get(), "gone");
+    settle();
     EXPECT_EQ(store->defaultIndex, indexOf("u-2")) << "an identifier no preset has changes nothing";
 
     juce::Component::SafePointer<KelPresetView> closed(view.get());
@@ -182,6 +184,7 @@ TEST_F(PresetView, KeysOnUserAndFactoryPresets)
 
     store->loadPresetById("u-3");
     EXPECT_TRUE(view->keyPressed(typed('f')));
+    settle();
     EXPECT_EQ(store->defaultIndex, indexOf("u-3")) << "'f' makes the current preset the default";
 }
 

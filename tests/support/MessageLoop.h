@@ -21,14 +21,14 @@ inline void dispatchPendingMessages()
     }
 }
 
-// Runs the message loop until done() holds, for at most five seconds (the
-// machine may be busy); returns whether it held.
+// Runs the message loop until done() holds, for at most limit (five seconds
+// by default: the machine may be busy); returns whether it held.
 template <class Done>
-bool dispatchUntil(Done done)
+bool dispatchUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5))
 {
     // Each condition is asked once per turn and the first yes is the answer,
     // since what a test watches on screen may change again right after.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end)
     {
         if (done())

@@ -6,7 +6,7 @@ mrv_add_gtest(mrv_gui_preset_dialogs_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/PresetDialogBaseTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/PresetDialogActionsTest.cpp
             ${dialog_fonts_dir}/InstalledTextFonts.cpp
-    LIBS mrv::gui_presets mrv::gui_controls mrv::gui_core mrv::presets mrv::params mrv::juce_runtime
+    LIBS mrv::gui_presets mrv::gui_controls mrv::gui_core mrv::presets mrv::params mrv::files mrv::juce_runtime
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/presets ${dialog_fonts_dir}
     DEFINITIONS MRV_INSTALLED_FONTS_DIR="${MRV_INSTALLED_FONTS_DIR}"
     DEPENDS mrv_installed_content)

@@ -4,6 +4,7 @@
 // fail on a read-only folder, which are told and lose nothing.
 #include "DialogFixture.h"
 
+#include <ExclusiveFileLock.h>
 #include <ParameterConversions.h>
 
 #include <set>
@@ -354,4 +355,41 @@ TEST_F(PresetDialogActions, AFailedWriteIsToldAndLosesNothing)
     EXPECT_GT(failing.calls, 0) << "the write was tried";
     EXPECT_EQ(defaultName(), "F1");
     EXPECT_EQ(userText(), before);
+}
+
+// The file is shared with other windows: a change another window made first is
+// told in the dialog, which stays open, and the list shows the file as it is.
+TEST_F(PresetDialogActions, AChangeAnotherWindowOvertookIsToldAndTheListShowsTheFile)
+{
+    presettest::FakeHost otherHost;
+    KelPresetController other(&otherHost, PresetPaths{userFile, factoryFile});
+    other.init();
+
+    // The preset was deleted there: updating it here is refused.
+    ASSERT_TRUE(other.deletePreset(other.findPresetIndex("u-2").get()));
+    const std::string afterDelete = userText();
+    const auto update = open(request(1, "u-2"));
+    click(button(*update, 0));
+    EXPECT_TRUE(editor.events.empty()) << "the dialog stays open";
+    EXPECT_EQ(blockText(*update->mErrorText), presetGoneText);
+    EXPECT_EQ(userText(), afterDelete);
+    EXPECT_EQ(listed(), "User:[U1,U3] More:[U4] Fa:[F1,F2] Fb:[F3]");
+
+    // A preset of the same name was saved there: a save here does not replace it.
+    const juce::String theirs = other.saveNewPreset("Same", "theirs", "u", capturedValues());
+    ASSERT_TRUE(theirs.isNotEmpty());
+    const auto save = saveAs("Same", "mine");
+    EXPECT_EQ(blockText(*save->mErrorText), presetNameTakenText);
+    EXPECT_EQ(store->getPresetNote(theirs).get(), "theirs");
+    EXPECT_EQ(listed(), "User:[U1,U3,Same] More:[U4] Fa:[F1,F2] Fb:[F3]");
+
+    // Another writer holds the file: the change waits, then is refused.
+    store->lockWait = std::chrono::milliseconds(20);
+    const mrvfiles::ExclusiveFileLock busy(userFile.getFullPathName().toStdString(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(busy.holds());
+    const auto edit = open<KelPresetEditModal>(request(2, "u-1"));
+    edit->mNameField->editor->setText("Renamed");
+    click(button(*edit, 0));
+    EXPECT_EQ(blockText(*edit->mErrorText), presetsBusyText);
+    EXPECT_EQ(listed(), "User:[U1,U3,Same] More:[U4] Fa:[F1,F2] Fb:[F3]");
 }

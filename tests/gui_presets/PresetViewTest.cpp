@@ -269,3 +269,40 @@ TEST_F(PresetView, ScrollsTheCurrentPresetIntoView)
     view->scrollToPreset(9999);
     EXPECT_EQ(visible().getY(), 0) << "an index without a row scrolls to the top";
 }
+
+// "Make Default" or a drag of a preset another window deleted is refused:
+// the title bar says so for a while, the list shows the file as it is.
+TEST_F(PresetView, AChangeRefusedWithoutADialogIsToldOnTheTitleBar)
+{
+    start();
+    build();
+    EXPECT_EQ(view->toolbar().shownText(), "Presets");
+    presettest::FakeHost otherHost;
+    KelPresetController other(&otherHost, PresetPaths{userFile, factoryFile});
+    other.init();
+    ASSERT_TRUE(other.deletePreset(other.findPresetIndex("u-4").get()));
+    ASSERT_TRUE(other.deletePreset(other.findPresetIndex("u-5").get()));
+
+    KelPresetView::onContextMenuResult(1, view.get(), "u-4");
+    settle();
+    EXPECT_EQ(view->toolbar().shownText(), browserGoneText);
+    EXPECT_EQ(listed(), "User:[U1,U2,U3] Factory A:[F1,F2] Factory B:[F3]");
+
+    // A change the store made leaves the message as it was.
+    KelPresetView::onContextMenuResult(1, view.get(), "u-1");
+    settle();
+    EXPECT_EQ(store->defaultIndex, indexOf("u-1"));
+    EXPECT_EQ(view->toolbar().shownText(), browserGoneText);
+
+    // A row dragged after its preset went elsewhere.
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return !view->isUpdatePending(); }));
+    KelHeaderElement& user = *view->list()->headers().at(0);
+    if (!user.isSectionOpen())
+        user.toggleOpen();
+    ASSERT_TRUE(other.deletePreset(other.findPresetIndex("u-1").get()));
+    KelPresetElement& first = *user.rows().at(0);
+    dragRow(first, user.rows().at(1)->getY() - first.getY());
+    settle();
+    EXPECT_EQ(view->toolbar().shownText(), browserGoneText);
+    EXPECT_EQ(listed(), "User:[U2,U3] Factory A:[F1,F2] Factory B:[F3]");
+}

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 using namespace presettest;
 using nlohmann::json;
@@ -169,8 +170,9 @@ TEST_F(SharedUserFile, AChangeWaitsForAnotherWriterThenIsRefusedWritingNothing)
 }
 
 // Writers in other processes and two windows of this one save, rename and
-// delete into one file at once, each change on its own thread: every preset
-// saved and not deleted is there under its last name, no deleted one is.
+// delete into one file at once, each change on its own thread, while one more
+// writer is killed in the middle of its work: every preset saved and not
+// deleted is there under its last name, no deleted one is.
 TEST_F(SharedUserFile, ManyWritersAtOnceLoseNothing)
 {
     // A library large enough that a write takes a while.
@@ -181,16 +183,19 @@ TEST_F(SharedUserFile, ManyWritersAtOnceLoseNothing)
     writeFile(userFile, serialisePresetRoot(root));
 
     constexpr int processes = 4, rounds = 12;
+    const auto startWriter = [&](const juce::String& tag, int writerRounds) {
+        auto child = std::make_unique<juce::ChildProcess>();
+        EXPECT_TRUE(child->start(juce::StringArray{MRV_PRESET_WRITER, userFile.getFullPathName(),
+                                                   factoryFile.getFullPathName(), tag, juce::String(writerRounds)},
+                                 juce::ChildProcess::wantStdOut));
+        return child;
+    };
     std::vector<std::unique_ptr<juce::ChildProcess>> children;
     for (int p = 0; p < processes; ++p)
-    {
-        auto child = std::make_unique<juce::ChildProcess>();
-        ASSERT_TRUE(
-            child->start(juce::StringArray{MRV_PRESET_WRITER, userFile.getFullPathName(), factoryFile.getFullPathName(),
-                                           "p" + juce::String(p), juce::String(rounds)},
-                         juce::ChildProcess::wantStdOut));
-        children.push_back(std::move(child));
-    }
+        children.push_back(startWriter("p" + juce::String(p), rounds));
+    // And one killed in the middle of its work, the lock perhaps held: the
+    // others go on, and the file stays whole.
+    const auto killed = startWriter("k", 1000);
 
     // Two windows here run the writers' script through their own threads:
     // each change starts when the one before told its result.
@@ -203,14 +208,15 @@ TEST_F(SharedUserFile, ManyWritersAtOnceLoseNothing)
         std::map<int, juce::String> saved;
         std::map<juce::String, juce::String> names;
         std::vector<std::function<void(KelPresetController::ChangeDone)>> changes;
-        size_t next = 0;
+        size_t told = 0; // changes that told their result
         bool failed = false;
-        bool done() const { return next == changes.size(); }
+        bool done() const { return told == changes.size(); }
     };
     std::function<void(Script&)> run = [&](Script& s) {
         if (!s.done())
-            s.changes[s.next++]([&](Result r) {
+            s.changes[s.told]([&](Result r) {
                 s.failed |= r != Result::made;
+                ++s.told;
                 run(s);
             });
     };
@@ -243,6 +249,8 @@ TEST_F(SharedUserFile, ManyWritersAtOnceLoseNothing)
         }
         run(s);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(killed->kill());
     ASSERT_TRUE(
         mrvtest::dispatchUntil([&] { return scripts[0].done() && scripts[1].done(); }, std::chrono::seconds(120)));
     for (Script& s : scripts)
@@ -271,11 +279,16 @@ TEST_F(SharedUserFile, ManyWritersAtOnceLoseNothing)
     PresetLists lists;
     ASSERT_TRUE(readPresetFile(userFile, kUserPresetKind, {2, 2}, lists).readable());
     std::map<juce::String, juce::String> found;
+    size_t ofTheKilled = 0;
     for (const PresetRecord& preset : lists.presets)
+    {
         found[preset.uuid] = preset.name;
+        ofTheKilled += preset.name.startsWith("k-") ? 1 : 0;
+    }
     for (const auto& [id, name] : keep)
         EXPECT_EQ(found.count(id) != 0 ? found[id] : juce::String("(lost)"), name) << id;
     for (const juce::String& id : gone)
-        EXPECT_EQ(found.count(id), 0u) << id << " came back";
-    EXPECT_EQ(lists.presets.size(), 4 + 300 + keep.size());
+        EXPECT_EQ(found.count(id), 0u) << id << " (" << found[id] << ") came back";
+    EXPECT_EQ(lists.presets.size(), 4 + 300 + keep.size() + ofTheKilled);
+    EXPECT_GT(ofTheKilled, 0u) << "the killed writer had saved before it was killed";
 }

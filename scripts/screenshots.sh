@@ -25,7 +25,12 @@ shoot() {
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         "$1" & app=$!
         window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Mrv Plinthwave 3$" | head -1)
-        sleep 3   # the first frames and the fade-in of the display
+        # The pointer starts in the middle of the screen, over the window,
+        # where the control under it would draw its hover marks; it goes to
+        # the far corner of the screen, off the window, which opens centred.
+        eval "$(xdotool getdisplaygeometry --shell)"
+        xdotool mousemove $((WIDTH - 1)) $((HEIGHT - 1))
+        sleep 3   # the first frames, the fade-in of the display and the fade-out of the hover marks
         import -window "$window" "$2"
         kill $app; wait $app 2>/dev/null || true' _ "$standalone" "$out"
     echo "$out"

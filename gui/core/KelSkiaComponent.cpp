@@ -39,4 +39,6 @@ void KelSkiaComponent::alphaChanged()
 {
     scaffold->markDirty();
 }
+
+void KelSkiaComponent::colourChanged() { scaffold->markDirty(); }
 } // namespace juce

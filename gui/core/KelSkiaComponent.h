@@ -119,6 +119,13 @@ public:
 
     void visibilityChanged() override;
     void alphaChanged() override;
+    // Message thread: the framework calls this on every component of a tree
+    // told of a new look and feel (sendLookAndFeelChange: a theme switched
+    // while the window is open) and when a colour is set on the component.
+    // Painters read the palette as they paint, so the retained picture is
+    // marked for drawing again; subclasses that rebuild content in
+    // lookAndFeelChanged need not call up for it.
+    void colourChanged() override;
     void paint(Graphics&) override {}
 
     const std::shared_ptr<Scaffold> scaffold;

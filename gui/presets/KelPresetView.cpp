@@ -305,7 +305,7 @@ void KelPresetView::setVisible(bool shouldBeVisible)
 
 void KelPresetView::lookAndFeelChanged()
 {
-    invalidateAll();
+    // Every picture is drawn again by its own colourChanged; these are rebuilt.
     createToolbarButtons();
     rebuildList(false);
 }

@@ -187,11 +187,13 @@ protected:
         }
     }
 
-    // A window with every parameter at its default and the given look.
-    std::unique_ptr<KelAudioProcessorEditor> open(const Look& look)
+    // A window with every parameter at its default and the given look, its
+    // advanced pane open or closed as a host's saved state has it.
+    std::unique_ptr<KelAudioProcessorEditor> open(const Look& look, bool paneOpen = true)
     {
         for (juce::KelAudioParameter* parameter : processor.mParameters)
             parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        processor.mPluginState.setAttribute("AdvancedPaneOpen", paneOpen ? "1" : "0");
         {
             KelUserPrefs prefs;
             prefs.darkMode.set(look.dark ? KelUserPrefs::DarkMode::on : KelUserPrefs::DarkMode::off);
@@ -242,6 +244,19 @@ protected:
         return last;
     }
 
+    // The whole window as the screen shows it.
+    static Region shownWhole(KelAudioProcessorEditor& editor)
+    {
+        return shown(editor,
+                     {0, 0, float(editor.getWidth()) / editor.zoom(), float(editor.getHeight()) / editor.zoom()});
+    }
+
+    static mrvtest::RgbaPicture picture(const Region& r)
+    {
+        return mrvtest::unpremultiply(r.pixels.data(), r.width, r.height, size_t(r.width) * 4,
+                                      mrvtest::PixelOrder::BGRA);
+    }
+
     static void expectGolden(const std::string& name, const Region& r)
     {
         EXPECT_MATCHES_GOLDEN(name, r.pixels.data(), r.width, r.height, size_t(r.width) * 4,
@@ -254,11 +269,7 @@ protected:
         const char* folder = std::getenv("MRV_SCREENSHOT_DIR");
         if (folder == nullptr || *folder == 0)
             return;
-        const Region r = shown(editor, {0, 0, float(editor.getWidth()) / editor.zoom(),
-                                        float(editor.getHeight()) / editor.zoom()});
-        mrvtest::writePng(std::string(folder) + "/look-" + name + ".png",
-                          mrvtest::unpremultiply(r.pixels.data(), r.width, r.height, size_t(r.width) * 4,
-                                                 mrvtest::PixelOrder::BGRA));
+        mrvtest::writePng(std::string(folder) + "/look-" + name + ".png", picture(shownWhole(editor)));
     }
 };
 
@@ -424,6 +435,46 @@ TEST_F(EditorLook, TheMidiLearnButtonIsWholeAgainAfterLearning)
     }
 }
 
+// A theme switched while the window is open looks as the window opened in that
+// theme, the whole window: the sidebar's mode button kept the old theme's box
+// until a restart. Each direction, with the advanced pane open and closed; a
+// pane closed at the switch is opened after it, as its elements were hidden.
+// The windows are compared in tiles of 64 units a side, each within the
+// goldens' tolerance (a channel may differ by 16, and 0.3 % of a tile's pixels
+// may differ), so one small element that keeps its colours fails its tile
+// where it would be lost in the whole window's share.
+TEST_F(EditorLook, ALiveThemeSwitchLooksAsAFreshStartInThatTheme)
+{
+    constexpr int tile = 64; // pixels: units at 100 %
+    const auto theme = [](bool dark) { return std::string(dark ? "dark" : "light"); };
+    // Indexed [dark][pane open].
+    Region fresh[2][2], switched[2][2], openedAfterSwitch[2];
+    for (bool paneOpen : {false, true})
+        for (bool dark : {false, true})
+        {
+            SCOPED_TRACE(theme(dark) + (paneOpen ? " with the pane open" : ""));
+            auto editor = open({"en", KelLanguage::English, dark, 100}, paneOpen);
+            fresh[dark][paneOpen] = shownWhole(*editor);
+            editor->setDarkMode(dark ? 0 : 1);
+            switched[!dark][paneOpen] = shownWhole(*editor);
+            if (!paneOpen)
+            {
+                editor->setAdvancedPaneOpen(true, true);
+                openedAfterSwitch[!dark] = shownWhole(*editor);
+            }
+        }
+    for (bool dark : {false, true})
+    {
+        const std::string name = "live-switch-to-" + theme(dark);
+        EXPECT_TRUE(mrvtest::matchesPicture(name + "-pane-closed", picture(fresh[dark][false]),
+                                            picture(switched[dark][false]), tolerance, tile));
+        EXPECT_TRUE(mrvtest::matchesPicture(name + "-pane-open", picture(fresh[dark][true]),
+                                            picture(switched[dark][true]), tolerance, tile));
+        EXPECT_TRUE(mrvtest::matchesPicture(name + "-pane-opened-after", picture(fresh[dark][true]),
+                                            picture(openedAfterSwitch[dark]), tolerance, tile));
+    }
+}
+
 // At the top of its range a vertical slider's thumb leaves its label alone:
 // the label's place looks the same whatever the value.
 TEST_F(EditorLook, AVerticalSlidersThumbNeverHidesItsLabel)
@@ -561,14 +612,10 @@ TEST_F(EditorLook, TextsWithoutTheirTranslationReadInEnglish)
     padded.resize(maxTranslationsFileBytes + 1, '\0');
 
     const Look english{"en", KelLanguage::English, false, 100}, japanese{"ja", KelLanguage::Japanese, false, 100};
-    const auto wholeWindow = [](KelAudioProcessorEditor& editor) {
-        return juce::Rectangle<float>(0, 0, float(editor.getWidth()) / editor.zoom(),
-                                      float(editor.getHeight()) / editor.zoom());
-    };
     Region englishWindow;
     {
         auto editor = open(english);
-        englishWindow = shown(*editor, wholeWindow(*editor));
+        englishWindow = shownWhole(*editor);
     }
     // A region of the English window at 100 %, cut as shown() cuts it.
     const auto englishIn = [&](juce::Rectangle<float> units) {
@@ -607,7 +654,7 @@ TEST_F(EditorLook, TextsWithoutTheirTranslationReadInEnglish)
             keepScreenshot(*editor, std::string("untranslated-") + c.what);
             if (!c.merges)
             {
-                EXPECT_EQ(shareDiffering(shown(*editor, wholeWindow(*editor)), englishWindow), 0.0)
+                EXPECT_EQ(shareDiffering(shownWhole(*editor), englishWindow), 0.0)
                     << "a text differs from the English window";
             }
             else

@@ -30,6 +30,59 @@ struct FileCloser
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// What compare() finds: the difference picture shows the expected picture in
+// grey and the differing pixels in red, brighter the larger the difference.
+struct Comparison
+{
+    RgbaPicture difference;
+    long differing = 0;
+    int largest = 0;
+    // The tile with the largest share of differing pixels: its top-left corner and that share.
+    int worstTile[2] = {0, 0};
+    double worstTileShare = 0;
+};
+
+// Compares premultiplied values of two pictures of one size in square tiles of tileSide pixels.
+Comparison compare(const RgbaPicture& expected, const RgbaPicture& actual, Tolerance tolerance, int tileSide)
+{
+    const int width = actual.width, height = actual.height;
+    Comparison c{{width, height, std::vector<std::uint8_t>(actual.rgba.size())}};
+    for (int top = 0; top < height; top += tileSide)
+        for (int left = 0; left < width; left += tileSide)
+        {
+            const int right = std::min(width, left + tileSide), bottom = std::min(height, top + tileSide);
+            long inTile = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                {
+                    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+                    const std::uint8_t aA = actual.rgba[i + 3];
+                    const std::uint8_t eA = expected.rgba[i + 3];
+                    int largest = std::abs(aA - eA);
+                    for (int k = 0; k < 3; ++k)
+                        largest = std::max(largest, std::abs(premultiply(actual.rgba[i + k], aA)
+                                                             - premultiply(expected.rgba[i + k], eA)));
+                    c.largest = std::max(c.largest, largest);
+                    const auto grey = static_cast<std::uint8_t>(premultiply(expected.rgba[i + 1], eA) / 3 + 40);
+                    const bool differs = largest > tolerance.maxChannelDiff;
+                    inTile += differs ? 1 : 0;
+                    c.difference.rgba[i] = differs ? static_cast<std::uint8_t>(std::min(255, 128 + largest)) : grey;
+                    c.difference.rgba[i + 1] = differs ? 0 : grey;
+                    c.difference.rgba[i + 2] = differs ? 0 : grey;
+                    c.difference.rgba[i + 3] = 255;
+                }
+            c.differing += inTile;
+            const double share = static_cast<double>(inTile) / (static_cast<double>(right - left) * (bottom - top));
+            if (share > c.worstTileShare)
+            {
+                c.worstTileShare = share;
+                c.worstTile[0] = left;
+                c.worstTile[1] = top;
+            }
+        }
+    return c;
+}
 } // namespace
 
 RgbaPicture unpremultiply(const void* pixels, int width, int height, std::size_t rowBytes, PixelOrder order)
@@ -150,38 +203,44 @@ bool readPng(const std::string& path, RgbaPicture& picture)
                                              << golden.width << "x" << golden.height;
     }
 
-    // Compare premultiplied values; the difference picture shows the golden in grey
-    // and the differing pixels in red, brighter the larger the difference.
-    RgbaPicture difference{width, height, std::vector<std::uint8_t>(actual.rgba.size())};
-    long differing = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < actual.rgba.size(); i += 4)
-    {
-        const std::uint8_t aA = actual.rgba[i + 3];
-        const std::uint8_t gA = golden.rgba[i + 3];
-        int largest = std::abs(aA - gA);
-        for (int c = 0; c < 3; ++c)
-            largest = std::max(largest, std::abs(premultiply(actual.rgba[i + c], aA) - premultiply(golden.rgba[i + c], gA)));
-        worst = std::max(worst, largest);
-        const auto grey = static_cast<std::uint8_t>(premultiply(golden.rgba[i + 1], gA) / 3 + 40);
-        const bool differs = largest > tolerance.maxChannelDiff;
-        differing += differs ? 1 : 0;
-        difference.rgba[i] = differs ? static_cast<std::uint8_t>(std::min(255, 128 + largest)) : grey;
-        difference.rgba[i + 1] = differs ? 0 : grey;
-        difference.rgba[i + 2] = differs ? 0 : grey;
-        difference.rgba[i + 3] = 255;
-    }
-    const double share = static_cast<double>(differing) / (static_cast<double>(width) * height);
-    if (share <= tolerance.maxShareOfDifferingPixels)
+    const Comparison comparison = compare(golden, actual, tolerance, std::max(width, height));
+    if (comparison.worstTileShare <= tolerance.maxShareOfDifferingPixels)
         return ::testing::AssertionSuccess();
 
     const std::string differencePath = outputDir + "/" + name + ".difference.png";
     writePng(actualPath, actual);
-    writePng(differencePath, difference);
+    writePng(differencePath, comparison.difference);
     std::ostringstream message;
-    message << name << ": " << differing << " of " << width * height << " pixels (" << share * 100.0
-            << " %) differ by more than " << tolerance.maxChannelDiff << " (largest " << worst << "); allowed "
-            << tolerance.maxShareOfDifferingPixels * 100.0 << " %. See " << actualPath << " and " << differencePath;
+    message << name << ": " << comparison.differing << " of " << width * height << " pixels ("
+            << comparison.worstTileShare * 100.0 << " %) differ by more than " << tolerance.maxChannelDiff
+            << " (largest " << comparison.largest << "); allowed " << tolerance.maxShareOfDifferingPixels * 100.0
+            << " %. See " << actualPath << " and " << differencePath;
+    return ::testing::AssertionFailure() << message.str();
+}
+
+::testing::AssertionResult matchesPicture(const std::string& outputDir, const std::string& name,
+                                          const RgbaPicture& expected, const RgbaPicture& actual, Tolerance tolerance,
+                                          int tileSide)
+{
+    if (expected.width != actual.width || expected.height != actual.height || actual.width <= 0 || actual.height <= 0
+        || tileSide <= 0)
+        return ::testing::AssertionFailure() << name << ": size " << actual.width << "x" << actual.height
+                                             << ", expected " << expected.width << "x" << expected.height;
+    const Comparison comparison = compare(expected, actual, tolerance, tileSide);
+    if (comparison.worstTileShare <= tolerance.maxShareOfDifferingPixels)
+        return ::testing::AssertionSuccess();
+
+    const std::string path = outputDir + "/" + name;
+    writePng(path + ".expected.png", expected);
+    writePng(path + ".actual.png", actual);
+    writePng(path + ".difference.png", comparison.difference);
+    std::ostringstream message;
+    message << name << ": in the tile of " << tileSide << " pixels at " << comparison.worstTile[0] << ", "
+            << comparison.worstTile[1] << ", " << comparison.worstTileShare * 100.0
+            << " % of the pixels differ by more than " << tolerance.maxChannelDiff << "; allowed "
+            << tolerance.maxShareOfDifferingPixels * 100.0 << " % (" << comparison.differing
+            << " pixels differ in all, largest " << comparison.largest << "). See " << path
+            << ".{expected,actual,difference}.png";
     return ::testing::AssertionFailure() << message.str();
 }
 } // namespace mrvtest

@@ -1,7 +1,8 @@
 #pragma once
 // Golden-image checks for the 2D layer and the editor's painters: compares
 // premultiplied 8-bit pixels with a small PNG kept beside the tests, within a
-// tolerance the test states. Any test thread; nothing is shared between calls.
+// tolerance the test states; and two pictures a test made with each other,
+// tile by tile. Any test thread; nothing is shared between calls.
 //
 // Goldens are stored as straight-alpha RGBA PNGs so that a person can look at
 // them; the check converts them back to premultiplied values, which is exact for
@@ -54,6 +55,15 @@ bool readPng(const std::string& path, RgbaPicture& picture);
                                          int height, std::size_t rowBytes, PixelOrder order,
                                          Tolerance tolerance);
 
+// Two pictures of one size, compared in square tiles of tileSide pixels (the
+// last column and row of tiles may be narrower): each tile must be within the
+// tolerance on its own, so a small element that differs is not lost in a
+// large picture. On a mismatch <name>.expected.png, .actual.png and
+// .difference.png are written to outputDir.
+::testing::AssertionResult matchesPicture(const std::string& outputDir, const std::string& name,
+                                          const RgbaPicture& expected, const RgbaPicture& actual, Tolerance tolerance,
+                                          int tileSide);
+
 #if defined(MRV_GOLDEN_DIR) && defined(MRV_GOLDEN_OUTPUT_DIR)
 // Compares with <golden dir>/<name>.png.
 inline ::testing::AssertionResult matchesGolden(const std::string& name, const void* pixels, int width,
@@ -62,6 +72,13 @@ inline ::testing::AssertionResult matchesGolden(const std::string& name, const v
 {
     return matchesGolden(MRV_GOLDEN_DIR, MRV_GOLDEN_OUTPUT_DIR, name, pixels, width, height, rowBytes,
                          order, tolerance);
+}
+
+// Compares two pictures, writing a mismatch beside the golden failures.
+inline ::testing::AssertionResult matchesPicture(const std::string& name, const RgbaPicture& expected,
+                                                 const RgbaPicture& actual, Tolerance tolerance, int tileSide)
+{
+    return matchesPicture(MRV_GOLDEN_OUTPUT_DIR, name, expected, actual, tolerance, tileSide);
 }
 #endif
 } // namespace mrvtest

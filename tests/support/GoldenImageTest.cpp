@@ -77,3 +77,22 @@ TEST(GoldenImage, RefusesWhatItCannotCompare)
     }
     EXPECT_FALSE(mrvtest::matchesGolden(dir, dir, "size", pixels.data(), 4, 2, 16, mrvtest::PixelOrder::BGRA, {}));
 }
+
+// Two pictures made by a test: ten pixels off in one corner are 0.06 % of the
+// whole but 1 % of the 32-pixel tile holding them, and the tile decides.
+TEST(GoldenImage, ComparesTwoPicturesTileByTile)
+{
+    const mrvtest::RgbaPicture expected{128, 128, std::vector<std::uint8_t>(128 * 128 * 4, 0xff)};
+    mrvtest::RgbaPicture actual = expected;
+    for (int x = 100; x < 110; ++x)
+        actual.rgba[(size_t(120) * 128 + size_t(x)) * 4] = 0x80;
+    const std::string dir = scratchDir();
+    const mrvtest::Tolerance tolerance{16, 0.003};
+    EXPECT_TRUE(mrvtest::matchesPicture(dir, "whole", expected, actual, tolerance, 128));
+    EXPECT_FALSE(mrvtest::matchesPicture(dir, "tiles", expected, actual, tolerance, 32));
+    EXPECT_TRUE(mrvtest::matchesPicture(dir, "tiles-within", expected, actual, {0x7f, 0.0}, 32));
+    for (const char* written : {"tiles.expected.png", "tiles.actual.png", "tiles.difference.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + written)) << written;
+    const mrvtest::RgbaPicture narrower{127, 128, std::vector<std::uint8_t>(127 * 128 * 4, 0xff)};
+    EXPECT_FALSE(mrvtest::matchesPicture(dir, "size", expected, narrower, tolerance, 32));
+}

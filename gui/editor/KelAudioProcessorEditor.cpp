@@ -291,6 +291,15 @@ void KelAudioProcessorEditor::globalFocusChanged(juce::Component* focused)
         const int32_t id = focusable != nullptr ? focusable->focusData->focusId : -1;
         mWindow.displayPanel().focusedParameter.set(id);
         mAccess.midiLearnTarget() = id;
+
+        // The focus came to the window itself (it was activated again after
+        // the component that had the focus went, such as a dialog that closed
+        // while another window was active): while the preset browser shows
+        // with no dialog over it, its list takes it, so its keys work again.
+        KelPresetView& browser = mWindow.presetView();
+        if (focused != nullptr && (focused == this || focused->isParentOf(this)) && browser.isShowing()
+            && !mWindow.modalViewer().showing.load() && browser.list() != nullptr)
+            browser.list()->grabKeyboardFocus();
     });
 }
 

@@ -130,7 +130,9 @@ public:
     void renderOpenGL() override;
     void openGLContextClosing() override;
     // juce::FocusChangeListener, juce::DarkModeSettingListener
-    // The focused control becomes the display's focused element and the MIDI-learn target.
+    // The focused control becomes the display's focused element and the
+    // MIDI-learn target; focus that falls back to the window while the preset
+    // browser shows goes on to the browser's list.
     void globalFocusChanged(juce::Component* focused) override;
     void darkModeSettingChanged() override;
     // EditorRingReceiver: the host's tempo into the tempo record (message

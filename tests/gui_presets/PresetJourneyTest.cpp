@@ -12,6 +12,7 @@
 #include "PresetTestSupport.h"
 #include "TemporaryPreferenceFolder.h"
 
+#include <ExclusiveFileLock.h>
 #include <KelPresetDialogs.h>
 #include <KelPresetView.h>
 #include <TaskButtonIds.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -354,5 +356,40 @@ TEST_F(PresetJourney, ASaveThatCannotBeWrittenIsReportedAndLosesNothing)
     EXPECT_EQ(userNames(), (std::vector<std::string>{"U1", "U2"}));
     for (const PresetRecord& preset : processor->mPresetController->presets)
         EXPECT_NE(preset.name, "Lost");
+}
+
+// A save that ends while another window is active (it waited for another
+// writer of the file): once the user is back in this window, the browser's
+// keys work again.
+TEST_F(PresetJourney, AChangeEndingWhileAnotherWindowIsActiveLeavesTheBrowsersKeysWorking)
+{
+    openBrowser();
+    juce::Component other;
+    other.setName("preset-journey-other-" + juce::Uuid().toDashedString());
+    other.setWantsKeyboardFocus(true);
+    other.setBounds(700, 30, 200, 100);
+    other.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+    other.setVisible(true);
+    const std::string otherWindow = "search --onlyvisible --name " + other.getName().toStdString();
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return runQuietly("xdotool " + otherWindow); }));
+
+    std::optional<mrvfiles::ExclusiveFileLock> elsewhere;
+    elsewhere.emplace(userFile.getFullPathName().toStdString(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(elsewhere->holds());
+    saveAs("Later"); // waits for the lock
+    xdotool(otherWindow + " windowfocus --sync");
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return other.hasKeyboardFocus(false); })) << "the other window is active";
+    elsewhere.reset();
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return !processor->mPresetController->changesPending(); }));
+    ASSERT_TRUE(waitForBrowser()) << "the dialog closed";
+    ASSERT_TRUE(waitForListed({"U1", "U2", "Later"}));
+    pumpFor(200);
+
+    xdotool("search --onlyvisible --name " + editor->getName().toStdString() + " windowfocus --sync");
+    pumpFor(200);
+    keys("e");
+    ASSERT_TRUE(waitForDialog()) << "'e' opens the edit dialog of the current preset";
+    EXPECT_NE(dynamic_cast<KelPresetEditModal*>(dialog()), nullptr);
+    other.removeFromDesktop();
 }
 } // namespace

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <thread>
 
 using namespace presettest;
 using nlohmann::json;
@@ -249,7 +248,9 @@ TEST_F(SharedUserFile, ManyWritersAtOnceLoseNothing)
         }
         run(s);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Killed once it has saved, in the middle of its thousand rounds.
+    ASSERT_TRUE(mrvtest::dispatchUntil(
+        [&] { return presettest::readFile(userFile).find("\"k-") != std::string::npos; }, std::chrono::seconds(60)));
     EXPECT_TRUE(killed->kill());
     ASSERT_TRUE(
         mrvtest::dispatchUntil([&] { return scripts[0].done() && scripts[1].done(); }, std::chrono::seconds(120)));

@@ -1,8 +1,9 @@
 #pragma once
 // How the entries of a preset file's product member are read, shared by the
-// reader of a file's text (PresetTextReader.h) and the reader of a parsed
-// document (the writers' check and the legacy-key migration), so that both
-// read exactly alike: the favourite, each preset, and what a fault says.
+// reader of a file's text (PresetTextReader.h), the reader of a parsed
+// document (what a change made on the whole document lists) and the presets a
+// change makes in place, so that all read exactly alike: the favourite, each
+// preset, and what a fault says.
 // Stateless; any thread.
 
 #include "PresetRecords.h"

@@ -236,12 +236,6 @@ PresetFileStatus readPresetRoot(const json& root, int kind, BusChannels buses, P
     });
 }
 
-PresetFileStatus checkPresetRoot(const json& root)
-{
-    PresetLists scratch;
-    return readPresetRoot(root, kUserPresetKind, {}, scratch);
-}
-
 std::string presetFileProblemText(const PresetFileStatus& status)
 {
     switch (status.problem)

@@ -53,13 +53,9 @@ PresetFileStatus readPresetFileText(const juce::File& file, const std::string& t
                                     const PresetTextWriter& writeText = {});
 
 // Reads a parsed file's root as readPresetFile reads its text (a root keyed
-// only by the legacy number by its migrated copy), into lists.
+// only by the legacy number by its migrated copy), into lists: what a change
+// made on the parsed document lists, without parsing the text written.
 PresetFileStatus readPresetRoot(const nlohmann::json& root, int kind, BusChannels buses, PresetLists& lists);
-
-// Whether a parsed user file reads whole; the editing operations refuse to
-// rewrite a file that does not, so a file the user was told is unreadable
-// stays exactly as it is.
-PresetFileStatus checkPresetRoot(const nlohmann::json& root);
 
 // The file's whole content as raw bytes: empty when the file is missing; a
 // problem and no bytes when it is larger than maxBytes or cannot be read (so

@@ -66,22 +66,25 @@ Result makeChange(const UserPresetFileAccess& access, const PresetFileChange& ch
             lists = reading->lists;
             result = changePresetText(text, *layout, lists, change, known);
         }
-    const bool inPlace = result.has_value();
-    if (!inPlace)
+    PresetFileStatus status; // in place: the file read whole, with no value left out
+    if (!result)
     {
         nlohmann::json root = parsePresetText(text);
         migrateLegacyKey(root);
         result = changePresetDocument(root, change, known);
         if (*result == Result::made)
+        {
             text = serialisePresetRoot(root);
+            lists = {};
+            status = readPresetRoot(root, kUserPresetKind, access.buses, lists);
+        }
     }
     if (*result != Result::made)
         return *result;
 
     if (!writePresetText(access.file, text, access.maxBytes, access.writeText))
         return Result::notWritten;
-    access.memory->remember(
-        inPlace ? readingOf(text, access.buses, std::move(lists), {}) : readText(text, access.buses), access.file);
+    access.memory->remember(readingOf(text, access.buses, std::move(lists), std::move(status)), access.file);
     return Result::made;
 }
 } // namespace

@@ -199,7 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The writers refuse exactly the files the reader cannot read whole, and
     // the reader of the parsed document reads what the reader of the text read.
-    FUZZ_CHECK(checkPresetRoot(root).problem == status.problem);
     PresetLists fromRoot;
     const PresetFileStatus rootStatus = readPresetRoot(root, kUserPresetKind, {2, 2}, fromRoot);
     FUZZ_CHECK(rootStatus.problem == status.problem && rootStatus.detail == status.detail);

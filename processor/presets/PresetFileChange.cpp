@@ -16,9 +16,10 @@ using Kind = PresetFileChange::Kind;
 
 // ---- The parsed document ----
 
+// Presets without an identifier never match, so the empty one names none.
 bool hasUuid(const json& preset, const std::string& uuid)
 {
-    if (!preset.is_object())
+    if (uuid.empty() || !preset.is_object())
         return false;
     const auto id = preset.find("uuid");
     return id != preset.end() && *id == uuid;
@@ -268,11 +269,17 @@ private:
         size_t section, element;
     };
 
+    // Presets without an identifier never match, so the empty one names none.
+    static bool names(const PresetRecord& record, const juce::String& identifier)
+    {
+        return identifier.isNotEmpty() && record.uuid == identifier;
+    }
+
     std::optional<Place> find(const juce::String& identifier) const
     {
         for (size_t s = 0; s < mGroups.size(); ++s)
             for (size_t e = 0; e < mGroups[s].records.size(); ++e)
-                if (mGroups[s].records[e].uuid == identifier)
+                if (names(mGroups[s].records[e], identifier))
                     return Place{s, e};
         return std::nullopt;
     }
@@ -340,7 +347,7 @@ private:
             std::vector<size_t> kept;
             std::vector<PresetRecord> keptRecords;
             for (size_t e = 0; e < records.size(); ++e)
-                if (records[e].uuid != identifier)
+                if (!names(records[e], identifier))
                 {
                     kept.push_back(e);
                     keptRecords.push_back(std::move(records[e]));
@@ -365,7 +372,7 @@ private:
         {
             std::vector<PresetRecord>& records = mGroups[s].records;
             const auto it = std::find_if(records.begin(), records.end(),
-                                         [&](const PresetRecord& r) { return r.uuid == identifier; });
+                                         [&](const PresetRecord& r) { return names(r, identifier); });
             if (it == records.end())
                 continue;
             found = true;

@@ -42,6 +42,11 @@ const char* const fresh = R"({"PW3X": {"about": 1, "sections": [
     {"section": "User", "presets": []},
     {"section": "Later", "presets": [{"name": "B1", "uuid": "b-1"}]}], "zz": 2}})";
 
+// Presets without an identifier, and one whose identifier is empty: no
+// change ever names them.
+const char* const unnamed = R"({"PW3X": {"sections": [{"section": "User", "presets": [
+    {"name": "No id"}, {"name": "Empty id", "uuid": ""}]}]}})";
+
 PresetValues someValues()
 {
     PresetValues v{};
@@ -135,6 +140,11 @@ const Case cases[] = {
     {"favourite of a factory preset", library, factoryFavourite(), Result::made},
     {"first favourite of a file", fresh, changeOf(Kind::favourite, "b-1"), Result::made},
     {"favourite that is gone", library, changeOf(Kind::favourite, "x-1"), Result::gone},
+    {"update of no identifier", unnamed, changeOf(Kind::update, ""), Result::gone},
+    {"rename of no identifier", unnamed, changeOf(Kind::rename, "", "Named"), Result::gone},
+    {"remove of no identifier", unnamed, changeOf(Kind::remove, ""), Result::unchanged},
+    {"move of no identifier", unnamed, changeOf(Kind::move, "", "", 1), Result::gone},
+    {"favourite of no identifier", unnamed, changeOf(Kind::favourite, ""), Result::gone},
 };
 } // namespace
 

@@ -1,15 +1,16 @@
 #pragma once
 // What the window shows in its modal viewer when a web address (the manual,
 // the current settings' link) could not be opened in a browser: a short
-// message and the address in a read-only field, selected when the field gets
-// the focus, so the user can copy it and open it elsewhere; "Copy" puts it on
-// the clipboard and "Close" (like the viewer's Dismiss and Escape) asks the
-// window to go back to the view before.
+// message and the whole address, wrapped in its field, so the user can copy
+// it and open it elsewhere; "Copy" puts it on the clipboard and "Close" (like
+// the viewer's Dismiss and Escape) asks the window to go back to the view
+// before.
 //
 // Threads: message thread only. Ownership: the modal viewer owns the view;
 // the view owns its rows (shared with the form).
 
-#include <KelComponentWithLabel.h>
+#include "UnopenedAddressField.h"
+
 #include <KelGenericForm.h>
 #include <KelSignals.h>
 #include <KelTextBlock.h>
@@ -32,7 +33,7 @@ public:
     KelSignals::Signal<void()> closeRequest;
     const juce::String address;
     std::shared_ptr<KelTextBlock> title;
-    std::shared_ptr<KelTextEditorWithLabel> field;
+    std::shared_ptr<UnopenedAddressField> field;
     std::shared_ptr<KelTextButtonRow> buttons; // 0 "Copy", 1 "Close"
 
 private:

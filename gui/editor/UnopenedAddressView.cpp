@@ -1,5 +1,6 @@
 #include "UnopenedAddressView.h"
 
+#include "CallbackBoundary.h"
 #include "DesktopActions.h"
 
 #include <algorithm>
@@ -68,6 +69,22 @@ bool UnopenedAddressView::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
-void UnopenedAddressView::copyClicked(unsigned, unsigned) { DesktopActions::current().copyToClipboard(address); }
+void UnopenedAddressView::copyClicked(unsigned, unsigned)
+{
+    runAtCallbackBoundary([this] {
+        DesktopActions::current().copyToClipboard(address);
+        // Nothing else on screen shows that the clipboard took the address.
+        setCopyText("Copied");
+        startTimer(copiedMs);
+    });
+}
 
 void UnopenedAddressView::closeClicked(unsigned, unsigned) { closeRequest.emit(); }
+
+void UnopenedAddressView::timerCallback()
+{
+    stopTimer();
+    runAtCallbackBoundary([this] { setCopyText("Copy"); });
+}
+
+void UnopenedAddressView::setCopyText(const char* text) { buttons->buttons[0]->setText(text, buttonStyle(), false); }

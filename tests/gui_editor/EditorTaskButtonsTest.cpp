@@ -252,6 +252,42 @@ TEST_F(EditorTaskButtons, WithoutABrowserTheWindowShowsTheAddressToCopy)
     desktop.unopened.back()();
 }
 
+// "Copy" in the no-browser message says it copied: it reads "Copied" for a
+// moment after each click, then "Copy" again; a click in that moment starts
+// it again, and a message closed in it leaves nothing behind to run.
+TEST_F(EditorTaskButtons, WithoutABrowserCopySaysItCopiedForAMoment)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto shown = [&] { return dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get()); };
+    click(TaskButton::manual);
+    desktop.unopened.at(0)();
+    ASSERT_NE(shown(), nullptr);
+    KelTextButton& copy = *shown()->buttons->buttons[0];
+    const auto text = [&] { return copy.stateData(0)->textBlock->runs.at(0).text; };
+    ASSERT_EQ(text(), "Copy");
+
+    Clock::time_point clicked = Clock::now();
+    copy.clicked.emit(0, 0);
+    EXPECT_EQ(desktop.clipboard, juce::String(productConstants.manualUrl));
+    EXPECT_EQ(text(), "Copied");
+    mrvtest::dispatchUntil([&] { return Clock::now() - clicked > std::chrono::milliseconds(500); });
+    EXPECT_EQ(text(), "Copied") << "gone before a reader could see it";
+    clicked = Clock::now();
+    copy.clicked.emit(0, 0); // again within the moment: the moment starts again
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return text() == "Copy"; })) << "it never read Copy again";
+    // From the first click it would have ended 500 ms after the second; the
+    // timer may fire a few milliseconds early.
+    EXPECT_GE(Clock::now() - clicked, std::chrono::milliseconds(UnopenedAddressView::copiedMs - 100));
+
+    copy.clicked.emit(0, 0);
+    shown()->buttons->buttons[1]->clicked.emit(0, 1);
+    editor->modalViewer().handleAsyncUpdate(); // the closed message goes
+    EXPECT_EQ(shown(), nullptr);
+    const Clock::time_point closed = Clock::now();
+    mrvtest::dispatchUntil(
+        [&] { return Clock::now() - closed > std::chrono::milliseconds(UnopenedAddressView::copiedMs + 200); });
+}
+
 // At the window's smallest width and at 100 %, the message shows every
 // address the window opens whole: the box holds every line of it, inside the
 // window and above the buttons, and nothing of the text is cut or hidden.

@@ -1,10 +1,10 @@
 #pragma once
 // What the window shows in its modal viewer when a web address (the manual,
-// the current settings' link) could not be opened in a browser: a short
-// message and the whole address, wrapped in its field, so the user can copy
-// it and open it elsewhere; "Copy" puts it on the clipboard and reads
-// "Copied" for a moment to say so, and "Close" (like the viewer's Dismiss and
-// Escape) asks the window to go back to the view before.
+// the current settings' link, a preset dialog's help link) could not be
+// opened in a browser: a short message and the whole address, wrapped in its
+// field, so the user can copy it and open it elsewhere; "Copy" puts it on the
+// clipboard and reads "Copied" for a moment to say so, and "Close" (like the
+// viewer's Dismiss and Escape) asks the window to go back to the view before.
 //
 // Threads: message thread only. Ownership: the modal viewer owns the view;
 // the view owns its rows (shared with the form).

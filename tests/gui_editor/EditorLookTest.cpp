@@ -674,7 +674,9 @@ TEST_F(EditorLook, TextsWithoutTheirTranslationReadInEnglish)
 // Where no browser opens an address, the message and the whole address reach
 // the screen over the dimmed window, the address readable against its field:
 // the manual's on one line, the current settings' (every control away from
-// its default) wrapped over several.
+// its default) wrapped over several, and the help link's of the new-preset
+// dialog, whose message stands where the dialog stood (the same view as the
+// manual's, so no golden of its own).
 TEST_F(EditorLook, WithoutABrowserTheAddressIsShown)
 {
     for (const Look& look : looksIn("en", KelLanguage::English))
@@ -682,7 +684,7 @@ TEST_F(EditorLook, WithoutABrowserTheAddressIsShown)
         SCOPED_TRACE(look.name());
         RecordingDesktopActions desktop;
         auto editor = open(look);
-        const auto expectShown = [&](const std::string& name, const juce::String& address) {
+        const auto expectShown = [&](const std::string& name, const juce::String& address, bool golden) {
             SCOPED_TRACE(name);
             ASSERT_FALSE(desktop.unopened.empty());
             desktop.unopened.back()();
@@ -698,17 +700,25 @@ TEST_F(EditorLook, WithoutABrowserTheAddressIsShown)
             const float top = unitsOf(*view->title, view->title->getLocalBounds()).getY() - 12;
             const float bottom = unitsOf(*view->buttons, view->buttons->getLocalBounds()).getBottom() + 12;
             const juce::Rectangle<float> framed{message.getX(), top, message.getWidth(), bottom - top};
-            expectGolden(name + look.name(), shown(*editor, framed.getIntersection(message)));
+            if (golden)
+                expectGolden(name + look.name(), shown(*editor, framed.getIntersection(message)));
             keepScreenshot(*editor, name + look.name());
         };
 
         editor->taskButtonClicked(TaskButton::manual, 0);
-        expectShown("no-browser-", productConstants.manualUrl);
+        expectShown("no-browser-", productConstants.manualUrl, true);
 
         for (int index = 1; index < numParameters; ++index)
             set(unsigned(index), parameterSpec(index).maxValue);
         editor->taskButtonClicked(TaskButton::settingsUrl, 0);
-        expectShown("no-browser-settings-", desktop.opened.back());
+        expectShown("no-browser-settings-", desktop.opened.back(), true);
+        editor->closeModalState();
+
+        editor->openModalState(KelAudioProcessorEditor::presetDialog, {true, {{presetrequest::kind, int(NewPreset)}}});
+        auto* dialog = dynamic_cast<KelPresetModal*>(editor->modalViewer().content.get());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(pressHelpLink(*dialog));
+        expectShown("no-browser-help-", presetUrlHelpAddress(), false);
     }
 }
 

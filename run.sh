@@ -18,6 +18,4 @@ cmake --build "$build" -j "$(nproc)" --target Plinthwave_LV2 Plinthwave_VST3 Pli
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$HOME/.local/bin/mrv-plinthwave-3"
 fi
-echo "No display: rendering a test signal through the installed plug-ins."
-"$build/tests/host/mrv-render" lv2 "$HOME/.lv2/Mrv Plinthwave 3.lv2"
-"$build/tests/host/mrv-render" vst3 "$HOME/.vst3/Mrv Plinthwave 3.vst3"
+exec ./scripts/render-installed.sh "$build"

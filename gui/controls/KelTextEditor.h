@@ -24,6 +24,7 @@
 #include <MRVDataMover.h>
 
 #include "core/SkPath.h"
+#include "core/SkRRect.h"
 
 #include <atomic>
 #include <cstdint>
@@ -175,6 +176,12 @@ private:
     bool mPressWasPopup = false;
     std::atomic<bool> mDirty{true};
 };
+// Render thread (any painter): the field's box as the text editor draws it,
+// filled, set into its panel by a soft shadow along the outline and outlined;
+// returns the rounded box, for clipping what is drawn inside it. Boxes that
+// show text without editing it draw it too, so every field reads alike.
+SkRRect paintTextFieldBox(SkCanvas* canvas, const SkRect& box, uint32_t background, uint32_t outlineColour,
+                          float outlineWidth);
 } // namespace juce
 
 using juce::KelTextEditor;

@@ -19,20 +19,14 @@ constexpr uint32_t shadowColour = 0xbf000000u;
 constexpr float blinkStep = 0.015151517f;
 } // namespace
 
-void KelTextEditor::Painter::paint(SkCanvas* canvas)
+SkRRect paintTextFieldBox(SkCanvas* canvas, const SkRect& box, uint32_t background, uint32_t outlineColour,
+                          float outlineWidth)
 {
-    if (const Data* newest = data.read())
-        mData = *newest;
-    if (scaffold == nullptr)
-        return;
-    const bool focused = scaffold->focusState == 1;
-    const SkRect box = SkRect::MakeLTRB(mData.textArea[0], mData.textArea[1], mData.textArea[2], mData.textArea[3])
-                           .makeInset(1, 1);
     const SkRRect rounded = SkRRect::MakeRectXY(box, cornerRadius, cornerRadius);
 
     SkPaint paint;
     paint.setAntiAlias(true);
-    paint.setColor(scaffold->findColour(backgroundColourId));
+    paint.setColor(background);
     canvas->drawRRect(rounded, paint);
 
     // A soft shadow along the outline sets the box into the panel.
@@ -47,10 +41,27 @@ void KelTextEditor::Painter::paint(SkCanvas* canvas)
     SkPaint outline;
     outline.setAntiAlias(true);
     outline.setStyle(SkPaint::kStroke_Style);
-    outline.setStrokeWidth(focused ? 2.0f : 1.0f);
-    outline.setColor(scaffold->findColour(focused ? focusedOutlineColourId : outlineColourId));
+    outline.setStrokeWidth(outlineWidth);
+    outline.setColor(outlineColour);
     canvas->drawRRect(rounded, outline);
+    return rounded;
+}
 
+void KelTextEditor::Painter::paint(SkCanvas* canvas)
+{
+    if (const Data* newest = data.read())
+        mData = *newest;
+    if (scaffold == nullptr)
+        return;
+    const bool focused = scaffold->focusState == 1;
+    const SkRect box =
+        SkRect::MakeLTRB(mData.textArea[0], mData.textArea[1], mData.textArea[2], mData.textArea[3]).makeInset(1, 1);
+    const SkRRect rounded = paintTextFieldBox(canvas, box, scaffold->findColour(backgroundColourId),
+                                              scaffold->findColour(focused ? focusedOutlineColourId : outlineColourId),
+                                              focused ? 2.0f : 1.0f);
+
+    SkPaint paint;
+    paint.setAntiAlias(true);
     canvas->save();
     canvas->clipRRect(rounded, true);
     if (const auto shown = paragraph.load(); shown != nullptr && shown->paragraph != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 // An underlined line of text that opens a web address when clicked (the
-// about and diagnostics views).
+// preset dialogs' help link, which the window opens through its own opener,
+// so where no browser opens it the window says so and shows the address).
 //
 // Threads: the component lives on the message thread; its painter runs on the
 // render thread. The text reaches the painter whole through an atomic shared

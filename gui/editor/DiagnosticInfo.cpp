@@ -263,8 +263,13 @@ DiagnosticSources makeDiagnosticSources(const EditorProcessorAccess& processor, 
     sources.presets = processor.presetController() != nullptr ? &processor.presetController()->presets : nullptr;
     sources.preferencesDomain = makePreferencesAppID("");
     sources.preferences = &preferences;
-    if (processor.presetController() != nullptr)
-        sources.presetFiles = processor.presetController()->presetFiles;
+    if (const std::shared_ptr<KelPresetController>& store = processor.presetController())
+    {
+        // The files as they are now: one damaged since the last reload is named
+        // at once, while the presets it gave stay.
+        store->refreshFileStatus();
+        sources.presetFiles = store->presetFiles;
+    }
     sources.preferenceDamage =
         PreferenceStore::shared().damagedFiles({makePreferencesAppID(""), makePreferencesAppID(productNumber)});
     sources.droppedErrors = DroppedErrors::count();

@@ -49,8 +49,10 @@ struct DiagnosticSources
 
 // The sources of the window on processor: setUp is the host set-up the
 // window holds (null before the first preparation), scaleFactor the host's
-// scale, preferences the window's own. The full-form sources (host, URL,
-// system) are read only when forPopup is false.
+// scale, preferences the window's own. The preset store first looks at its
+// files again (KelPresetController::refreshFileStatus), so the report tells
+// them as they are now. The full-form sources (host, URL, system) are read
+// only when forPopup is false.
 DiagnosticSources makeDiagnosticSources(const EditorProcessorAccess& processor, const AudioParamsForUI* setUp,
                                         float scaleFactor, const KelUserPrefs& preferences, bool forPopup);
 

@@ -10,17 +10,21 @@
 
 #include <ParameterTable.h>
 
+#include <utility>
+
 bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalViewer::ModalSettings& request)
 {
     switch (state)
     {
     case noModal:
+        mCoveredDialog.reset();
         mWindow.presetView().setVisible(false);
         mWindow.modalViewer().hide();
         setAccentsHidden([](const KelControl&) { return false; });
         mWindow.mainToolbar().buttons.at(TaskButton::presets)->setSelectedIndex(0, false);
         break;
     case presetBrowser:
+        mCoveredDialog.reset();
         mWindow.modalViewer().hide();
         setAccentsHidden([](const KelControl&) { return false; });
         mWindow.presetView().setVisible(true);
@@ -30,16 +34,20 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
         break;
     case presetDialog:
     {
-        const PlainParameterValues plain = getPlainParameterValues(mAccess);
-        const int width = mAdvancedPaneOpen ? fullWidth : basicWidth;
-        std::shared_ptr<KelPresetModal> dialog =
-            makePresetModal(mPresetController, buildPresetUrl(plain), request, width, plain);
+        std::shared_ptr<KelPresetModal> dialog = takeCoveredDialog(request);
         if (dialog == nullptr)
-            return false; // a kind no dialog has: nothing changes
+        {
+            const PlainParameterValues plain = getPlainParameterValues(mAccess);
+            const int width = mAdvancedPaneOpen ? fullWidth : basicWidth;
+            dialog = makePresetModal(mPresetController, buildPresetUrl(plain), request, width, plain);
+            if (dialog == nullptr)
+                return false; // a kind no dialog has: nothing changes
+            dialog->mCloseRequest.connect(&KelAudioProcessorEditor::closeModalStates, this);
+            dialog->mModalRequest.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
+                                          std::placeholders::_1);
+            openLinksThroughWindow(*dialog);
+        }
         mWindow.presetView().setVisible(false);
-        dialog->mCloseRequest.connect(&KelAudioProcessorEditor::closeModalStates, this);
-        dialog->mModalRequest.connect(&KelAudioProcessorEditor::openModalState, this, presetDialog,
-                                      std::placeholders::_1);
         showModalContent(dialog, request);
         break;
     }
@@ -50,6 +58,9 @@ bool KelAudioProcessorEditor::showModalView(KelModalState state, const KelModalV
             return false;
         auto view = std::make_shared<UnopenedAddressView>(address->second.toString(),
                                                           mAdvancedPaneOpen ? fullWidth : basicWidth);
+        // A dialog under the message comes back as it was when the message closes.
+        if (auto dialog = std::dynamic_pointer_cast<KelPresetModal>(mWindow.modalViewer().content))
+            mCoveredDialog = std::move(dialog);
         mWindow.presetView().setVisible(false);
         view->closeRequest.connect(&KelAudioProcessorEditor::closeModalState, this);
         showModalContent(view, request);
@@ -70,6 +81,26 @@ void KelAudioProcessorEditor::openWebAddress(const juce::String& address)
         const bool replacing = window->modalState() == unopenedAddress;
         window->setModalState(unopenedAddress, !replacing, {true, {{unopenedAddressEntry, address}}});
     });
+}
+
+void KelAudioProcessorEditor::openLinksThroughWindow(KelPresetModal& dialog)
+{
+    // The window's opener says so where no browser opens the address.
+    for (const std::shared_ptr<juce::Component>& field : dialog.mFields)
+        if (auto* link = dynamic_cast<KelClickableLink*>(field.get()))
+            link->openURL =
+                [window = juce::Component::SafePointer<KelAudioProcessorEditor>(this)](const juce::URL& address) {
+                    if (window != nullptr)
+                        window->openWebAddress(address.toString(true));
+                };
+}
+
+std::shared_ptr<KelPresetModal> KelAudioProcessorEditor::takeCoveredDialog(const KelModalViewer::ModalSettings& request)
+{
+    const std::shared_ptr<KelPresetModal> covered = std::exchange(mCoveredDialog, nullptr);
+    const bool same = covered != nullptr && covered->mSettings.dismissable == request.dismissable
+                      && covered->mSettings.entries == request.entries;
+    return same ? covered : nullptr;
 }
 
 void KelAudioProcessorEditor::closeModalStates(unsigned count)

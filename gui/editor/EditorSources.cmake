@@ -18,6 +18,7 @@ target_sources(mrv_gui_editor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MenuCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModalNavigator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TaskCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UnopenedAddressField.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UnopenedAddressView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OpenGLAvailability.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetModalFactory.cpp

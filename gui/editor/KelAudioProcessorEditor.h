@@ -65,6 +65,7 @@
 #include <vector>
 
 struct DiagnosticSources;
+class KelPresetModal;
 
 class KelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public KelSignals::Trackable,
@@ -303,6 +304,11 @@ private:
     // The navigator's part in the window: shows a state's view; false for a
     // dialog of a kind none has.
     bool showModalView(KelModalState state, const KelModalViewer::ModalSettings& request);
+    // A new preset dialog's links open through openWebAddress.
+    void openLinksThroughWindow(KelPresetModal& dialog);
+    // The dialog the no-browser message covered, when it was made for request;
+    // null otherwise. Either way the window lets go of it.
+    std::shared_ptr<KelPresetModal> takeCoveredDialog(const KelModalViewer::ModalSettings& request);
     void setAccentsHidden(const std::function<bool(const KelControl&)>& hidden);
     void showAdvancedPane(bool open);
     void applyZoom(const WindowSize& size);
@@ -339,6 +345,9 @@ private:
     ModalNavigator mModalNavigator{[this](KelModalState state, const KelModalViewer::ModalSettings& request) {
         return showModalView(state, request);
     }};
+    // The preset dialog the no-browser message stands in front of, kept so
+    // that closing the message shows it again with what was typed into it.
+    std::shared_ptr<KelPresetModal> mCoveredDialog;
     bool mMidiLearnOn = false;
     std::shared_ptr<MidiLearnOverlay> mMidiLearnOverlay;
     MenuCommands mMenuCommands{*this};

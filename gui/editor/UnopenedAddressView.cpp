@@ -1,7 +1,9 @@
 #include "UnopenedAddressView.h"
 
+#include "CallbackBoundary.h"
 #include "DesktopActions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -10,6 +12,11 @@ namespace
 constexpr uint32_t white = 0xFFFFFFFF, textStroke = 0xFF111111;
 constexpr int fieldColourId = 0x3000002;
 constexpr float titleWidth = 296;
+// The address row keeps this far from the window's sides, and no wider than
+// lines a reader's eye follows back easily.
+constexpr int sideMargin = 40, widestRow = 640;
+
+KelTextStyle buttonStyle() { return KelTextStyle(0, white, 1, textStroke, 0, 14.0f); }
 } // namespace
 
 UnopenedAddressView::UnopenedAddressView(const juce::String& shownAddress, int width) : address(shownAddress)
@@ -24,24 +31,16 @@ UnopenedAddressView::UnopenedAddressView(const juce::String& shownAddress, int w
     title->setParagraphForPainting();
     title->setTitle(message);
 
-    field = std::make_shared<KelTextEditorWithLabel>("Address", false);
-    KelTextEditor& editor = *field->editor;
-    editor.setTextStyle(KelTextStyle(1, white, 0, textStroke, 0, 16.0f));
-    editor.scaffold->setColour(KelTextEditor::backgroundColourId, scaffold->findColour(fieldColourId));
-    editor.setConsumeReturnAndEscape(false);
-    editor.setText(address);
-    editor.setReadOnly(true);
-    editor.setSelectAllOnFocus(true);
-    editor.moveCaretTo(0, false);
+    const juce::Colour fill(scaffold->findColour(fieldColourId));
+    const int rowWidth = std::clamp(width - 2 * sideMargin, UnopenedAddressField::boxLeft + 96, widestRow);
+    field = std::make_shared<UnopenedAddressField>(address, rowWidth, fill.getARGB());
 
     buttons = std::make_shared<KelTextButtonRow>();
-    const KelTextStyle style(0, white, 1, textStroke, 0, 14.0f);
-    const juce::Colour fill(scaffold->findColour(fieldColourId));
     const char* const texts[] = {"Copy", "Close"};
     for (size_t i = 0; i < 2; ++i)
     {
         KelTextButton& button = *buttons->buttons[i];
-        button.setText(texts[i], style, false);
+        button.setText(texts[i], buttonStyle(), false);
         button.setBackgroundKind(1);
         button.setOutline(true);
         button.cycles = false;
@@ -70,6 +69,22 @@ bool UnopenedAddressView::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
-void UnopenedAddressView::copyClicked(unsigned, unsigned) { DesktopActions::current().copyToClipboard(address); }
+void UnopenedAddressView::copyClicked(unsigned, unsigned)
+{
+    runAtCallbackBoundary([this] {
+        DesktopActions::current().copyToClipboard(address);
+        // Nothing else on screen shows that the clipboard took the address.
+        setCopyText("Copied");
+        startTimer(copiedMs);
+    });
+}
 
 void UnopenedAddressView::closeClicked(unsigned, unsigned) { closeRequest.emit(); }
+
+void UnopenedAddressView::timerCallback()
+{
+    stopTimer();
+    runAtCallbackBoundary([this] { setCopyText("Copy"); });
+}
+
+void UnopenedAddressView::setCopyText(const char* text) { buttons->buttons[0]->setText(text, buttonStyle(), false); }

@@ -74,6 +74,13 @@ public:
     juce::String getLastPresetName() const;
     juce::String getLastPresetId() const;
 
+    // Reads the preset files again for their status alone, so a report made
+    // now tells the files as they are (one damaged since the last reading is
+    // named at once): the lists, the selection and the factory presets kept
+    // from a whole reading stay as they are until the next loadPresets.
+    // Cheap while a file is unchanged (its memory tells it by identity or hash).
+    void refreshFileStatus();
+
     // The user presets file when its last reading failed (too large, not
     // readable, not JSON, a member of the wrong type), else null. The file is
     // then left exactly as it is: every editing operation refuses to rewrite

@@ -380,10 +380,26 @@ TEST(SystemFactSources, ReadsGivenFilesAndLeavesUnreadableOnesEmpty)
     root.deleteRecursively();
 }
 
-TEST(DiagnosticSourcesOfAWindow, TakeTheProcessorsFormatPresetsAndUrl)
+namespace
 {
+// A window's sources, with JUCE's GUI runtime, preferences of the test's own
+// and a temporary folder for the preset files it writes.
+class DiagnosticSourcesOfAWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_FALSE(folder.empty()); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    juce::File presetFile(const char* name) const { return juce::File(juce::String((folder / name).string())); }
+
     juce::ScopedJuceInitialiser_GUI juce;
     TemporaryPreferenceFolder isolated;
+    const std::filesystem::path folder = mrvtest::makeUniqueTempFolder("diagnostic-presets");
+};
+} // namespace
+
+TEST_F(DiagnosticSourcesOfAWindow, TakeTheProcessorsFormatPresetsAndUrl)
+{
     KelAudioProcessor processor{PassThroughDspHost::make};
     KelUserPrefs preferences("test.DiagnosticSourcesOfAWindow");
     const auto setUp = stereoSetUp(44100, 256, 12);
@@ -422,13 +438,9 @@ bool plainLines(const juce::String& text)
 // fault, in the report's own words: never the parser's message, which quotes
 // the file's bytes; and values left out of presets that still read are told
 // with the place of the first.
-TEST(DiagnosticSourcesOfAWindow, APresetFileFaultNamesItsEntryInPlainText)
+TEST_F(DiagnosticSourcesOfAWindow, APresetFileFaultNamesItsEntryInPlainText)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryPreferenceFolder isolated;
-    const std::filesystem::path folder = mrvtest::makeUniqueTempFolder("diagnostic-presets");
-    ASSERT_FALSE(folder.empty());
-    const juce::File user(juce::String((folder / "MrvUserPresets.json").string()));
+    const juce::File user = presetFile("MrvUserPresets.json");
     struct Case
     {
         const char* what;
@@ -469,5 +481,61 @@ TEST(DiagnosticSourcesOfAWindow, APresetFileFaultNamesItsEntryInPlainText)
             EXPECT_EQ(facts.at("fileProblemsShort"), c.summary);
         }
     }
-    std::filesystem::remove_all(folder);
+}
+
+// A factory presets file damaged while the product runs is named as soon as
+// the diagnostics are gathered, with no reload in between, while the presets
+// it gave stay listed, counted and current; once it reads again, the line goes.
+TEST_F(DiagnosticSourcesOfAWindow, AFactoryFileDamagedWhileRunningIsNamedAtOnce)
+{
+    const juce::File factory = presetFile("KePresets.json");
+    const std::string whole = R"({"PW3X": {"sections": [{"section": "Factory", "presets": [
+        {"name": "F1", "uuid": "f-1", "values": {"5": 3}}, {"name": "F2", "uuid": "f-2", "values": {"5": -6}}]}]}})";
+    ASSERT_TRUE(factory.replaceWithData(whole.data(), whole.size()));
+    KelAudioProcessor processor{PassThroughDspHost::make, PresetPaths{factory.getSiblingFile("none.json"), factory}};
+    KelPresetController& store = *processor.mPresetController;
+    store.maxFileBytes = whole.size() + 64;
+    KelUserPrefs preferences("test.DiagnosticSourcesOfAWindow");
+    const auto report = [&](bool popup) {
+        return collectDiagnosticInfo(makeDiagnosticSources(processor, nullptr, 1.0f, preferences, popup), popup);
+    };
+    ASSERT_EQ(report(true).count("fileProblems"), 0u);
+    ASSERT_EQ(store.presets.size(), 2u);
+    const juce::String current = store.presets.at(store.currentIndex).uuid;
+
+    struct Damage
+    {
+        const char* what;
+        std::string text;
+        const char* reason; // how the reason in brackets starts
+    };
+    const Damage damages[] = {
+        {"junk", "\x89PNG junk", "not valid JSON: line 1, column 1"},
+        {"cut short", whole.substr(0, 70), "not valid JSON: line 2"},
+        {"a preset of the wrong type", R"({"PW3X": {"sections": [{"presets": [5]}]}})", "an entry has the wrong type"},
+        {"grown past the limit", whole + std::string(100, ' '), "larger than"},
+    };
+    for (const Damage& d : damages)
+    {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(factory.replaceWithData(d.text.data(), d.text.size()));
+        for (const bool popup : {true, false})
+        {
+            const DiagnosticFacts facts = report(popup);
+            ASSERT_EQ(facts.count("fileProblems"), 1u) << "popup " << popup;
+            const juce::String& lines = facts.at("fileProblems");
+            EXPECT_TRUE(
+                lines.startsWith("Factory Presets: " + factory.getFullPathName() + " could not be read (" + d.reason))
+                << lines;
+            EXPECT_TRUE(lines.endsWith(")\n")) << lines;
+            EXPECT_EQ(facts.at("fileProblemsShort"), "factory presets unreadable");
+            EXPECT_EQ(facts.at("numFactoryPresets"), "2");
+        }
+        ASSERT_EQ(store.presets.size(), 2u);
+        EXPECT_EQ(store.presets[0].name, "F1");
+        EXPECT_EQ(store.presets.at(store.currentIndex).uuid, current);
+    }
+
+    ASSERT_TRUE(factory.replaceWithData(whole.data(), whole.size()));
+    EXPECT_EQ(report(true).count("fileProblems"), 0u) << "the file reads whole again";
 }

@@ -10,6 +10,8 @@
 #include "PassThroughDspHost.h"
 #include "TemporaryPreferenceFolder.h"
 
+#include <KelPresetModal.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,6 +43,23 @@ protected:
             editor.glContext().triggerRepaint();
             return editor.renderState() != KelAudioProcessorEditor::renderNotTested;
         });
+    }
+
+    // Presses a preset dialog's help link ("?") with the left button, as the
+    // framework hands a press on; false when the dialog has none.
+    static bool pressHelpLink(KelPresetModal& dialog)
+    {
+        for (const auto& field : dialog.mFields)
+            if (auto* link = dynamic_cast<KelClickableLink*>(field.get()))
+            {
+                const juce::Point<float> at{5, 5};
+                const juce::Time now = juce::Time::getCurrentTime();
+                link->mouseDown(juce::MouseEvent(
+                    juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                    juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, link, link, now, at, now, 1, false));
+                return true;
+            }
+        return false;
     }
 
     // One connection for the whole program, as the display set-up asks.

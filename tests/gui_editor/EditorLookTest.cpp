@@ -671,8 +671,12 @@ TEST_F(EditorLook, TextsWithoutTheirTranslationReadInEnglish)
     fs::remove_all(home);
 }
 
-// Where no browser opens the manual, the message and the address reach the
-// screen over the dimmed window, the address readable against its field.
+// Where no browser opens an address, the message and the whole address reach
+// the screen over the dimmed window, the address readable against its field:
+// the manual's on one line, the current settings' (every control away from
+// its default) wrapped over several, and the help link's of the new-preset
+// dialog, whose message stands where the dialog stood (the same view as the
+// manual's, so no golden of its own).
 TEST_F(EditorLook, WithoutABrowserTheAddressIsShown)
 {
     for (const Look& look : looksIn("en", KelLanguage::English))
@@ -680,20 +684,41 @@ TEST_F(EditorLook, WithoutABrowserTheAddressIsShown)
         SCOPED_TRACE(look.name());
         RecordingDesktopActions desktop;
         auto editor = open(look);
+        const auto expectShown = [&](const std::string& name, const juce::String& address, bool golden) {
+            SCOPED_TRACE(name);
+            ASSERT_FALSE(desktop.unopened.empty());
+            desktop.unopened.back()();
+            auto* view = dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->address, address);
+            const auto unitsOf = [&](juce::Component& part, juce::Rectangle<int> area) {
+                return editor->getLocalArea(&part, area).toFloat() / editor->zoom();
+            };
+            const juce::Rectangle<float> message = unitsOf(*view, view->getLocalBounds());
+            const juce::Rectangle<float> box = unitsOf(*view->field, view->field->box().toNearestInt());
+            EXPECT_GE(inkContrast(shown(*editor, box.reduced(3))), 4.5) << "the address in its field";
+            const float top = unitsOf(*view->title, view->title->getLocalBounds()).getY() - 12;
+            const float bottom = unitsOf(*view->buttons, view->buttons->getLocalBounds()).getBottom() + 12;
+            const juce::Rectangle<float> framed{message.getX(), top, message.getWidth(), bottom - top};
+            if (golden)
+                expectGolden(name + look.name(), shown(*editor, framed.getIntersection(message)));
+            keepScreenshot(*editor, name + look.name());
+        };
+
         editor->taskButtonClicked(TaskButton::manual, 0);
-        ASSERT_EQ(desktop.unopened.size(), 1u);
-        desktop.unopened[0]();
-        auto* view = dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get());
-        ASSERT_NE(view, nullptr);
-        const juce::Rectangle<float> message =
-            editor->getLocalArea(view, view->getLocalBounds()).toFloat() / editor->zoom();
-        const juce::Rectangle<float> field =
-            editor->getLocalArea(view->field->editor.get(), view->field->editor->getLocalBounds()).toFloat()
-            / editor->zoom();
-        EXPECT_GE(inkContrast(shown(*editor, field.reduced(2))), 4.5) << "the address in its field";
-        const juce::Rectangle<float> framed{message.getX(), field.getY() - 70, message.getWidth(), 150};
-        expectGolden("no-browser-" + look.name(), shown(*editor, framed.getIntersection(message)));
-        keepScreenshot(*editor, "no-browser-" + look.name());
+        expectShown("no-browser-", productConstants.manualUrl, true);
+
+        for (int index = 1; index < numParameters; ++index)
+            set(unsigned(index), parameterSpec(index).maxValue);
+        editor->taskButtonClicked(TaskButton::settingsUrl, 0);
+        expectShown("no-browser-settings-", desktop.opened.back(), true);
+        editor->closeModalState();
+
+        editor->openModalState(KelAudioProcessorEditor::presetDialog, {true, {{presetrequest::kind, int(NewPreset)}}});
+        auto* dialog = dynamic_cast<KelPresetModal*>(editor->modalViewer().content.get());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(pressHelpLink(*dialog));
+        expectShown("no-browser-help-", presetUrlHelpAddress(), false);
     }
 }
 

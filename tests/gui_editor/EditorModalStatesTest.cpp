@@ -2,8 +2,10 @@
 // preset dialogs in the modal viewer, opened from the preset-name button and
 // the menus, and stepped back through their history.
 #include "EditorFixture.h"
-#include "PresetModalFactory.h"
 #include "MenuItemId.h"
+#include "PresetModalFactory.h"
+#include "RecordingDesktopActions.h"
+#include "UnopenedAddressView.h"
 
 #include <ParameterTable.h>
 #include <TaskButtonIds.h>
@@ -173,6 +175,54 @@ TEST_F(EditorModalStates, MenuCommandsOpenTheNewAndUpdateDialogs)
     EXPECT_EQ(made[0].kind, 0);
     EXPECT_EQ(made[1].kind, 1);
     EXPECT_TRUE(editor->modalRequest().dismissable);
+}
+
+// The help link of the new-preset and update dialogs opens through the
+// window: where no browser opens it, the window shows its address as it shows
+// the manual's, and closing that message (its button or Dismiss) brings back
+// the very dialog it covered, with what was typed into it. A dialog opened
+// afresh later starts empty.
+TEST_F(EditorModalStates, ADialogsHelpLinkWithoutABrowserShowsTheAddressThenTheDialogAsItWas)
+{
+    RecordingDesktopActions desktop;
+    for (const bool byDismiss : {false, true})
+        for (const int kind : {int(NewPreset), int(UpdatePreset)})
+        {
+            SCOPED_TRACE(std::string(byDismiss ? "Dismiss, " : "Close, ") + "kind " + std::to_string(kind));
+            editor->setModalState(State::presetDialog, true, dialogRequest(kind));
+            const std::shared_ptr<KelPresetModal> dialog = made.back().dialog.lock();
+            ASSERT_NE(dialog, nullptr);
+            auto* typed = dynamic_cast<KelTextEditorWithLabel*>(dialog->mFields.at(1).get());
+            ASSERT_NE(typed, nullptr);
+            typed->editor->setText("Typed before the link");
+            const size_t dialogsMade = made.size();
+
+            ASSERT_TRUE(pressHelpLink(*dialog));
+            ASSERT_EQ(desktop.opened.size(), desktop.unopened.size());
+            ASSERT_FALSE(desktop.opened.empty()) << "the link went past the window's opener";
+            EXPECT_EQ(desktop.opened.back(), presetUrlHelpAddress());
+            EXPECT_EQ(editor->modalState(), State::presetDialog) << "nothing is said before the desktop fails";
+            desktop.unopened.back()();
+            auto* view = dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->address, presetUrlHelpAddress());
+
+            if (byDismiss)
+                editor->modalViewer().dismissSignal.emit();
+            else
+                view->buttons->buttons[1]->clicked.emit(0, 1);
+            EXPECT_EQ(editor->modalState(), State::presetDialog);
+            EXPECT_EQ(editor->modalViewer().content.get(), dialog.get()) << "another dialog in its place";
+            EXPECT_EQ(made.size(), dialogsMade);
+            EXPECT_EQ(typed->editor->getText(), "Typed before the link");
+
+            editor->closeModalState();
+            ASSERT_EQ(editor->modalState(), State::noModal);
+            editor->setModalState(State::presetDialog, true, dialogRequest(kind));
+            ASSERT_EQ(made.size(), dialogsMade + 1) << "a dialog opened afresh is made anew";
+            EXPECT_NE(editor->modalViewer().content.get(), dialog.get());
+            editor->closeModalState();
+        }
 }
 
 TEST_F(EditorModalStates, ARequestWithoutADialogKindIsRefused)

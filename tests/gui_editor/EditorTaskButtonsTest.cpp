@@ -13,6 +13,8 @@
 #include <ProductConstants.h>
 #include <TaskButtonIds.h>
 
+#include <chrono>
+
 namespace
 {
 using namespace ParameterIndex;
@@ -213,8 +215,7 @@ TEST_F(EditorTaskButtons, WithoutABrowserTheWindowShowsTheAddressToCopy)
         auto* view = dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get());
         if (editor->modalState() != KelAudioProcessorEditor::unopenedAddress || view == nullptr)
             return "(no message shown)";
-        EXPECT_TRUE(view->field->editor->isReadOnly());
-        return view->field->editor->getText();
+        return view->address;
     };
 
     click(TaskButton::manual);
@@ -249,6 +250,92 @@ TEST_F(EditorTaskButtons, WithoutABrowserTheWindowShowsTheAddressToCopy)
     click(TaskButton::manual);
     editor.reset();
     desktop.unopened.back()();
+}
+
+// "Copy" in the no-browser message says it copied: it reads "Copied" for a
+// moment after each click, then "Copy" again; a click in that moment starts
+// it again, and a message closed in it leaves nothing behind to run.
+TEST_F(EditorTaskButtons, WithoutABrowserCopySaysItCopiedForAMoment)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto shown = [&] { return dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get()); };
+    click(TaskButton::manual);
+    desktop.unopened.at(0)();
+    ASSERT_NE(shown(), nullptr);
+    KelTextButton& copy = *shown()->buttons->buttons[0];
+    const auto text = [&] { return copy.stateData(0)->textBlock->runs.at(0).text; };
+    ASSERT_EQ(text(), "Copy");
+
+    Clock::time_point clicked = Clock::now();
+    copy.clicked.emit(0, 0);
+    EXPECT_EQ(desktop.clipboard, juce::String(productConstants.manualUrl));
+    EXPECT_EQ(text(), "Copied");
+    mrvtest::dispatchUntil([&] { return Clock::now() - clicked > std::chrono::milliseconds(500); });
+    EXPECT_EQ(text(), "Copied") << "gone before a reader could see it";
+    clicked = Clock::now();
+    copy.clicked.emit(0, 0); // again within the moment: the moment starts again
+    ASSERT_TRUE(mrvtest::dispatchUntil([&] { return text() == "Copy"; })) << "it never read Copy again";
+    // From the first click it would have ended 500 ms after the second; the
+    // timer may fire a few milliseconds early.
+    EXPECT_GE(Clock::now() - clicked, std::chrono::milliseconds(UnopenedAddressView::copiedMs - 100));
+
+    copy.clicked.emit(0, 0);
+    shown()->buttons->buttons[1]->clicked.emit(0, 1);
+    editor->modalViewer().handleAsyncUpdate(); // the closed message goes
+    EXPECT_EQ(shown(), nullptr);
+    const Clock::time_point closed = Clock::now();
+    mrvtest::dispatchUntil(
+        [&] { return Clock::now() - closed > std::chrono::milliseconds(UnopenedAddressView::copiedMs + 200); });
+}
+
+// At the window's smallest width and at 100 %, the message shows every
+// address the window opens whole: the box holds every line of it, inside the
+// window and above the buttons, and nothing of the text is cut or hidden.
+TEST_F(EditorTaskButtons, WithoutABrowserTheWholeAddressShows)
+{
+    editor->setWindowScale(100);
+    for (int index = 1; index < numParameters; ++index)
+        processor.mParameters[size_t(index)]->setValueNotifyingHost(1.0f);
+    const struct
+    {
+        const char* what;
+        KeTaskButtonId button;
+    } addresses[] = {{"the manual", TaskButton::manual}, {"every setting changed", TaskButton::settingsUrl}};
+    for (const bool advanced : {false, true})
+        for (const auto& a : addresses)
+        {
+            SCOPED_TRACE(std::string(a.what) + (advanced ? ", advanced pane open" : ""));
+            editor->taskButtons()
+                .buttons.at(TaskButton::advancedControls)
+                ->clicked.emit(advanced ? 1 : 0, TaskButton::advancedControls);
+            ASSERT_EQ(editor->isAdvancedPaneOpen(), advanced);
+            click(a.button);
+            desktop.unopened.back()();
+            auto* view = dynamic_cast<UnopenedAddressView*>(editor->modalViewer().content.get());
+            ASSERT_NE(view, nullptr);
+            const juce::String& address = desktop.opened.back();
+            ASSERT_EQ(view->address, address);
+            const UnopenedAddressField& field = *view->field;
+            const KelParagraph& text = field.text();
+            ASSERT_NE(text.paragraph, nullptr);
+            // The end of the last line is the end of the address: nothing was dropped.
+            const auto end = text.paragraph->getGlyphPositionAtCoordinate(1e6f, text.height() - 1);
+            EXPECT_EQ(int(end.position), UnopenedAddressField::shownText(address).length());
+            EXPECT_LE(text.longestLine(), field.textArea().getWidth());
+            EXPECT_TRUE(field.box().contains(field.textArea())) << "text beyond its box";
+
+            const auto inWindow = [&](juce::Component& part, juce::Rectangle<float> area) {
+                return editor->getLocalArea(&part, area.getSmallestIntegerContainer());
+            };
+            const juce::Rectangle<int> box = inWindow(*view->field, field.box());
+            EXPECT_TRUE(editor->getLocalBounds().contains(box)) << box.toString();
+            EXPECT_TRUE(inWindow(*view, view->getLocalBounds().toFloat()).contains(box)) << box.toString();
+            EXPECT_LE(box.getBottom(), inWindow(*view->buttons, view->buttons->getLocalBounds().toFloat()).getY());
+            EXPECT_GE(box.getY(), inWindow(*view->title, view->title->getLocalBounds().toFloat()).getBottom());
+            if (a.button == TaskButton::settingsUrl)
+                EXPECT_GT(text.paragraph->lineNumber(), 1u) << "one line wide enough for every setting?";
+            editor->closeModalState();
+        }
 }
 
 TEST_F(EditorTaskButtons, TheAdvancedControlsButtonOpensAndClosesThePane)

@@ -25,13 +25,16 @@ std::unique_ptr<juce::AudioPluginFormat> makeFormat(Format format)
 }
 
 // An LV2 plug-in is named by its URI once the folder holding its bundle is
-// loaded; a VST3 by its bundle path.
+// loaded; a VST3 by its bundle path. The LV2 format has loaded its default
+// folders (~/.lv2 among them) as it was made: a bundle there is not loaded
+// again, since lilv warns "Reloading plugin" for each bundle loaded twice.
 juce::String identifierFor(juce::AudioPluginFormat& format, Format kind, const juce::File& bundle)
 {
     if (kind == Format::vst3)
         return bundle.getFullPathName();
 
-    format.searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
+    if (!format.getDefaultLocationsToSearch().isFileInPath(bundle, false))
+        format.searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
     return MRV_LV2_URI;
 }
 } // namespace

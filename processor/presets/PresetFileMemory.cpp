@@ -87,6 +87,22 @@ void PresetFileMemory::remember(std::shared_ptr<const PresetFileReading> reading
 PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
                                         size_t maxBytes, const PresetTextWriter& writeText)
 {
+    return readInto(file, kind, buses, &lists, maxBytes, writeText);
+}
+
+PresetFileStatus PresetFileMemory::status(const juce::File& file, int kind, BusChannels buses, size_t maxBytes,
+                                          const PresetTextWriter& writeText)
+{
+    return readInto(file, kind, buses, nullptr, maxBytes, writeText);
+}
+
+PresetFileStatus PresetFileMemory::readInto(const juce::File& file, int kind, BusChannels buses, PresetLists* lists,
+                                            size_t maxBytes, const PresetTextWriter& writeText)
+{
+    const auto handOver = [lists](const PresetLists& from) {
+        if (lists != nullptr)
+            append(from, *lists);
+    };
     Identity identity;
     const bool identified = identify(file, identity);
     std::shared_ptr<const PresetFileReading> kept;
@@ -97,7 +113,7 @@ PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusCha
         keepsWhole = kind == kFactoryPresetKind && mWhole;
         if (kept != nullptr && mSettled && sameBuses(kept->buses, buses) && identified && identity == mIdentity)
         {
-            append(kept->lists, lists);
+            handOver(kept->lists);
             return kept->status;
         }
     }
@@ -111,7 +127,7 @@ PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusCha
     {
         if (keepsWhole)
         {
-            append(kept->lists, lists);
+            handOver(kept->lists);
             return text.status;
         }
         const std::lock_guard<std::mutex> lock(mMutex);
@@ -130,7 +146,7 @@ PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusCha
         fresh->status = readPresetFileText(file, text.bytes, kind, buses, fresh->lists, maxBytes, writeText);
         if (!fresh->status.readable() && keepsWhole)
         {
-            append(kept->lists, lists);
+            handOver(kept->lists);
             return fresh->status;
         }
         reading = std::move(fresh);
@@ -143,6 +159,6 @@ PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusCha
     // Changed over a second before this reading began: a later change shows
     // in the change time however coarse the file system's clock is.
     mSettled = identified && identity.changed.tv_sec + 1 < readingStarts.tv_sec;
-    append(reading->lists, lists);
+    handOver(reading->lists);
     return reading->status;
 }

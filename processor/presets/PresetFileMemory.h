@@ -44,6 +44,11 @@ public:
     PresetFileStatus read(const juce::File& file, int kind, BusChannels buses, PresetLists& lists, size_t maxBytes,
                           const PresetTextWriter& writeText);
 
+    // The same without handing lists over: the status of the file as it is
+    // now (what it lists waits here for the next read).
+    PresetFileStatus status(const juce::File& file, int kind, BusChannels buses, size_t maxBytes,
+                            const PresetTextWriter& writeText);
+
     // The remembered reading when it was of text for these buses, else null.
     std::shared_ptr<const PresetFileReading> recall(const std::string& text, BusChannels buses) const;
 
@@ -66,6 +71,10 @@ private:
         bool operator==(const Identity& other) const;
     };
     static bool identify(const juce::File& file, Identity& identity);
+
+    // read and status: lists, when given, get what the file lists.
+    PresetFileStatus readInto(const juce::File& file, int kind, BusChannels buses, PresetLists* lists, size_t maxBytes,
+                              const PresetTextWriter& writeText);
 
     mutable std::mutex mMutex;
     std::shared_ptr<const PresetFileReading> mReading;

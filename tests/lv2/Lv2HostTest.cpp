@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -505,10 +506,22 @@ TEST_F(Lv2Editor, APresetTheHostLoadsShowsAsTheEditorsOwnChoiceOfIt)
     auto instance = instantiate();
     lv2test::Editor editor(world, urids, *instance, display);
     ASSERT_TRUE(editor.valid());
-    // Long enough for a name's flash and the delay before italics.
+    // Until the field shows a name at all (a busy machine may take seconds to
+    // present the first frames), then long enough for a name's flash and the
+    // delay before italics.
     const auto settledField = [&] {
+        const auto field = [&] {
+            return editor.pixels(kPresetFieldX, kPresetFieldY, kPresetFieldWidth, kPresetFieldHeight);
+        };
+        for (int wait = 0; wait < 100; ++wait)
+        {
+            const auto pixels = field();
+            if (std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end())
+                break;
+            editor.pump(100);
+        }
         editor.pump(1500);
-        return editor.pixels(kPresetFieldX, kPresetFieldY, kPresetFieldWidth, kPresetFieldHeight);
+        return field();
     };
     const auto flat = settledField();
 

@@ -160,3 +160,19 @@ void addValuesLeftOut(PresetFileStatus& into, const PresetFileStatus& from)
         into.firstValueLeftOut = from.firstValueLeftOut;
     into.valuesLeftOut += from.valuesLeftOut;
 }
+
+void appendSection(PresetLists& lists, const juce::String& title, int kind, std::vector<PresetRecord>& records)
+{
+    PresetSection section;
+    section.title = title;
+    section.firstPreset = int(lists.presets.size());
+    section.presetCount = int(records.size());
+    section.endPreset = section.firstPreset + section.presetCount;
+    section.kind = kind;
+    for (PresetRecord& record : records)
+    {
+        record.sectionIndex = int(lists.sections.size());
+        lists.presets.push_back(std::move(record));
+    }
+    lists.sections.push_back(section);
+}

@@ -42,3 +42,7 @@ std::optional<PresetRecord> readPresetEntry(const nlohmann::json& element, const
 
 // Adds the values-left-out note of from to into.
 void addValuesLeftOut(PresetFileStatus& into, const PresetFileStatus& from);
+
+// Appends a section of kind holding records (moved out) to lists, after what
+// lists holds.
+void appendSection(PresetLists& lists, const juce::String& title, int kind, std::vector<PresetRecord>& records);

@@ -190,22 +190,8 @@ void join(std::vector<Group>& groups, PresetLists& lists)
     lists.sections.clear();
     lists.presets.clear();
     for (Group& group : groups)
-    {
-        if (group.records.empty())
-            continue;
-        PresetSection section;
-        section.title = group.title;
-        section.firstPreset = int(lists.presets.size());
-        section.presetCount = int(group.records.size());
-        section.endPreset = section.firstPreset + section.presetCount;
-        section.kind = kUserPresetKind;
-        for (PresetRecord& record : group.records)
-        {
-            record.sectionIndex = int(lists.sections.size());
-            lists.presets.push_back(std::move(record));
-        }
-        lists.sections.push_back(section);
-    }
+        if (!group.records.empty())
+            appendSection(lists, group.title, kUserPresetKind, group.records);
 }
 
 // A section's title as the reader takes it: its text when it is a string.

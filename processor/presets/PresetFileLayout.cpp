@@ -87,67 +87,53 @@ public:
     template <class Member>
     bool object(TextSpan& span, Member&& member)
     {
-        if (peek() != '{')
-            return false;
-        span.begin = mAt++;
-        if (peek() == '}')
-        {
-            span.end = ++mAt;
-            return true;
-        }
-        for (;;)
-        {
+        return container(span, '{', '}', [&] {
             TextSpan key;
             bool escaped = false;
             if (!string(key, escaped) || peek() != ':')
                 return false;
             ++mAt;
             const std::string_view name(mText.data() + key.begin + 1, key.end - key.begin - 2);
-            if (!member(name, key, escaped))
-                return false;
-            if (!closes('}', span))
-                return false;
-            if (span.end != 0)
-                return true;
-        }
+            return member(name, key, escaped);
+        });
     }
 
     // An array; element() is called with the scanner at each element.
     template <class Element>
     bool array(TextSpan& span, Element&& element)
     {
-        if (peek() != '[')
+        return container(span, '[', ']', element);
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Entries between the brackets, separated by commas; entry() consumes one.
+    template <class Entry>
+    bool container(TextSpan& span, char open, char close, Entry&& entry)
+    {
+        if (peek() != open)
             return false;
         span.begin = mAt++;
-        if (peek() == ']')
+        if (peek() == close)
         {
             span.end = ++mAt;
             return true;
         }
         for (;;)
         {
-            if (!element())
+            if (!entry())
                 return false;
-            if (!closes(']', span))
+            const char next = peek();
+            if (next != ',' && next != close)
                 return false;
-            if (span.end != 0)
+            ++mAt;
+            if (next == close)
+            {
+                span.end = mAt;
                 return true;
+            }
         }
-    }
-
-private:
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-    // After a member or element: a comma goes on (span.end stays 0), the
-    // closing bracket ends span; anything else fails.
-    bool closes(char bracket, TextSpan& span)
-    {
-        const char next = peek();
-        if (next != ',' && next != bracket)
-            return false;
-        ++mAt;
-        span.end = next == bracket ? mAt : 0;
-        return true;
     }
 
     const std::string& mText;

@@ -477,21 +477,7 @@ PresetTextReading Handler::finish(PresetLists& lists)
         return reading;
     }
     for (SectionDone& done : sections.done)
-    {
-        PresetSection section;
-        section.title = done.title;
-        section.firstPreset = int(lists.presets.size());
-        section.presetCount = int(done.records.size());
-        section.endPreset = section.firstPreset + section.presetCount;
-        section.kind = mKind;
-        const int index = int(lists.sections.size());
-        for (PresetRecord& record : done.records)
-        {
-            record.sectionIndex = index;
-            lists.presets.push_back(std::move(record));
-        }
-        lists.sections.push_back(section);
-    }
+        appendSection(lists, done.title, mKind, done.records);
     // An unreadable file tells its fault alone.
     if (!sections.fault.empty())
         reading.status = fault(PresetFileProblem::wrongShape, sections.fault);

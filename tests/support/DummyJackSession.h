@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -237,20 +236,15 @@ private:
     double mPhase = 0, mStep = 0, mSwing = 0, mSwingStep = 0;
 };
 
-// The Standalone's settings under home, sending it to the JACK server's
-// "system" ports at the server's rate and block size, input not muted.
+// The Standalone's settings under home (StandaloneJackSettings.xml beside
+// this header, which the display screenshot script gives it too), sending it
+// to the JACK server's "system" ports at the server's rate and block size,
+// input not muted. The program defines MRV_STANDALONE_JACK_SETTINGS as the
+// file's path.
 inline void writeStandaloneSettings(const std::filesystem::path& home)
 {
     std::filesystem::create_directories(home / ".config");
-    std::ofstream settings(home / ".config" / "Mrv Plinthwave 3.settings");
-    settings << R"(<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="256"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-)";
+    std::filesystem::copy_file(MRV_STANDALONE_JACK_SETTINGS, home / ".config" / "Mrv Plinthwave 3.settings",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 } // namespace mrvtest

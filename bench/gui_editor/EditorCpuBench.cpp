@@ -227,8 +227,11 @@ void measure(benchmark::State& state, Host host, Activity activity)
             return;
         }
     }
-    if (host == Host::standalone && playing)
-        writeStandaloneSettings(home);
+    if (host == Host::standalone && playing && !writeStandaloneSettings(home))
+    {
+        state.SkipWithError("the Standalone's JACK settings could not be written");
+        return;
+    }
 
     const std::vector<std::string> command =
         host == Host::standalone ? std::vector<std::string>{MRV_STANDALONE}

@@ -171,8 +171,8 @@ public:
         const std::string library = userPresetLibrary(count, count);
         std::ofstream(home / "Music" / "Mervane" / "MrvUserPresets.json", std::ios::binary) << library;
         fileMegabytes = double(library.size()) / 1048576.0;
-        if (audio)
-            mrvtest::writeStandaloneSettings(home);
+        if (audio && !mrvtest::writeStandaloneSettings(home))
+            return; // not launched
         mReport = mScratch.path / "frames.log";
         std::ofstream(mReport).flush();
 
@@ -187,7 +187,8 @@ public:
         frames.emplace(mReport);
     }
 
-    bool running() const { return mProcess->running(); }
+    bool launched() const { return mProcess.has_value(); }
+    bool running() const { return launched() && mProcess->running(); }
 
     // Resident memory in MB, now or (VmHWM) at its peak so far.
     double residentMegabytes(const char* field = "VmRSS:") const
@@ -372,6 +373,8 @@ struct Session
         }
         desk.parkPointer();
         app.emplace(count, audio);
+        if (!app->launched())
+            return "the Standalone's JACK settings could not be written";
         firstComplete = app->frames->waitFor(0, [](const Frame& f) { return f.browser >= 0 && f.settled; });
         if (!firstComplete || !desk.findEditor(app->pid()))
             return "the Standalone showed no complete frame";

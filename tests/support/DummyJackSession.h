@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -240,11 +241,12 @@ private:
 // this header, which the display screenshot script gives it too), sending it
 // to the JACK server's "system" ports at the server's rate and block size,
 // input not muted. The program defines MRV_STANDALONE_JACK_SETTINGS as the
-// file's path.
-inline void writeStandaloneSettings(const std::filesystem::path& home)
+// file's path. False when they could not be written.
+inline bool writeStandaloneSettings(const std::filesystem::path& home)
 {
-    std::filesystem::create_directories(home / ".config");
-    std::filesystem::copy_file(MRV_STANDALONE_JACK_SETTINGS, home / ".config" / "Mrv Plinthwave 3.settings",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::error_code failed;
+    std::filesystem::create_directories(home / ".config", failed);
+    return std::filesystem::copy_file(MRV_STANDALONE_JACK_SETTINGS, home / ".config" / "Mrv Plinthwave 3.settings",
+                                      std::filesystem::copy_options::overwrite_existing, failed);
 }
 } // namespace mrvtest

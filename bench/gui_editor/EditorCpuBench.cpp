@@ -167,6 +167,28 @@ std::vector<std::string> dragScript(ScreenPoint at, double seconds)
     return script;
 }
 
+// The drag script running, and the button let go once it is ended: ended in
+// the middle of the drag, it left the display's button held, and the first
+// click of the next program on the display went unseen.
+class Drag
+{
+public:
+    Drag(ScreenPoint at, double seconds, const fs::path& log)
+    {
+        mScript.emplace(dragScript(at, seconds), std::vector<std::string>{}, log);
+    }
+    ~Drag()
+    {
+        mScript.reset();
+        output("xdotool mouseup 1");
+    }
+    Drag(const Drag&) = delete;
+    Drag& operator=(const Drag&) = delete;
+
+private:
+    std::optional<Child> mScript;
+};
+
 enum class Activity
 {
     atRest,
@@ -283,11 +305,11 @@ void measure(benchmark::State& state, Host host, Activity activity)
         output("xdotool windowunmap --sync " + std::to_string(*window));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    std::optional<Child> drag;
+    std::optional<Drag> drag;
     if (activity == Activity::dragging)
     {
-        drag.emplace(dragScript({editor->x + gainX, editor->y + gainY}, windowSeconds + 1.0),
-                     std::vector<std::string>{}, scratch.path / "xdotool.log");
+        drag.emplace(ScreenPoint{editor->x + gainX, editor->y + gainY}, windowSeconds + 1.0,
+                     scratch.path / "xdotool.log");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 

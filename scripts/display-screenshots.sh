@@ -48,17 +48,9 @@ done
 timeout 2 jack_lsp >/dev/null 2>&1 || { echo "no JACK server could start:"; cat "$scratch/jackd.log"; exit 1; }
 
 # The Standalone opens JACK's "system" ports at the server's rate and block
-# size and does not mute its input (its own settings file, under $HOME).
-cat >"$HOME/.config/Mrv Plinthwave 3.settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="256"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
+# size and does not mute its input (its own settings file, under $HOME; the
+# benchmarks that play into it give it the same).
+cp tests/support/StandaloneJackSettings.xml "$HOME/.config/Mrv Plinthwave 3.settings"
 
 "$standalone" >"$scratch/app.log" 2>&1 &
 app_pid=$!

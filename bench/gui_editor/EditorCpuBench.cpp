@@ -15,35 +15,35 @@
 // with the reason, when its display, program or JACK server is not there.
 // The programs get a home and preferences of their own; the sine comes from
 // this program's own JACK client.
+#include "DummyJackSession.h"
+#include "UniqueTempFolder.h"
+
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
-#include <jack/jack.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using mrvtest::Child;
+using mrvtest::JackServer;
+using mrvtest::programExists;
+using mrvtest::SineClient;
+using mrvtest::writeStandaloneSettings;
 
 // The editor's default window is its basic pane at 100 %; Bass Gain's value
 // area has its centre here in editor units (params/ParameterTable.cpp).
@@ -67,81 +67,6 @@ bool displayReachable()
     XCloseDisplay(display);
     return true;
 }
-
-bool programExists(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((fs::path(folder) / name).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-// A child process with its own environment additions and its output in a log.
-class Child
-{
-public:
-    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-          const fs::path& log)
-    {
-        std::vector<std::string> environment(extraEnvironment);
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string text(*entry);
-            const std::string name = text.substr(0, text.find('='));
-            bool replaced = false;
-            for (const auto& extra : extraEnvironment)
-                replaced = replaced || extra.compare(0, name.size() + 1, name + "=") == 0;
-            if (!replaced)
-                environment.push_back(text);
-        }
-        std::vector<char*> argv, envp;
-        for (const auto& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto& e : environment)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawnp(&mPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // Asks the process to end, waits up to 5 s, then kills it: a JACK client
-    // or server killed outright leaves the server's registry behind.
-    ~Child()
-    {
-        if (mPid <= 0)
-            return;
-        kill(mPid, SIGTERM);
-        const auto end = Clock::now() + std::chrono::seconds(5);
-        while (Clock::now() < end)
-        {
-            if (waitpid(mPid, nullptr, WNOHANG) == mPid)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(mPid, SIGKILL);
-        waitpid(mPid, nullptr, 0);
-    }
-
-    pid_t pid() const { return mPid; }
-
-    bool running() const { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t mPid = -1;
-};
 
 // The standard output of a command made of numbers and fixed words only.
 std::string output(const std::string& command)
@@ -223,131 +148,6 @@ std::optional<ScreenPoint> editorCornerIn(unsigned long host)
     return std::nullopt;
 }
 
-// A JACK server with the dummy driver under this run's own name, in this
-// program's environment too, so the sine client finds it.
-class JackServer
-{
-public:
-    explicit JackServer(const fs::path& folder)
-    {
-        // The client library's complaints while the server starts are expected.
-        jack_set_error_function([](const char*) {});
-        jack_set_info_function([](const char*) {});
-        // A server name already set is the run's own prefix, so that runs
-        // sharing a machine can tell their servers apart.
-        const char* prefix = std::getenv("JACK_DEFAULT_SERVER");
-        const std::string name = std::string(prefix != nullptr && *prefix != '\0' ? prefix : "mrv-cpu-bench") + "-"
-                                 + std::to_string(getpid());
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        mServer.emplace(std::vector<std::string>{"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"},
-                        std::vector<std::string>{}, folder / "jackd.log");
-        const auto end = Clock::now() + std::chrono::seconds(5);
-        while (Clock::now() < end && mServer->running())
-        {
-            jack_status_t status{};
-            if (jack_client_t* probe = jack_client_open("mrv-cpu-probe", JackNoStartServer, &status))
-            {
-                jack_client_close(probe);
-                mReady = true;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-
-    bool ready() const { return mReady; }
-
-private:
-    std::optional<Child> mServer;
-    bool mReady = false;
-};
-
-// A 1 kHz sine on one port, its peak swinging between -6 and -26 dBFS twice
-// a second, connected to every input given.
-class SineClient
-{
-public:
-    SineClient()
-    {
-        jack_status_t status{};
-        mClient = jack_client_open("mrv-sine", JackNoStartServer, &status);
-        if (mClient == nullptr)
-            return;
-        mPort = jack_port_register(mClient, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-        mStep = 1000.0 / double(jack_get_sample_rate(mClient));
-        mSwingStep = 2.0 / double(jack_get_sample_rate(mClient));
-        jack_set_process_callback(mClient, &SineClient::process, this);
-        if (mPort == nullptr || jack_activate(mClient) != 0)
-        {
-            jack_client_close(mClient);
-            mClient = nullptr;
-        }
-    }
-
-    ~SineClient()
-    {
-        if (mClient != nullptr)
-            jack_client_close(mClient);
-    }
-
-    SineClient(const SineClient&) = delete;
-    SineClient& operator=(const SineClient&) = delete;
-
-    // Connects the sine to every port of the client whose name starts with
-    // the prefix and contains the word; true when at least two were found
-    // within 10 s.
-    bool connectTo(const std::string& portPrefix, const std::string& word)
-    {
-        if (mClient == nullptr)
-            return false;
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < end)
-        {
-            std::vector<std::string> inputs;
-            if (const char** ports = jack_get_ports(mClient, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput))
-            {
-                for (const char** port = ports; *port != nullptr; ++port)
-                {
-                    const std::string name(*port);
-                    if (name.rfind(portPrefix, 0) == 0 && name.find(word) != std::string::npos)
-                        inputs.push_back(name);
-                }
-                jack_free(ports);
-            }
-            if (inputs.size() >= 2)
-            {
-                for (const auto& input : inputs)
-                    jack_connect(mClient, jack_port_name(mPort), input.c_str());
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-private:
-    static int process(jack_nframes_t frames, void* self)
-    {
-        auto& sine = *static_cast<SineClient*>(self);
-        auto* out = static_cast<float*>(jack_port_get_buffer(sine.mPort, frames));
-        for (jack_nframes_t i = 0; i < frames; ++i)
-        {
-            const double swingDb = -16.0 + 10.0 * std::sin(2.0 * M_PI * sine.mSwing);
-            out[i] = float(std::pow(10.0, swingDb / 20.0) * std::sin(2.0 * M_PI * sine.mPhase));
-            sine.mPhase += sine.mStep;
-            sine.mPhase -= std::floor(sine.mPhase);
-            sine.mSwing += sine.mSwingStep;
-            sine.mSwing -= std::floor(sine.mSwing);
-        }
-        return 0;
-    }
-
-    jack_client_t* mClient = nullptr;
-    jack_port_t* mPort = nullptr;
-    double mPhase = 0, mStep = 0, mSwing = 0, mSwingStep = 0;
-};
-
 // A press on a screen point, then the pointer up and down 30 px about it,
 // one step every 16 ms, for the given time, then the release.
 std::vector<std::string> dragScript(ScreenPoint at, double seconds)
@@ -367,6 +167,28 @@ std::vector<std::string> dragScript(ScreenPoint at, double seconds)
     return script;
 }
 
+// The drag script running, and the button let go once it is ended: ended in
+// the middle of the drag, it left the display's button held, and the first
+// click of the next program on the display went unseen.
+class Drag
+{
+public:
+    Drag(ScreenPoint at, double seconds, const fs::path& log)
+    {
+        mScript.emplace(dragScript(at, seconds), std::vector<std::string>{}, log);
+    }
+    ~Drag()
+    {
+        mScript.reset();
+        output("xdotool mouseup 1");
+    }
+    Drag(const Drag&) = delete;
+    Drag& operator=(const Drag&) = delete;
+
+private:
+    std::optional<Child> mScript;
+};
+
 enum class Activity
 {
     atRest,
@@ -380,40 +202,6 @@ enum class Host
     standalone,
     jalvGtk,
 };
-
-// A scratch folder that goes with the run.
-struct Scratch
-{
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "mrv-cpu-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-void writeStandaloneSettings(const fs::path& home)
-{
-    fs::create_directories(home / ".config");
-    std::ofstream settings(home / ".config" / "Mrv Plinthwave 3.settings");
-    // JACK's "system" ports at the server's rate and block size, input not muted.
-    settings << R"(<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="256"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-)";
-}
 
 void measure(benchmark::State& state, Host host, Activity activity)
 {
@@ -442,7 +230,7 @@ void measure(benchmark::State& state, Host host, Activity activity)
         return;
     }
 
-    Scratch scratch;
+    const mrvtest::ScratchFolder scratch("mrv-cpu");
     const fs::path home = scratch.path / "home";
     fs::create_directories(home);
     const std::vector<std::string> environment{
@@ -454,15 +242,18 @@ void measure(benchmark::State& state, Host host, Activity activity)
     std::optional<JackServer> jack;
     if (needsJack)
     {
-        jack.emplace(scratch.path);
+        jack.emplace(scratch.path, "mrv-cpu-bench");
         if (!jack->ready())
         {
             state.SkipWithError("no JACK server could start");
             return;
         }
     }
-    if (host == Host::standalone && playing)
-        writeStandaloneSettings(home);
+    if (host == Host::standalone && playing && !writeStandaloneSettings(home))
+    {
+        state.SkipWithError("the Standalone's JACK settings could not be written");
+        return;
+    }
 
     const std::vector<std::string> command =
         host == Host::standalone ? std::vector<std::string>{MRV_STANDALONE}
@@ -514,11 +305,11 @@ void measure(benchmark::State& state, Host host, Activity activity)
         output("xdotool windowunmap --sync " + std::to_string(*window));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    std::optional<Child> drag;
+    std::optional<Drag> drag;
     if (activity == Activity::dragging)
     {
-        drag.emplace(dragScript({editor->x + gainX, editor->y + gainY}, windowSeconds + 1.0),
-                     std::vector<std::string>{}, scratch.path / "xdotool.log");
+        drag.emplace(ScreenPoint{editor->x + gainX, editor->y + gainY}, windowSeconds + 1.0,
+                     scratch.path / "xdotool.log");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 

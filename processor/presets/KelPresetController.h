@@ -108,7 +108,9 @@ public:
     // refused change leaves the file as it was: the lists and selection stay
     // when the file could not be read or written or another writer held it;
     // when the preset is gone or a same-named preset came from elsewhere,
-    // they reload to show the file as it is.
+    // they reload to show the file as it is. Once done has run, the store's
+    // thread gives the memory the change and its reloads freed back to the
+    // system when the user file has 4 MB or more.
     using ChangeDone = std::function<void(PresetFileChangeResult)>;
 
     juce::String saveNewPreset(const juce::String& name, const juce::String& note, const juce::String& url,

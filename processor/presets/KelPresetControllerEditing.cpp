@@ -7,6 +7,10 @@
 
 #include <juce_events/juce_events.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 using Kind = PresetFileChange::Kind;
@@ -38,6 +42,27 @@ PresetFileChange presetChange(Kind kind, const juce::String& identifier, const j
     change.url = url;
     change.values = values;
     return change;
+}
+
+// A change and the reloads after it free several copies of a large file's
+// text and lists on two threads. glibc keeps freed memory in each thread's
+// arena, up to a threshold that grows with the largest block freed, so
+// without this a 25 MB library grew the process by about 150 MB in steps
+// over 50 saves and never gave it back. A library under 4 MB leaves a few MB
+// there, less than giving them back costs: every thread's freed pages fault
+// in again (changes at 2,000 presets took up to twice as long). Runs on the
+// store's thread, which holds each arena's lock meanwhile; the audio thread
+// allocates nothing, so never waits for one.
+void releaseFreedMemory(const PresetFileMemory& memory)
+{
+#if defined(__GLIBC__)
+    constexpr size_t largeFileBytes = size_t(4) << 20;
+    const std::shared_ptr<const PresetFileReading> reading = memory.latest();
+    if (reading != nullptr && reading->size >= largeFileBytes)
+        malloc_trim(0);
+#else
+    (void)memory;
+#endif
 }
 } // namespace
 
@@ -85,6 +110,9 @@ bool KelPresetController::change(std::optional<PresetFileChange> change, ChangeD
             --mPendingChanges;
             finishChange(made, result);
             done(result);
+            // After what done did (a dialog's closing reloads too).
+            if (!alive.expired())
+                mChanges.post([memory = userMemory()] { releaseFreedMemory(*memory); });
         });
     });
     return true;

@@ -45,7 +45,7 @@ KnownPreset knownTo(const std::shared_ptr<const PresetFileReading>& basis, const
 Result makeChange(const UserPresetFileAccess& access, const PresetFileChange& change,
                   const std::shared_ptr<const PresetFileReading>& basis)
 {
-    const PresetFileText current = loadPresetFileText(access.file, access.maxBytes);
+    PresetFileText current = loadPresetFileText(access.file, access.maxBytes);
     if (!current.status.readable())
         return Result::unreadable;
 
@@ -57,7 +57,8 @@ Result makeChange(const UserPresetFileAccess& access, const PresetFileChange& ch
     const KnownPreset known = knownTo(basis, *reading);
 
     // In place where the file has the writer's plain shape; else on the document.
-    std::string text = current.bytes;
+    // The text read becomes the one changed: a copy would be one more of the file's size.
+    std::string text = std::move(current.bytes);
     std::optional<Result> result;
     PresetLists lists;
     if (reading->status.valuesLeftOut == 0)

@@ -1,11 +1,13 @@
 #pragma once
 // A temporary folder no other process can be handed: CTest runs the tests of
 // one program as parallel processes, and a "first free name" chosen by two of
-// them at once would make each delete the other's files.
+// them at once would make each delete the other's files. ScratchFolder also
+// removes it, with all it holds, when it goes.
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -19,4 +21,20 @@ inline std::filesystem::path makeUniqueTempFolder(const std::string& prefix)
         return {};
     return pattern;
 }
+
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string& prefix) : path(makeUniqueTempFolder(prefix)) {}
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path path; // empty when it could not be made
+};
 } // namespace mrvtest

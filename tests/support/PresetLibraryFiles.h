@@ -1,7 +1,7 @@
 #pragma once
 // A user presets file as a large library holds it: count presets in sections
 // of perSection, written by the product's own writer (every third with a
-// note, every value stored), for the preset benchmarks.
+// note, every value stored), for the preset benchmarks and tests.
 
 #include <PresetFileFormat.h>
 

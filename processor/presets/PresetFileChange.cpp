@@ -213,15 +213,23 @@ std::string presetsArrayText(const std::string& text, const PresetFileLayout::Se
 {
     if (order.empty())
         return "[]";
-    const std::string nextLine = lineBreak(presetIndent);
-    std::string out = "[";
+    const std::string nextLine = lineBreak(presetIndent), closing = lineBreak(presetsCloseIndent) + "]";
+    // Sized once: a section of a large library is most of its file.
+    size_t size = 1 + closing.size();
+    for (const size_t position : order)
+        size += 1 + nextLine.size() + section.elements[position].end - section.elements[position].begin;
+    std::string out;
+    out.reserve(size);
+    out += '[';
     for (size_t i = 0; i < order.size(); ++i)
     {
         const TextSpan& element = section.elements[order[i]];
-        out += i == 0 ? nextLine : "," + nextLine;
+        if (i > 0)
+            out += ',';
+        out += nextLine;
         out.append(text, element.begin, element.end - element.begin);
     }
-    return out + lineBreak(presetsCloseIndent) + "]";
+    return out += closing;
 }
 
 class TextChange
@@ -330,23 +338,33 @@ private:
         for (size_t s = 0; s < mGroups.size(); ++s)
         {
             std::vector<PresetRecord>& records = mGroups[s].records;
-            std::vector<size_t> kept;
-            std::vector<PresetRecord> keptRecords;
-            for (size_t e = 0; e < records.size(); ++e)
-                if (!names(records[e], identifier))
-                {
-                    kept.push_back(e);
-                    keptRecords.push_back(std::move(records[e]));
-                }
-            if (kept.size() == records.size())
-            {
-                records = std::move(keptRecords);
-                continue;
-            }
             const PresetFileLayout::Section& section = mLayout.sections[s];
-            splices.push_back({section.presets->begin, section.presets->end, presetsArrayText(mText, section, kept)});
-            records = std::move(keptRecords);
-            removed = true;
+            const std::vector<TextSpan>& elements = section.elements;
+            // Each run of presets goes with the separator after it, or at the
+            // end of the array with the one before it; the rest of a large
+            // section is not copied twice.
+            for (size_t first = 0; first < records.size();)
+            {
+                if (!names(records[first], identifier))
+                {
+                    ++first;
+                    continue;
+                }
+                size_t last = first;
+                while (last + 1 < records.size() && names(records[last + 1], identifier))
+                    ++last;
+                if (last + 1 < records.size())
+                    splices.push_back({elements[first].begin, elements[last + 1].begin, {}});
+                else if (first > 0)
+                    splices.push_back({elements[first - 1].end, elements[last].end, {}});
+                else
+                    splices.push_back({section.presets->begin, section.presets->end, "[]"});
+                removed = true;
+                first = last + 1;
+            }
+            records.erase(std::remove_if(records.begin(), records.end(),
+                                         [&](const PresetRecord& r) { return names(r, identifier); }),
+                          records.end());
         }
         return removed ? Result::made : Result::unchanged;
     }

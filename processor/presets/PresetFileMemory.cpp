@@ -75,13 +75,18 @@ std::shared_ptr<const PresetFileReading> PresetFileMemory::latest() const
 
 void PresetFileMemory::remember(std::shared_ptr<const PresetFileReading> reading, const juce::File& file)
 {
-    Identity identity; // a file that cannot be told stays unsettled below
-    identify(file, identity);
+    Identity identity;
+    // Taken right after the change renamed its file into place, under the
+    // writers' lock: the file is the one written, not read back. Another
+    // writer renames a new file in (a new inode); only a writer in place of
+    // the same size within the same tick of the file system's clock would go
+    // unseen, and then only until the next change, which reads the file whole.
+    const bool identified = identify(file, identity);
     const std::lock_guard<std::mutex> lock(mMutex);
     mWhole = reading->status.readable();
     mReading = std::move(reading);
     mIdentity = identity;
-    mSettled = false; // just written: not over a second old
+    mSettled = identified;
 }
 
 PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,

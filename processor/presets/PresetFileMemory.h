@@ -11,7 +11,8 @@
 // gone or grown past the limit under a running product), so that no reload
 // loses them or changes the current preset; the status still tells the fault.
 // The store's own changes of the user file hand over what they wrote
-// (remember), so the reload after a change parses nothing either.
+// (remember), with the identity of the file they renamed into place, so the
+// reloads after a change in a large library read nothing at all.
 //
 // Threads: the store's (the message thread) reads; the store's change thread
 // recalls and remembers. A mutex guards the remembered reading, never a

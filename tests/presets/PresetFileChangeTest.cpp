@@ -47,6 +47,12 @@ const char* const fresh = R"({"PW3X": {"about": 1, "sections": [
 const char* const unnamed = R"({"PW3X": {"sections": [{"section": "User", "presets": [
     {"name": "No id"}, {"name": "Empty id", "uuid": ""}]}]}})";
 
+// One identifier in runs at the start, the end and over a whole section.
+const char* const runs = R"({"PW3X": {"sections": [
+    {"section": "User", "presets": [{"name": "D1", "uuid": "d-1"}, {"name": "D2", "uuid": "d-1"},
+        {"name": "K", "uuid": "k-1"}, {"name": "D3", "uuid": "d-1"}, {"name": "D4", "uuid": "d-1"}]},
+    {"section": "All", "presets": [{"name": "D5", "uuid": "d-1"}, {"name": "D6", "uuid": "d-1"}]}]}})";
+
 PresetValues someValues()
 {
     PresetValues v{};
@@ -130,6 +136,7 @@ const Case cases[] = {
     {"remove from two sections", library, changeOf(Kind::remove, "a-2"), Result::made},
     {"remove the only preset of a section", fresh, changeOf(Kind::remove, "b-1"), Result::made},
     {"remove what is gone", library, changeOf(Kind::remove, "x-1"), Result::unchanged},
+    {"remove runs at both ends and a whole section", runs, changeOf(Kind::remove, "d-1"), Result::made},
     {"move forward", library, changeOf(Kind::move, "a-1", "", 2), Result::made},
     {"move past the end", library, changeOf(Kind::move, "a-1", "", 99), Result::made},
     {"move in two sections", library, changeOf(Kind::move, "a-2", "", 0), Result::made},

@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (damaged)
         FUZZ_CHECK(after.size() == 1);
-    FUZZ_CHECK(std::distance(fs::directory_iterator(folder), fs::directory_iterator()) == (damaged || damagedEntry ? 2 : 1));
+    // The file, the kept copy of a damaged one and the writers' lock file: no temporary file.
+    FUZZ_CHECK(fs::exists(folder / ".com.mervane.json.lock"));
+    FUZZ_CHECK(std::distance(fs::directory_iterator(folder), fs::directory_iterator())
+               == (damaged || damagedEntry ? 3 : 2));
     return 0;
 }

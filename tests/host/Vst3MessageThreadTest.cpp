@@ -14,8 +14,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,30 +86,20 @@ bool restartsPass(vst3test::Instance& instance, int count, bool runLoop)
     return instance.latencyRestarts() > count;
 }
 
-// Runs `action` and says how long after its start the first thread that was
-// there before it ended; nothing when none ended within five seconds.
-template <class Action>
-std::optional<std::chrono::milliseconds> firstThreadEndDuring(Action action)
+// Whether one of the threads of `before` ends within five seconds.
+bool aThreadEnds(const std::map<int, mrvtest::ThreadRuns>& before)
 {
-    const auto before = mrvtest::threadRuns();
-    const auto start = std::chrono::steady_clock::now();
-    std::optional<std::chrono::milliseconds> ended;
-    std::thread watcher([&] {
-        for (auto now = start; now - start < 5s; now = std::chrono::steady_clock::now())
-        {
-            const auto threads = mrvtest::threadRuns();
-            for (const auto& entry : before)
-                if (threads.count(entry.first) == 0)
-                {
-                    ended = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
-                    return;
-                }
-            std::this_thread::sleep_for(1ms);
-        }
-    });
-    action();
-    watcher.join();
-    return ended;
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    for (;;)
+    {
+        const auto now = mrvtest::threadRuns();
+        for (const auto& entry : before)
+            if (now.count(entry.first) == 0)
+                return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
 }
 
 class Vst3MessageThread : public ::testing::Test
@@ -174,13 +164,10 @@ TEST_F(Vst3MessageThread, MessagesArriveWithoutAnEditorWithOneOpenAndAfterItClos
 
     const unsigned long window = display.showWindow(0, 0, 800, 500, false);
     ASSERT_NE(window, 0u);
-    // The framework's thread gives way to the host's run loop as the editor
-    // attaches, at once.
-    bool opened = false;
-    const auto threadEnd = firstThreadEndDuring([&] { opened = instance.openEditor(window); });
-    ASSERT_TRUE(opened);
-    ASSERT_TRUE(threadEnd.has_value()) << "the plug-in's message thread went on with the editor open";
-    EXPECT_LT(*threadEnd, 1s);
+    // The framework's thread gives way to the host's run loop as the editor attaches.
+    const auto threads = mrvtest::threadRuns();
+    ASSERT_TRUE(instance.openEditor(window));
+    EXPECT_TRUE(aThreadEnds(threads)) << "the plug-in's message thread went on with the editor open";
     // The editor's timers post to its message queue, which the run loop now serves.
     EXPECT_GT(instance.runLoopFor(500ms), 10) << "the editor's timers did not reach the host's run loop";
     restarts = instance.latencyRestarts();

@@ -1,10 +1,10 @@
 #include "Vst3TestHost.h"
+#include "Vst3ModulePath.h"
 
 #include <pluginterfaces/vst/ivsthostapplication.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
 #include <dlfcn.h>
@@ -18,30 +18,8 @@ namespace
 {
 bool sameId(const TUID a, const TUID b) { return std::memcmp(a, b, sizeof(TUID)) == 0; }
 
-// The host's objects live as long as the instance that uses them, so they
-// count no references.
-template <class Interface>
-tresult offer(Interface* object, const TUID asked, const TUID offered, void** obj)
-{
-    if (sameId(asked, offered) || sameId(asked, FUnknown_iid))
-    {
-        *obj = object;
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-std::string moduleOf(const std::filesystem::path& bundle)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(bundle / "Contents" / "x86_64-linux", error))
-        if (entry.path().extension() == ".so")
-            return entry.path().string();
-    return {};
-}
-
-std::string toUtf8(const Vst::String128 text)
+// A title as ASCII; other characters become "?".
+std::string asciiOf(const Vst::String128 text)
 {
     std::string result;
     for (int i = 0; i < 128 && text[i] != 0; ++i)
@@ -49,16 +27,29 @@ std::string toUtf8(const Vst::String128 text)
     return result;
 }
 
-class HostApplication final : public Vst::IHostApplication
+// One of the host's objects for the plug-in, offering one interface. They
+// live as long as the instance that uses them, so they count no references.
+template <class Interface, const TUID& offered>
+class HostObject : public Interface
 {
 public:
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {
-        return offer(this, iid, Vst::IHostApplication_iid, obj);
+        if (sameId(iid, offered) || sameId(iid, FUnknown_iid))
+        {
+            *obj = static_cast<Interface*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
     }
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
+};
 
+class HostApplication final : public HostObject<Vst::IHostApplication, Vst::IHostApplication_iid>
+{
+public:
     tresult PLUGIN_API getName(Vst::String128 name) override
     {
         const char* ours = "mrv-vst3-test-host";
@@ -74,16 +65,9 @@ public:
     }
 };
 
-class ComponentHandler final : public Vst::IComponentHandler
+class ComponentHandler final : public HostObject<Vst::IComponentHandler, Vst::IComponentHandler_iid>
 {
 public:
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        return offer(this, iid, Vst::IComponentHandler_iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
     tresult PLUGIN_API beginEdit(Vst::ParamID) override { return kResultOk; }
     tresult PLUGIN_API performEdit(Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
     tresult PLUGIN_API endEdit(Vst::ParamID) override { return kResultOk; }
@@ -116,17 +100,10 @@ private:
 };
 
 // One change per parameter and block, at the block's first sample.
-class ValueQueue final : public Vst::IParamValueQueue
+class ValueQueue final : public HostObject<Vst::IParamValueQueue, Vst::IParamValueQueue_iid>
 {
 public:
     ValueQueue(Vst::ParamID id, double value) : mId(id), mValue(value) {}
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        return offer(this, iid, Vst::IParamValueQueue_iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     Vst::ParamID PLUGIN_API getParameterId() override { return mId; }
     int32 PLUGIN_API getPointCount() override { return 1; }
@@ -145,16 +122,9 @@ private:
     double mValue;
 };
 
-class ParameterChanges final : public Vst::IParameterChanges
+class ParameterChanges final : public HostObject<Vst::IParameterChanges, Vst::IParameterChanges_iid>
 {
 public:
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        return offer(this, iid, Vst::IParameterChanges_iid, obj);
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
     int32 PLUGIN_API getParameterCount() override { return int32(mBlock.size()); }
     Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
     {
@@ -194,7 +164,13 @@ public:
             *obj = static_cast<Linux::IRunLoop*>(this);
             return kResultOk;
         }
-        return offer(static_cast<IPlugFrame*>(this), iid, IPlugFrame_iid, obj);
+        if (sameId(iid, IPlugFrame_iid) || sameId(iid, FUnknown_iid))
+        {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
     }
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
@@ -266,7 +242,7 @@ public:
 
 Module::Module(const std::string& bundle)
 {
-    const std::string path = moduleOf(bundle);
+    const std::string path = vst3ModuleOf(bundle);
     mLibrary = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (mLibrary == nullptr)
         return;
@@ -421,7 +397,7 @@ Vst::ParamID Instance::parameterId(const std::string& title) const
     for (int32 index = 0; mController != nullptr && index < mController->getParameterCount(); ++index)
     {
         Vst::ParameterInfo info{};
-        if (mController->getParameterInfo(index, info) == kResultOk && toUtf8(info.title) == title)
+        if (mController->getParameterInfo(index, info) == kResultOk && asciiOf(info.title) == title)
             return info.id;
     }
     throw std::runtime_error("the plug-in has no parameter \"" + title + "\"");

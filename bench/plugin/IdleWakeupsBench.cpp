@@ -23,7 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -223,13 +223,14 @@ void BM_IdleWakeups(benchmark::State& state)
     state.counters["host_calls/s"] = double(hostCalls) / seconds;
     // The threads that woke, with their wakeups a second, and how many did not.
     std::ostringstream label;
+    label << std::fixed << std::setprecision(1);
     int asleep = 0;
     for (const auto& [thread, runs] : byThread)
         if (runs == 0)
             ++asleep;
         else
-            label << thread << " " << std::lround(double(runs) / seconds) << ", ";
-    label << asleep << " more asleep";
+            label << thread << " " << double(runs) / seconds << ", ";
+    label << asleep << " asleep";
     state.SetLabel(label.str());
 }
 BENCHMARK(BM_IdleWakeups)

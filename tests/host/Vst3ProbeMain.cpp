@@ -7,6 +7,8 @@
 //       prints "created" and exits 0 when the factory made the component,
 //       prints "refused" and exits 1 when it declined; 2 when the module
 //       cannot be loaded at all
+#include "Vst3ModulePath.h"
+
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
@@ -14,7 +16,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -23,15 +24,6 @@ using namespace Steinberg;
 
 // Vst::IComponent's interface identifier.
 const TUID componentIid = INLINE_UID(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
-
-std::string moduleOf(const std::filesystem::path& bundle)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(bundle / "Contents" / "x86_64-linux", error))
-        if (entry.path().extension() == ".so")
-            return entry.path().string();
-    return {};
-}
 
 // The component of the factory's first audio module class, made and released
 // again; true when it was made. noexcept: a host without exceptions.
@@ -59,7 +51,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s <VST3 bundle>\n", argv[0]);
         return 2;
     }
-    const std::string path = moduleOf(argv[1]);
+    const std::string path = vst3ModuleOf(argv[1]);
     void* module = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
     {

@@ -143,7 +143,7 @@ KelPresetController::ChangeDone KelPresetModal::whenStored(std::function<void()>
         if (result == PresetFileChangeResult::made || result == PresetFileChangeResult::unchanged)
             next();
         else
-            dialog->showError(presetChangeRefusalText(result, failureText));
+            dialog->showError(presetChangeRefusalText(result, failureText, dialog->mPresets->lastWriteFailure));
     };
 }
 

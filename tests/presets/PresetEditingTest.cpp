@@ -555,8 +555,8 @@ TEST_F(PresetEditing, AUserFolderThatCannotBeCreatedGivesNoIdentifier)
 TEST_F(PresetEditing, AFailedWriteReportsFailureAndChangesNothing)
 {
     startWithBothFiles();
-    FailingWriter failing;
-    store->writeText = failing.writer();
+    FailingWrites failing;
+    store->writeFaults = failing.faults();
     const std::string before = readFile(userFile);
     const unsigned current = store->currentIndex, defaultIndex = store->defaultIndex;
 

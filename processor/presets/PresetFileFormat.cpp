@@ -153,7 +153,7 @@ PresetFileText loadPresetFileText(const juce::File& file, size_t maxBytes)
     switch (read.outcome)
     {
     case mrvfiles::BoundedFile::Outcome::read: text.bytes = std::move(read.bytes); break;
-    case mrvfiles::BoundedFile::Outcome::missing: break;
+    case mrvfiles::BoundedFile::Outcome::missing: text.status.missing = true; break;
     case mrvfiles::BoundedFile::Outcome::tooLarge: text.status.problem = PresetFileProblem::tooLarge; break;
     case mrvfiles::BoundedFile::Outcome::failed: text.status.problem = PresetFileProblem::cannotOpen; break;
     }
@@ -179,7 +179,7 @@ PresetFileStatus readPresetFile(const juce::File& file, int kind, BusChannels bu
                                 size_t maxBytes, const mrvfiles::WriteFaults& faults)
 {
     const PresetFileText text = loadPresetFileText(file, maxBytes);
-    if (!text.status.readable())
+    if (!text.status.readable() || text.status.missing)
         return text.status;
     return readPresetFileText(file, text.bytes, kind, buses, lists, maxBytes, faults);
 }

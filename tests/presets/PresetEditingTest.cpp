@@ -10,15 +10,6 @@ namespace
 class PresetEditing : public PresetStoreFixture
 {
 protected:
-    static PresetValues values(float bassGain)
-    {
-        PresetValues v{};
-        for (int i = 0; i < 24; ++i)
-            v[size_t(i)] = snapParameterValue(i, parameterSpec(i).defaultValue);
-        v[5] = bassGain;
-        return v;
-    }
-
     json userRoot() const { return json::parse(readFile(userFile)); }
     json firstSection() const { return userRoot()["PW3X"]["sections"][0]["presets"]; }
 

@@ -18,15 +18,6 @@ namespace
 class PresetFileAsKept : public PresetStoreFixture
 {
 protected:
-    static PresetValues values(float bassGain)
-    {
-        PresetValues v{};
-        for (int i = 0; i < 24; ++i)
-            v[size_t(i)] = snapParameterValue(i, parameterSpec(i).defaultValue);
-        v[5] = bassGain;
-        return v;
-    }
-
     fs::path root() const { return folder.root.getFullPathName().toStdString(); }
     fs::path user() const { return userFile.getFullPathName().toStdString(); }
     fs::path synced() const { return root() / "Sync"; }

@@ -39,7 +39,9 @@ long long secondsSinceEpoch()
     return (static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000) / 1000;
 }
 
-// Writes the time, synchronises, reads it back: "Passed" when it survived.
+// Writes the time, synchronises, reads it back: "Passed" when it survived and
+// reached the file, else "Failed", with why when the file could not be
+// written (a read would still find the write pending in memory).
 juce::String preferenceStoreTest(const std::string& domain)
 {
     const long long seconds = secondsSinceEpoch();
@@ -52,6 +54,9 @@ juce::String preferenceStoreTest(const std::string& domain)
     if (parsed.ec != std::errc())
         number = 0;
     synchronizePreferences(domain);
+    const std::vector<PreferenceStore::Unwritten> unwritten = PreferenceStore::shared().unwrittenFiles({domain});
+    if (!unwritten.empty())
+        return "Failed (" + juce::String::fromUTF8(mrvfiles::writeFailureText(unwritten.front().failure).c_str()) + ")";
     return juce::String(number == seconds ? "Passed" : "Failed");
 }
 
@@ -99,6 +104,13 @@ void presetFileProblems(const PresetFile& file, juce::String& lines, juce::Strin
 {
     const bool user = file.kind == kUserPresetKind;
     const juce::String label = user ? "User Presets: " : "Factory Presets: ";
+    // A missing user file is made by the first save.
+    if (!user && file.status.missing)
+    {
+        lines << label << plainLine(file.path) << " is missing (no file at that path)\n";
+        summary.add("factory presets missing");
+        return;
+    }
     if (!file.status.readable())
     {
         juce::String reason = fromUtf8(presetFileProblemText(file.status));
@@ -130,6 +142,12 @@ std::pair<juce::String, juce::String> fileProblems(const DiagnosticSources& sour
     juce::StringArray summary;
     for (const PresetFile& file : sources.presetFiles)
         presetFileProblems(file, lines, summary);
+    if (const auto& failure = sources.presetWriteFailure)
+    {
+        lines << "User Presets: the latest change was not written (" << fromUtf8(mrvfiles::writeFailureText(*failure))
+              << "); the file is as it was\n";
+        summary.add("user presets not written");
+    }
     for (const PreferenceStore::Damage& damage : sources.preferenceDamage)
     {
         lines << "Preferences: " << pathText(damage.file);
@@ -141,6 +159,13 @@ std::pair<juce::String, juce::String> fileProblems(const DiagnosticSources& sour
             lines << "; the damaged file is kept as " << pathText(damage.keptAs);
         lines << (damage.reason.empty() ? "" : "; defaults in use") << "\n";
         summary.addIfNotAlreadyThere(damage.reason.empty() ? "preferences were reset" : "preferences reset");
+    }
+    for (const PreferenceStore::Unwritten& unwritten : sources.preferencesUnwritten)
+    {
+        lines << "Preferences: " << pathText(unwritten.file) << " was not written ("
+              << fromUtf8(mrvfiles::writeFailureText(unwritten.failure))
+              << "); the changes since stay in memory until a write succeeds\n";
+        summary.addIfNotAlreadyThere("preferences not written");
     }
     return {lines, summary.joinIntoString(", ")};
 }
@@ -269,9 +294,13 @@ DiagnosticSources makeDiagnosticSources(const EditorProcessorAccess& processor, 
         // at once, while the presets it gave stay.
         store->refreshFileStatus();
         sources.presetFiles = store->presetFiles;
+        // An unreadable file has its own line, which says that saving is off.
+        if (store->unreadableUserFile() == nullptr)
+            sources.presetWriteFailure = store->lastWriteFailure;
     }
-    sources.preferenceDamage =
-        PreferenceStore::shared().damagedFiles({makePreferencesAppID(""), makePreferencesAppID(productNumber)});
+    const std::vector<std::string> domains{makePreferencesAppID(""), makePreferencesAppID(productNumber)};
+    sources.preferenceDamage = PreferenceStore::shared().damagedFiles(domains);
+    sources.preferencesUnwritten = PreferenceStore::shared().unwrittenFiles(domains);
     sources.droppedErrors = DroppedErrors::count();
     sources.lastDroppedError = DroppedErrors::lastMessage();
     if (forPopup)

@@ -2,10 +2,11 @@
 // The facts of the diagnostics report, as a table of texts keyed by short
 // names: the build, the host's set-up as the window last received it, the
 // scale, the preset counts, a write-and-read test of the preference store
-// and, when there are any, the files that could not be read and what became
-// of them ("fileProblems", one line each, and "fileProblemsShort"), and the
-// errors dropped at callback boundaries ("droppedErrors", the count, and
-// "lastDroppedError");
+// (with the reason when it failed) and, when there are any, the files that
+// could not be read, a factory presets file that is missing and the files
+// that could not be written, and what became of them ("fileProblems", one
+// line each, and "fileProblemsShort"), and the errors dropped at callback
+// boundaries ("droppedErrors", the count, and "lastDroppedError");
 // in the full form also the host application, the current setting's URL, the
 // machine, the system, the processor, the cores and the user preferences.
 // The window gathers the sources (makeDiagnosticSources) and the collection
@@ -37,6 +38,10 @@ struct DiagnosticSources
     std::string preferencesDomain;                         // where the store test writes
     std::vector<PresetFile> presetFiles;                   // with the status of their last reading
     std::vector<PreferenceStore::Damage> preferenceDamage; // preference files found damaged
+    // Preference files the store could not write, and why.
+    std::vector<PreferenceStore::Unwritten> preferencesUnwritten;
+    // Why the latest change of a readable user presets file was not written.
+    std::optional<mrvfiles::WriteFailure> presetWriteFailure;
     uint64_t droppedErrors = 0;                            // errors callback boundaries caught
     std::string lastDroppedError;                          // the newest one's place and message
     // The full form only:

@@ -21,6 +21,23 @@ size_t positionIn(const std::vector<std::shared_ptr<juce::Component>>& order, co
     const auto at = std::find_if(order.begin(), order.end(), [c](const auto& entry) { return entry.get() == c; });
     return size_t(at - order.begin());
 }
+
+// A message as its paragraph sets it: a path in it may break after each
+// slash within it (a zero-width space), rather than inside a folder's name.
+std::string withBreaksAfterSlashes(const std::string& message)
+{
+    std::string text;
+    text.reserve(message.size() + message.size() / 4);
+    for (size_t i = 0; i < message.size(); ++i)
+    {
+        text += message[i];
+        const bool within = i > 0 && message[i - 1] != ' ' && i + 1 < message.size() && message[i + 1] != ' '
+                            && message[i + 1] != '\n';
+        if (message[i] == '/' && within)
+            text += "\u200B";
+    }
+    return text;
+}
 } // namespace
 
 juce::String presetUrlHelpAddress()
@@ -143,7 +160,7 @@ KelPresetController::ChangeDone KelPresetModal::whenStored(std::function<void()>
         if (result == PresetFileChangeResult::made || result == PresetFileChangeResult::unchanged)
             next();
         else
-            dialog->showError(presetChangeRefusalText(result, failureText));
+            dialog->showError(presetChangeRefusalText(result, failureText, dialog->mPresets->lastWriteFailure));
     };
 }
 
@@ -268,7 +285,7 @@ void KelPresetModal::showError(const std::string& message)
     // A new paragraph each time: the painter may still hold the previous one.
     mErrorText->style = KelTextStyle(1, white, 1, textStroke, 0, 14.0f);
     mErrorText->paragraph = std::make_shared<KelParagraph>();
-    mErrorText->addText(message);
+    mErrorText->addText(withBreaksAfterSlashes(message));
     const int width = mErrorText->getWidth();
     mErrorText->paragraph->layout(float(width));
     mErrorText->setBounds(0, 6, width, int(std::ceil(mErrorText->paragraph->height())) + 18);

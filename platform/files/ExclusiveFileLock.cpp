@@ -15,13 +15,14 @@ std::filesystem::path ExclusiveFileLock::lockFileFor(const std::filesystem::path
 }
 
 ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& target, std::chrono::milliseconds wait)
+    : mLockFile(lockFileFor(target))
 {
     std::error_code ignored;
     std::filesystem::create_directories(target.parent_path(), ignored);
-    const int descriptor = ::open(lockFileFor(target).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int descriptor = ::open(mLockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (descriptor < 0)
     {
-        mFailed = true;
+        mError = errno;
         return;
     }
 
@@ -37,7 +38,7 @@ ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& target, std::c
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
         {
-            mFailed = true;
+            mError = errno;
             break;
         }
         if (std::chrono::steady_clock::now() >= end)
@@ -45,6 +46,17 @@ ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& target, std::c
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::close(descriptor);
+}
+
+WriteFailure ExclusiveFileLock::failure() const
+{
+    // No permission to make the lock file is one of its folder; to open one
+    // that is there, one of the lock file.
+    std::error_code error;
+    const bool there = std::filesystem::exists(std::filesystem::symlink_status(mLockFile, error));
+    if ((mError == EACCES || mError == EPERM || mError == ENOENT || mError == ENOTDIR) && !there)
+        return writeFailureOf(mError, WriteSubject::folder, mLockFile.parent_path());
+    return writeFailureOf(mError, WriteSubject::lockFile, mLockFile);
 }
 
 ExclusiveFileLock::~ExclusiveFileLock()

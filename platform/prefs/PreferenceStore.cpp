@@ -2,12 +2,10 @@
 
 #include <BoundedRead.h>
 #include <ExclusiveFileLock.h>
-#include <TemporaryFiles.h>
+#include <ReplaceFile.h>
+#include <WriteTarget.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <optional>
 #include <pwd.h>
 #include <system_error>
@@ -33,17 +31,11 @@ std::optional<PreferenceStore::Value> decode(const nlohmann::json& entry)
     return std::nullopt;
 }
 
-bool writeAll(int fd, const std::string& text)
+// Where a domain file's damaged content is kept: beside the file its link leads to, if it is one.
+fs::path keptCopyBeside(const fs::path& file)
 {
-    size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0)
-            return false;
-        written += size_t(n);
-    }
-    return true;
+    const mrvfiles::WriteTarget target = mrvfiles::writeTargetOf(file);
+    return PreferenceStore::keptCopyOf(target.failure ? file : target.file);
 }
 } // namespace
 
@@ -104,44 +96,30 @@ nlohmann::json PreferenceStore::loadFile(const std::string& domain, std::string&
     return problem.empty() ? values : nlohmann::json::object();
 }
 
-bool PreferenceStore::writeFile(const std::string& domain, const nlohmann::json& values) const
+std::optional<mrvfiles::WriteFailure> PreferenceStore::writeFile(const fs::path& target,
+                                                                 const nlohmann::json& values) const
 {
-    std::error_code error;
-    fs::create_directories(mFolder, error);
-    if (error)
-        return false;
-
+    std::error_code ignored; // a folder that cannot be made is told by the write
+    fs::create_directories(target.parent_path(), ignored);
     const std::string text = values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const fs::path target = fileOf(domain);
-    const fs::path temporary = mrvfiles::temporaryFileFor(target);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    mrvfiles::removeStaleTemporaryFiles(target);
-    return true;
+    return mrvfiles::replaceFile(target, text, {0600, true, {}});
 }
 
-void PreferenceStore::keepDamaged(const std::string& domain, Domain& d, const std::string& reason, bool wholeFile)
+void PreferenceStore::keepDamaged(const std::string& domain, const fs::path& target, Domain& d,
+                                  const std::string& reason, bool wholeFile)
 {
-    const fs::path file = fileOf(domain), kept = keptCopyOf(file);
+    const fs::path kept = keptCopyOf(target);
     std::error_code error;
-    if (!fs::is_regular_file(file, error))
+    if (!fs::is_regular_file(target, error))
         return;
     // A file that cannot be read at all is moved aside whole, without reading
     // it; a readable one with damaged entries is copied, as the write keeps
     // its other entries.
     if (wholeFile)
-        fs::rename(file, kept, error);
+        fs::rename(target, kept, error);
     else
-        fs::copy_file(file, kept, fs::copy_options::overwrite_existing, error);
-    d.damage = Damage{file, reason, error ? fs::path() : kept};
+        fs::copy_file(target, kept, fs::copy_options::overwrite_existing, error);
+    d.damage = Damage{fileOf(domain), reason, error ? fs::path() : kept};
 }
 
 std::optional<PreferenceStore::Value> PreferenceStore::read(const std::string& domain, const std::string& key)
@@ -182,13 +160,25 @@ bool PreferenceStore::synchronize(const std::string& domain)
 
     // Another process may have written the file since we read it: merge into
     // what is on disk now, under the file's lock, so that no other writer
-    // replaces the file between this reading and the rename.
+    // replaces the file between this reading and the rename. A linked file
+    // is written where the link leads, under that file's lock.
     std::optional<mrvfiles::ExclusiveFileLock> writing;
+    mrvfiles::WriteTarget target;
     if (!d.pending.empty())
     {
-        writing.emplace(fileOf(domain), writerWait);
-        if (!writing->holds())
+        target = mrvfiles::writeTargetOf(fileOf(domain));
+        if (target.failure)
+        {
+            d.unwritten = target.failure;
             return false;
+        }
+        writing.emplace(target.file, writerWait);
+        if (!writing->holds())
+        {
+            if (writing->failed())
+                d.unwritten = writing->failure();
+            return false;
+        }
     }
     std::string problem;
     nlohmann::json values = loadFile(domain, problem);
@@ -201,14 +191,19 @@ bool PreferenceStore::synchronize(const std::string& domain)
             const auto old = values.find(key);
             replacesDamagedEntry = replacesDamagedEntry || (old != values.end() && !decode(*old));
         }
+        // A read-only file is left as it is, damaged or not.
+        d.unwritten = mrvfiles::readOnlyRefusal(target.file);
+        if (d.unwritten)
+            return false;
         if (!problem.empty())
-            keepDamaged(domain, d, problem, true);
+            keepDamaged(domain, target.file, d, problem, true);
         else if (replacesDamagedEntry)
-            keepDamaged(domain, d, "an entry is not a typed value", false);
+            keepDamaged(domain, target.file, d, "an entry is not a typed value", false);
 
         for (auto& [key, entry] : d.pending)
             values[key] = entry;
-        if (!writeFile(domain, values))
+        d.unwritten = writeFile(target.file, values);
+        if (d.unwritten)
             return false;
         d.pending.clear();
     }
@@ -234,9 +229,19 @@ std::vector<PreferenceStore::Damage> PreferenceStore::damagedFiles(const std::ve
             continue;
         }
         std::error_code error;
-        const fs::path file = fileOf(domain);
-        if (fs::exists(keptCopyOf(file), error))
-            found.push_back({file, {}, keptCopyOf(file)});
+        const fs::path file = fileOf(domain), kept = keptCopyBeside(file);
+        if (fs::exists(kept, error))
+            found.push_back({file, {}, kept});
     }
+    return found;
+}
+
+std::vector<PreferenceStore::Unwritten> PreferenceStore::unwrittenFiles(const std::vector<std::string>& domains)
+{
+    std::vector<Unwritten> found;
+    std::lock_guard lock(mMutex);
+    for (const std::string& domain : domains)
+        if (const auto known = mDomains.find(domain); known != mDomains.end() && known->second.unwritten)
+            found.push_back({fileOf(domain), *known->second.unwritten});
     return found;
 }

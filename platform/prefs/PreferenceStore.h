@@ -6,7 +6,10 @@
 // (ExclusiveFileLock.h), the pending values are merged into the file as it is
 // then, written to a temporary file beside it and renamed into place, so a
 // crash never leaves a half-written file, another process's values are never
-// dropped, and a later write removes what a killed writer left.
+// dropped, and a later write removes what a killed writer left. A domain file
+// that is a symbolic link is written where the link leads (WriteTarget.h); a
+// file keeps its mode, and one its owner made read-only is never changed
+// (ReplaceFile.h): its writes stay pending, and unwrittenFiles tells why.
 // Domain names must be plain file names.
 //
 // A domain file is read only up to maxFileBytes. A file that is larger, not
@@ -14,6 +17,8 @@
 // value, counts as damaged: its values read as missing, and before a write
 // replaces it the damaged file is kept beside it as "<file>.broken" (one
 // copy; a later damage replaces it). damagedFiles tells the diagnostics.
+
+#include <WriteFailure.h>
 
 #include <nlohmann/json.hpp>
 
@@ -84,6 +89,18 @@ public:
     // The name of the copy a damaged domain file is kept as.
     static std::filesystem::path keptCopyOf(const std::filesystem::path& file);
 
+    // A domain file the latest synchronisation could not write, and why: its
+    // writes stay pending in memory until one can.
+    struct Unwritten
+    {
+        std::filesystem::path file;
+        mrvfiles::WriteFailure failure;
+    };
+
+    // For each of domains whose latest synchronisation failed for a reason
+    // other than another writer's lock: what and why, in the order given.
+    std::vector<Unwritten> unwrittenFiles(const std::vector<std::string>& domains);
+
 private:
     struct Domain
     {
@@ -91,14 +108,19 @@ private:
         nlohmann::json values = nlohmann::json::object();
         std::map<std::string, nlohmann::json> pending;
         std::optional<Damage> damage; // the latest this store found
+        // Why the latest synchronisation wrote nothing, if it did not.
+        std::optional<mrvfiles::WriteFailure> unwritten;
     };
 
     std::filesystem::path fileOf(const std::string& domain) const;
     // The domain's values on disk; problem says why the file could not be read (empty when it was, or is missing).
     nlohmann::json loadFile(const std::string& domain, std::string& problem) const;
-    bool writeFile(const std::string& domain, const nlohmann::json& values) const;
-    // Keeps the file aside before a write replaces damaged content; records it in d.
-    void keepDamaged(const std::string& domain, Domain& d, const std::string& reason, bool wholeFile);
+    // Replaces target, the domain file's write target; nothing when done, else why not.
+    std::optional<mrvfiles::WriteFailure> writeFile(const std::filesystem::path& target,
+                                                    const nlohmann::json& values) const;
+    // Keeps target aside before a write replaces damaged content; records it in d.
+    void keepDamaged(const std::string& domain, const std::filesystem::path& target, Domain& d,
+                     const std::string& reason, bool wholeFile);
 
     std::filesystem::path mFolder;
     size_t mFileLimit;

@@ -44,7 +44,7 @@ void KelPresetController::loadPresets()
         PresetFile& file = presetFiles[i];
         if (mFileMemories[i] == nullptr)
             mFileMemories[i] = std::make_shared<PresetFileMemory>();
-        file.status = mFileMemories[i]->read(juce::File(file.path), file.kind, buses, lists, maxFileBytes, writeText);
+        file.status = mFileMemories[i]->read(juce::File(file.path), file.kind, buses, lists, maxFileBytes, writeFaults);
         if (file.kind == kUserPresetKind)
             mUserBasis = mFileMemories[i]->latest();
     }

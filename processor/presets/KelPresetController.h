@@ -143,9 +143,12 @@ public:
     // The largest preset file read, and the largest user file written, so the
     // user file never grows beyond what the store reads back; tests lower it.
     size_t maxFileBytes = kMaxPresetFileBytes;
-    // Writes every preset file the store writes (writeTextToFile when empty);
-    // tests give one that fails.
-    PresetTextWriter writeText;
+    // The tests' seam of every preset file write (ReplaceFile.h).
+    mrvfiles::WriteFaults writeFaults;
+    // Why the latest change of the user file was refused for want of reading
+    // or writing it (notWritten, unreadable), until a later change is
+    // written: what the dialogs and the diagnostics report tell.
+    std::optional<mrvfiles::WriteFailure> lastWriteFailure;
     // How long a change of the user file waits for another writer.
     std::chrono::milliseconds lockWait{3000};
 
@@ -160,7 +163,7 @@ private:
     // Makes change (nothing to do without one) as the editing operations say.
     bool change(std::optional<PresetFileChange> change, ChangeDone done);
     // After a change: the reload and what the operation does then.
-    void finishChange(const PresetFileChange& change, PresetFileChangeResult result);
+    void finishChange(const PresetFileChange& change, const UserPresetFileChange& made);
 
     PresetPaths paths;
     std::vector<std::shared_ptr<PresetFileMemory>> mFileMemories; // one per entry of presetFiles

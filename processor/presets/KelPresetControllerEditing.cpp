@@ -81,7 +81,7 @@ const std::shared_ptr<PresetFileMemory>& KelPresetController::userMemory()
 UserPresetFileAccess KelPresetController::userFileAccess()
 {
     const BusChannels buses{processor->getMainBusNumInputChannels(), processor->getMainBusNumOutputChannels()};
-    return {userFile(), userMemory(), buses, maxFileBytes, writeText, lockWait};
+    return {userFile(), userMemory(), buses, maxFileBytes, writeFaults, lockWait};
 }
 
 bool KelPresetController::change(std::optional<PresetFileChange> change, ChangeDone done)
@@ -94,22 +94,23 @@ bool KelPresetController::change(std::optional<PresetFileChange> change, ChangeD
     }
     if (!done)
     {
-        const Result result = changeUserPresetFile(userFileAccess(), *change, mUserBasis);
-        finishChange(*change, result);
-        return succeeded(result);
+        const UserPresetFileChange made = changeUserPresetFile(userFileAccess(), *change, mUserBasis);
+        finishChange(*change, made);
+        return succeeded(made.result);
     }
 
     ++mPendingChanges;
     mChanges.post([this, access = userFileAccess(), made = std::move(*change), basis = mUserBasis,
                    alive = std::weak_ptr<char>(mAlive), done = std::move(done)]() mutable {
-        const Result result = changeUserPresetFile(access, made, basis);
-        juce::MessageManager::callAsync([this, alive, made = std::move(made), result, done = std::move(done)] {
+        UserPresetFileChange result = changeUserPresetFile(access, made, basis);
+        juce::MessageManager::callAsync([this, alive, made = std::move(made), result = std::move(result),
+                                         done = std::move(done)] {
             // The store goes on the message thread too: expired, it is gone.
             if (alive.expired())
                 return;
             --mPendingChanges;
             finishChange(made, result);
-            done(result);
+            done(result.result);
             // After what done did (a dialog's closing reloads too).
             if (!alive.expired())
                 mChanges.post([memory = userMemory()] { releaseFreedMemory(*memory); });
@@ -118,8 +119,13 @@ bool KelPresetController::change(std::optional<PresetFileChange> change, ChangeD
     return true;
 }
 
-void KelPresetController::finishChange(const PresetFileChange& change, PresetFileChangeResult result)
+void KelPresetController::finishChange(const PresetFileChange& change, const UserPresetFileChange& made)
 {
+    const Result result = made.result;
+    if (result == Result::made)
+        lastWriteFailure.reset();
+    else if (made.failure)
+        lastWriteFailure = made.failure;
     if (!fileWasRead(result))
         return;
     if (result == Result::made && change.kind == Kind::rename && change.identifier == getLastPresetId())

@@ -12,6 +12,6 @@ void KelPresetController::refreshFileStatus()
         {
             PresetFile& file = presetFiles[i];
             // What the file lists now waits in its memory for the next reload.
-            file.status = mFileMemories[i]->status(juce::File(file.path), file.kind, buses, maxFileBytes, writeText);
+            file.status = mFileMemories[i]->status(juce::File(file.path), file.kind, buses, maxFileBytes, writeFaults);
         }
 }

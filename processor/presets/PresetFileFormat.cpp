@@ -6,11 +6,10 @@
 #include <BoundedRead.h>
 #include <ExclusiveFileLock.h>
 #include <ProductConstants.h>
-#include <TemporaryFiles.h>
+#include <WriteTarget.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -154,7 +153,7 @@ PresetFileText loadPresetFileText(const juce::File& file, size_t maxBytes)
     switch (read.outcome)
     {
     case mrvfiles::BoundedFile::Outcome::read: text.bytes = std::move(read.bytes); break;
-    case mrvfiles::BoundedFile::Outcome::missing: break;
+    case mrvfiles::BoundedFile::Outcome::missing: text.status.missing = true; break;
     case mrvfiles::BoundedFile::Outcome::tooLarge: text.status.problem = PresetFileProblem::tooLarge; break;
     case mrvfiles::BoundedFile::Outcome::failed: text.status.problem = PresetFileProblem::cannotOpen; break;
     }
@@ -177,16 +176,16 @@ json parsePresetText(const std::string& text)
 }
 
 PresetFileStatus readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
-                                size_t maxBytes, const PresetTextWriter& writeText)
+                                size_t maxBytes, const mrvfiles::WriteFaults& faults)
 {
     const PresetFileText text = loadPresetFileText(file, maxBytes);
-    if (!text.status.readable())
+    if (!text.status.readable() || text.status.missing)
         return text.status;
-    return readPresetFileText(file, text.bytes, kind, buses, lists, maxBytes, writeText);
+    return readPresetFileText(file, text.bytes, kind, buses, lists, maxBytes, faults);
 }
 
 PresetFileStatus readPresetFileText(const juce::File& file, const std::string& text, int kind, BusChannels buses,
-                                    PresetLists& lists, size_t maxBytes, const PresetTextWriter& writeText)
+                                    PresetLists& lists, size_t maxBytes, const mrvfiles::WriteFaults& faults)
 {
     PresetTextReading reading;
     try
@@ -205,12 +204,16 @@ PresetFileStatus readPresetFileText(const juce::File& file, const std::string& t
     {
         try
         {
-            const mrvfiles::ExclusiveFileLock lock(file.getFullPathName().toStdString(), std::chrono::milliseconds(0));
-            if (lock.holds() && loadPresetFileText(file, maxBytes).bytes == text)
+            const mrvfiles::WriteTarget target = mrvfiles::writeTargetOf(file.getFullPathName().toStdString());
+            if (target.failure)
+                return reading.status;
+            const juce::File written(juce::String::fromUTF8(target.file.c_str()));
+            const mrvfiles::ExclusiveFileLock lock(target.file, std::chrono::milliseconds(0));
+            if (lock.holds() && loadPresetFileText(written, maxBytes).bytes == text)
             {
                 json root = parsePresetText(text);
                 migrateLegacyKey(root);
-                writePresetRoot(file, root, maxBytes, writeText);
+                writePresetRoot(written, root, maxBytes, faults);
             }
         }
         catch (const std::exception&)
@@ -263,35 +266,23 @@ std::string serialisePresetRoot(const json& root)
     return crlf;
 }
 
-bool writeTextToFile(const juce::File& file, const std::string& text)
+std::optional<mrvfiles::WriteFailure> writePresetRoot(const juce::File& file, const json& root, size_t maxBytes,
+                                                      const mrvfiles::WriteFaults& faults)
 {
-    juce::FileOutputStream out(file);
-    bool written = out.openedOk() && out.write(text.data(), text.size());
-    out.flush();
-    return written && !out.getStatus().failed();
+    return writePresetText(file, serialisePresetRoot(root), maxBytes, faults);
 }
 
-bool writePresetRoot(const juce::File& file, const json& root, size_t maxBytes, const PresetTextWriter& writeText)
+std::optional<mrvfiles::WriteFailure> writePresetText(const juce::File& file, const std::string& text,
+                                                      size_t maxBytes, const mrvfiles::WriteFaults& faults)
 {
-    return writePresetText(file, serialisePresetRoot(root), maxBytes, writeText);
-}
-
-bool writePresetText(const juce::File& file, const std::string& text, size_t maxBytes,
-                     const PresetTextWriter& writeText)
-{
-    if (text.size() > maxBytes || !file.getParentDirectory().createDirectory())
-        return false;
-
-    const juce::File temporary(mrvfiles::temporaryFileFor(file.getFullPathName().toStdString()).string());
-    const bool written = writeText ? writeText(temporary, text) : writeTextToFile(temporary, text);
-    // rename(2) replaces the old file in one step, so no reader or kill ever finds it missing.
-    if (!written || std::rename(temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-    {
-        temporary.deleteFile();
-        return false;
-    }
-    mrvfiles::removeStaleTemporaryFiles(file.getFullPathName().toStdString());
-    return true;
+    const std::filesystem::path path = file.getFullPathName().toStdString();
+    if (text.size() > maxBytes)
+        return mrvfiles::WriteFailure{"it would be larger than " + mrvfiles::sizeLimitText(maxBytes)
+                                          + ", more than is read back",
+                                      path};
+    std::error_code ignored; // a folder that cannot be made is told by the write
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    return mrvfiles::replaceFile(path, text, {0644, false, faults});
 }
 
 json userSectionTemplate()

@@ -4,11 +4,13 @@
 
 #include "PresetRecords.h"
 
+#include <ReplaceFile.h>
+#include <WriteFailure.h>
+
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,30 +29,21 @@ struct BusChannels
 // this holds some 50,000 presets.
 inline constexpr size_t kMaxPresetFileBytes = size_t(64) << 20;
 
-// Writes a preset file's whole text to a file (the temporary file beside the
-// preset file): true when all of it reached the file. The store's editing
-// operations and the legacy-key migration write through one; tests give one
-// that fails as a full disk would, since no folder's permissions stop root.
-using PresetTextWriter = std::function<bool(const juce::File& file, const std::string& text)>;
-
-// The writer the product uses: replaces the file's content with text.
-bool writeTextToFile(const juce::File& file, const std::string& text);
-
 // Appends the file's favourite, sections and presets to lists. A missing or
 // empty file adds nothing and is no fault. A file keyed only by the legacy
 // product number gets the product key beside it, rewritten to disk when the
-// result reads whole; its presets are read from the migrated copy even when
-// the rewrite fails. Any fault ends the reading of the file: completed
+// result reads whole (faults: the tests' seam of that write, ReplaceFile.h);
+// its presets are read from the migrated copy even when the rewrite fails. Any fault ends the reading of the file: completed
 // sections stay, the section in progress is dropped, and the status says
 // where. Values that are not numbers are left out of their presets; the
 // status counts them.
 PresetFileStatus readPresetFile(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
-                                size_t maxBytes = kMaxPresetFileBytes, const PresetTextWriter& writeText = {});
+                                size_t maxBytes = kMaxPresetFileBytes, const mrvfiles::WriteFaults& faults = {});
 
 // The same for the file's text, already read within the limit.
 PresetFileStatus readPresetFileText(const juce::File& file, const std::string& text, int kind, BusChannels buses,
                                     PresetLists& lists, size_t maxBytes = kMaxPresetFileBytes,
-                                    const PresetTextWriter& writeText = {});
+                                    const mrvfiles::WriteFaults& faults = {});
 
 // Reads a parsed file's root as readPresetFile reads its text (a root keyed
 // only by the legacy number by its migrated copy), into lists: what a change
@@ -82,20 +75,21 @@ std::string presetFileProblemText(const PresetFileStatus& status);
 // unescaped, "\r\n" line ends. Throws the library's type error for invalid UTF-8.
 std::string serialisePresetRoot(const nlohmann::json& root);
 
-// Replaces the file's content with text through a temporary file beside it
-// (created with its folder when missing), written by writeText
-// (writeTextToFile when empty). False when the text is larger than maxBytes
-// (a file the reader would refuse is never written) or could not be written
-// completely; the old file then stays as it was and the temporary file is
-// removed. After a successful write the temporary files that killed writers
-// left beside the file are removed (TemporaryFiles.h). The caller holds the
-// file's lock (ExclusiveFileLock.h): it is one of several writers.
-bool writePresetText(const juce::File& file, const std::string& text, size_t maxBytes = kMaxPresetFileBytes,
-                     const PresetTextWriter& writeText = {});
+// Replaces the content of file, a write target (WriteTarget.h), with text
+// (ReplaceFile.h: through a temporary file beside it, keeping its mode; a new
+// file gets its folder when missing). Nothing when done, else why not: the
+// text is larger than maxBytes (a file the reader would refuse is never
+// written), the file is read-only, or the write failed; the old file then
+// stays as it was. The caller holds the file's lock (ExclusiveFileLock.h): it
+// is one of several writers. faults: the tests' seam (ReplaceFile.h).
+std::optional<mrvfiles::WriteFailure> writePresetText(const juce::File& file, const std::string& text,
+                                                      size_t maxBytes = kMaxPresetFileBytes,
+                                                      const mrvfiles::WriteFaults& faults = {});
 
 // writePresetText with the serialised root.
-bool writePresetRoot(const juce::File& file, const nlohmann::json& root, size_t maxBytes = kMaxPresetFileBytes,
-                     const PresetTextWriter& writeText = {});
+std::optional<mrvfiles::WriteFailure> writePresetRoot(const juce::File& file, const nlohmann::json& root,
+                                                      size_t maxBytes = kMaxPresetFileBytes,
+                                                      const mrvfiles::WriteFaults& faults = {});
 
 // The "sections" array a user file gets when it has none.
 nlohmann::json userSectionTemplate();

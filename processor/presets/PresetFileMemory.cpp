@@ -90,19 +90,19 @@ void PresetFileMemory::remember(std::shared_ptr<const PresetFileReading> reading
 }
 
 PresetFileStatus PresetFileMemory::read(const juce::File& file, int kind, BusChannels buses, PresetLists& lists,
-                                        size_t maxBytes, const PresetTextWriter& writeText)
+                                        size_t maxBytes, const mrvfiles::WriteFaults& faults)
 {
-    return readInto(file, kind, buses, &lists, maxBytes, writeText);
+    return readInto(file, kind, buses, &lists, maxBytes, faults);
 }
 
 PresetFileStatus PresetFileMemory::status(const juce::File& file, int kind, BusChannels buses, size_t maxBytes,
-                                          const PresetTextWriter& writeText)
+                                          const mrvfiles::WriteFaults& faults)
 {
-    return readInto(file, kind, buses, nullptr, maxBytes, writeText);
+    return readInto(file, kind, buses, nullptr, maxBytes, faults);
 }
 
 PresetFileStatus PresetFileMemory::readInto(const juce::File& file, int kind, BusChannels buses, PresetLists* lists,
-                                            size_t maxBytes, const PresetTextWriter& writeText)
+                                            size_t maxBytes, const mrvfiles::WriteFaults& faults)
 {
     const auto handOver = [lists](const PresetLists& from) {
         if (lists != nullptr)
@@ -148,7 +148,7 @@ PresetFileStatus PresetFileMemory::readInto(const juce::File& file, int kind, Bu
         fresh->hash = hashOf(text.bytes);
         fresh->size = text.bytes.size();
         fresh->buses = buses;
-        fresh->status = readPresetFileText(file, text.bytes, kind, buses, fresh->lists, maxBytes, writeText);
+        fresh->status = readPresetFileText(file, text.bytes, kind, buses, fresh->lists, maxBytes, faults);
         if (!fresh->status.readable() && keepsWhole)
         {
             handOver(kept->lists);

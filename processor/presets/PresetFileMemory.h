@@ -43,12 +43,12 @@ public:
     // lists (indices continuing from what lists holds); returns the status of
     // this reading.
     PresetFileStatus read(const juce::File& file, int kind, BusChannels buses, PresetLists& lists, size_t maxBytes,
-                          const PresetTextWriter& writeText);
+                          const mrvfiles::WriteFaults& faults);
 
     // The same without handing lists over: the status of the file as it is
     // now (what it lists waits here for the next read).
     PresetFileStatus status(const juce::File& file, int kind, BusChannels buses, size_t maxBytes,
-                            const PresetTextWriter& writeText);
+                            const mrvfiles::WriteFaults& faults);
 
     // The remembered reading when it was of text for these buses, else null.
     std::shared_ptr<const PresetFileReading> recall(const std::string& text, BusChannels buses) const;
@@ -75,7 +75,7 @@ private:
 
     // read and status: lists, when given, get what the file lists.
     PresetFileStatus readInto(const juce::File& file, int kind, BusChannels buses, PresetLists* lists, size_t maxBytes,
-                              const PresetTextWriter& writeText);
+                              const mrvfiles::WriteFaults& faults);
 
     mutable std::mutex mMutex;
     std::shared_ptr<const PresetFileReading> mReading;

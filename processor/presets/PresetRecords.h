@@ -12,7 +12,9 @@ inline constexpr int kFactoryPresetKind = 0;
 inline constexpr int kUserPresetKind = 1;
 
 // What the last reading of a preset file found. A file that is missing or
-// empty, or holds no member for this product, is read (it lists nothing).
+// empty, or holds no member for this product, is read (it lists nothing); a
+// missing one says so, since a missing factory file is a fault (a missing
+// user file is made by the first save).
 enum class PresetFileProblem
 {
     none,
@@ -34,6 +36,7 @@ struct PresetFileStatus
     // the presets listed, and where the first is ("section 1, preset 2, value 5").
     int valuesLeftOut = 0;
     std::string firstValueLeftOut;
+    bool missing = false; // no file at the path
 
     bool readable() const { return problem == PresetFileProblem::none; }
 };

@@ -3,12 +3,21 @@
 #include "PresetTextReader.h"
 
 #include <ExclusiveFileLock.h>
+#include <WriteTarget.h>
 
 #include <algorithm>
 
 namespace
 {
 using Result = PresetFileChangeResult;
+using Change = UserPresetFileChange;
+
+Change unreadable(const juce::File& file, const PresetFileStatus& status)
+{
+    return {Result::unreadable,
+            mrvfiles::WriteFailure{"the file cannot be read (" + presetFileProblemText(status) + ")",
+                                   file.getFullPathName().toStdString()}};
+}
 
 std::shared_ptr<const PresetFileReading> readingOf(const std::string& text, BusChannels buses, PresetLists lists,
                                                    PresetFileStatus status)
@@ -42,18 +51,19 @@ KnownPreset knownTo(const std::shared_ptr<const PresetFileReading>& basis, const
     };
 }
 
-Result makeChange(const UserPresetFileAccess& access, const PresetFileChange& change,
+// The change of file, the write target of the access's file.
+Change makeChange(const UserPresetFileAccess& access, const juce::File& file, const PresetFileChange& change,
                   const std::shared_ptr<const PresetFileReading>& basis)
 {
-    PresetFileText current = loadPresetFileText(access.file, access.maxBytes);
+    PresetFileText current = loadPresetFileText(file, access.maxBytes);
     if (!current.status.readable())
-        return Result::unreadable;
+        return unreadable(file, current.status);
 
     std::shared_ptr<const PresetFileReading> reading = access.memory->recall(current.bytes, access.buses);
     if (reading == nullptr)
         reading = readText(current.bytes, access.buses);
     if (!reading->status.readable())
-        return Result::unreadable;
+        return unreadable(file, reading->status);
     const KnownPreset known = knownTo(basis, *reading);
 
     // In place where the file has the writer's plain shape; else on the document.
@@ -81,34 +91,42 @@ Result makeChange(const UserPresetFileAccess& access, const PresetFileChange& ch
         }
     }
     if (*result != Result::made)
-        return *result;
+        return {*result, {}};
 
-    if (!writePresetText(access.file, text, access.maxBytes, access.writeText))
-        return Result::notWritten;
-    access.memory->remember(readingOf(text, access.buses, std::move(lists), std::move(status)), access.file);
-    return Result::made;
+    if (auto failure = writePresetText(file, text, access.maxBytes, access.writeFaults))
+        return {Result::notWritten, std::move(failure)};
+    access.memory->remember(readingOf(text, access.buses, std::move(lists), std::move(status)), file);
+    return {Result::made, {}};
 }
 } // namespace
 
-PresetFileChangeResult changeUserPresetFile(const UserPresetFileAccess& access, const PresetFileChange& change,
-                                            const std::shared_ptr<const PresetFileReading>& basis)
+UserPresetFileChange changeUserPresetFile(const UserPresetFileAccess& access, const PresetFileChange& change,
+                                          const std::shared_ptr<const PresetFileReading>& basis)
 {
     // Only a save or a new favourite makes a file (and its folder and lock).
     using Kind = PresetFileChange::Kind;
     if (!access.file.exists() && change.kind != Kind::save && change.kind != Kind::favourite)
-        return change.kind == Kind::remove || change.kind == Kind::move ? Result::unchanged : Result::gone;
+        return {change.kind == Kind::remove || change.kind == Kind::move ? Result::unchanged : Result::gone, {}};
 
-    const mrvfiles::ExclusiveFileLock lock(access.file.getFullPathName().toStdString(), access.lockWait);
+    const mrvfiles::WriteTarget target = mrvfiles::writeTargetOf(access.file.getFullPathName().toStdString());
+    if (target.failure)
+        return {Result::notWritten, target.failure};
+    const mrvfiles::ExclusiveFileLock lock(target.file, access.lockWait);
     if (!lock.holds())
-        return lock.failed() ? Result::notWritten : Result::busy;
+        return lock.failed() ? Change{Result::notWritten, lock.failure()} : Change{Result::busy, {}};
+    const juce::File file(juce::String::fromUTF8(target.file.c_str()));
+    // A member the writer cannot handle, text it cannot set, no memory:
+    // nothing was written.
     try
     {
-        return makeChange(access, change, basis);
+        return makeChange(access, file, change, basis);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {Result::notWritten, mrvfiles::WriteFailure{"not enough memory", target.file}};
     }
     catch (const std::exception&)
     {
-        // A member the writer cannot handle, text it cannot set, no memory:
-        // nothing was written.
-        return Result::notWritten;
+        return {Result::notWritten, mrvfiles::WriteFailure{"an entry of the file cannot be changed", target.file}};
     }
 }

@@ -2,8 +2,10 @@
 // A change of the user presets file as one of its several writers makes it
 // (other windows, other processes): the whole read, change and rename run
 // under the file's lock (ExclusiveFileLock.h), on the file as it is then. A
-// change of a file the store read last reads nothing but the bytes to compare
-// them; a file another writer changed since is read afresh first. What was
+// linked file is changed where the link leads, under that file's lock
+// (WriteTarget.h), and the link stays. A change of a file the store read last
+// reads nothing but the bytes to compare them; a file another writer changed
+// since is read afresh first. What was
 // written is handed to the file's memory, so the store's reload after the
 // change parses nothing.
 //
@@ -15,8 +17,11 @@
 #include "PresetFileChange.h"
 #include "PresetFileMemory.h"
 
+#include <WriteFailure.h>
+
 #include <chrono>
 #include <memory>
+#include <optional>
 
 struct UserPresetFileAccess
 {
@@ -24,12 +29,19 @@ struct UserPresetFileAccess
     std::shared_ptr<PresetFileMemory> memory;
     BusChannels buses;
     size_t maxBytes = kMaxPresetFileBytes;
-    PresetTextWriter writeText; // writeTextToFile when empty
+    mrvfiles::WriteFaults writeFaults; // the tests' seam (ReplaceFile.h)
     // How long a change waits for another writer; then it is refused (busy).
     std::chrono::milliseconds lockWait{3000};
 };
 
+struct UserPresetFileChange
+{
+    PresetFileChangeResult result = PresetFileChangeResult::unchanged;
+    // unreadable and notWritten: why, with the path it concerns.
+    std::optional<mrvfiles::WriteFailure> failure;
+};
+
 // Makes change in the file. basis is the reading the caller's list came from
 // (for the name rule of save); null knows every preset.
-PresetFileChangeResult changeUserPresetFile(const UserPresetFileAccess& access, const PresetFileChange& change,
-                                            const std::shared_ptr<const PresetFileReading>& basis);
+UserPresetFileChange changeUserPresetFile(const UserPresetFileAccess& access, const PresetFileChange& change,
+                                          const std::shared_ptr<const PresetFileReading>& basis);

@@ -74,5 +74,6 @@ TEST(ExclusiveFileLock, AFolderThatCannotBeMadeFailsAtOnce)
     const ExclusiveFileLock lock(folder.path / "file" / "MrvUserPresets.json", 5000ms);
     EXPECT_FALSE(lock.holds());
     EXPECT_TRUE(lock.failed());
+    EXPECT_EQ(lock.failure(), (mrvfiles::WriteFailure{"a file stands where a folder belongs", folder.path / "file"}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
 }

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -125,6 +126,40 @@ TEST_F(DiagnosticCollection, FilesThatCouldNotBeReadAreToldWithTheirPaths)
     EXPECT_EQ(collectDiagnosticInfo(s, false).count("fileProblems"), 0u);
 }
 
+// A missing factory presets file is named (a missing user file is not: the
+// first save makes it), and so are the files that could not be written, with
+// the cause and the path it concerns, in both forms.
+TEST_F(DiagnosticCollection, AMissingFactoryFileAndFilesNotWrittenAreToldWithTheirPaths)
+{
+    DiagnosticSources s = sources();
+    PresetFile user{kUserPresetKind, "/home/u/Music/Mervane/MrvUserPresets.json", {}};
+    user.status.missing = true;
+    PresetFile factory{kFactoryPresetKind, "/opt/Plinthwave.vst3/Contents/Resources/KePresets.json", {}};
+    factory.status.missing = true;
+    s.presetFiles = {user, factory};
+    s.presetWriteFailure = mrvfiles::WriteFailure{"no space left on the disk", "/sync/presets.json"};
+    s.preferencesUnwritten = {{"/home/u/.config/Mervane/com.mervane.json",
+                               mrvfiles::readOnlyFileFailure("/home/u/.config/Mervane/com.mervane.json")}};
+    const juce::String expected =
+        "Factory Presets: /opt/Plinthwave.vst3/Contents/Resources/KePresets.json is missing (no file at that path)\n"
+        "User Presets: the latest change was not written (no space left on the disk: /sync/presets.json); the file "
+        "is as it was\n"
+        "Preferences: /home/u/.config/Mervane/com.mervane.json was not written (the file is read-only: "
+        "/home/u/.config/Mervane/com.mervane.json); the changes since stay in memory until a write succeeds\n";
+    for (const bool popup : {true, false})
+    {
+        const DiagnosticFacts facts = collectDiagnosticInfo(s, popup);
+        EXPECT_EQ(facts.at("fileProblems"), expected);
+        EXPECT_EQ(facts.at("fileProblemsShort"),
+                  "factory presets missing, user presets not written, preferences not written");
+    }
+
+    s.presetFiles = {user};
+    s.presetWriteFailure.reset();
+    s.preferencesUnwritten.clear();
+    EXPECT_EQ(collectDiagnosticInfo(s, false).count("fileProblems"), 0u) << "a missing user file is no problem";
+}
+
 // Errors dropped at callback boundaries are told, with the newest one, in
 // both forms; none adds nothing.
 TEST_F(DiagnosticCollection, DroppedErrorsAreToldWithTheNewest)
@@ -231,6 +266,20 @@ TEST_F(DiagnosticCollection, PreferenceStoreTestWritesTheTimeAndReadsItBack)
     const long long stored = std::stoll(PrefType(testDomain(), "Diagnostic").readString());
     EXPECT_GE(stored, before);
     EXPECT_LE(stored, after);
+}
+
+// A preference file its owner made read-only is left as it is: the test
+// fails and says why, for root too.
+TEST_F(DiagnosticCollection, PreferenceStoreTestSaysWhyItFailed)
+{
+    const std::filesystem::path file = PreferenceStore::shared().folder() / (testDomain() + ".json");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "{}";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_EQ(collectDiagnosticInfo(sources(), true).at("prefsTest"),
+              juce::String("Failed (the file is read-only: ") + file.string() + ")");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(collectDiagnosticInfo(sources(), true).at("prefsTest"), "Passed");
 }
 
 TEST_F(DiagnosticCollection, FullFormSaysLinuxAndUsesTheGivenFacts)
@@ -468,7 +517,9 @@ TEST_F(DiagnosticSourcesOfAWindow, APresetFileFaultNamesItsEntryInPlainText)
     {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(user.replaceWithData(c.text.data(), c.text.size()));
-        KelAudioProcessor processor{PassThroughDspHost::make, PresetPaths{user, user.getSiblingFile("none.json")}};
+        const juce::File factory = presetFile("KePresets.json");
+        ASSERT_TRUE(factory.replaceWithText("{}"));
+        KelAudioProcessor processor{PassThroughDspHost::make, PresetPaths{user, factory}};
         KelUserPrefs preferences("test.DiagnosticSourcesOfAWindow");
         for (const bool popup : {true, false})
         {
@@ -538,4 +589,67 @@ TEST_F(DiagnosticSourcesOfAWindow, AFactoryFileDamagedWhileRunningIsNamedAtOnce)
 
     ASSERT_TRUE(factory.replaceWithData(whole.data(), whole.size()));
     EXPECT_EQ(report(true).count("fileProblems"), 0u) << "the file reads whole again";
+}
+
+// A factory presets file missing at start, or deleted while the product runs,
+// is named with its path as soon as the diagnostics are gathered, while the
+// presets it gave stay; once it is back, the line goes.
+TEST_F(DiagnosticSourcesOfAWindow, AMissingFactoryFileIsNamedWithItsPath)
+{
+    const juce::File factory = presetFile("KePresets.json");
+    const juce::String line = "Factory Presets: " + factory.getFullPathName() + " is missing (no file at that path)\n";
+    KelUserPrefs preferences("test.DiagnosticSourcesOfAWindow");
+    {
+        KelAudioProcessor processor{PassThroughDspHost::make, PresetPaths{presetFile("none.json"), factory}};
+        const DiagnosticFacts facts =
+            collectDiagnosticInfo(makeDiagnosticSources(processor, nullptr, 1.0f, preferences, true), true);
+        EXPECT_EQ(facts.at("numFactoryPresets"), "0");
+        ASSERT_EQ(facts.count("fileProblems"), 1u) << "missing at start";
+        EXPECT_EQ(facts.at("fileProblems"), line);
+        EXPECT_EQ(facts.at("fileProblemsShort"), "factory presets missing");
+    }
+
+    const std::string whole = R"({"PW3X": {"sections": [{"section": "Factory", "presets": [
+        {"name": "F1", "uuid": "f-1", "values": {"5": 3}}]}]}})";
+    ASSERT_TRUE(factory.replaceWithData(whole.data(), whole.size()));
+    KelAudioProcessor processor{PassThroughDspHost::make, PresetPaths{presetFile("none.json"), factory}};
+    const auto report = [&](bool popup) {
+        return collectDiagnosticInfo(makeDiagnosticSources(processor, nullptr, 1.0f, preferences, popup), popup);
+    };
+    ASSERT_EQ(report(true).count("fileProblems"), 0u);
+    ASSERT_TRUE(factory.deleteFile());
+    for (const bool popup : {true, false})
+    {
+        const DiagnosticFacts facts = report(popup);
+        ASSERT_EQ(facts.count("fileProblems"), 1u) << "deleted while running, popup " << popup;
+        EXPECT_EQ(facts.at("fileProblems"), line);
+        EXPECT_EQ(facts.at("numFactoryPresets"), "1") << "its presets stay";
+    }
+    ASSERT_TRUE(factory.replaceWithData(whole.data(), whole.size()));
+    EXPECT_EQ(report(true).count("fileProblems"), 0u) << "back again";
+}
+
+// A change of the user presets file the system refused is named with its
+// cause and path until a later change is written.
+TEST_F(DiagnosticSourcesOfAWindow, AChangeThatCouldNotBeWrittenIsNamedWithItsCause)
+{
+    const juce::File factory = presetFile("KePresets.json"), user = presetFile("MrvUserPresets.json");
+    ASSERT_TRUE(factory.replaceWithText("{}"));
+    KelAudioProcessor processor{PassThroughDspHost::make, PresetPaths{user, factory}};
+    KelPresetController& store = *processor.mPresetController;
+    KelUserPrefs preferences("test.DiagnosticSourcesOfAWindow");
+    const auto report = [&] {
+        return collectDiagnosticInfo(makeDiagnosticSources(processor, nullptr, 1.0f, preferences, true), true);
+    };
+    store.writeFaults = [](mrvfiles::WriteStep step) { return step == mrvfiles::WriteStep::writeContent ? ENOSPC : 0; };
+    EXPECT_TRUE(store.saveNewPreset("Lost", "", "u", {}).isEmpty());
+    const DiagnosticFacts facts = report();
+    ASSERT_EQ(facts.count("fileProblems"), 1u);
+    EXPECT_EQ(facts.at("fileProblems"), "User Presets: the latest change was not written (no space left on the disk: "
+                                            + user.getFullPathName() + "); the file is as it was\n");
+    EXPECT_EQ(facts.at("fileProblemsShort"), "user presets not written");
+
+    store.writeFaults = {};
+    EXPECT_TRUE(store.saveNewPreset("Kept", "", "u", {}).isNotEmpty());
+    EXPECT_EQ(report().count("fileProblems"), 0u);
 }

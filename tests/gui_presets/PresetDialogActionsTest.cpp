@@ -301,32 +301,45 @@ TEST_F(PresetDialogActions, DeleteRemovesThePresetAndClosesEvenWhenItIsGone)
     EXPECT_EQ(userText(), before);
 }
 
-TEST_F(PresetDialogActions, AFailedWriteIsToldAndLosesNothing)
+// A write the system refuses is told with its cause and the path it
+// concerns, below the sentence of the dialog's action; nothing is lost.
+TEST_F(PresetDialogActions, AFailedWriteIsToldWithItsReasonAndLosesNothing)
 {
-    // The write fails as on a full disk, for root too.
-    presettest::FailingWriter failing;
-    store->writeText = failing.writer();
+    // The system's refusal is injected: no permission stops root, and no test fills a disk.
+    presettest::FailingWrites failing;
+    store->writeFaults = failing.faults();
     const std::string before = userText(), lists = listed();
+    const std::string file = userFile.getFullPathName().toStdString();
+    const std::string folder = userFile.getParentDirectory().getFullPathName().toStdString();
 
     struct Case
     {
         KelModalViewer::ModalSettings request;
-        const char* message;
+        int error;
+        mrvfiles::WriteStep step;
+        std::string message;
     };
     KelModalViewer::ModalSettings replace = request(4, "u-2");
     replace.entries[1] = "U2";
     replace.entries[2] = "n";
     replace.entries[4] = false;
+    using mrvfiles::WriteStep;
     const Case cases[] = {
-        {request(0), "The preset could not be saved."},
-        {request(1, "u-1"), "The preset could not be saved."},
-        {request(2, "u-1"), "The preset could not be saved."},
-        {request(3, "u-1"), "The preset could not be deleted."},
-        {replace, "The preset could not be saved."},
+        {request(0), ENOSPC, WriteStep::writeContent,
+         "The preset could not be saved.\nNo space left on the disk: " + file},
+        {request(1, "u-1"), EACCES, WriteStep::createTemporary,
+         "The preset could not be saved.\nNo permission to write in the folder: " + folder},
+        {request(2, "u-1"), EROFS, WriteStep::createTemporary,
+         "The preset could not be saved.\nThe disk is mounted read-only: " + file},
+        {request(3, "u-1"), ENOSPC, WriteStep::writeContent,
+         "The preset could not be deleted.\nNo space left on the disk: " + file},
+        {replace, EDQUOT, WriteStep::writeContent, "The preset could not be saved.\nThe disk quota is used up: " + file},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.request.entries.at(0).toString());
+        failing.error = c.error;
+        failing.step = c.step;
         editor.events.clear();
         const auto d = open(c.request);
         if (auto* save = dynamic_cast<KelPresetSaveModal*>(d.get()))
@@ -351,7 +364,8 @@ TEST_F(PresetDialogActions, AFailedWriteIsToldAndLosesNothing)
     auto edit = open<KelPresetEditModal>(request(2, "u-1"));
     click(*edit->mMakeDefaultField->child);
     click(button(*edit, 0));
-    EXPECT_EQ(blockText(*edit->mErrorText), "The default preset could not be changed.");
+    EXPECT_EQ(blockText(*edit->mErrorText),
+              "The default preset could not be changed.\nThe disk quota is used up: " + file);
     EXPECT_GT(failing.calls, 0) << "the write was tried";
     EXPECT_EQ(defaultName(), "F1");
     EXPECT_EQ(userText(), before);

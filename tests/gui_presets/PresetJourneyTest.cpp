@@ -341,15 +341,15 @@ TEST_F(PresetJourney, ASaveThatCannotBeWrittenIsReportedAndLosesNothing)
 {
     const std::string before = presettest::readFile(userFile);
     // The write fails as on a full disk, for root too.
-    presettest::FailingWriter failing;
-    processor->mPresetController->writeText = failing.writer();
+    presettest::FailingWrites failing;
+    processor->mPresetController->writeFaults = failing.faults();
 
     openBrowser();
     saveAs("Lost");
-    ASSERT_TRUE(mrvtest::dispatchUntil([this] {
-        return dialog() != nullptr && dialog()->mErrorText != nullptr &&
-               dialog()->mErrorText->getTitle() == presetNotSavedText;
-    })) << "the dialog stays and says the save failed";
+    const juce::String told = juce::String(presetNotSavedText) + "\nNo space left on the disk: " + userFile.getFullPathName();
+    ASSERT_TRUE(mrvtest::dispatchUntil([this, told] {
+        return dialog() != nullptr && dialog()->mErrorText != nullptr && dialog()->mErrorText->getTitle() == told;
+    })) << "the dialog stays and says why the save failed";
     EXPECT_NE(dynamic_cast<KelPresetSaveModal*>(dialog()), nullptr);
     EXPECT_EQ(failing.calls, 1);
     EXPECT_EQ(presettest::readFile(userFile), before);

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
@@ -404,4 +405,126 @@ TEST(PreferenceStore, ProcessesWritingAtOnceLoseNoValue)
         for (int k = 0; k < keys; ++k)
             found += fresh.read("com.mervane", "p" + std::to_string(p) + "k" + std::to_string(k)).has_value();
     EXPECT_EQ(found, processes * keys);
+}
+
+namespace
+{
+mode_t modeOf(const fs::path& file)
+{
+    struct stat info{};
+    ::stat(file.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// The value stored under key in the domain file at path; null when there is none.
+nlohmann::json storedValue(const fs::path& file, const std::string& key)
+{
+    const auto stored = nlohmann::json::parse(readFile(file), nullptr, false);
+    if (!stored.is_object() || !stored.contains(key) || !stored[key].is_object())
+        return nullptr;
+    return stored[key].value("value", nlohmann::json());
+}
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+} // namespace
+
+// A domain file kept as a link into another folder is written where the link
+// leads, under that file's lock, and stays a link; damaged content behind it
+// is kept beside the file it leads to.
+TEST(PreferenceStore, ALinkedDomainFileIsWrittenWhereItLeads)
+{
+    struct Case
+    {
+        const char* what;
+        const char* link;     // "@" stands for the synced folder
+        const char* target;   // in the synced folder
+        const char* existing; // the target's content; null: none yet
+    };
+    const Case cases[] = {
+        {"into another folder", "@/prefs.json", "prefs.json", R"({"old": {"type": "int", "value": 1}})"},
+        {"relative", "../sync/prefs.json", "prefs.json", R"({"old": {"type": "int", "value": 1}})"},
+        {"a chain", "../sync/current.json", "prefs.json", R"({"old": {"type": "int", "value": 1}})"},
+        {"dangling", "../sync/prefs.json", "prefs.json", nullptr},
+        {"damaged behind the link", "@/prefs.json", "prefs.json", "junk"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path base = ConfigFolder::root / "linked", root = base / "Mervane", sync = base / "sync";
+        fs::remove_all(base);
+        fs::create_directories(root);
+        fs::create_directories(sync);
+        if (c.existing != nullptr)
+            std::ofstream(sync / c.target) << c.existing;
+        if (std::string(c.what) == "a chain")
+            fs::create_symlink(c.target, sync / "current.json");
+        const std::string link = c.link[0] == '@' ? sync.string() + (c.link + 1) : c.link;
+        fs::create_symlink(link, root / "com.mervane.json");
+
+        PreferenceStore store(root);
+        store.write("com.mervane", "k", {PreferenceStore::Type::integer, 7});
+        ASSERT_TRUE(store.synchronize("com.mervane"));
+
+        EXPECT_TRUE(fs::is_symlink(root / "com.mervane.json")) << "the link stays";
+        EXPECT_EQ(storedValue(sync / c.target, "k"), 7);
+        EXPECT_EQ(storedValue(sync / c.target, "old") == 1, c.existing != nullptr && c.existing[0] == '{')
+            << "merged with the file";
+        EXPECT_EQ(namesIn(root), std::set<std::string>{"com.mervane.json"}) << "nothing written beside the link";
+        EXPECT_TRUE(fs::exists(mrvfiles::ExclusiveFileLock::lockFileFor(sync / c.target))) << "the file's own lock";
+        if (std::string(c.existing != nullptr ? c.existing : "") == "junk")
+        {
+            EXPECT_EQ(readFile(PreferenceStore::keptCopyOf(sync / c.target)), "junk");
+        }
+        EXPECT_EQ(PreferenceStore(root).read("com.mervane", "k")->data, 7) << "read back through the link";
+    }
+}
+
+// A rewrite keeps the mode its owner gave the file; a file whose owner took
+// away their own write permission stays as it is (by the mode bits: also for
+// root), damaged or not, its writes stay pending, and the store says why.
+TEST(PreferenceStore, ARewriteKeepsTheModeAndAReadOnlyFileStaysAsItIs)
+{
+    struct Case
+    {
+        mode_t mode;
+        const char* content;
+    };
+    for (const Case c : {Case{0644, "{}"}, Case{0600, "{}"}, Case{0444, "{}"}, Case{0400, "junk"}})
+    {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.content);
+        const fs::path root = ConfigFolder::root / "modes", file = root / "com.mervane.json";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        std::ofstream(file) << c.content;
+        ::chmod(file.c_str(), c.mode);
+
+        PreferenceStore store(root);
+        store.write("com.mervane", "k", {PreferenceStore::Type::integer, 7});
+        const bool readOnly = (c.mode & S_IWUSR) == 0;
+        EXPECT_EQ(store.synchronize("com.mervane"), !readOnly);
+        EXPECT_EQ(modeOf(file), c.mode);
+        if (!readOnly)
+        {
+            EXPECT_EQ(PreferenceStore(root).read("com.mervane", "k")->data, 7);
+            EXPECT_TRUE(store.unwrittenFiles({"com.mervane"}).empty());
+            continue;
+        }
+        EXPECT_EQ(readFile(file), c.content);
+        EXPECT_FALSE(fs::exists(PreferenceStore::keptCopyOf(file))) << "not moved aside either";
+        EXPECT_EQ(store.read("com.mervane", "k")->data, 7) << "pending";
+        const auto unwritten = store.unwrittenFiles({"com.mervane", "com.mervane.other"});
+        ASSERT_EQ(unwritten.size(), 1u);
+        EXPECT_EQ(unwritten[0].file, file);
+        EXPECT_EQ(unwritten[0].failure, mrvfiles::readOnlyFileFailure(file));
+
+        ::chmod(file.c_str(), 0644);
+        EXPECT_TRUE(store.synchronize("com.mervane")) << "writable again";
+        EXPECT_TRUE(store.unwrittenFiles({"com.mervane"}).empty());
+    }
 }

@@ -10,15 +10,6 @@ namespace
 class PresetEditing : public PresetStoreFixture
 {
 protected:
-    static PresetValues values(float bassGain)
-    {
-        PresetValues v{};
-        for (int i = 0; i < 24; ++i)
-            v[size_t(i)] = snapParameterValue(i, parameterSpec(i).defaultValue);
-        v[5] = bassGain;
-        return v;
-    }
-
     json userRoot() const { return json::parse(readFile(userFile)); }
     json firstSection() const { return userRoot()["PW3X"]["sections"][0]["presets"]; }
 
@@ -555,8 +546,8 @@ TEST_F(PresetEditing, AUserFolderThatCannotBeCreatedGivesNoIdentifier)
 TEST_F(PresetEditing, AFailedWriteReportsFailureAndChangesNothing)
 {
     startWithBothFiles();
-    FailingWriter failing;
-    store->writeText = failing.writer();
+    FailingWrites failing;
+    store->writeFaults = failing.faults();
     const std::string before = readFile(userFile);
     const unsigned current = store->currentIndex, defaultIndex = store->defaultIndex;
 

@@ -453,10 +453,10 @@ TEST(PresetReaderMigration, ReadOnlyFileStillListsTheMigratedPresets)
     const juce::File legacy = folder.root.getChildFile("legacy.json");
     const std::string text = R"({"0417": {"sections": [{"section": "Old", "presets": [{"name": "p"}]}]}})";
     writeFile(legacy, text);
-    FailingWriter failing;
+    FailingWrites failing;
 
     PresetLists lists;
-    readPresetFile(legacy, kFactoryPresetKind, {2, 2}, lists, kMaxPresetFileBytes, failing.writer());
+    readPresetFile(legacy, kFactoryPresetKind, {2, 2}, lists, kMaxPresetFileBytes, failing.faults());
     EXPECT_EQ(failing.calls, 1);
     EXPECT_EQ(describe(lists.sections, lists.presets), "Old:[p]");
     EXPECT_EQ(readFile(legacy), text);

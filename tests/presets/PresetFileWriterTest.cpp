@@ -53,7 +53,7 @@ TEST(PresetWriter, FirstPresetInAMissingFileGetsTheUserSection)
     values[2] = -3.5f;
     json root = parsePresetText(loadPresetFileText(user).bytes);
     putPresetIntoUserRoot(root, makePresetObject("Mine", "", "https://u/1", "id-1", values), "");
-    ASSERT_TRUE(writePresetRoot(user, root));
+    ASSERT_EQ(writePresetRoot(user, root), std::nullopt);
 
     const std::string expected =
         "{\r\n"
@@ -163,16 +163,15 @@ TEST(PresetWriter, FailedWriteLeavesTheFileAsItWas)
     TempFolder folder;
     const juce::File user = folder.root.getChildFile("MrvUserPresets.json");
     writeFile(user, "{\"keep\": 1}");
-    FailingWriter failing;
-    EXPECT_FALSE(writePresetRoot(user, json::object(), kMaxPresetFileBytes, failing.writer()));
+    FailingWrites failing;
+    EXPECT_NE(writePresetRoot(user, json::object(), kMaxPresetFileBytes, failing.faults()), std::nullopt);
     EXPECT_EQ(failing.calls, 1);
     EXPECT_EQ(readFile(user), "{\"keep\": 1}");
     EXPECT_EQ(
         folder.root.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
     EXPECT_EQ(folder.root.getNumberOfChildFiles(juce::File::findFiles, ".*"), 0) << "no temporary file left";
 
-    EXPECT_FALSE(writePresetRoot(user.getChildFile("new.json"), json::object()));
-    EXPECT_FALSE(writeTextToFile(user.getChildFile("new.json"), "{}"));
+    EXPECT_NE(writePresetRoot(user.getChildFile("new.json"), json::object()), std::nullopt);
     EXPECT_EQ(readFile(user), "{\"keep\": 1}");
 }
 
@@ -194,7 +193,7 @@ TEST(PresetWriter, AWriteKilledMidwayLeavesTheOldFileAndTheNextWriteRemovesItsTe
     TempFolder folder;
     const juce::File user = folder.root.getChildFile("MrvUserPresets.json");
     json small = json::parse(R"({"PW3X": {"sections": []}})");
-    ASSERT_TRUE(writePresetRoot(user, small));
+    ASSERT_EQ(writePresetRoot(user, small), std::nullopt);
     const std::string before = readFile(user);
 
     // Big enough that a write takes a while, so the kill lands inside one.
@@ -227,7 +226,7 @@ TEST(PresetWriter, AWriteKilledMidwayLeavesTheOldFileAndTheNextWriteRemovesItsTe
     }
     ASSERT_FALSE(left.empty()) << "no kill landed inside a write";
 
-    ASSERT_TRUE(writePresetRoot(user, small));
+    ASSERT_EQ(writePresetRoot(user, small), std::nullopt);
     EXPECT_TRUE(temporaryFiles(user).empty());
     EXPECT_EQ(readFile(user), before);
 }

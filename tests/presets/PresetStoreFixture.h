@@ -86,6 +86,16 @@ class PresetStoreFixture : public PresetFilesFixture
 protected:
     SignalLog log;
 
+    // Every parameter at its default but the bass gain.
+    static PresetValues values(float bassGain)
+    {
+        PresetValues v{};
+        for (int i = 0; i < 24; ++i)
+            v[size_t(i)] = snapParameterValue(i, parameterSpec(i).defaultValue);
+        v[5] = bassGain;
+        return v;
+    }
+
     // The files as the test wrote them; the log starts after the first load.
     void start()
     {

@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,21 +159,24 @@ inline void writeFile(const juce::File& file, const std::string& text)
     file.appendData(text.data(), text.size());
 }
 
-// A preset file writer that fails as a full disk does: half the text reaches
-// the file, then the write reports failure. No folder's permissions stop
-// root, so the tests make a write fail through this seam; calls counts the
-// writes tried, so a test knows that its failure came from the write.
-struct FailingWriter
+// Fails one step of every preset file write with a system error, as the
+// system would: by default the writing of the content, as on a full disk.
+// No folder's permissions stop root and no test fills a disk, so the tests
+// fail a write through this seam; calls counts the writes that reached the
+// step, so a test knows that its failure came from the write.
+struct FailingWrites
 {
+    int error = ENOSPC;
+    mrvfiles::WriteStep step = mrvfiles::WriteStep::writeContent;
     int calls = 0;
 
-    PresetTextWriter writer()
+    mrvfiles::WriteFaults faults()
     {
-        return [this](const juce::File& file, const std::string& text) {
+        return [this](mrvfiles::WriteStep at) {
+            if (at != step)
+                return 0;
             ++calls;
-            juce::FileOutputStream out(file);
-            out.write(text.data(), text.size() / 2);
-            return false;
+            return error;
         };
     }
 };

@@ -5,7 +5,8 @@
 // rounds before. It prints what the file must hold once every writer is
 // done: "keep <identifier> <name>" for each preset it saved and did not
 // delete, "gone <identifier>" for each it deleted; and "failed <what>" for an
-// operation that did not succeed, with exit status 1.
+// operation that did not succeed, with why when the file could not be
+// written, and exit status 1.
 //
 // Usage: mrv_preset_writer <user file> <factory file> <tag> <rounds>
 
@@ -49,7 +50,9 @@ int main(int argc, char** argv)
     std::map<juce::String, juce::String> names;
     bool ok = true;
     const auto fail = [&](const juce::String& what) {
-        std::printf("failed %s\n", what.toRawUTF8());
+        const std::string why =
+            store.lastWriteFailure ? " (" + mrvfiles::writeFailureText(*store.lastWriteFailure) + ")" : "";
+        std::printf("failed %s%s\n", what.toRawUTF8(), why.c_str());
         ok = false;
     };
 

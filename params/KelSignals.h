@@ -3,7 +3,10 @@
 // listeners derive from Trackable and connect their member functions to it.
 // Emission calls the connected functions synchronously, in connection order, on
 // the emitting thread. A connection is owned by its signal and observed by its
-// receiver, so destroying either side ends it.
+// receiver, so destroying either side ends it. A connection that ended leaves
+// both sides' lists at a later connect: each list drops its ended ones when it
+// has doubled since it last did (16 at first), so it never holds more than
+// twice the connections live then, however many came and went.
 //
 // Not thread-safe: a signal, its receivers and their destruction must be
 // serialised by their owners. Emitting never allocates beyond copies of
@@ -15,6 +18,7 @@
 // the running link is kept alive by its reference count, and destroying the
 // signal stops the emission.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -125,6 +129,8 @@ public:
     ~Connection() override { disconnect(); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    bool connected() const { return mRing != nullptr; }
 
     // Idempotent; unlinks only a link still found in the ring.
     void disconnect() override
@@ -286,6 +292,7 @@ private:
     Link* mRingHead = nullptr;
     EmitFrame* mEmitFrames = nullptr;
     std::vector<std::shared_ptr<Connection<Signature>>> mConnections;
+    size_t mPruneAt = 16; // the list's size at which connect drops the disconnected ones
 };
 } // namespace Lib
 
@@ -310,6 +317,7 @@ private:
     friend class Lib::ProtoSignal;
 
     std::vector<std::weak_ptr<Lib::ConnectionBase>> mConnections;
+    size_t mPruneAt = 16; // the list's size at which a new connection drops the expired ones
 };
 
 template <typename Signature, typename Collector = Lib::CollectorDefault<void>>
@@ -338,6 +346,22 @@ void Lib::ProtoSignal<void(Args...), Collector>::connectCallable(Callable&& call
     inserted->next = mRingHead;
     mRingHead->prev->next = inserted;
     mRingHead->prev = inserted;
+
+    // A long-lived signal whose receivers come and go (the preset store and
+    // the browser's rows) or a receiver of short-lived signals would keep a
+    // handle per connection ever made: each list drops its ended connections
+    // whenever it has doubled since it last did, so it stays within twice
+    // the live ones at an amortised constant cost per connection.
+    if (mConnections.size() >= mPruneAt)
+    {
+        std::erase_if(mConnections, [](const auto& handle) { return !handle->connected(); });
+        mPruneAt = std::max<size_t>(16, 2 * mConnections.size());
+    }
+    if (receiver->mConnections.size() >= receiver->mPruneAt)
+    {
+        std::erase_if(receiver->mConnections, [](const auto& handle) { return handle.expired(); });
+        receiver->mPruneAt = std::max<size_t>(16, 2 * receiver->mConnections.size());
+    }
 
     // From here a failure releases the Connection, which unlinks the new link again.
     receiver->mConnections.emplace_back(connection);

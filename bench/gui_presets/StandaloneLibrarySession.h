@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,7 +164,8 @@ private:
 class Standalone
 {
 public:
-    Standalone(int count, bool audio)
+    // environment: more variables for the Standalone's process.
+    Standalone(int count, bool audio, const std::vector<std::string>& environment = {})
     {
         const fs::path home = mScratch.path / "home";
         fs::create_directories(home / "Music" / "Mervane");
@@ -179,13 +181,22 @@ public:
         const char* program = std::getenv("MRV_LIBRARY_STANDALONE");
         program = program != nullptr && *program != '\0' ? program : MRV_STANDALONE;
         launchedNs = nowNs();
-        mProcess.emplace(
-            std::vector<std::string>{program},
-            std::vector<std::string>{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (mScratch.path / "config").string(),
-                                     "XDG_DATA_HOME=" MRV_CONTENT_HOME, "MRV_FRAME_REPORT=" + mReport.string()},
-            mScratch.path / "standalone.log");
+        std::vector<std::string> variables{"HOME=" + home.string(),
+                                           "XDG_CONFIG_HOME=" + (mScratch.path / "config").string(),
+                                           "XDG_DATA_HOME=" MRV_CONTENT_HOME, "MRV_FRAME_REPORT=" + mReport.string()};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        mProcess.emplace(std::vector<std::string>{program}, variables, mScratch.path / "standalone.log");
         frames.emplace(mReport);
     }
+
+    // A Standalone run by a wrapper is asked to end first, so none outlives the wrapper.
+    ~Standalone()
+    {
+        if (launched() && mStandalonePid > 0 && mStandalonePid != mProcess->pid())
+            kill(mStandalonePid, SIGTERM);
+    }
+    Standalone(const Standalone&) = delete;
+    Standalone& operator=(const Standalone&) = delete;
 
     bool launched() const { return mProcess.has_value(); }
     bool running() const { return launched() && mProcess->running(); }
@@ -200,14 +211,37 @@ public:
         return 0;
     }
 
-    pid_t pid() const { return mProcess->pid(); }
+    // The Standalone's process: the one started or, when that is a wrapper
+    // (MRV_LIBRARY_STANDALONE naming a script that runs it under a profiler),
+    // the first process below it that runs the Standalone's program.
+    pid_t pid() const
+    {
+        if (mStandalonePid <= 0)
+            mStandalonePid = standaloneBelow(mProcess->pid());
+        return mStandalonePid > 0 ? mStandalonePid : mProcess->pid();
+    }
 
     std::optional<FrameLog> frames;
     int64_t launchedNs = 0;
     double fileMegabytes = 0;
 
 private:
+    static pid_t standaloneBelow(pid_t pid)
+    {
+        std::string name;
+        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+        if (name.rfind("Mrv Plinthwave", 0) == 0)
+            return pid;
+        const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+        std::ifstream children(task);
+        for (pid_t child = 0; children >> child;)
+            if (const pid_t found = standaloneBelow(child); found > 0)
+                return found;
+        return 0;
+    }
+
     const mrvtest::ScratchFolder mScratch{"mrv-library"};
+    mutable pid_t mStandalonePid = 0;
     fs::path mReport;
     std::optional<mrvtest::Child> mProcess; // last: ends before its folder goes
 };
@@ -252,9 +286,13 @@ public:
                 if (XGetWindowAttributes(mDisplay, window, &attributes) != 0 && attributes.map_state == IsViewable
                     && XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child))
                 {
-                    // The editor fills the window below the Standalone's own bars.
+                    // The editor fills the window below the Standalone's own bars,
+                    // whose height the first window, at 100 %, tells.
+                    if (mBarsHeight < 0)
+                        mBarsHeight = attributes.height - editorHeight;
+                    scale = double(attributes.height - mBarsHeight) / editorHeight;
                     mEditorX = x;
-                    mEditorY = y + attributes.height - editorHeight;
+                    mEditorY = y + mBarsHeight;
                     return true;
                 }
             }
@@ -267,14 +305,41 @@ public:
     int64_t clickTaskButton(KeTaskButtonId id)
     {
         const juce::Rectangle<float> r = taskButtonBounds(taskButtonSpec(id));
-        XTestFakeMotionEvent(mDisplay, -1, mEditorX + int(r.getCentreX()), mEditorY + int(r.getCentreY()), 0);
-        XSync(mDisplay, False);
+        return click(r.getCentreX(), r.getCentreY());
+    }
+
+    // A click of a pointer button (1 left, 3 right) at a point of the editor's
+    // layout at 100 %; returns when it was sent.
+    int64_t click(float x, float y, unsigned button = 1)
+    {
+        moveTo(x, y);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        XTestFakeButtonEvent(mDisplay, 1, True, 0);
-        XTestFakeButtonEvent(mDisplay, 1, False, 0);
+        XTestFakeButtonEvent(mDisplay, button, True, 0);
+        XTestFakeButtonEvent(mDisplay, button, False, 0);
         const int64_t sent = nowNs();
         XFlush(mDisplay);
         return sent;
+    }
+
+    // Turns the wheel at a point of the layout by steps (negative: up).
+    int64_t scroll(float x, float y, int steps)
+    {
+        moveTo(x, y);
+        const unsigned button = steps < 0 ? 4 : 5;
+        for (int i = 0; i < std::abs(steps); ++i)
+        {
+            XTestFakeButtonEvent(mDisplay, button, True, 0);
+            XTestFakeButtonEvent(mDisplay, button, False, 0);
+        }
+        const int64_t sent = nowNs();
+        XFlush(mDisplay);
+        return sent;
+    }
+
+    void moveTo(float x, float y)
+    {
+        XTestFakeMotionEvent(mDisplay, -1, mEditorX + int(x * scale), mEditorY + int(y * scale), 0);
+        XSync(mDisplay, False);
     }
 
     int64_t pressKey(KeySym key)
@@ -304,6 +369,9 @@ public:
         XTestFakeMotionEvent(mDisplay, -1, 1270, 1010, 0);
         XSync(mDisplay, False);
     }
+
+    // The window's scale as findEditor last saw it (the window size's percentage / 100).
+    double scale = 1;
 
 private:
     // The first viewable window below root whose _NET_WM_PID is pid.
@@ -341,7 +409,7 @@ private:
 
     Display* mDisplay = nullptr;
     bool mXTest = false;
-    int mEditorX = 0, mEditorY = 0;
+    int mEditorX = 0, mEditorY = 0, mBarsHeight = -1;
 };
 
 // The Standalone started and its first complete frame up: a frame over a
@@ -357,7 +425,8 @@ struct Session
     std::optional<Frame> firstComplete;
 
     // Empty when the Standalone is up (and playing, with audio); else why not.
-    std::string tryStart(int count, bool audio)
+    // environment: more variables for the Standalone's process.
+    std::string tryStart(int count, bool audio, const std::vector<std::string>& environment = {})
     {
         if (const char* largest = std::getenv("MRV_LIBRARY_LARGEST"); largest != nullptr && count > std::atoi(largest))
             return "larger than MRV_LIBRARY_LARGEST";
@@ -372,7 +441,7 @@ struct Session
                 return "no JACK server could start";
         }
         desk.parkPointer();
-        app.emplace(count, audio);
+        app.emplace(count, audio, environment);
         if (!app->launched())
             return "the Standalone's JACK settings could not be written";
         firstComplete = app->frames->waitFor(0, [](const Frame& f) { return f.browser >= 0 && f.settled; });
@@ -384,9 +453,9 @@ struct Session
     }
 
     // start, or the benchmark skipped with the reason.
-    bool start(benchmark::State& state, int count, bool audio = false)
+    bool start(benchmark::State& state, int count, bool audio = false, const std::vector<std::string>& environment = {})
     {
-        const std::string failure = tryStart(count, audio);
+        const std::string failure = tryStart(count, audio, environment);
         if (!failure.empty())
             state.SkipWithError(failure.c_str());
         return failure.empty();

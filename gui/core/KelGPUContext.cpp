@@ -72,5 +72,13 @@ void KelGPUContext::releaseGLObjects()
         if (quad->indexBuffer != 0)
             glDeleteBuffers(1, &quad->indexBuffer);
         quad->vertexArray = quad->vertexBuffer = quad->indexBuffer = 0;
+        // The program is this context's own too: the display scene makes a
+        // context for each new host set-up while the window's GL context
+        // lives on, and each program kept would hold its compiled code.
+        if (quad->shader && quad->shader->program != 0)
+        {
+            glDeleteProgram(quad->shader->program);
+            quad->shader->program = 0;
+        }
     }
 }

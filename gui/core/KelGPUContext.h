@@ -37,7 +37,9 @@ public:
 
     // Keeps an object alive until it is marked and a frame ends.
     void adopt(std::shared_ptr<KelGPUReleasable> object) { releaseList.push_back(std::move(object)); }
-    // When the GL context closes: deletes every GL object this context knows of.
+    // When the GL context closes, or before the context goes while the GL
+    // context stays: deletes every GL object this context knows of, the quad
+    // renderer's program among them.
     void releaseGLObjects();
 
     std::shared_ptr<SingleQuadRender> quad;

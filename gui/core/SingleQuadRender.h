@@ -4,8 +4,8 @@
 // unit quad that every layer of a GPU context is drawn with, and the cache of
 // the program's uniform locations.
 //
-// Threads: the GL thread with the context current. Owned by its KelGPUContext.
-// The shader program is never deleted here; it ends with the GL context.
+// Threads: the GL thread with the context current. Owned by its KelGPUContext,
+// which deletes its GL objects and program (KelGPUContext::releaseGLObjects).
 
 #include "KelTexture.h"
 

@@ -237,15 +237,18 @@ TEST_F(GpuLayerTest, ClosingTheContextFreesEveryObjectFlaggedOrNot)
     const GLuint name = texture->textureId;
     const GLuint framebuffer = target->framebufferId;
     const GLuint vertexArray = context->quad->vertexArray;
+    const GLuint program = context->quad->shader->program;
 
     context->releaseGLObjects();
     EXPECT_TRUE(context->releaseList.empty());
     EXPECT_FALSE(glIsTexture(name));
     EXPECT_FALSE(glIsFramebuffer(framebuffer));
     EXPECT_FALSE(glIsVertexArray(vertexArray));
+    EXPECT_FALSE(glIsProgram(program)) << "a program kept would outlive its context";
     EXPECT_EQ(context->quad->vertexArray, 0u);
     EXPECT_EQ(context->quad->vertexBuffer, 0u);
     EXPECT_EQ(context->quad->indexBuffer, 0u);
+    EXPECT_EQ(context->quad->shader->program, 0u);
 }
 
 // Premultiplied source-over: result = source + destination × (1 − source alpha),

@@ -1,8 +1,8 @@
 // The display panel's frames on a real GL context of the display's size
 // (Xvfb, Mesa llvmpipe): the product display composited in light and dark
 // mode (goldens), the focus outline of the focused element handed to the
-// focus ring, and drawing going on after the context was lost and a new one
-// made.
+// focus ring, drawing going on after the context was lost and a new one
+// made, and displays made anew for new host set-ups leaving no memory behind.
 #include "GoldenImage.h"
 #include "KelSketchPublic.h"
 #include "OffscreenGL.h"
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <malloc.h>
 
 using namespace juce::gl;
 
@@ -38,6 +40,14 @@ KelAudioProcessor::AudioParamsForUI validRecord(const std::shared_ptr<MeterMessa
     record.inputLayout = record.outputLayout = 1;
     record.meterMessaging = hub;
     return record;
+}
+
+// What glibc's allocator holds in use over all its arenas, in MB (the GL
+// driver's allocations among it).
+double heapInUseMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
 }
 
 // The thumbnail's rectangle with an outline of its own.
@@ -178,5 +188,32 @@ TEST_F(DisplayPanelGLTest, DrawingAndMeteringGoOnAfterTheContextWasLost)
     EXPECT_TRUE(hub->publish(5, 2, SharedMeterTypes::DataPoint<bool>(true)));
     hub->deliverPending();
     EXPECT_TRUE(display()->impulseView->hqActive) << "the impulse view receives again";
+}
+
+// A preset that switches HQ changes the latency, and each new host set-up
+// makes the display anew, with a GL state of its own, while the window's GL
+// context lives on. Before the display's GL program went with it, each one
+// kept about 1 MB of the driver's memory (llvmpipe: the program and the code
+// compiled for its draws), so ten switches left some 10 MB for good.
+TEST_F(DisplayPanelGLTest, DisplaysMadeForNewHostSetUpsLeaveNoMemoryBehind)
+{
+    auto record = validRecord();
+    const auto switchLatency = [&](int i) {
+        record.latencySamples = i % 2 == 0 ? 0 : 1536;
+        panel.setHostConfig(record);
+        frame();
+        // As the window's buffer swap at the end of its frame: the driver
+        // then frees what was deleted.
+        glFinish();
+    };
+    // Caches the first displays fill (drawings, text) are not what is measured.
+    for (int i = 0; i < 2; ++i)
+        switchLatency(i);
+    const double before = heapInUseMegabytes();
+    for (int i = 0; i < 10; ++i)
+        switchLatency(i);
+    EXPECT_TRUE(display()->failedElements.empty());
+    EXPECT_LT(heapInUseMegabytes() - before, 2.0)
+        << heapInUseMegabytes() << " MB in use after 10 new displays, " << before << " MB before";
 }
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +120,49 @@ TEST(KelSignals, DestroyingASignalFirstLeavesReceiversExpired)
     }
     EXPECT_EQ(log, (Log{"r"}));
     // r's destructor finds an expired handle and does nothing (checked by ASan).
+}
+
+// A long-lived signal whose receivers come and go (the preset store's, as the
+// browser builds and releases its rows), and a long-lived receiver of
+// signals that come and go: the connections that ended leave both sides'
+// lists, so memory stays flat however many come and go (before, each kept
+// some 70 bytes for good: 7 MB per 100,000).
+TEST(KelSignals, ConnectionsThatEndedLeaveNoMemoryBehind)
+{
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd);
+    };
+    if (heapInUse() == 0)
+        GTEST_SKIP() << "the allocator does not tell what it holds (a sanitizer's)";
+    Log log;
+    KelSignals::Signal<void()> store;
+    Receiver view(log, "view");
+    const std::pair<const char*, std::function<void()>> churns[] = {
+        {"receivers come and go",
+         [&] {
+             Receiver row(log, "row");
+             store.connect(&Receiver::onEvent, &row);
+         }},
+        {"signals come and go",
+         [&] {
+             KelSignals::Signal<void()> header;
+             header.connect(&Receiver::onEvent, &view);
+         }},
+    };
+    for (const auto& [name, churn] : churns)
+    {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 1000; ++i)
+            churn();
+        const double before = heapInUse();
+        for (int i = 0; i < 100000; ++i)
+            churn();
+        EXPECT_LT(heapInUse() - before, 100000.0) << "bytes kept after 100,000 connections ended";
+    }
+    store.connect(&Receiver::onEvent, &view);
+    store.emit();
+    EXPECT_EQ(log, (Log{"view"})) << "the live connection stays";
 }
 
 TEST(KelSignals, SlotConnectingDuringEmissionRunsInTheSameEmission)
